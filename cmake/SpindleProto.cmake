@@ -1,18 +1,20 @@
 # spindle_proto_library(<target> <proto files...>): a static library of protoc-generated classes.
 function(spindle_proto_library target)
-  set(protos ${ARGN})
-  set(dirs)
-  foreach(p ${protos})
-    get_filename_component(d ${p} DIRECTORY)
-    list(APPEND dirs ${d})
-  endforeach()
-  list(REMOVE_DUPLICATES dirs)
-  add_library(${target} STATIC)
   set(out ${CMAKE_CURRENT_BINARY_DIR}/${target}_gen)
   file(MAKE_DIRECTORY ${out})
-  protobuf_generate(TARGET ${target} LANGUAGE cpp PROTOS ${protos}
-                    PROTOC_OUT_DIR ${out}
-                    IMPORT_DIRS ${dirs})
+  set(srcs)
+  foreach(proto ${ARGN})
+    get_filename_component(dir ${proto} DIRECTORY)
+    get_filename_component(name ${proto} NAME_WE)
+    add_custom_command(
+      OUTPUT ${out}/${name}.pb.cc ${out}/${name}.pb.h
+      COMMAND protobuf::protoc --cpp_out=${out} -I ${dir} ${proto}
+      DEPENDS ${proto} protobuf::protoc
+      COMMENT "protoc ${name}.proto"
+      VERBATIM)
+    list(APPEND srcs ${out}/${name}.pb.cc)
+  endforeach()
+  add_library(${target} STATIC ${srcs})
   target_include_directories(${target} PUBLIC ${out})
   target_link_libraries(${target} PUBLIC protobuf::libprotobuf)
   # Generated code is not ours to keep warning-clean.

@@ -1,0 +1,148 @@
+// Address checks, file loads and reference counts.
+#include "engine/assets/AssetSystem.h"
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "engine/core/TemplateAsset.h"
+#include "engine/platform/Log.h"
+
+namespace engine {
+
+namespace fs = std::filesystem;
+
+bool ReadFile(const std::string& path, std::string& out) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) return false;
+    std::ostringstream ss;
+    ss << in.rdbuf();
+    out = ss.str();
+    return true;
+}
+
+std::map<std::type_index, AssetSystem::Loader>& AssetSystem::Loaders() {
+    static std::map<std::type_index, Loader> loaders = [] {
+        std::map<std::type_index, Loader> m;
+        m[typeid(BytesAsset)] = [](const std::string& path, const std::string&) -> std::shared_ptr<void> {
+            std::string s;
+            if (!ReadFile(path, s)) return nullptr;
+            auto a = std::make_shared<BytesAsset>();
+            a->data.assign(s.begin(), s.end());
+            return a;
+        };
+        m[typeid(TextAsset)] = [](const std::string& path, const std::string&) -> std::shared_ptr<void> {
+            auto a = std::make_shared<TextAsset>();
+            if (!ReadFile(path, a->text)) return nullptr;
+            return a;
+        };
+        return m;
+    }();
+    return loaders;
+}
+
+AssetSystem::AssetSystem(std::string root) : root_(std::move(root)) {}
+
+bool AssetSystem::IsSafeAddress(const std::string& address, std::string* why) {
+    auto refuse = [&](const char* reason) {
+        if (why) *why = reason;
+        return false;
+    };
+    if (address.empty()) return refuse("empty");
+    if (address.find('\0') != std::string::npos) return refuse("contains a NUL byte");
+    if (address.find('\\') != std::string::npos) return refuse("contains a backslash");
+    if (address[0] == '/' || (address.size() > 1 && address[1] == ':')) return refuse("is absolute");
+    size_t start = 0;
+    while (start <= address.size()) {
+        size_t end = address.find('/', start);
+        if (end == std::string::npos) end = address.size();
+        if (address.compare(start, end - start, "..") == 0 && end - start == 2) return refuse("contains \"..\"");
+        start = end + 1;
+    }
+    return true;
+}
+
+std::string AssetSystem::PathOf(const std::string& address) const {
+    std::string why;
+    if (!IsSafeAddress(address, &why)) {
+        Log::Error("asset address refused (" + why + "): \"" + address + "\"");
+        return "";
+    }
+    fs::path p = fs::path(root_) / address;
+    // A link inside the tree must not lead out of it either.
+    std::error_code ec;
+    fs::path real = fs::weakly_canonical(p, ec);
+    fs::path base = fs::weakly_canonical(fs::path(root_), ec);
+    auto rel = real.lexically_relative(base);
+    if (rel.empty() || *rel.begin() == "..") {
+        Log::Error("asset address refused (leads outside the asset root): \"" + address + "\"");
+        return "";
+    }
+    return p.string();
+}
+
+bool AssetSystem::Exists(const std::string& address) const {
+    if (!IsSafeAddress(address)) return false;
+    std::error_code ec;
+    return fs::is_regular_file(fs::path(root_) / address, ec);
+}
+
+AssetHandle AssetSystem::LoadTyped(const std::string& address, std::type_index type) {
+    AssetHandle h;
+    h.address = address;
+    h.type = type;
+    const std::string path = PathOf(address);
+    if (path.empty()) return h;  // refused: logged, no handle
+    auto key = std::make_pair(address, type);
+    auto it = entries_.find(key);
+    if (it == entries_.end()) {
+        auto loader = Loaders().find(type);
+        std::shared_ptr<void> asset;
+        if (loader == Loaders().end()) {
+            Log::Error("no loader for the asset type asked for \"" + address + "\"");
+        } else {
+            ++fileLoads_;
+            std::error_code ec;
+            if (fs::is_regular_file(path, ec)) asset = loader->second(path, address);
+        }
+        it = entries_.emplace(key, Entry{std::move(asset), 0}).first;
+    }
+    it->second.refs++;
+    h.id = nextId_++;
+    h.result = it->second.asset;
+    return h;
+}
+
+void AssetSystem::Release(AssetHandle& handle) {
+    if (!handle.Valid()) return;
+    auto it = entries_.find(std::make_pair(handle.address, handle.type));
+    if (it != entries_.end() && --it->second.refs <= 0) entries_.erase(it);
+    handle.id = 0;
+    handle.result.reset();
+}
+
+int AssetSystem::RefCount(const std::string& address) const {
+    int n = 0;
+    for (auto& [k, e] : entries_)
+        if (k.first == address) n += e.refs;
+    return n;
+}
+
+std::shared_ptr<const TemplateAsset> AssetSystem::LoadTemplate(const std::string& address) {
+    if (auto it = templates_.find(address); it != templates_.end()) return it->second;
+    const std::string path = PathOf(address);
+    if (path.empty()) return nullptr;
+    std::string text;
+    if (!ReadFile(path, text)) return nullptr;
+    ++fileLoads_;
+    std::string error;
+    auto tpl = TemplateAsset::Parse(text, address, error);
+    if (!tpl) {
+        Log::Error("template failed: " + error);
+        return nullptr;
+    }
+    templates_[address] = tpl;
+    return tpl;
+}
+
+}  // namespace engine

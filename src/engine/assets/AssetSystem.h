@@ -1,0 +1,87 @@
+// Assets by address ("Assets/GamePlay/..." under the asset root), typed loads, counted handles.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <typeindex>
+#include <vector>
+
+namespace engine {
+
+class TemplateAsset;
+
+struct BytesAsset {
+    std::vector<uint8_t> data;
+};
+
+struct TextAsset {
+    std::string text;
+};
+
+// One completed load. Release it exactly once through the asset system.
+struct AssetHandle {
+    uint64_t id = 0;
+    std::string address;
+    std::type_index type = typeid(void);
+    std::shared_ptr<void> result;  // null when nothing loaded
+    bool Valid() const { return id != 0; }
+    template <class T>
+    std::shared_ptr<T> As() const {
+        return type == typeid(T) ? std::static_pointer_cast<T>(result) : nullptr;
+    }
+};
+
+class AssetSystem {
+public:
+    // Reads the file at `path` for `address`; returns null when it cannot make the asset.
+    using Loader = std::function<std::shared_ptr<void>(const std::string& path, const std::string& address)>;
+
+    explicit AssetSystem(std::string root);
+
+    const std::string& Root() const { return root_; }
+    // An address is relative, uses '/', has no "..", no backslash and no NUL.
+    static bool IsSafeAddress(const std::string& address, std::string* why = nullptr);
+    // The file for an address, or "" if the address is refused or leaves the root.
+    std::string PathOf(const std::string& address) const;
+    bool Exists(const std::string& address) const;
+
+    template <class T>
+    AssetHandle Load(const std::string& address) {
+        return LoadTyped(address, typeid(T));
+    }
+    AssetHandle LoadTyped(const std::string& address, std::type_index type);
+    void Release(AssetHandle& handle);
+
+    // Registers how assets of one C++ type are made from files.
+    template <class T>
+    static void RegisterLoader(Loader loader) {
+        Loaders()[typeid(T)] = std::move(loader);
+    }
+
+    // Templates and scenes for building objects: cached for the life of the system.
+    std::shared_ptr<const TemplateAsset> LoadTemplate(const std::string& address);
+
+    int RefCount(const std::string& address) const;
+    // How many times a file was actually read (for tests and benchmarks).
+    int FileLoads() const { return fileLoads_; }
+
+private:
+    static std::map<std::type_index, Loader>& Loaders();
+    struct Entry {
+        std::shared_ptr<void> asset;
+        int refs = 0;
+    };
+    std::string root_;
+    std::map<std::pair<std::string, std::type_index>, Entry> entries_;
+    std::map<std::string, std::shared_ptr<const TemplateAsset>> templates_;
+    uint64_t nextId_ = 1;
+    int fileLoads_ = 0;
+};
+
+// Reads a whole file; false if it cannot be opened.
+bool ReadFile(const std::string& path, std::string& out);
+
+}  // namespace engine

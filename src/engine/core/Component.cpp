@@ -1,0 +1,31 @@
+// Component state shared by every behaviour.
+#include "engine/core/Component.h"
+
+#include "engine/core/GameObject.h"
+#include "engine/core/PropReader.h"
+#include "engine/core/Runtime.h"
+#include "engine/core/TypeName.h"
+
+namespace engine {
+
+Transform& Component::transform() const { return owner_->transform(); }
+
+void Component::SetEnabled(bool on) {
+    if (enabled_ == on) return;
+    const bool wasActive = IsActiveAndEnabled();
+    enabled_ = on;
+    const bool isActive = IsActiveAndEnabled();
+    if (wasActive != isActive) Runtime::Current().NotifyEnabledChanged(*this, isActive);
+}
+
+bool Component::IsActiveAndEnabled() const {
+    return enabled_ && !destroying_ && owner_ && owner_->ActiveInHierarchy();
+}
+
+void Component::Load(PropReader& props) { props.ExpectEmpty(); }
+
+std::string Component::DebugName() const {
+    return (owner_ ? owner_->Name() : std::string("?")) + "." + TypeName(typeid(*this));
+}
+
+}  // namespace engine

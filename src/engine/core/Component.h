@@ -1,0 +1,50 @@
+// Behaviour attached to an object: the runtime calls Awake, Start, Update and OnDestroy.
+#pragma once
+
+#include <string>
+
+#include "engine/core/Object.h"
+
+namespace engine {
+
+class GameObject;
+class Transform;
+class PropReader;
+
+class Component : public Object {
+public:
+    Component() = default;
+    ~Component() override = default;
+
+    GameObject* gameObject() const { return owner_; }
+    Transform& transform() const;
+
+    bool enabled() const { return enabled_; }
+    void SetEnabled(bool on);
+    // True when the component is enabled and its object is active in the hierarchy.
+    bool IsActiveAndEnabled() const;
+
+    virtual void Awake() {}
+    virtual void Start() {}
+    virtual void Update() {}
+    virtual void OnDestroy() {}
+    virtual void OnEnable() {}
+    virtual void OnDisable() {}
+    virtual void OnApplicationQuit() {}
+
+    // Reads the component's settings from a template; the default accepts no settings.
+    virtual void Load(PropReader& props);
+
+    std::string DebugName() const override;
+
+private:
+    friend class GameObject;
+    friend class Runtime;
+    GameObject* owner_ = nullptr;
+    bool enabled_ = true;
+    bool awoken_ = false;
+    bool started_ = false;
+    bool destroying_ = false;
+};
+
+}  // namespace engine

@@ -1,0 +1,182 @@
+// The host runtime: owns scenes and objects, the clocks, tasks, tweens, assets, the store, input,
+// and runs the frame loop in its fixed order.
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/core/GameObject.h"
+#include "engine/core/Scene.h"
+#include "engine/input/Input.h"
+#include "engine/task/TaskScheduler.h"
+#include "engine/time/Time.h"
+#include "engine/tween/Tween.h"
+
+namespace engine {
+
+class AssetSystem;
+class KeyValueStore;
+class TemplateAsset;
+class Backend;
+struct SceneLoad;
+
+enum class LoadSceneMode { Single, Additive };
+
+// Moments of the frame where modules plug in (UI dispatch, rendering, service callbacks).
+enum class FramePhase { AfterInput, UiDispatch, LateUpdate, Render };
+
+struct RuntimeConfig {
+    int screenWidth = 1080;
+    int screenHeight = 1920;
+    std::string assetRoot;  // folder holding "Assets/..."
+};
+
+class Runtime {
+public:
+    explicit Runtime(RuntimeConfig config = {});
+    ~Runtime();
+    Runtime(const Runtime&) = delete;
+    Runtime& operator=(const Runtime&) = delete;
+
+    // The runtime of this process (the most recently created one that still exists).
+    static Runtime& Current();
+    static bool HasCurrent();
+
+    // One frame: real time advances by realSeconds, game time by realSeconds × time scale.
+    void Step(double realSeconds);
+    // Steps frames at the target frame rate.
+    void StepFrames(int frames);
+    // Steps whole frames until at least `seconds` of game time have passed.
+    void StepSeconds(double seconds);
+    // Runs OnApplicationQuit on every component (the application's teardown).
+    void Quit();
+
+    Time& time() { return time_; }
+    TaskScheduler& Tasks() { return tasks_; }
+    TweenMgr& Tweens() { return tweens_; }
+    Input& input() { return input_; }
+    AssetSystem& Assets() { return *assets_; }
+    void SetAssetRoot(const std::string& root);
+    KeyValueStore& Store();
+    void SetStore(std::unique_ptr<KeyValueStore> store);
+    Backend* GetBackend() const { return backend_; }
+    void SetBackend(Backend* backend) { backend_ = backend; }
+
+    int ScreenWidth() const { return config_.screenWidth; }
+    int ScreenHeight() const { return config_.screenHeight; }
+    void SetScreenSize(int w, int h);
+
+    // Scenes.
+    Scene* ActiveScene() const { return activeScene_; }
+    void SetActiveScene(Scene* scene);
+    Scene* CreateScene(const std::string& name);
+    Scene* FindScene(const std::string& name) const;
+    size_t SceneCount() const { return scenes_.size(); }
+    Scene* SceneAt(size_t i) const { return i < scenes_.size() ? scenes_[i].get() : nullptr; }
+    // Moves a root object into the scene that is never unloaded.
+    void DontDestroyOnLoad(GameObject* object);
+    Scene* KeepAliveScene() const { return keepAlive_; }
+    // Starts loading a scene asset; the load completes over the next frames.
+    std::shared_ptr<SceneLoad> LoadSceneAsync(const std::string& address, LoadSceneMode mode, bool activateOnLoad,
+                                              int priority = 0);
+    // Destroys a scene's objects at the end of the frame and forgets the scene.
+    std::shared_ptr<SceneLoad> UnloadSceneAsync(Scene* scene);
+
+    // Builds a template's object tree under parent (or at the root of the active scene).
+    GameObject* Instantiate(const TemplateAsset& tpl, GameObject* parent = nullptr);
+
+    // Objects.
+    GameObject* CreateObject(std::string name, GameObject* parent);
+    void DestroyObject(GameObject* object);
+    void DestroyComponent(Component* component);
+    // Finds an active object by path from the root of any scene ("UILevelPlaying/btnPause").
+    GameObject* Find(const std::string& path) const;
+
+    // Frame hooks; returns an id for RemoveHook.
+    int AddHook(FramePhase phase, std::function<void()> fn);
+    void RemoveHook(int id);
+
+    // Called by the object model.
+    void RegisterComponent(Component* c);
+    void NotifyActiveChanged(GameObject& object, bool active);
+    void NotifyEnabledChanged(Component& c, bool active);
+    // Awake is held back while a tree is being built so that every part exists first.
+    void SuspendAwake();
+    void ResumeAwake();
+
+    size_t ComponentCount() const { return liveComponents_; }
+    size_t ObjectCount() const;
+
+    // Calls a hook of a component, catching and logging anything it throws.
+    void Guard(Component* c, const char* hook, const std::function<void()>& fn);
+
+private:
+    void Awaken(Component* c);
+    void RunStarts();
+    void RunUpdates();
+    void RunHooks(FramePhase phase);
+    void ProcessSceneLoads();
+    void FlushDestroyed();
+    void DestroyTreeNow(GameObject* object);
+    void CallOnDestroy(GameObject* object);
+
+    RuntimeConfig config_;
+    Runtime* previous_ = nullptr;
+    Time time_;
+    TaskScheduler tasks_;
+    TweenMgr tweens_;
+    Input input_;
+    std::unique_ptr<AssetSystem> assets_;
+    std::unique_ptr<KeyValueStore> store_;
+    Backend* backend_ = nullptr;
+
+    std::vector<std::unique_ptr<Scene>> scenes_;
+    Scene* activeScene_ = nullptr;
+    Scene* keepAlive_ = nullptr;
+    std::vector<std::shared_ptr<SceneLoad>> sceneLoads_;
+
+    std::vector<Component*> components_;  // creation order; null where destroyed
+    size_t liveComponents_ = 0;
+    std::vector<Component*> pendingStart_;
+    std::vector<Component*> pendingAwake_;
+    int awakeSuspended_ = 0;
+    std::vector<GameObject*> destroyQueue_;
+    std::vector<Component*> componentDestroyQueue_;
+
+    struct Hook {
+        int id;
+        FramePhase phase;
+        std::function<void()> fn;
+    };
+    std::vector<Hook> hooks_;
+    int nextHookId_ = 1;
+    bool quitting_ = false;
+};
+
+// A scene being loaded or unloaded; the caller polls it.
+struct SceneLoad {
+    std::string address;
+    LoadSceneMode mode = LoadSceneMode::Additive;
+    int priority = 0;
+    bool allowSceneActivation = true;
+    bool isDone = false;
+    bool failed = false;
+    bool unloading = false;
+    float progress = 0.0f;
+    Scene* scene = nullptr;
+    std::shared_ptr<const TemplateAsset> data;
+    std::string error;
+};
+
+// The platform side of the frame: events in, pixels out. The headless runtime has none.
+class Backend {
+public:
+    virtual ~Backend() = default;
+    virtual void PollEvents(Runtime& rt) = 0;
+    virtual void Render(Runtime& rt) = 0;
+    virtual bool QuitRequested() const = 0;
+};
+
+}  // namespace engine

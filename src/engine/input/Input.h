@@ -1,0 +1,43 @@
+// The pointer (mouse and touch as one): what happened this frame and where, in screen pixels
+// with the origin at the bottom left.
+#pragma once
+
+#include <deque>
+
+#include <glm/glm.hpp>
+
+namespace engine {
+
+class Input {
+public:
+    bool GetMouseButtonDown() const { return down_; }
+    bool GetMouseButtonUp() const { return up_; }
+    bool GetMouseButton() const { return held_; }
+    glm::vec2 MousePosition() const { return position_; }
+
+    // Backends and tests queue pointer events; each is seen on the next frame's poll.
+    void QueuePointerDown(glm::vec2 pos) { queue_.push_back({Kind::Down, pos}); }
+    void QueuePointerUp(glm::vec2 pos) { queue_.push_back({Kind::Up, pos}); }
+    void QueuePointerMove(glm::vec2 pos) { queue_.push_back({Kind::Move, pos}); }
+    // A tap: down on one frame, up on the next.
+    void QueueTap(glm::vec2 pos) {
+        QueuePointerDown(pos);
+        queue_.push_back({Kind::FrameBreak, pos});
+        QueuePointerUp(pos);
+    }
+
+    // Called once per frame by the runtime: applies queued events up to the next frame break.
+    void Poll();
+
+private:
+    enum class Kind { Down, Up, Move, FrameBreak };
+    struct Event {
+        Kind kind;
+        glm::vec2 pos;
+    };
+    std::deque<Event> queue_;
+    bool down_ = false, up_ = false, held_ = false;
+    glm::vec2 position_{0.0f};
+};
+
+}  // namespace engine

@@ -1,0 +1,58 @@
+// The engine's log: one line per entry with its level, to every installed sink.
+#pragma once
+
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace engine {
+
+enum class LogLevel { Info, Warning, Error };
+
+struct LogEntry {
+    LogLevel level;
+    std::string text;
+};
+
+class Log {
+public:
+    using Sink = std::function<void(const LogEntry&)>;
+
+    static void Info(std::string_view text);
+    static void Warning(std::string_view text);
+    static void Error(std::string_view text);
+    static void Write(LogLevel level, std::string_view text);
+
+    // Sinks are identified by the id returned here so that scoped users can remove their own.
+    static int AddSink(Sink sink);
+    static void RemoveSink(int id);
+    // Standard error is a sink like any other; tests switch it off to keep their output readable.
+    static void SetStderr(bool on);
+    // Appends to a file; an empty path closes it.
+    static bool SetFile(const std::string& path);
+
+    static char LevelLetter(LogLevel level);
+};
+
+// Collects every entry written while it lives: the way tests read the log.
+class LogCapture {
+public:
+    LogCapture();
+    ~LogCapture();
+    LogCapture(const LogCapture&) = delete;
+    LogCapture& operator=(const LogCapture&) = delete;
+
+    const std::vector<LogEntry>& Entries() const { return entries_; }
+    bool Contains(LogLevel level, std::string_view text) const;
+    bool ContainsText(std::string_view text) const;
+    int Count(LogLevel level) const;
+    std::vector<std::string> Texts(LogLevel level) const;
+    void Clear() { entries_.clear(); }
+
+private:
+    int id_;
+    std::vector<LogEntry> entries_;
+};
+
+}  // namespace engine

@@ -1,0 +1,76 @@
+// Device facts, with overrides for tests and command-line flags.
+#include "engine/platform/Platform.h"
+
+#include <cctype>
+#include <cstdlib>
+#include <ctime>
+#include <optional>
+
+#include "engine/platform/Log.h"
+
+namespace engine {
+namespace {
+
+struct PlatformState {
+    RuntimePlatform platform = RuntimePlatform::Other;
+    std::optional<SystemLanguage> language;
+    std::optional<LocalDate> today;
+    int vibrations = 0;
+    int lastVibrationMs = 0;
+};
+
+PlatformState& State() {
+    static PlatformState s;
+    return s;
+}
+
+}  // namespace
+
+RuntimePlatform Platform::GetPlatform() { return State().platform; }
+void Platform::SetPlatform(RuntimePlatform p) { State().platform = p; }
+
+SystemLanguage Platform::ParseLanguage(const std::string& code) {
+    std::string c;
+    for (char ch : code) c += char(std::tolower(static_cast<unsigned char>(ch)));
+    auto starts = [&](const char* p) { return c.rfind(p, 0) == 0; };
+    if (starts("zh-cn") || starts("zh_cn") || starts("zh-hans") || starts("zh_sg")) return SystemLanguage::ChineseSimplified;
+    if (starts("zh-tw") || starts("zh_tw") || starts("zh-hant") || starts("zh_hk")) return SystemLanguage::ChineseTraditional;
+    if (starts("zh")) return SystemLanguage::Chinese;
+    if (starts("en") || c.empty() || c == "c" || c == "posix" || starts("c.")) return SystemLanguage::English;
+    return SystemLanguage::Other;
+}
+
+SystemLanguage Platform::GetSystemLanguage() {
+    PlatformState& s = State();
+    if (!s.language) {
+        const char* lang = std::getenv("LANG");
+        s.language = ParseLanguage(lang ? lang : "");
+    }
+    return *s.language;
+}
+
+void Platform::SetSystemLanguage(SystemLanguage lang) { State().language = lang; }
+
+LocalDate Platform::Today() {
+    PlatformState& s = State();
+    if (s.today) return *s.today;
+    std::time_t now = std::time(nullptr);
+    std::tm tm{};
+    localtime_r(&now, &tm);
+    return LocalDate{tm.tm_year + 1900, tm.tm_mon + 1, tm.tm_mday};
+}
+
+void Platform::SetToday(const LocalDate& date) { State().today = date; }
+void Platform::UseSystemDate() { State().today.reset(); }
+
+void Platform::Vibrate(int milliseconds) {
+    PlatformState& s = State();
+    s.vibrations++;
+    s.lastVibrationMs = milliseconds;
+    Log::Info("vibrate " + std::to_string(milliseconds) + " ms");
+}
+
+int Platform::VibrationCount() { return State().vibrations; }
+int Platform::LastVibrationMs() { return State().lastVibrationMs; }
+
+}  // namespace engine

@@ -1,0 +1,38 @@
+// Facts about the device: platform, system language, local date. Tests set them.
+#pragma once
+
+#include <string>
+
+namespace engine {
+
+enum class RuntimePlatform { Other, IPhonePlayer };
+enum class SystemLanguage { English, ChineseSimplified, ChineseTraditional, Chinese, Other };
+
+struct LocalDate {
+    int year = 2026;
+    int month = 1;
+    int day = 1;
+};
+
+class Platform {
+public:
+    static RuntimePlatform GetPlatform();
+    static void SetPlatform(RuntimePlatform p);
+
+    static SystemLanguage GetSystemLanguage();
+    static void SetSystemLanguage(SystemLanguage lang);
+    // Maps "en", "zh-CN", "zh_CN.UTF-8", ... to a language; unknown codes are Other.
+    static SystemLanguage ParseLanguage(const std::string& code);
+
+    // The device's local date; the system clock unless a test or flag has set one.
+    static LocalDate Today();
+    static void SetToday(const LocalDate& date);
+    static void UseSystemDate();
+
+    // Vibration: desktops record the request in the log instead of shaking.
+    static void Vibrate(int milliseconds);
+    static int VibrationCount();
+    static int LastVibrationMs();
+};
+
+}  // namespace engine

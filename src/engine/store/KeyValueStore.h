@@ -1,0 +1,27 @@
+// A persistent key-value store of text: set values, then commit them durably in one step.
+#pragma once
+
+#include <optional>
+#include <string>
+
+namespace engine {
+
+class KeyValueStore {
+public:
+    virtual ~KeyValueStore() = default;
+    virtual std::optional<std::string> Get(const std::string& key) const = 0;
+    bool Has(const std::string& key) const { return Get(key).has_value(); }
+    std::string GetString(const std::string& key, const std::string& fallback = "") const {
+        auto v = Get(key);
+        return v ? *v : fallback;
+    }
+    // Visible to Get at once; durable only after Commit.
+    virtual void Set(const std::string& key, const std::string& value) = 0;
+    virtual void Delete(const std::string& key) = 0;
+    // Writes every change since the last commit as one transaction; false on failure (logged).
+    virtual bool Commit() = 0;
+    // Removes every key, durably.
+    virtual void EraseAll() = 0;
+};
+
+}  // namespace engine

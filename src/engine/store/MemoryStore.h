@@ -1,0 +1,28 @@
+// The store for unit tests: the same rules as the real one, kept in memory.
+#pragma once
+
+#include <map>
+
+#include "engine/store/KeyValueStore.h"
+
+namespace engine {
+
+class MemoryStore : public KeyValueStore {
+public:
+    std::optional<std::string> Get(const std::string& key) const override;
+    void Set(const std::string& key, const std::string& value) override;
+    void Delete(const std::string& key) override;
+    bool Commit() override;
+    void EraseAll() override;
+
+    // What a restart would read: only committed values.
+    const std::map<std::string, std::string>& Committed() const { return committed_; }
+    int CommitCount() const { return commits_; }
+
+private:
+    std::map<std::string, std::string> committed_;
+    std::map<std::string, std::optional<std::string>> pending_;
+    int commits_ = 0;
+};
+
+}  // namespace engine

@@ -1,0 +1,42 @@
+// The runtime's clocks: real time, game time (real time × time scale), frame counter, target rate.
+#pragma once
+
+#include <cstdint>
+
+namespace engine {
+
+class Time {
+public:
+    // Seconds since the runtime started.
+    double RealTime() const { return realTime_; }
+    double GameTime() const { return gameTime_; }
+    double GameTimeMs() const { return gameTime_ * 1000.0; }
+    float DeltaTime() const { return float(deltaTime_); }
+    float UnscaledDeltaTime() const { return float(unscaledDelta_); }
+    int64_t FrameCount() const { return frameCount_; }
+
+    float TimeScale() const { return timeScale_; }
+    void SetTimeScale(float scale) { timeScale_ = scale < 0.0f ? 0.0f : scale; }
+    int TargetFrameRate() const { return targetFrameRate_; }
+    void SetTargetFrameRate(int fps) { targetFrameRate_ = fps; }
+
+    // Called by the runtime at the start of every frame.
+    void Advance(double realSeconds) {
+        unscaledDelta_ = realSeconds;
+        deltaTime_ = realSeconds * timeScale_;
+        realTime_ += realSeconds;
+        gameTime_ += deltaTime_;
+        ++frameCount_;
+    }
+
+private:
+    double realTime_ = 0.0;
+    double gameTime_ = 0.0;
+    double deltaTime_ = 0.0;
+    double unscaledDelta_ = 0.0;
+    int64_t frameCount_ = 0;
+    float timeScale_ = 1.0f;
+    int targetFrameRate_ = 60;
+};
+
+}  // namespace engine
