@@ -1,0 +1,103 @@
+// Camera maths.
+#include "engine/render/Camera.h"
+
+#include <algorithm>
+#include <vector>
+
+#include <glm/gtc/matrix_transform.hpp>
+
+#include "engine/core/GameObject.h"
+#include "engine/core/PropReader.h"
+#include "engine/core/Runtime.h"
+
+namespace engine {
+namespace {
+std::vector<Camera*>& Cameras() {
+    static std::vector<Camera*> all;
+    return all;
+}
+}  // namespace
+
+void Camera::Awake() { Cameras().push_back(this); }
+
+void Camera::OnDestroy() {
+    auto& all = Cameras();
+    all.erase(std::remove(all.begin(), all.end(), this), all.end());
+}
+
+Camera* Camera::Main() {
+    Camera* first = nullptr;
+    for (Camera* c : Cameras()) {
+        if (!c->IsActiveAndEnabled()) continue;
+        if (c->isMain) return c;
+        if (!first) first = c;
+    }
+    return first;
+}
+
+float Camera::Aspect() const {
+    Runtime& rt = Runtime::Current();
+    return rt.ScreenHeight() > 0 ? float(rt.ScreenWidth()) / float(rt.ScreenHeight()) : 1.0f;
+}
+
+glm::mat4 Camera::ViewMatrix() const {
+    // Ignore scale: a camera's view is rigid.
+    const Transform& t = transform();
+    glm::mat4 rigid = glm::translate(glm::mat4(1.0f), t.Position()) * glm::mat4_cast(t.Rotation());
+    return glm::inverse(rigid);
+}
+
+glm::mat4 Camera::ProjectionMatrix() const {
+    const float a = Aspect();
+    if (orthographic) {
+        const float h = orthographicSize, w = orthographicSize * a;
+        return glm::ortho(-w, w, -h, h, nearClip, farClip);
+    }
+    return glm::perspective(glm::radians(fieldOfView), a, nearClip, farClip);
+}
+
+Ray Camera::ScreenPointToRay(const glm::vec2& screen) const {
+    Runtime& rt = Runtime::Current();
+    const glm::vec2 ndc(screen.x / float(rt.ScreenWidth()) * 2.0f - 1.0f,
+                        screen.y / float(rt.ScreenHeight()) * 2.0f - 1.0f);
+    const glm::mat4 inv = glm::inverse(ProjectionMatrix() * ViewMatrix());
+    glm::vec4 nearP = inv * glm::vec4(ndc, -1.0f, 1.0f);
+    glm::vec4 farP = inv * glm::vec4(ndc, 1.0f, 1.0f);
+    nearP /= nearP.w;
+    farP /= farP.w;
+    return Ray{glm::vec3(nearP), glm::normalize(glm::vec3(farP - nearP))};
+}
+
+glm::vec3 Camera::WorldToScreenPoint(const glm::vec3& world) const {
+    Runtime& rt = Runtime::Current();
+    const glm::vec4 view = ViewMatrix() * glm::vec4(world, 1.0f);
+    glm::vec4 clip = ProjectionMatrix() * view;
+    if (clip.w != 0.0f) clip /= clip.w;
+    return glm::vec3((clip.x + 1.0f) * 0.5f * float(rt.ScreenWidth()), (clip.y + 1.0f) * 0.5f * float(rt.ScreenHeight()),
+                     -view.z);
+}
+
+glm::vec3 Camera::ScreenToWorldPoint(const glm::vec3& screen) const {
+    Ray r = ScreenPointToRay(glm::vec2(screen));
+    // Walk from the camera plane to the asked depth along the view direction.
+    const glm::vec3 forward = glm::normalize(transform().Rotation() * glm::vec3(0, 0, -1));
+    const glm::vec3 camPos = transform().Position();
+    const float along = glm::dot(r.origin - camPos, forward);
+    const float denom = glm::dot(r.direction, forward);
+    const float t = denom != 0.0f ? (screen.z - along) / denom : 0.0f;
+    return r.origin + r.direction * t;
+}
+
+void Camera::Load(PropReader& p) {
+    p.Bool("orthographic", orthographic);
+    p.Float("orthographicSize", orthographicSize);
+    p.Float("fieldOfView", fieldOfView);
+    p.Float("nearClip", nearClip);
+    p.Float("farClip", farClip);
+    p.Color("backgroundColor", backgroundColor);
+    p.Int("depth", depth);
+    p.Bool("clearColor", clearColor);
+    p.Bool("isMain", isMain);
+}
+
+}  // namespace engine

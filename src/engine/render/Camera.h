@@ -1,0 +1,41 @@
+// A camera: the view and projection a frame is drawn with, and the maps between screen and world.
+// Looks along its local -Z with +Y up. Screen points are pixels from the bottom left.
+#pragma once
+
+#include <glm/glm.hpp>
+
+#include "engine/core/Component.h"
+#include "engine/input/BoxCollider.h"
+
+namespace engine {
+
+class Camera : public Component {
+public:
+    bool orthographic = true;
+    float orthographicSize = 5.0f;  // half the view height in world units
+    float fieldOfView = 60.0f;      // vertical, degrees
+    float nearClip = 0.1f;
+    float farClip = 200.0f;
+    glm::vec4 backgroundColor{0.1f, 0.1f, 0.12f, 1.0f};
+    int depth = 0;  // cameras draw in increasing depth
+    bool clearColor = true;
+
+    glm::mat4 ViewMatrix() const;
+    glm::mat4 ProjectionMatrix() const;
+    float Aspect() const;
+
+    Ray ScreenPointToRay(const glm::vec2& screen) const;
+    // x, y in screen pixels; z is the distance in front of the camera.
+    glm::vec3 WorldToScreenPoint(const glm::vec3& world) const;
+    glm::vec3 ScreenToWorldPoint(const glm::vec3& screen) const;
+
+    void Awake() override;
+    void OnDestroy() override;
+    void Load(PropReader& props) override;
+
+    // The camera tagged as the main one (the first created that still exists).
+    static Camera* Main();
+    bool isMain = false;
+};
+
+}  // namespace engine
