@@ -5,6 +5,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "engine/audio/AudioClip.h"
 #include "engine/core/TemplateAsset.h"
 #include "engine/platform/Log.h"
 
@@ -34,6 +35,14 @@ std::map<std::type_index, AssetSystem::Loader>& AssetSystem::Loaders() {
         m[typeid(TextAsset)] = [](const std::string& path, const std::string&) -> std::shared_ptr<void> {
             auto a = std::make_shared<TextAsset>();
             if (!ReadFile(path, a->text)) return nullptr;
+            return a;
+        };
+        m[typeid(AudioClip)] = [](const std::string& path, const std::string& address) -> std::shared_ptr<void> {
+            std::string s;
+            if (!ReadFile(path, s)) return nullptr;
+            auto a = std::make_shared<AudioClip>();
+            a->address = address;
+            a->data.assign(s.begin(), s.end());
             return a;
         };
         return m;
