@@ -1,0 +1,9 @@
+// The game's component table: each subsystem adds its classes here.
+#include "GameComponents.h"
+
+#include "engine/core/ComponentRegistry.h"
+
+void RegisterGameComponents() {
+    using engine::ComponentRegistry;
+    (void)sizeof(ComponentRegistry);
+}
