@@ -1,0 +1,162 @@
+// The solver against the rules: fewest moves checked by plain breadth-first search on small boards,
+// every solution replayed through LevelBoard, unsolvable boards reported so.
+#include <gtest/gtest.h>
+
+#include <deque>
+#include <random>
+#include <set>
+
+#include "LevelBoard.h"
+#include "LevelGenerator.h"
+#include "LevelSolver.h"
+
+using namespace levels;
+
+namespace {
+
+using Sticks = std::vector<std::vector<int32_t>>;
+
+// Fewest moves by breadth-first search over boards in their own stick order; -1 when none wins.
+int BreadthFirst(const LevelBoard& start, size_t limit = 400'000) {
+  if (start.IsWon()) return 0;
+  std::set<std::string> seen{start.ToString()};
+  std::deque<std::pair<LevelBoard, int>> queue{{start, 0}};
+  while (!queue.empty()) {
+    auto [board, depth] = queue.front();
+    queue.pop_front();
+    for (const Move& m : board.LegalMoves()) {
+      LevelBoard next = board;
+      next.Apply(m.from, m.to);
+      if (next.IsWon()) return depth + 1;
+      if (seen.insert(next.ToString()).second) queue.emplace_back(next, depth + 1);
+      if (seen.size() > limit) return -2;
+    }
+  }
+  return -1;
+}
+
+TEST(LevelSolver, TutorialLevelOneIsOneMove) {
+  ConfigPB::LevelData level;
+  ASSERT_TRUE(TutorialLevel(1, &level));
+  const LevelBoard board = LevelBoard::FromLevel(level, 4);
+  const SolveResult r = SolveFewest(board);
+  ASSERT_EQ(r.status, SolveStatus::Optimal);
+  EXPECT_EQ(r.moves.size(), 1u);
+  EXPECT_TRUE(ReplayWins(board, r.moves));
+}
+
+TEST(LevelSolver, AnEmptyBoardIsWonInNoMoves) {
+  const SolveResult r = SolveFewest(LevelBoard(4, Sticks{{}, {}}, false));
+  EXPECT_EQ(r.status, SolveStatus::Optimal);
+  EXPECT_TRUE(r.moves.empty());
+}
+
+TEST(LevelSolver, ReportsUnsolvableBoards) {
+  // No empty stick and no equal tops: no move at all.
+  EXPECT_EQ(SolveFewest(LevelBoard(2, Sticks{{1, 2}, {2, 1}}, false)).status, SolveStatus::Unsolvable);
+  EXPECT_EQ(SolveAny(LevelBoard(2, Sticks{{1, 2}, {2, 1}}, false)).status, SolveStatus::Unsolvable);
+  // A colour that is not a multiple of the height can never fill a stick.
+  const SolveResult r = SolveFewest(LevelBoard(3, Sticks{{1, 1}, {}}, false));
+  EXPECT_EQ(r.status, SolveStatus::Unsolvable);
+  EXPECT_FALSE(r.reason.empty());
+}
+
+TEST(LevelSolver, AStickFullOfOneColourMustStillBeMovedToFinish) {
+  // It counts as finished only once a move ends on it: one move to the empty stick.
+  const LevelBoard board(2, Sticks{{1, 1}, {}}, false);
+  const SolveResult r = SolveFewest(board);
+  ASSERT_EQ(r.status, SolveStatus::Optimal);
+  EXPECT_EQ(r.moves.size(), 1u);
+}
+
+TEST(LevelSolver, RefusesBoardsBeyondItsEncoding) {
+  Sticks sticks(17, std::vector<int32_t>{1});
+  EXPECT_EQ(SolveFewest(LevelBoard(17, sticks, false)).status, SolveStatus::Invalid);
+}
+
+TEST(LevelSolver, FewestMovesMatchBreadthFirstSearchOnSmallDeals) {
+  std::mt19937_64 rng(7);
+  int compared = 0;
+  for (int i = 0; i < 160; ++i) {
+    DealSpec spec;
+    spec.colors = 2 + i % 3;
+    spec.height = 3 + i % 2;
+    spec.empties = 1 + (i / 3) % 2;
+    spec.loose = i % 4 == 1;
+    spec.mask = i % 5 >= 3;
+    const LevelBoard board = LevelBoard::FromLevel(RandomDeal(spec, rng), spec.height);
+    const int expected = BreadthFirst(board);
+    if (expected == -2) continue;
+    ++compared;
+    const SolveResult r = SolveFewest(board);
+    if (expected < 0) {
+      EXPECT_EQ(r.status, SolveStatus::Unsolvable) << board.ToString();
+      continue;
+    }
+    ASSERT_EQ(r.status, SolveStatus::Optimal) << board.ToString();
+    EXPECT_EQ(static_cast<int>(r.moves.size()), expected) << board.ToString();
+    EXPECT_LE(LowerBound(board), expected) << board.ToString();
+    std::string error;
+    EXPECT_TRUE(ReplayWins(board, r.moves, &error)) << error;
+    const SolveResult any = SolveAny(board);
+    ASSERT_TRUE(any.Solvable());
+    EXPECT_TRUE(ReplayWins(board, any.moves, &error)) << error;
+  }
+  EXPECT_GT(compared, 120);
+}
+
+TEST(LevelSolver, ClassicHardDealsAreSolvedAndEverySolutionReplays) {
+  // The benchmark's deals: 12 colours of 4 with 2 empty sticks. A few in a thousand are unsolvable;
+  // those must be proven so, the others solved with the fewest moves.
+  std::mt19937_64 rng(20261222);
+  DealSpec spec;
+  spec.colors = 12;
+  spec.height = 4;
+  spec.empties = 2;
+  int solved = 0, unsolvable = 0;
+  for (int i = 0; i < 200; ++i) {
+    const LevelBoard board = LevelBoard::FromLevel(RandomDeal(spec, rng), 4);
+    const SolveResult r = SolveFewest(board);
+    if (r.status == SolveStatus::Unsolvable) {
+      ++unsolvable;
+      EXPECT_FALSE(SolveAny(board).Solvable());
+      continue;
+    }
+    ASSERT_EQ(r.status, SolveStatus::Optimal) << board.ToString();
+    EXPECT_GE(static_cast<int>(r.moves.size()), LowerBound(board));
+    std::string error;
+    EXPECT_TRUE(ReplayWins(board, r.moves, &error)) << error << "\n" << board.ToString();
+    ++solved;
+  }
+  EXPECT_GE(solved, 190);
+  EXPECT_LE(unsolvable, 10);
+}
+
+TEST(LevelSolver, BudgetSpentGivesBestFoundAndABound) {
+  std::mt19937_64 rng(3);
+  DealSpec spec;
+  spec.colors = 12;
+  spec.height = 6;
+  spec.empties = 2;
+  const LevelBoard board = LevelBoard::FromLevel(RandomDeal(spec, rng), 6);
+  SolveOptions tiny;
+  tiny.maxStates = 50;
+  const SolveResult r = SolveFewest(board, tiny);
+  if (r.status == SolveStatus::Found) {
+    EXPECT_GE(static_cast<int>(r.moves.size()), r.lowerBound);
+    EXPECT_TRUE(ReplayWins(board, r.moves));
+  } else {
+    EXPECT_EQ(r.status, SolveStatus::Unknown);
+  }
+  EXPECT_GE(r.lowerBound, LowerBound(board));
+}
+
+TEST(LevelSolver, ReplayNamesTheRefusedMove) {
+  std::string error;
+  EXPECT_FALSE(ReplayWins(LevelBoard(2, Sticks{{1, 2}, {2, 1}, {}}, false), {{0, 1}}, &error));
+  EXPECT_NE(error.find("0>1"), std::string::npos);
+  EXPECT_FALSE(ReplayWins(LevelBoard(2, Sticks{{1, 2}, {2, 1}, {}}, false), {{0, 2}}, &error));
+  EXPECT_NE(error.find("do not win"), std::string::npos);
+}
+
+}  // namespace

@@ -1,0 +1,45 @@
+// Level file reading: protobuf's proto3 JSON parser with unknown keys refused, then the height rule.
+#include "LevelReader.h"
+
+#include <fstream>
+#include <sstream>
+
+#include <google/protobuf/util/json_util.h>
+
+namespace levels {
+
+int LevelHeight(const ConfigPB::LevelData& level) {
+  int height = 0;
+  for (const auto& stick : level.data()) {
+    if (stick.stick_size() > height) height = stick.stick_size();
+  }
+  return height;
+}
+
+bool ReadLevelText(std::string_view text, ConfigPB::LevelData* level, int* height, std::string* error) {
+  ConfigPB::LevelData parsed;
+  google::protobuf::util::JsonParseOptions options;
+  options.ignore_unknown_fields = false;
+  auto status = google::protobuf::util::JsonStringToMessage(
+      google::protobuf::StringPiece(text.data(), text.size()), &parsed, options);
+  if (!status.ok()) {
+    if (error) *error = "not a valid LevelData: " + std::string(status.message());
+    return false;
+  }
+  if (height) *height = LevelHeight(parsed);
+  if (level) *level = std::move(parsed);
+  return true;
+}
+
+bool ReadLevelFile(const std::string& path, ConfigPB::LevelData* level, int* height, std::string* error) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) {
+    if (error) *error = "cannot open file";
+    return false;
+  }
+  std::ostringstream text;
+  text << in.rdbuf();
+  return ReadLevelText(text.str(), level, height, error);
+}
+
+}  // namespace levels

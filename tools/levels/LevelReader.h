@@ -1,0 +1,21 @@
+// Reads a level file's text (proto3 JSON of ConfigPB::LevelData) and computes its height, as Part 2.3 fixes it.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "LevelDataTable.pb.h"
+
+namespace levels {
+
+// The level height: the length of the longest stick list, zeros included; 0 when there are no sticks.
+int LevelHeight(const ConfigPB::LevelData& level);
+
+// Parses `text` with protobuf's proto3 JSON parser; a key that names no field is an error.
+// On success fills `level` and `height` and returns true; otherwise `error` names the reason.
+bool ReadLevelText(std::string_view text, ConfigPB::LevelData* level, int* height, std::string* error);
+
+// Reads the file at `path` as ReadLevelText does; a missing or unreadable file is an error too.
+bool ReadLevelFile(const std::string& path, ConfigPB::LevelData* level, int* height, std::string* error);
+
+}  // namespace levels

@@ -1,0 +1,50 @@
+// Fewest-move and any-solution search over the game's exact rules, with a canonical state encoding.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "LevelBoard.h"
+
+namespace levels {
+
+enum class SolveStatus {
+  Optimal,     // `moves` is a solution with the fewest moves
+  Found,       // `moves` is a solution; the fewest is at least `lowerBound`
+  Unsolvable,  // every reachable position was searched (or a colour count rules a win out)
+  Unknown,     // the budget ran out before any solution was found
+  Invalid,     // the board is outside what the solver handles (`reason` says why)
+};
+
+const char* ToString(SolveStatus status);
+
+struct SolveOptions {
+  uint64_t maxStates = 3'000'000;  // positions stored before the search gives up
+};
+
+struct SolveResult {
+  SolveStatus status = SolveStatus::Unknown;
+  std::vector<Move> moves;   // 0-based stick indices in board order
+  int lowerBound = 0;        // proven: no solution has fewer moves
+  uint64_t statesExplored = 0;  // positions expanded
+  uint64_t statesStored = 0;    // distinct positions met
+  std::string reason;
+  bool Solvable() const { return status == SolveStatus::Optimal || status == SolveStatus::Found; }
+};
+
+// Admissible bound on the moves left: colour blocks minus the blocks of a won board (every full run
+// merge removes one block and no other move removes any), plus, per colour, the sticks it still must
+// start on an empty stick (won sticks of a colour minus the sticks whose bottom is that colour).
+int LowerBound(const LevelBoard& board);
+
+// A* on the bound above: proves the fewest moves, or returns the best solution found and a bound.
+SolveResult SolveFewest(const LevelBoard& board, const SolveOptions& options = {});
+// Greedy best-first on the bound: a solution fast, not the shortest; exhausting the space proves
+// that there is none.
+SolveResult SolveAny(const LevelBoard& board, const SolveOptions& options = {});
+
+// Replays `moves` through the board rules; true when every move is legal and the board ends won.
+bool ReplayWins(LevelBoard board, const std::vector<Move>& moves, std::string* error = nullptr);
+
+}  // namespace levels
