@@ -121,7 +121,8 @@ namespace {
 
 struct BuildContext {
     std::vector<PendingRef> refs;
-    std::vector<GameObject*> built;
+    std::vector<GameObject*> built;  // top-level objects, destroyed again if building fails
+    GameObject* topParent = nullptr;
     int depth = 0;
 };
 
@@ -158,18 +159,26 @@ GameObject* BuildNode(const schema::Node& node, GameObject* parent, const std::s
         // A nested template's references resolve against its own root.
         BuildContext inner;
         inner.depth = ctx.depth;
-        GameObject* go = BuildNode(nested->Roots().roots(0), parent, nested->Source() + ": root", inner);
-        for (auto& r : inner.refs) {
-            GameObject* target = r.path.empty() ? go : go->Find(r.path);
-            if (!target) Fail(r.where, "no object at \"" + r.path + "\"");
-            r.assign(target);
+        inner.topParent = ctx.topParent;
+        GameObject* go = nullptr;
+        try {
+            go = BuildNode(nested->Roots().roots(0), parent, nested->Source() + ": root", inner);
+            for (auto& r : inner.refs) {
+                GameObject* target = r.path.empty() ? go : go->Find(r.path);
+                if (!target) Fail(r.where, "no object at \"" + r.path + "\"");
+                r.assign(target);
+            }
+        } catch (...) {
+            ctx.built.insert(ctx.built.end(), inner.built.begin(), inner.built.end());
+            throw;
         }
+        ctx.built.insert(ctx.built.end(), inner.built.begin(), inner.built.end());
         --ctx.depth;
         ApplyNode(node, go, where, ctx);
         return go;
     }
     GameObject* go = rt.CreateObject(node.name().empty() ? "GameObject" : node.name(), parent);
-    if (!parent) ctx.built.push_back(go);
+    if (parent == ctx.topParent) ctx.built.push_back(go);
     ApplyNode(node, go, where, ctx);
     return go;
 }
@@ -182,6 +191,7 @@ std::vector<GameObject*> TemplateBuilder::Build(const TemplateAsset& tpl, GameOb
     if (scene) rt.SetActiveScene(scene);
     rt.SuspendAwake();
     BuildContext ctx;
+    ctx.topParent = parent;
     std::vector<GameObject*> roots;
     try {
         for (int i = 0; i < tpl.Roots().roots_size(); ++i) {
@@ -207,7 +217,7 @@ std::vector<GameObject*> TemplateBuilder::Build(const TemplateAsset& tpl, GameOb
         }
     } catch (const TemplateError& e) {
         Log::Error(std::string("template failed: ") + e.what());
-        for (GameObject* root : roots) rt.DestroyObject(root);
+        for (GameObject* root : ctx.built) rt.DestroyObject(root);
         rt.ResumeAwake();
         if (scene) rt.SetActiveScene(previousActive);
         return {};

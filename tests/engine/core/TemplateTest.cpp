@@ -1,0 +1,112 @@
+// Templates: building trees from JSON, references between parts, and errors that name file and path.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "engine/assets/AssetSystem.h"
+#include "engine/core/ComponentRegistry.h"
+#include "engine/core/PropReader.h"
+#include "engine/core/Runtime.h"
+#include "engine/core/TemplateAsset.h"
+#include "engine/input/BoxCollider.h"
+#include "engine/platform/Log.h"
+
+using namespace engine;
+
+namespace {
+
+struct Spinner : Component {
+    float speed = 0;
+    Ref<GameObject> target;
+    Ref<BoxCollider> box;
+    bool awakeSawTarget = false;
+    void Awake() override { awakeSawTarget = bool(target); }
+    void Load(PropReader& p) override {
+        p.Float("speed", speed);
+        p.ObjectRef("target", target);
+        p.ComponentRef("box", box);
+    }
+};
+
+class TemplateTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        Log::SetStderr(false);
+        ComponentRegistry::Register<Spinner>("Spinner");
+        root = std::filesystem::temp_directory_path() / ("tpl-" + std::to_string(::getpid()));
+        std::filesystem::create_directories(root / "Assets");
+        rt.SetAssetRoot(root.string());
+    }
+    void TearDown() override { std::filesystem::remove_all(root); }
+    void Write(const std::string& address, const std::string& text) {
+        std::ofstream(root / address) << text;
+    }
+    std::filesystem::path root;
+    Runtime rt;
+};
+
+}  // namespace
+
+TEST_F(TemplateTest, BuildsTreeAndResolvesReferencesBeforeAwake) {
+    Write("Assets/Thing.json", R"({"root": {"name": "Thing", "position": [1, 2, 3],
+        "components": [{"type": "Spinner", "props": {"speed": 2.5, "target": "Top/Tip", "box": "Body"}}],
+        "children": [{"name": "Top", "children": [{"name": "Tip", "inactive": true}]},
+                     {"name": "Body", "components": [{"type": "BoxCollider", "props": {"size": [1, 4, 1]}}]}]}})");
+    auto tpl = rt.Assets().LoadTemplate("Assets/Thing.json");
+    ASSERT_TRUE(tpl);
+    GameObject* go = rt.Instantiate(*tpl);
+    ASSERT_NE(go, nullptr);
+    auto* s = go->GetComponent<Spinner>();
+    ASSERT_NE(s, nullptr);
+    EXPECT_FLOAT_EQ(s->speed, 2.5f);
+    EXPECT_TRUE(s->awakeSawTarget);
+    EXPECT_EQ(s->target.Get(), go->Find("Top/Tip"));
+    EXPECT_FALSE(go->Find("Top/Tip")->ActiveSelf());
+    ASSERT_TRUE(s->box);
+    EXPECT_FLOAT_EQ(s->box->size.y, 4.0f);
+    EXPECT_FLOAT_EQ(go->transform().localPosition.z, 3.0f);
+}
+
+TEST_F(TemplateTest, BadTemplatesFailWithFileAndJsonPath) {
+    struct Case {
+        const char* json;
+        const char* expected;
+    } cases[] = {
+        {R"({"root": {"name": "A", "colour": 1}})", "Assets/Bad.json: root.colour: unknown key"},
+        {R"({"root": {"children": [{"components": [{"type": "NoSuchThing"}]}]}})",
+         "Assets/Bad.json: root.children[0].components[0].type: unknown component type \"NoSuchThing\""},
+        {R"({"root": {"components": [{"type": "Spinner", "props": {"sped": 1}}]}})",
+         "Assets/Bad.json: root.components[0].props.sped: unknown key"},
+        {R"({"root": {"components": [{"type": "Spinner", "props": {"target": "Nope"}}]}})",
+         "Assets/Bad.json: root.components[0].props.target: no object at \"Nope\""},
+        {R"({"root": {"position": [1, 2]}})", "Assets/Bad.json: root.position: expected 3 numbers"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.json);
+        Write("Assets/Bad.json", c.json);
+        Runtime fresh;  // a fresh template cache per case
+        fresh.SetAssetRoot(root.string());
+        LogCapture log;
+        auto tpl = fresh.Assets().LoadTemplate("Assets/Bad.json");
+        GameObject* go = tpl ? fresh.Instantiate(*tpl) : nullptr;
+        EXPECT_EQ(go, nullptr);
+        EXPECT_TRUE(log.ContainsText(c.expected)) << (log.Entries().empty() ? "" : log.Entries().back().text);
+        fresh.StepFrames(1);
+        EXPECT_EQ(fresh.ActiveScene()->RootCount(), 0u);  // nothing half-built is left behind
+    }
+}
+
+TEST_F(TemplateTest, ScenesLoadAdditivelyWhenActivated) {
+    Write("Assets/Game.json", R"({"roots": [{"name": "Board"}, {"name": "Cam", "components": [{"type": "Camera"}]}]})");
+    auto load = rt.LoadSceneAsync("Assets/Game.json", LoadSceneMode::Additive, false, 100);
+    rt.StepFrames(3);
+    EXPECT_FALSE(load->isDone);
+    EXPECT_FLOAT_EQ(load->progress, 0.9f);
+    load->allowSceneActivation = true;
+    rt.StepFrames(1);
+    ASSERT_TRUE(load->isDone);
+    ASSERT_NE(load->scene, nullptr);
+    EXPECT_NE(load->scene->Find("Board"), nullptr);
+    EXPECT_NE(rt.FindScene("Main"), nullptr);  // additive: the first scene stays
+}
