@@ -1,0 +1,98 @@
+// spindle: reads the flags, picks the backend, boots the game and runs the frame loop.
+#include <csignal>
+#include <cstdio>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "GameComponents.h"
+#include "engine/assets/AssetSystem.h"
+#include "engine/core/Runtime.h"
+#include "engine/platform/AppOptions.h"
+#include "engine/platform/Log.h"
+#include "engine/platform/Platform.h"
+#include "engine/platform/Random.h"
+#include "engine/store/SqliteStore.h"
+
+namespace {
+
+volatile std::sig_atomic_t g_stop = 0;
+void OnSignal(int) { g_stop = 1; }
+
+constexpr const char* kLaunchScene = "Assets/GamePlay/Scenes/Launch.json";
+
+std::string FindAssetRoot(const engine::AppOptions& o) {
+    if (!o.assetDir.empty()) return o.assetDir;
+    if (const char* env = std::getenv("SPINDLE_ASSETS"); env && *env) return env;
+    return SPINDLE_DEFAULT_ASSETS;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    engine::AppOptions options;
+    std::string error;
+    if (!engine::AppOptions::Parse(std::vector<std::string>(argv + 1, argv + argc), options, error)) {
+        std::fprintf(stderr, "spindle: %s\n%s", error.c_str(), engine::AppOptions::Usage());
+        return 2;
+    }
+    if (options.help) {
+        std::fputs(engine::AppOptions::Usage(), stdout);
+        return 0;
+    }
+    if (!options.headless) {
+        const char* display = std::getenv("DISPLAY");
+        const char* wayland = std::getenv("WAYLAND_DISPLAY");
+        if ((!display || !*display) && (!wayland || !*wayland)) {
+            std::fprintf(stderr, "spindle: no display to open a window on; run `spindle --headless` instead\n");
+            return 2;
+        }
+    }
+
+    const std::string dataDir = options.ResolveDataDir();
+    std::error_code ec;
+    std::filesystem::create_directories(dataDir, ec);
+    if (ec) {
+        std::fprintf(stderr, "spindle: cannot create the data folder %s: %s\n", dataDir.c_str(), ec.message().c_str());
+        return 1;
+    }
+    engine::Log::SetFile(dataDir + "/spindle.log");
+
+    engine::RuntimeConfig config;
+    config.screenWidth = options.width > 0 ? options.width : 1080;
+    config.screenHeight = options.height > 0 ? options.height : 1920;
+    config.assetRoot = FindAssetRoot(options);
+    engine::Runtime rt(config);
+    if (options.seed) engine::Random::Shared().Seed(*options.seed);
+    if (!options.language.empty()) engine::Platform::SetSystemLanguage(engine::Platform::ParseLanguage(options.language));
+
+    auto store = engine::SqliteStore::Open(dataDir + "/save.db");
+    if (!store) return 1;
+    rt.SetStore(std::move(store));
+    RegisterGameComponents();
+
+    if (!options.headless) {
+        engine::Log::Error("the window backend is not built yet; run `spindle --headless`");
+        return 2;
+    }
+
+    std::signal(SIGINT, OnSignal);
+    std::signal(SIGTERM, OnSignal);
+
+    if (!rt.Assets().Exists(kLaunchScene)) {
+        engine::Log::Error(std::string("no launch scene at \"") + kLaunchScene + "\" under " + config.assetRoot);
+        return 1;
+    }
+    auto launch = rt.LoadSceneAsync(kLaunchScene, engine::LoadSceneMode::Additive, true);
+
+    // Headless: 60 frames a second of game and real time, as fast as the machine allows.
+    for (int64_t frame = 0; !g_stop && (options.frames < 0 || frame < options.frames); ++frame) {
+        rt.Step(1.0 / 60.0);
+        if (launch && launch->isDone) {
+            if (launch->failed) return 1;
+            launch.reset();
+        }
+    }
+    rt.Quit();
+    return 0;
+}

@@ -1,0 +1,32 @@
+// Command-line options shared by every way of running the game.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace engine {
+
+struct AppOptions {
+    bool headless = false;
+    int64_t frames = -1;  // headless: stop after this many frames (-1: run until stopped)
+    int autoplay = 0;     // levels to play by themselves (0: a person plays)
+    std::string dataDir;
+    std::string assetDir;
+    std::optional<uint32_t> seed;
+    int width = 0, height = 0;  // 0: the backend's default
+    std::string screenshot;
+    double screenshotAtMs = 0;
+    double adSeconds = 5;
+    std::string language;
+    bool help = false;
+
+    // Parses argv; on a bad flag returns false and sets error.
+    static bool Parse(const std::vector<std::string>& args, AppOptions& out, std::string& error);
+    static const char* Usage();
+    // --data-dir, else $XDG_DATA_HOME/spindle, else ~/.local/share/spindle.
+    std::string ResolveDataDir() const;
+};
+
+}  // namespace engine
