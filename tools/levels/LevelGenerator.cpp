@@ -72,8 +72,8 @@ ConfigPB::LevelData RandomDeal(const DealSpec& spec, std::mt19937_64& rng) {
 namespace {
 
 // Saw-tooth over cycles of five levels: two steady, a rise, the peak, then a breather.
-constexpr int kCycleColors[5] = {-1, 0, 0, 1, 2};  // indexed by number % 5: 5, 10... are breathers
-constexpr double kCycleMoves[5] = {0.85, 1.0, 1.0, 1.1, 1.25};
+constexpr int kCycleColors[5] = {-1, 0, 0, 1, 1};  // indexed by number % 5: 5, 10... are breathers
+constexpr double kCycleMoves[5] = {0.85, 0.95, 1.0, 1.1, 1.25};
 
 int Lerp(int a, int b, int from, int to, int n) {
   if (n <= from) return a;
@@ -135,8 +135,11 @@ LevelPlan PlanLevel(LevelSet set, int n) {
     d.height = 6;
     colors = Lerp(7, 12, 250, 420, n);
   }
-  colors += kCycleColors[n % 5];
+  // A breather drops a colour only once there are enough that one fewer still feels like play.
+  if (kCycleColors[n % 5] > 0 || colors >= 6) colors += kCycleColors[n % 5];
   d.mask = n >= 8 && n % 8 == 0;
+  // The hard stage adds a colour; first stages stop one short of the palette so that it always can.
+  colors = std::min(colors, kMaxShippedColors - 1);
   if (set == LevelSet::Hard) colors += 1;
   d.colors = std::clamp(colors, 3, kMaxShippedColors);
   d.empties = 2;
@@ -144,6 +147,8 @@ LevelPlan PlanLevel(LevelSet set, int n) {
   d.loose = n % 7 == 3;
   double target = ExpectedMoves(d.colors, d.height) * kCycleMoves[n % 5];
   if (set == LevelSet::Hard) target *= 1.1;
+  // Past the palette's twelve colours the deals stop growing; the kept candidate keeps climbing.
+  if (n > 420) target *= 1.0 + (n - 420) / 400.0;
   plan.targetMoves = static_cast<int>(std::lround(target));
   plan.minMoves = std::max(3, plan.targetMoves / 2);
   return plan;
@@ -180,7 +185,8 @@ GeneratedLevel GenerateLevel(LevelSet set, int number, const GeneratorSettings& 
     best.candidatesTried = 1;
     return best;
   }
-  const LevelPlan plan = PlanLevel(set, number);
+  LevelPlan plan = PlanLevel(set, number);
+  if (set == LevelSet::Hard) plan.targetMoves = std::max(plan.targetMoves, firstStageMoves + 2);
   std::seed_seq seq{static_cast<uint32_t>(settings.seed), static_cast<uint32_t>(settings.seed >> 32),
                     static_cast<uint32_t>(set), static_cast<uint32_t>(number)};
   std::mt19937_64 rng(seq);
@@ -198,7 +204,9 @@ GeneratedLevel GenerateLevel(LevelSet set, int number, const GeneratorSettings& 
     const int moves = Measure(r);
     if (moves < plan.minMoves || moves > plan.maxMoves) continue;
     if (set == LevelSet::Hard && r.lowerBound <= firstStageMoves) continue;  // must be harder, provably
-    const int distance = std::abs(moves - plan.targetMoves);
+    // A proven count beats an estimate: the curve table and the hard-stage rule rest on proofs.
+    const int distance =
+        std::abs(moves - plan.targetMoves) + (r.status == SolveStatus::Optimal ? 0 : 1000);
     if (!have || distance < bestDistance) {
       have = true;
       bestDistance = distance;

@@ -33,7 +33,7 @@ int Usage() {
                "  spindle-levels generate --set level|levelhard|speciallevel --from A --to B --out DIR\n"
                "                          [--settings FILE] [--seed S] [--candidates K] [--budget N]\n"
                "                          [--first-stage DIR] [--jobs N]\n"
-               "  spindle-levels stats DIR [--budget N] [--jobs N]\n";
+               "  spindle-levels stats DIR [--budget N] [--jobs N] [--curve BUCKET]\n";
   return 2;
 }
 
@@ -277,8 +277,11 @@ int CmdStats(const Args& args) {
   if (!args.Get("jobs").empty() && !ToNumber(args.Get("jobs"), &jobs)) return Usage();
   const auto files = LevelFiles(args.positional[0], nullptr);
   std::vector<std::pair<int, fs::path>> list(files.begin(), files.end());
+  uint64_t bucket = 0;
+  if (!args.Get("curve").empty() && (!ToNumber(args.Get("curve"), &bucket) || bucket == 0)) return Usage();
   std::vector<std::string> lines(list.size());
-  bool allOk = true;
+  std::vector<int> fewest(list.size(), -1);  // proven fewest moves, -1 when not proven
+  std::atomic<bool> allOk{true};
   Parallel(static_cast<int>(list.size()), static_cast<int>(jobs), [&](int i) {
     ConfigPB::LevelData level;
     int height = 0;
@@ -296,6 +299,7 @@ int CmdStats(const Args& args) {
     std::string moves;
     if (r.status == SolveStatus::Optimal) {
       moves = std::to_string(r.moves.size());
+      fewest[i] = static_cast<int>(r.moves.size());
     } else if (r.status == SolveStatus::Found) {
       moves = std::to_string(r.lowerBound) + ".." + std::to_string(r.moves.size());
     } else {
@@ -308,7 +312,29 @@ int CmdStats(const Args& args) {
                   static_cast<unsigned long long>(r.statesExplored), ms);
     lines[i] = buf;
   });
-  for (const auto& line : lines) std::cout << line << "\n";
+  if (bucket == 0) {
+    for (const auto& line : lines) std::cout << line << "\n";
+    return allOk ? 0 : 1;
+  }
+  // The difficulty curve: fewest moves over the level numbers 1..B, B+1..2B, ... (a set that starts
+  // later, like the hard stages at 5, has a shorter first bucket so that both sets line up).
+  std::cout << "| levels | min | median | max |\n|---|---|---|---|\n";
+  std::map<int, std::vector<int>> buckets;
+  for (size_t i = 0; i < list.size(); ++i) buckets[(list[i].first - 1) / static_cast<int>(bucket)].push_back(fewest[i]);
+  for (auto& [b, v] : buckets) {
+    const int lo = std::max(b * static_cast<int>(bucket) + 1, list.front().first);
+    const int hi = std::min((b + 1) * static_cast<int>(bucket), list.back().first);
+    std::cout << "| " << lo << "–" << hi << " | ";
+    if (std::find(v.begin(), v.end(), -1) != v.end()) {
+      std::cout << "not all proven | | |\n";
+      continue;
+    }
+    std::sort(v.begin(), v.end());
+    const double median = v.size() % 2 ? v[v.size() / 2] : (v[v.size() / 2 - 1] + v[v.size() / 2]) / 2.0;
+    char buf[64];
+    std::snprintf(buf, sizeof buf, "%g", median);
+    std::cout << v.front() << " | " << buf << " | " << v.back() << " |\n";
+  }
   return allOk ? 0 : 1;
 }
 
