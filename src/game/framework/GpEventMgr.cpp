@@ -1,0 +1,8 @@
+// The global event publisher.
+#include "framework/GpEventMgr.h"
+
+GpEventMgr* GpEventMgr::Instance() {
+    // Never destroyed: screens may still clear up against it while statics are torn down.
+    static GpEventMgr* instance = new GpEventMgr();
+    return instance;
+}

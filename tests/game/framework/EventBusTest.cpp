@@ -1,0 +1,371 @@
+// Event bus: delivery order, edits to the subscription lists from inside callbacks, warnings, payload pool.
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <cstdlib>
+#include <new>
+#include <string>
+#include <vector>
+
+#include "engine/platform/Log.h"
+#include "framework/EventArgsPool.h"
+#include "framework/GpEventMgr.h"
+#include "framework/GpEvtSystem.h"
+
+// Counts heap allocations only while a test switches counting on.
+namespace {
+std::atomic<bool> gCounting{false};
+std::atomic<int> gAllocations{0};
+}  // namespace
+
+// GCC pairs malloc'd memory with the library's delete when it inlines across these; they do match.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
+void* operator new(std::size_t size) {
+    if (gCounting.load(std::memory_order_relaxed)) gAllocations.fetch_add(1, std::memory_order_relaxed);
+    if (void* p = std::malloc(size ? size : 1)) return p;
+    throw std::bad_alloc();
+}
+void operator delete(void* p) noexcept { std::free(p); }
+void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+#pragma GCC diagnostic pop
+
+namespace {
+
+using engine::LogCapture;
+using engine::LogLevel;
+
+struct Handle : IEventHandle {
+    int32_t index = 0;
+    int32_t EventHandlerIndex() const override { return index; }
+    void SetEventHandlerIndex(int32_t v) override { index = v; }
+};
+
+// Each test uses its own payload types so the process-wide pool and type numbers never leak between tests.
+template <int N>
+struct Payload : EventArgsBase {
+    int value = 0;
+    int clears = 0;
+    void Clear() override {
+        value = 0;
+        ++clears;
+    }
+};
+
+// A publisher of its own so tests do not depend on what others registered on the global one.
+struct Bus : ::testing::Test {
+    Handle pub;
+    std::vector<std::string> calls;
+    LogCapture log;
+
+    OnEvent Record(std::string name) {
+        return [this, name](EventArgsBase*) { calls.push_back(name); };
+    }
+    template <class T>
+    size_t ListSize() {
+        auto* list = GpEvtSystem::FindRegisterList(typeid(T), &pub);
+        return list ? list->registerInfos.size() : 0;
+    }
+};
+
+TEST_F(Bus, DeliversInRegistrationOrderWithThePayload) {
+    using P = Payload<1>;
+    Handle a, b;
+    int seen = 0;
+    GpEvtSystem::Register<P>(&pub, &a, Record("A"));
+    GpEvtSystem::Register<P>(&pub, &b, [&](EventArgsBase* e) {
+        calls.push_back("B");
+        seen = static_cast<P*>(e)->value;
+    });
+    EXPECT_NE(pub.index, 0);
+    EXPECT_NE(a.index, 0);
+    EXPECT_NE(a.index, b.index);
+
+    P* payload = EventArgsPool::Get<P>();
+    payload->value = 42;
+    GpEvtSystem::PostEvent<P>(&pub, payload);
+    EXPECT_EQ(calls, (std::vector<std::string>{"A", "B"}));
+    EXPECT_EQ(seen, 42);
+    EXPECT_EQ(payload->clears, 1);
+    EXPECT_EQ(payload->value, 0);
+    EXPECT_EQ(log.Count(LogLevel::Warning), 0);
+}
+
+TEST_F(Bus, SubscriptionIsPerPublisherAndType) {
+    using P = Payload<2>;
+    using Q = Payload<3>;
+    Handle other, a;
+    GpEvtSystem::Register<P>(&pub, &a, Record("A"));
+    GpEvtSystem::PostEvent<Q>(&pub, EventArgsPool::Get<Q>());
+    GpEvtSystem::Register<P>(&other, &a, Record("other"));
+    GpEvtSystem::PostEvent<P>(&pub, EventArgsPool::Get<P>());
+    EXPECT_EQ(calls, (std::vector<std::string>{"A"}));
+    EXPECT_EQ(log.Count(LogLevel::Warning), 0);
+}
+
+TEST_F(Bus, DuplicateRegistrationKeepsTheFirstCallback) {
+    using P = Payload<4>;
+    Handle a;
+    GpEvtSystem::Register<P>(&pub, &a, Record("first"));
+    GpEvtSystem::Register<P>(&pub, &a, Record("second"));
+    EXPECT_TRUE(log.Contains(LogLevel::Warning, "Duplicate Registration"));
+    GpEvtSystem::PostEvent<P>(&pub, EventArgsPool::Get<P>());
+    EXPECT_EQ(calls, (std::vector<std::string>{"first"}));
+}
+
+TEST_F(Bus, SubscriberAddedInsideCallbackIsCalledInTheSameWalk) {
+    using P = Payload<5>;
+    Handle a, b, c;
+    GpEvtSystem::Register<P>(&pub, &a, [&](EventArgsBase*) {
+        calls.push_back("A");
+        if (c.index == 0) GpEvtSystem::Register<P>(&pub, &c, Record("C"));
+    });
+    GpEvtSystem::Register<P>(&pub, &b, Record("B"));
+    GpEvtSystem::PostEvent<P>(&pub, EventArgsPool::Get<P>());
+    EXPECT_EQ(calls, (std::vector<std::string>{"A", "B", "C"}));
+}
+
+TEST_F(Bus, SubscriberClearedBeforeTheWalkReachesItIsSkippedAndRemoved) {
+    using P = Payload<6>;
+    Handle a, b, c;
+    GpEvtSystem::Register<P>(&pub, &a, [&](EventArgsBase*) {
+        calls.push_back("A");
+        GpEvtSystem::ClearUpEventHandle(&b);
+    });
+    GpEvtSystem::Register<P>(&pub, &b, Record("B"));
+    GpEvtSystem::Register<P>(&pub, &c, Record("C"));
+    GpEvtSystem::PostEvent<P>(&pub, EventArgsPool::Get<P>());
+    EXPECT_EQ(calls, (std::vector<std::string>{"A", "C"}));
+    EXPECT_EQ(b.index, 0);
+    EXPECT_EQ(ListSize<P>(), 2u);
+}
+
+TEST_F(Bus, UnRegisterInsideCallbackOfALaterSubscriberSkipsIt) {
+    using P = Payload<7>;
+    Handle a, b;
+    bool dropB = true;
+    GpEvtSystem::Register<P>(&pub, &a, [&](EventArgsBase*) {
+        calls.push_back("A");
+        if (dropB) GpEvtSystem::UnRegister<P>(&pub, &b);
+        dropB = false;
+    });
+    GpEvtSystem::Register<P>(&pub, &b, Record("B"));
+    GpEvtSystem::PostEvent<P>(&pub, EventArgsPool::Get<P>());
+    EXPECT_EQ(calls, (std::vector<std::string>{"A"}));
+    EXPECT_EQ(ListSize<P>(), 1u);
+    // b may subscribe again: the old record is gone, so this is not a duplicate.
+    GpEvtSystem::Register<P>(&pub, &b, Record("B2"));
+    GpEvtSystem::PostEvent<P>(&pub, EventArgsPool::Get<P>());
+    EXPECT_EQ(calls, (std::vector<std::string>{"A", "A", "B2"}));
+    EXPECT_EQ(log.Count(LogLevel::Warning), 0);
+}
+
+TEST_F(Bus, SelfClearInsideOwnCallbackLeavesAnInactiveRecordUntilTheNextPost) {
+    using P = Payload<8>;
+    Handle a, b;
+    int aCalls = 0;
+    std::function<void(EventArgsBase*)> selfClearing = [&](EventArgsBase*) {
+        ++aCalls;
+        GpEvtSystem::ClearUpEventHandle(&a);
+    };
+    GpEvtSystem::Register<P>(&pub, &a, selfClearing);
+    GpEvtSystem::Register<P>(&pub, &b, Record("B"));
+    GpEvtSystem::PostEvent<P>(&pub, EventArgsPool::Get<P>());
+    EXPECT_EQ(aCalls, 1);
+    EXPECT_EQ(a.index, 0);
+    ASSERT_EQ(ListSize<P>(), 2u);
+    EXPECT_FALSE(GpEvtSystem::FindRegisterList(typeid(P), &pub)->registerInfos[0]->bActive);
+
+    GpEvtSystem::Register<P>(&pub, &a, Record("A again"));
+    EXPECT_EQ(ListSize<P>(), 3u);
+    GpEvtSystem::PostEvent<P>(&pub, EventArgsPool::Get<P>());
+    EXPECT_EQ(aCalls, 1);
+    EXPECT_EQ(calls, (std::vector<std::string>{"B", "B", "A again"}));
+    EXPECT_EQ(ListSize<P>(), 2u);
+}
+
+TEST_F(Bus, PublisherClearedInsideItsOwnPostFinishesTheWalkSafely) {
+    using P = Payload<9>;
+    Handle a, b;
+    GpEvtSystem::Register<P>(&pub, &a, [&](EventArgsBase*) {
+        calls.push_back("A");
+        GpEvtSystem::ClearUpEventHandle(&pub);
+    });
+    GpEvtSystem::Register<P>(&pub, &b, Record("B"));
+    GpEvtSystem::PostEvent<P>(&pub, EventArgsPool::Get<P>());
+    // Clearing the publisher drops its records but does not switch them off mid-walk.
+    EXPECT_EQ(calls, (std::vector<std::string>{"A", "B"}));
+    EXPECT_EQ(pub.index, 0);
+    // b no longer lists the publisher, so clearing b touches nothing and it can subscribe afresh.
+    GpEvtSystem::ClearUpEventHandle(&b);
+    EXPECT_EQ(log.Count(LogLevel::Warning), 0);
+}
+
+TEST_F(Bus, ClearUpDropsSubscriptionsMadeByAndToTheHandle) {
+    using P = Payload<10>;
+    Handle screen, listener;
+    GpEvtSystem::Register<P>(&pub, &screen, Record("screen"));
+    GpEvtSystem::Register<P>(&screen, &listener, Record("listener"));
+    GpEvtSystem::ClearUpEventHandle(&screen);
+    EXPECT_EQ(screen.index, 0);
+    GpEvtSystem::PostEvent<P>(&pub, EventArgsPool::Get<P>());
+    EXPECT_TRUE(calls.empty());
+    EXPECT_EQ(ListSize<P>(), 0u);
+    // The listener's record of the cleared publisher went too: it may listen to pub without a duplicate.
+    GpEvtSystem::Register<P>(&pub, &listener, Record("listener on pub"));
+    GpEvtSystem::PostEvent<P>(&pub, EventArgsPool::Get<P>());
+    EXPECT_EQ(calls, (std::vector<std::string>{"listener on pub"}));
+    EXPECT_EQ(log.Count(LogLevel::Warning), 0);
+}
+
+TEST_F(Bus, HandleGetsANewHigherNumberAfterClearUp) {
+    using P = Payload<11>;
+    Handle a;
+    GpEvtSystem::Register<P>(&pub, &a, Record("A"));
+    int32_t first = a.index;
+    GpEvtSystem::ClearUpEventHandle(&a);
+    GpEvtSystem::Register<P>(&pub, &a, Record("A"));
+    EXPECT_GT(a.index, first);
+}
+
+TEST_F(Bus, EveryMisuseWarnsAndChangesNothing) {
+    using P = Payload<12>;
+    Handle fresh, a, stranger;
+    GpEvtSystem::Register<P>(&pub, &a, Record("A"));
+    GpEvtSystem::Register<P>(&stranger, &stranger, Record("self"));
+    Handle cleared;
+    GpEvtSystem::Register<P>(&cleared, &cleared, Record("x"));
+    int32_t clearedNumber = cleared.index;
+    GpEvtSystem::ClearUpEventHandle(&cleared);
+    Handle stale;  // holds a number the bus has since forgotten
+    stale.index = clearedNumber;
+
+    struct Case {
+        const char* name;
+        std::function<void()> run;
+        const char* warning;
+    };
+    std::vector<Case> cases = {
+        {"unregister with unknown subscriber", [&] { GpEvtSystem::UnRegister<P>(&pub, &fresh); },
+         "publisherEventHandle.EventHandlerIndex == 0"},
+        {"unregister with unknown publisher", [&] { GpEvtSystem::UnRegister<P>(&fresh, &a); },
+         "publisherEventHandle.EventHandlerIndex == 0"},
+        {"unregister against a forgotten publisher", [&] { GpEvtSystem::UnRegister<P>(&stale, &a); },
+         "publisherInfo == null"},
+        {"unregister a subscriber that never listened", [&] { GpEvtSystem::UnRegister<P>(&pub, &stranger); },
+         "registerInfo == null"},
+        {"clear up an unknown handle", [&] { GpEvtSystem::ClearUpEventHandle(&fresh); },
+         "eventHandler.EventHandlerIndex == 0"},
+        {"clear up twice", [&] { GpEvtSystem::ClearUpEventHandle(&cleared); }, "eventHandler.EventHandlerIndex == 0"},
+    };
+    for (auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        log.Clear();
+        c.run();
+        ASSERT_EQ(log.Count(LogLevel::Warning), 1);
+        EXPECT_EQ(log.Entries()[0].text, c.warning);
+    }
+    EXPECT_EQ(fresh.index, 0);
+    GpEvtSystem::PostEvent<P>(&pub, EventArgsPool::Get<P>());
+    EXPECT_EQ(calls, (std::vector<std::string>{"A"}));
+}
+
+TEST_F(Bus, UnRegisterOfATypeThePublisherNeverHadIsSilent) {
+    using P = Payload<13>;
+    using Q = Payload<14>;
+    Handle a;
+    GpEvtSystem::Register<P>(&pub, &a, Record("A"));
+    GpEvtSystem::UnRegister<Q>(&pub, &a);
+    EXPECT_TRUE(log.Entries().empty());
+}
+
+TEST_F(Bus, PostFromAnUnknownPublisherWarnsAndStillRecyclesThePayload) {
+    using P = Payload<15>;
+    Handle never;
+    P* payload = EventArgsPool::Get<P>();
+    payload->value = 5;
+    GpEvtSystem::PostEvent<P>(&never, payload);
+    EXPECT_TRUE(log.Contains(LogLevel::Warning, "eventHandle.EventHandlerIndex == 0"));
+    EXPECT_EQ(payload->clears, 1);
+    EXPECT_EQ(EventArgsPool::Get<P>(), payload);
+}
+
+TEST_F(Bus, PostOfATypeNobodyListensToIsSilentAndRecycles) {
+    using P = Payload<16>;
+    using Q = Payload<17>;
+    Handle a;
+    GpEvtSystem::Register<P>(&pub, &a, Record("A"));
+    Q* payload = EventArgsPool::Get<Q>();
+    GpEvtSystem::PostEvent<Q>(&pub, payload);
+    EXPECT_TRUE(log.Entries().empty());
+    EXPECT_TRUE(calls.empty());
+    EXPECT_EQ(payload->clears, 1);
+    EXPECT_EQ(EventArgsPool::Get<Q>(), payload);
+}
+
+TEST_F(Bus, PoolHandsOutNewObjectsUntilTheFirstPostThenOneClearedObject) {
+    using P = Payload<18>;
+    Handle a;
+    GpEvtSystem::Register<P>(&pub, &a, Record("A"));
+    P* first = EventArgsPool::Get<P>();
+    P* second = EventArgsPool::Get<P>();
+    EXPECT_NE(first, second);
+    first->value = 1;
+    second->value = 2;
+    GpEvtSystem::PostEvent<P>(&pub, first);
+    // second came from the pool before any object was kept; releasing it frees it (checked by ASan/LSan).
+    GpEvtSystem::PostEvent<P>(&pub, second);
+    P* again = EventArgsPool::Get<P>();
+    EXPECT_EQ(again, first);
+    EXPECT_EQ(again->value, 0);
+    EXPECT_EQ(EventArgsPool::Get<P>(), first);
+    EXPECT_EQ(calls.size(), 2u);
+}
+
+TEST_F(Bus, PoolKeysByTheRunTimeClass) {
+    struct Derived : Payload<19> {};
+    Derived* d = new Derived();
+    EventArgsPool::Release(d);
+    EXPECT_EQ(EventArgsPool::Get<Derived>(), d);
+    EXPECT_NE(static_cast<EventArgsBase*>(EventArgsPool::Get<Payload<19>>()), d);
+    delete EventArgsPool::Get<Payload<19>>();  // never posted: still the caller's
+}
+
+TEST_F(Bus, PostingATypeAlreadyPostedAllocatesNothing) {
+    using P = Payload<20>;
+    std::vector<Handle> subs(8);
+    int total = 0;
+    for (auto& s : subs)
+        GpEvtSystem::Register<P>(&pub, &s, [&total](EventArgsBase* e) { total += static_cast<P*>(e)->value; });
+    GpEvtSystem::PostEvent<P>(&pub, EventArgsPool::Get<P>());
+
+    gAllocations = 0;
+    gCounting = true;
+    for (int i = 0; i < 100; ++i) {
+        P* p = EventArgsPool::Get<P>();
+        p->value = 1;
+        GpEvtSystem::PostEvent<P>(&pub, p);
+    }
+    gCounting = false;
+    EXPECT_EQ(gAllocations.load(), 0);
+    EXPECT_EQ(total, 800);
+}
+
+TEST(GpEventMgrTest, IsOneObjectForTheProcess) {
+    EXPECT_EQ(GpEventMgr::Instance(), GpEventMgr::Instance());
+    using P = Payload<21>;
+    struct : IEventHandle {
+        int32_t i = 0;
+        int32_t EventHandlerIndex() const override { return i; }
+        void SetEventHandlerIndex(int32_t v) override { i = v; }
+    } screen;
+    int calls = 0;
+    GpEvtSystem::Register<P>(GpEventMgr::Instance(), &screen, [&](EventArgsBase*) { ++calls; });
+    EXPECT_NE(GpEventMgr::Instance()->EventHandlerIndex(), 0);
+    GpEvtSystem::PostEvent<P>(GpEventMgr::Instance(), EventArgsPool::Get<P>());
+    GpEvtSystem::ClearUpEventHandle(&screen);
+    GpEvtSystem::PostEvent<P>(GpEventMgr::Instance(), EventArgsPool::Get<P>());
+    EXPECT_EQ(calls, 1);
+}
+
+}  // namespace
