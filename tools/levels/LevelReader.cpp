@@ -23,7 +23,14 @@ bool ReadLevelText(std::string_view text, ConfigPB::LevelData* level, int* heigh
   auto status = google::protobuf::util::JsonStringToMessage(
       google::protobuf::StringPiece(text.data(), text.size()), &parsed, options);
   if (!status.ok()) {
-    if (error) *error = "not a valid LevelData: " + std::string(status.message());
+    if (error) {
+      // The parser's message may quote the text over several lines; one line reads better in a report.
+      std::string message(status.message());
+      for (char& ch : message) {
+        if (ch == '\n' || ch == '\r') ch = ' ';
+      }
+      *error = "not a valid LevelData: " + message;
+    }
     return false;
   }
   if (height) *height = LevelHeight(parsed);

@@ -1,0 +1,124 @@
+// The promises the shipped sets make (issue 10): tutorial lengths, heights, sticks, Mask share,
+// special character, hard stages harder than their first stages, and that the committed seed remakes them.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <map>
+#include <sstream>
+
+#include "LevelBoard.h"
+#include "LevelGenerator.h"
+#include "LevelReader.h"
+#include "LevelSolver.h"
+#include "LevelWriter.h"
+
+using namespace levels;
+
+namespace {
+
+std::string Root() {
+  const char* dir = std::getenv("SPINDLE_SOURCE_DIR");
+  return dir ? dir : ".";
+}
+
+std::string Path(const std::string& set, int n) {
+  return Root() + "/assets/Assets/GamePlay/DataTable/" + set + "/Lv_" + std::to_string(n) + ".txt";
+}
+
+struct Shipped {
+  ConfigPB::LevelData level;
+  int height = 0;
+};
+
+Shipped Load(const std::string& set, int n) {
+  Shipped s;
+  std::string error;
+  EXPECT_TRUE(ReadLevelFile(Path(set, n), &s.level, &s.height, &error)) << Path(set, n) << ": " << error;
+  return s;
+}
+
+int Fewest(const Shipped& s) {
+  const SolveResult r = SolveFewest(LevelBoard::FromLevel(s.level, s.height));
+  EXPECT_EQ(r.status, SolveStatus::Optimal);
+  return static_cast<int>(r.moves.size());
+}
+
+TEST(ShippedSets, TutorialLevelsAreShort) {
+  EXPECT_EQ(Fewest(Load("level", 1)), 1);
+  for (int n = 2; n <= 4; ++n) {
+    const int moves = Fewest(Load("level", n));
+    EXPECT_GE(moves, 2) << n;
+    EXPECT_LE(moves, 6) << n;
+  }
+}
+
+TEST(ShippedSets, NormalLevelsHaveTheirShapeAndMaskShare) {
+  int masks = 0, from8 = 0;
+  std::map<int, int> heights;
+  for (int n = 1; n <= 500; ++n) {
+    const Shipped s = Load("level", n);
+    EXPECT_LE(s.level.data_size(), 14) << n;
+    ++heights[s.height];
+    if (n >= 8) {
+      ++from8;
+      masks += s.level.typelevel() == ConfigPB::Mask;
+    } else {
+      EXPECT_EQ(s.level.typelevel(), ConfigPB::Normal) << n;
+    }
+    EXPECT_EQ(s.level.no(), n);
+  }
+  EXPECT_EQ(heights.size(), 3u);
+  EXPECT_EQ(heights.begin()->first, 4);
+  EXPECT_EQ(heights.rbegin()->first, 6);
+  EXPECT_NEAR(double(masks) / from8, 1.0 / 8, 0.02);
+}
+
+TEST(ShippedSets, SpecialLevelsAreTallOrHidden) {
+  for (int n = 1; n <= 100; ++n) {
+    const Shipped s = Load("speciallevel", n);
+    EXPECT_TRUE(s.height >= 7 || s.level.typelevel() == ConfigPB::Mask) << n;
+    EXPECT_LE(s.level.data_size(), 14) << n;
+  }
+}
+
+TEST(ShippedSets, EveryHardStageNeedsMoreMovesThanItsFirstStage) {
+  for (int n = 5; n <= 500; ++n) {
+    const Shipped hard = Load("levelhard", n);
+    EXPECT_GE(hard.height, 4);
+    EXPECT_LE(hard.height, 6);
+    EXPECT_GT(Fewest(hard), Fewest(Load("level", n))) << "level " << n;
+  }
+}
+
+TEST(ShippedSets, TheCommittedSeedMakesTheSameLevels) {
+  GeneratorSettings settings;
+  std::ifstream in(Root() + "/content/levels/generator.txt");
+  ASSERT_TRUE(in);
+  std::string key;
+  uint64_t value;
+  std::string line;
+  while (std::getline(in, line)) {
+    std::istringstream words(line);
+    if (line.empty() || line[0] == '#' || !(words >> key >> value)) continue;
+    if (key == "seed") settings.seed = value;
+    if (key == "candidates") settings.candidates = static_cast<int>(value);
+    if (key == "budget") settings.budget = value;
+  }
+  const struct {
+    LevelSet set;
+    int n;
+  } cases[] = {{LevelSet::Normal, 1}, {LevelSet::Normal, 3},  {LevelSet::Normal, 64},
+               {LevelSet::Hard, 17},  {LevelSet::Special, 3}, {LevelSet::Special, 4}};
+  for (const auto& c : cases) {
+    int firstMoves = 0;
+    if (c.set == LevelSet::Hard) firstMoves = Fewest(Load("level", c.n));
+    const GeneratedLevel g = GenerateLevel(c.set, c.n, settings, firstMoves);
+    std::ifstream file(Path(SetFolder(c.set), c.n), std::ios::binary);
+    std::ostringstream text;
+    text << file.rdbuf();
+    EXPECT_EQ(WriteLevelText(g.level, g.height), text.str()) << SetFolder(c.set) << " " << c.n;
+  }
+}
+
+}  // namespace
