@@ -21,13 +21,29 @@ std::atomic<int> gAllocations{0};
 // GCC pairs malloc'd memory with the library's delete when it inlines across these; they do match.
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-void* operator new(std::size_t size) {
+namespace {
+void* CountedAlloc(std::size_t size) {
     if (gCounting.load(std::memory_order_relaxed)) gAllocations.fetch_add(1, std::memory_order_relaxed);
-    if (void* p = std::malloc(size ? size : 1)) return p;
+    return std::malloc(size ? size : 1);
+}
+}  // namespace
+// Every plain form is replaced so that no allocation of one family is freed by another.
+void* operator new(std::size_t size) {
+    if (void* p = CountedAlloc(size)) return p;
     throw std::bad_alloc();
 }
+void* operator new[](std::size_t size) {
+    if (void* p = CountedAlloc(size)) return p;
+    throw std::bad_alloc();
+}
+void* operator new(std::size_t size, const std::nothrow_t&) noexcept { return CountedAlloc(size); }
+void* operator new[](std::size_t size, const std::nothrow_t&) noexcept { return CountedAlloc(size); }
 void operator delete(void* p) noexcept { std::free(p); }
+void operator delete[](void* p) noexcept { std::free(p); }
 void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
+void operator delete(void* p, const std::nothrow_t&) noexcept { std::free(p); }
+void operator delete[](void* p, const std::nothrow_t&) noexcept { std::free(p); }
 #pragma GCC diagnostic pop
 
 namespace {
@@ -327,8 +343,9 @@ TEST_F(Bus, PoolKeysByTheRunTimeClass) {
     Derived* d = new Derived();
     EventArgsPool::Release(d);
     EXPECT_EQ(EventArgsPool::Get<Derived>(), d);
-    EXPECT_NE(static_cast<EventArgsBase*>(EventArgsPool::Get<Payload<19>>()), d);
-    delete EventArgsPool::Get<Payload<19>>();  // never posted: still the caller's
+    Payload<19>* base = EventArgsPool::Get<Payload<19>>();
+    EXPECT_NE(static_cast<EventArgsBase*>(base), d);
+    delete base;  // never posted nor released: still the caller's
 }
 
 TEST_F(Bus, PostingATypeAlreadyPostedAllocatesNothing) {
