@@ -34,3 +34,24 @@ function(spindle_test_suite name)
   gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60
                        PROPERTIES ENVIRONMENT "SPINDLE_SOURCE_DIR=${PROJECT_SOURCE_DIR}")
 endfunction()
+
+# spindle_fuzz_target(<name> SOURCES <files> LIBS <libs> CORPUS <seed folder>): a libFuzzer program
+# and a CTest run of it for SPINDLE_FUZZ_SECONDS, starting from the committed seeds. New inputs it
+# finds go to the build tree, never into the seed folder.
+set(SPINDLE_FUZZ_SECONDS 20 CACHE STRING "How long each fuzz target runs under ctest")
+function(spindle_fuzz_target name)
+  cmake_parse_arguments(ARG "" "CORPUS" "SOURCES;LIBS" ${ARGN})
+  add_executable(${name} ${ARG_SOURCES})
+  target_link_libraries(${name} PRIVATE ${ARG_LIBS})
+  target_link_options(${name} PRIVATE -fsanitize=fuzzer,address,undefined)
+  if(TARGET fuzz_all)
+    add_dependencies(fuzz_all ${name})
+  endif()
+  set(found ${CMAKE_CURRENT_BINARY_DIR}/${name}_found)
+  file(MAKE_DIRECTORY ${found})
+  add_test(NAME ${name}
+           COMMAND ${name} -max_total_time=${SPINDLE_FUZZ_SECONDS} -rss_limit_mb=2048 -timeout=10
+                   -print_final_stats=1 ${found} ${ARG_CORPUS})
+  set_tests_properties(${name} PROPERTIES ENVIRONMENT
+                       "ASAN_OPTIONS=detect_leaks=1:abort_on_error=1;UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1")
+endfunction()
