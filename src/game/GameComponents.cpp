@@ -2,8 +2,10 @@
 #include "GameComponents.h"
 
 #include "engine/core/ComponentRegistry.h"
+#include "framework/FrameworkComponents.h"
 
 void RegisterGameComponents() {
     using engine::ComponentRegistry;
     (void)sizeof(ComponentRegistry);
+    RegisterFrameworkComponents();
 }

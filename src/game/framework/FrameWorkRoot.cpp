@@ -1,0 +1,6 @@
+// Keeps the framework root alive across scene unloads.
+#include "framework/FrameWorkRoot.h"
+
+#include "engine/core/Runtime.h"
+
+void FrameWorkRoot::Awake() { engine::Runtime::Current().DontDestroyOnLoad(gameObject()); }

@@ -1,0 +1,4 @@
+// Registers the framework's components under the names templates and scenes use for them.
+#pragma once
+
+void RegisterFrameworkComponents();
