@@ -305,6 +305,7 @@ class Search {
       if (st[i].size) ++bottoms[st[i].c[0]];
       if (codes[i] == 0 && firstEmpty < 0) firstEmpty = i;
     }
+    if (g_[node] == UINT16_MAX) return false;  // a path this long is no solution anyone wants
     const uint16_t g = static_cast<uint16_t>(g_[node] + 1);
     for (int i = 0; i < n; ++i) {
       const CStick& s = st[i];

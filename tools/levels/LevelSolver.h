@@ -20,7 +20,7 @@ enum class SolveStatus {
 const char* ToString(SolveStatus status);
 
 struct SolveOptions {
-  uint64_t maxStates = 3'000'000;  // positions stored before the search gives up
+  uint64_t maxStates = 1'000'000;  // positions stored before the search gives up (~130 bytes each)
 };
 
 struct SolveResult {
