@@ -107,7 +107,9 @@ LevelPlan PlanLevel(LevelSet set, int n) {
       d.empties = 2;
       d.loose = n % 4 == 0;
     }
-    plan.targetMoves = ExpectedMoves(d.colors, d.height);
+    // The same five-level saw-tooth as the normal levels, on top of the slow climb.
+    if (n % 5 == 4) d.colors += 1;
+    plan.targetMoves = static_cast<int>(std::lround(ExpectedMoves(d.colors, d.height) * kCycleMoves[n % 5]));
     plan.minMoves = std::max(4, plan.targetMoves / 2);
     return plan;
   }

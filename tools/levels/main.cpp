@@ -227,10 +227,10 @@ int CmdVerify(const Args& args) {
         ++failed;
         std::cout << dirText << ": FAIL: level numbers " << range << " have gaps\n";
       }
-      const fs::path indexFile = dir.parent_path() / "LevelIndex.txt";
-      const std::string name = fs::absolute(dir).lexically_normal().filename().string().empty()
-                                   ? fs::absolute(dir).lexically_normal().parent_path().filename().string()
-                                   : fs::absolute(dir).lexically_normal().filename().string();
+      fs::path norm = fs::absolute(dir).lexically_normal();
+      if (norm.filename().empty()) norm = norm.parent_path();  // "level/" names the folder "level"
+      const fs::path indexFile = norm.parent_path() / "LevelIndex.txt";
+      const std::string name = norm.filename().string();
       if (fs::exists(indexFile)) {
         const auto index = ReadIndex(indexFile);
         auto it = index.find(name);
