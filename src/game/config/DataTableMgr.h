@@ -1,0 +1,25 @@
+// Loads the configuration table file once at start-up and builds every table accessor from it.
+#pragma once
+
+#include <string>
+
+#include "engine/core/Component.h"
+
+class DataTableMgr : public engine::Component {
+public:
+    static constexpr const char* kTableAddress = "Assets/GamePlay/DataTable/all.bytes";
+
+    static DataTableMgr* Instance;
+
+    void Awake() override;
+    void OnDestroy() override;
+
+    // Reads and parses the table file and builds DTGlobalCfg, DTLocalization (English), DTSound,
+    // DTTheme, DTSkin and DTLevelAdReward in that order, dropping any built before. False, with an
+    // error in the log naming the address and the reason, when the file is missing or does not
+    // parse, or when a table repeats a key (the accessors built before that table stay).
+    bool InitDataTable();
+
+    // The same build from a table file's bytes, for tools and tests that hold them already.
+    static bool BuildFromBytes(const std::string& bytes, const std::string& address);
+};

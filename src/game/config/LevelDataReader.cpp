@@ -1,0 +1,43 @@
+// Level files by address.
+#include "config/LevelDataReader.h"
+
+#include <memory>
+
+#include "LevelReader.h"
+#include "engine/assets/AssetSystem.h"
+#include "engine/platform/Log.h"
+#include "framework/ResLoader.h"
+
+std::string LevelDataReader::NormalLevelAddress(int levelId) {
+    return "Assets/GamePlay/DataTable/level/Lv_" + std::to_string(levelId) + ".txt";
+}
+
+std::string LevelDataReader::HardLevelAddress(int levelId) {
+    return "Assets/GamePlay/DataTable/levelhard/Lv_" + std::to_string(levelId) + ".txt";
+}
+
+std::string LevelDataReader::SpecialLevelAddress(int levelId) {
+    return "Assets/GamePlay/DataTable/speciallevel/Lv_" + std::to_string(levelId) + ".txt";
+}
+
+bool LevelDataReader::ReadLevel(const std::string& address, ConfigPB::LevelData* level, int* levelHeight) {
+    ResLoader loader;
+    std::shared_ptr<engine::TextAsset> text = loader.LoadAsset<engine::TextAsset>(address);
+    if (!text) {
+        loader.Dispose();
+        engine::Log::Error("level file " + address + ": missing or unreadable");
+        return false;
+    }
+    ConfigPB::LevelData parsed;
+    int height = 0;
+    std::string error;
+    bool ok = levels::ReadLevelText(text->text, &parsed, &height, &error);
+    loader.Dispose();
+    if (!ok) {
+        engine::Log::Error("level file " + address + ": " + error);
+        return false;
+    }
+    *level = std::move(parsed);
+    *levelHeight = height;
+    return true;
+}
