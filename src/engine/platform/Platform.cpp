@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <ctime>
 #include <optional>
+#include <utility>
 
 #include "engine/platform/Log.h"
 
@@ -37,6 +38,16 @@ SystemLanguage Platform::ParseLanguage(const std::string& code) {
     if (starts("zh-tw") || starts("zh_tw") || starts("zh-hant") || starts("zh_hk")) return SystemLanguage::ChineseTraditional;
     if (starts("zh")) return SystemLanguage::Chinese;
     if (starts("en") || c.empty() || c == "c" || c == "posix" || starts("c.")) return SystemLanguage::English;
+    static const std::pair<const char*, SystemLanguage> kCodes[] = {
+        {"nl", SystemLanguage::Dutch},     {"fr", SystemLanguage::French},      {"de", SystemLanguage::German},
+        {"id", SystemLanguage::Indonesian}, {"it", SystemLanguage::Italian},    {"ja", SystemLanguage::Japanese},
+        {"ko", SystemLanguage::Korean},    {"pl", SystemLanguage::Polish},      {"pt", SystemLanguage::Portuguese},
+        {"ru", SystemLanguage::Russian},   {"es", SystemLanguage::Spanish},     {"th", SystemLanguage::Thai},
+        {"uk", SystemLanguage::Ukrainian}, {"vi", SystemLanguage::Vietnamese},
+    };
+    // Only the two-letter code counts: "de_DE.UTF-8" is German, "den" is not.
+    for (const auto& [code, lang] : kCodes)
+        if (starts(code) && (c.size() == 2 || c[2] == '_' || c[2] == '-' || c[2] == '.')) return lang;
     return SystemLanguage::Other;
 }
 

@@ -6,7 +6,11 @@
 namespace engine {
 
 enum class RuntimePlatform { Other, IPhonePlayer };
-enum class SystemLanguage { English, ChineseSimplified, ChineseTraditional, Chinese, Other };
+enum class SystemLanguage {
+    English, ChineseSimplified, ChineseTraditional, Chinese, Other,
+    Dutch, French, German, Indonesian, Italian, Japanese, Korean, Polish, Portuguese, Russian, Spanish, Thai,
+    Ukrainian, Vietnamese
+};
 
 struct LocalDate {
     int year = 2026;
