@@ -2,10 +2,14 @@
 #include "GameComponents.h"
 
 #include "engine/core/ComponentRegistry.h"
+#include "config/ConfigComponents.h"
 #include "framework/FrameworkComponents.h"
+#include "playerdata/PlayerDataComponents.h"
 
 void RegisterGameComponents() {
     using engine::ComponentRegistry;
     (void)sizeof(ComponentRegistry);
     RegisterFrameworkComponents();
+    RegisterConfigComponents();
+    RegisterPlayerDataComponents();
 }

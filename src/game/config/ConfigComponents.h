@@ -1,0 +1,4 @@
+// Registers the configuration subsystem's components under their template names.
+#pragma once
+
+void RegisterConfigComponents();
