@@ -1,4 +1,4 @@
-// The move rules of Part 4.1 on a plain board: tap legality, MoveNut's count, the released points.
+// The game's move rules on a plain board: tap legality, MoveNut's count, the released points.
 #include "LevelBoard.h"
 
 #include <algorithm>

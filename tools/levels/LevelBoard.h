@@ -1,4 +1,4 @@
-// The board of one level under the game's exact move rules (spec Part 4.1), moves applied one at a time.
+// The board of one level under the game's exact move rules, moves applied one at a time.
 #pragma once
 
 #include <cstdint>

@@ -1,4 +1,4 @@
-// Reads a level file's text (proto3 JSON of ConfigPB::LevelData) and computes its height, as Part 2.3 fixes it.
+// Reads a level file's text (proto3 JSON of ConfigPB::LevelData) and computes its height.
 #pragma once
 
 #include <string>

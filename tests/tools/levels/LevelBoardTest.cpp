@@ -1,4 +1,4 @@
-// The move rules of Part 4.1 as the solver and the autoplay see them.
+// The move rules as the solver and the autoplay see them.
 #include <gtest/gtest.h>
 
 #include "LevelBoard.h"

@@ -1,4 +1,4 @@
-// The level file reading of Part 2.3: proto3 JSON, unknown keys refused, the height rule.
+// Level file reading: proto3 JSON, unknown keys refused, the height rule.
 #include <gtest/gtest.h>
 
 #include "LevelReader.h"
