@@ -35,9 +35,10 @@ int32_t GpEvtSystem::GetEventTypeIndex(std::type_index type) {
 void GpEvtSystem::Register(std::type_index type, IEventHandle* publisherEventHandle,
                            IEventHandle* subscriberEventHandler, OnEvent onEvent) {
     State& s = state();
-    if (publisherEventHandle->EventHandlerIndex() == 0) InitEventHandle(publisherEventHandle);
+    // A number the bus no longer knows (only possible if an object wrote its own) counts as unregistered.
+    if (!s.dicPublisherInfo.count(publisherEventHandle->EventHandlerIndex())) InitEventHandle(publisherEventHandle);
     auto publisher = s.dicPublisherInfo.at(publisherEventHandle->EventHandlerIndex());
-    if (subscriberEventHandler->EventHandlerIndex() == 0) InitEventHandle(subscriberEventHandler);
+    if (!s.dicSubscriberInfo.count(subscriberEventHandler->EventHandlerIndex())) InitEventHandle(subscriberEventHandler);
     auto subscriber = s.dicSubscriberInfo.at(subscriberEventHandler->EventHandlerIndex());
     int32_t e = GetEventTypeIndex(type);
     int32_t p = publisher->handleIndex;

@@ -284,6 +284,12 @@ TEST_F(Bus, EveryMisuseWarnsAndChangesNothing) {
     EXPECT_EQ(fresh.index, 0);
     GpEvtSystem::PostEvent<P>(&pub, EventArgsPool::Get<P>());
     EXPECT_EQ(calls, (std::vector<std::string>{"A"}));
+
+    // A forgotten number is treated as no number: registering gives a fresh one.
+    GpEvtSystem::Register<P>(&pub, &stale, Record("stale"));
+    EXPECT_GT(stale.index, clearedNumber);
+    GpEvtSystem::PostEvent<P>(&pub, EventArgsPool::Get<P>());
+    EXPECT_EQ(calls, (std::vector<std::string>{"A", "A", "stale"}));
 }
 
 TEST_F(Bus, UnRegisterOfATypeThePublisherNeverHadIsSilent) {
