@@ -83,6 +83,8 @@ void DataTableMgr::OnDestroy() {
 
 bool DataTableMgr::InitDataTable() {
     engine::Log::Info("开始加载配置");
+    // A load replaces every accessor: none from an earlier table outlives a failed one.
+    Built() = Accessors{};
     ResLoader loader;
     std::shared_ptr<engine::BytesAsset> file = loader.LoadAsset<engine::BytesAsset>(kTableAddress);
     if (!file) {
