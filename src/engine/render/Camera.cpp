@@ -35,6 +35,14 @@ Camera* Camera::Main() {
     return first;
 }
 
+std::vector<Camera*> Camera::ActiveCameras() {
+    std::vector<Camera*> out;
+    for (Camera* c : Cameras())
+        if (c->IsActiveAndEnabled()) out.push_back(c);
+    std::stable_sort(out.begin(), out.end(), [](const Camera* a, const Camera* b) { return a->depth < b->depth; });
+    return out;
+}
+
 float Camera::Aspect() const {
     Runtime& rt = Runtime::Current();
     return rt.ScreenHeight() > 0 ? float(rt.ScreenWidth()) / float(rt.ScreenHeight()) : 1.0f;

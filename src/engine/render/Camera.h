@@ -2,6 +2,8 @@
 // Looks along its local -Z with +Y up. Screen points are pixels from the bottom left.
 #pragma once
 
+#include <vector>
+
 #include <glm/glm.hpp>
 
 #include "engine/core/Component.h"
@@ -36,6 +38,8 @@ public:
     // The camera tagged as the main one (the first created that still exists).
     static Camera* Main();
     bool isMain = false;
+    // Every active, enabled camera in the order they draw (increasing depth, then creation).
+    static std::vector<Camera*> ActiveCameras();
 };
 
 }  // namespace engine

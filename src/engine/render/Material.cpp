@@ -1,0 +1,84 @@
+// Material properties, copies and material files.
+#include "engine/render/Material.h"
+
+#include <google/protobuf/struct.pb.h>
+#include <google/protobuf/util/json_util.h>
+
+#include "engine/assets/AssetSystem.h"
+#include "engine/core/PropReader.h"
+#include "engine/core/Runtime.h"
+
+namespace engine {
+
+glm::vec4 Material::GetColor(const std::string& property) const {
+    if (property == "_Color") return color;
+    auto it = colors_.find(property);
+    return it != colors_.end() ? it->second : glm::vec4(0.0f);
+}
+
+void Material::SetColor(const std::string& property, const glm::vec4& value) {
+    if (property == "_Color")
+        color = value;
+    else
+        colors_[property] = value;
+}
+
+bool Material::HasColor(const std::string& property) const {
+    return property == "_Color" || colors_.count(property) > 0;
+}
+
+std::shared_ptr<Material> Material::Copy() const {
+    auto m = std::make_shared<Material>();
+    m->name = name + " (copy)";
+    m->color = color;
+    m->mainTexture = mainTexture;
+    m->blend = blend;
+    m->lit = lit;
+    m->glossiness = glossiness;
+    m->colors_ = colors_;
+    return m;
+}
+
+std::shared_ptr<Material> Material::FromJson(const std::string& text, const std::string& address, std::string* error) {
+    google::protobuf::Struct doc;
+    auto status = google::protobuf::util::JsonStringToMessage(text, &doc);
+    if (!status.ok()) {
+        if (error) *error = address + ": " + std::string(status.message());
+        return nullptr;
+    }
+    auto m = std::make_shared<Material>();
+    m->name = address;
+    try {
+        PropReader p(&doc, address, nullptr);
+        p.Color("color", m->color);
+        glm::vec4 emission(0.0f);
+        if (p.Color("emission", emission)) m->SetColor(kEmission, emission);
+        std::string tex, blend;
+        if (p.String("texture", tex) && Runtime::HasCurrent()) {
+            // The material keeps its texture for its whole life; the asset cache may drop its entry.
+            AssetHandle h = Runtime::Current().Assets().Load<Texture>(tex);
+            m->mainTexture = h.As<Texture>();
+            Runtime::Current().Assets().Release(h);
+            if (!m->mainTexture) p.Fail("texture", "no texture at \"" + tex + "\"");
+        }
+        if (p.String("blend", blend)) {
+            if (blend == "opaque")
+                m->blend = BlendMode::Opaque;
+            else if (blend == "transparent")
+                m->blend = BlendMode::Transparent;
+            else if (blend == "additive")
+                m->blend = BlendMode::Additive;
+            else
+                p.Fail("blend", "unknown blend \"" + blend + "\"");
+        }
+        p.Bool("lit", m->lit);
+        p.Float("glossiness", m->glossiness);
+        p.CheckAllUsed();
+    } catch (const std::exception& e) {
+        if (error) *error = e.what();
+        return nullptr;
+    }
+    return m;
+}
+
+}  // namespace engine

@@ -1,0 +1,46 @@
+// How a surface is shaded: main colour, named colours such as "_EmissionColor", a main texture.
+// Renderers share a material; Copy() makes a private one whose edits touch no other renderer.
+#pragma once
+
+#include <map>
+#include <memory>
+#include <string>
+
+#include <glm/glm.hpp>
+
+#include "engine/render/Texture.h"
+
+namespace engine {
+
+enum class BlendMode { Opaque, Transparent, Additive };
+
+class Material {
+public:
+    static constexpr const char* kEmission = "_EmissionColor";
+
+    std::string name;
+    glm::vec4 color{1.0f};
+    std::shared_ptr<Texture> mainTexture;
+    BlendMode blend = BlendMode::Opaque;
+    bool lit = true;         // false: colour × texture as is (backgrounds, effects)
+    float glossiness = 0.5f; // 0 matte .. 1 sharp highlight
+
+    glm::vec4 GetColor(const std::string& property) const;
+    void SetColor(const std::string& property, const glm::vec4& value);
+    bool HasColor(const std::string& property) const;
+    glm::vec4 Emission() const { return GetColor(kEmission); }
+
+    // Drawn after opaque geometry, far to near: transparent blend or a main colour with alpha < 1.
+    bool IsTransparent() const { return blend != BlendMode::Opaque; }
+
+    std::shared_ptr<Material> Copy() const;
+
+    // A material file: {"color":[..], "emission":[..], "texture":"Assets/...png", "blend":"opaque|transparent|additive",
+    // "lit":true, "glossiness":0.5}. Texture addresses are loaded through the current runtime's assets.
+    static std::shared_ptr<Material> FromJson(const std::string& text, const std::string& address, std::string* error);
+
+private:
+    std::map<std::string, glm::vec4> colors_;
+};
+
+}  // namespace engine

@@ -1,0 +1,146 @@
+// Particle emission and motion.
+#include "engine/render/ParticleSystem.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/core/GameObject.h"
+#include "engine/core/PropReader.h"
+#include "engine/core/Runtime.h"
+
+namespace engine {
+namespace {
+std::vector<ParticleSystem*>& Registry() {
+    static std::vector<ParticleSystem*> all;
+    return all;
+}
+}  // namespace
+
+const std::vector<ParticleSystem*>& ParticleSystem::All() { return Registry(); }
+
+void ParticleSystem::Awake() {
+    Registry().push_back(this);
+    if (playOnAwake) Play();
+}
+
+void ParticleSystem::OnDestroy() {
+    auto& all = Registry();
+    all.erase(std::remove(all.begin(), all.end(), this), all.end());
+    if (textureHandle_.Valid() && Runtime::HasCurrent()) Runtime::Current().Assets().Release(textureHandle_);
+}
+
+void ParticleSystem::Play() {
+    playing_ = true;
+    elapsed_ = 0.0f;
+    emitCarry_ = 0.0f;
+    Emit(burst);
+}
+
+void ParticleSystem::Stop(bool clear) {
+    playing_ = false;
+    if (clear) particles_.clear();
+}
+
+void ParticleSystem::Emit(int count) {
+    const glm::mat4 world = transform().WorldMatrix();
+    for (int i = 0; i < count && int(particles_.size()) < maxParticles; ++i) {
+        glm::vec3 dir(random_.Value() * 2 - 1, random_.Value() * 2 - 1, random_.Value() * 2 - 1);
+        if (glm::length(dir) < 1e-3f) dir = glm::vec3(0, 1, 0);
+        dir = glm::normalize(dir);
+        glm::vec3 local;
+        switch (shape) {
+            case ParticleShape::Sphere: local = dir * radius * random_.Value(); break;
+            case ParticleShape::Box:
+                local = glm::vec3(random_.Value() - 0.5f, random_.Value() - 0.5f, random_.Value() - 0.5f) * radius * 2.0f;
+                break;
+            case ParticleShape::Ring: {
+                const float a = random_.Value() * 6.2831853f;
+                local = glm::vec3(std::cos(a), 0, std::sin(a)) * radius;
+                dir = glm::normalize(local + glm::vec3(0, 0.5f, 0));
+                break;
+            }
+        }
+        local *= shapeScale;
+        Particle p;
+        p.position = glm::vec3(world * glm::vec4(local, 1.0f));
+        p.velocity = glm::vec3(world * glm::vec4(dir * speed * (0.5f + 0.5f * random_.Value()), 0.0f));
+        p.age = 0.0f;
+        p.lifetime = lifetime * (0.7f + 0.3f * random_.Value());
+        p.size = size * (0.6f + 0.4f * random_.Value());
+        p.spin = random_.Value() * 6.2831853f;
+        particles_.push_back(p);
+    }
+}
+
+void ParticleSystem::Simulate(float dt) {
+    for (Particle& p : particles_) {
+        p.age += dt;
+        p.velocity += gravity * dt;
+        p.position += p.velocity * dt;
+    }
+    particles_.erase(std::remove_if(particles_.begin(), particles_.end(), [](const Particle& p) { return p.age >= p.lifetime; }),
+                     particles_.end());
+    if (!playing_) return;
+    elapsed_ += dt;
+    emitCarry_ += rate * dt;
+    const int n = int(emitCarry_);
+    emitCarry_ -= float(n);
+    if (n > 0) Emit(n);
+    if (elapsed_ >= duration) {
+        if (loop) {
+            elapsed_ -= duration;
+            Emit(burst);
+        } else {
+            playing_ = false;
+        }
+    }
+}
+
+void ParticleSystem::Update() { Simulate(Runtime::Current().time().DeltaTime()); }
+
+glm::vec4 ParticleSystem::ColorOf(const Particle& p) const {
+    const float t = p.lifetime > 0 ? std::clamp(p.age / p.lifetime, 0.0f, 1.0f) : 1.0f;
+    return glm::mix(startColor, endColor, t);
+}
+
+float ParticleSystem::SizeOf(const Particle& p) const {
+    const float t = p.lifetime > 0 ? std::clamp(p.age / p.lifetime, 0.0f, 1.0f) : 1.0f;
+    return p.size * (1.0f - t) + endSize * t * (p.size / std::max(size, 1e-6f));
+}
+
+void ParticleSystem::Load(PropReader& p) {
+    p.Float("duration", duration);
+    p.Bool("loop", loop);
+    p.Bool("playOnAwake", playOnAwake);
+    p.Float("rate", rate);
+    p.Int("burst", burst);
+    p.Int("maxParticles", maxParticles);
+    p.Float("lifetime", lifetime);
+    p.Float("speed", speed);
+    p.Float("size", size);
+    p.Float("endSize", endSize);
+    p.Color("startColor", startColor);
+    p.Color("endColor", endColor);
+    p.Vec3("gravity", gravity);
+    std::string s;
+    if (p.String("shape", s)) {
+        if (s == "sphere")
+            shape = ParticleShape::Sphere;
+        else if (s == "box")
+            shape = ParticleShape::Box;
+        else if (s == "ring")
+            shape = ParticleShape::Ring;
+        else
+            p.Fail("shape", "unknown shape \"" + s + "\"");
+    }
+    p.Float("radius", radius);
+    p.Vec3("shapeScale", shapeScale);
+    p.Bool("additive", additive);
+    if (p.String("texture", s)) {
+        textureHandle_ = Runtime::Current().Assets().Load<Texture>(s);
+        texture = textureHandle_.As<Texture>();
+        if (!texture) p.Fail("texture", "no texture at \"" + s + "\"");
+    }
+}
+
+}  // namespace engine

@@ -1,0 +1,66 @@
+// Collecting and sorting one camera's draws.
+#include "engine/render/RenderQueue.h"
+
+#include <algorithm>
+
+#include "engine/core/GameObject.h"
+#include "engine/render/Camera.h"
+#include "engine/render/MeshRenderer.h"
+#include "engine/render/ParticleSystem.h"
+
+namespace engine {
+
+void RenderQueue::Clear() {
+    opaque.clear();
+    transparent.clear();
+    billboards.clear();
+    billboardBatches.clear();
+}
+
+void RenderQueue::Build(const Camera& camera) {
+    Clear();
+    view = camera.ViewMatrix();
+    projection = camera.ProjectionMatrix();
+    const glm::mat4 camWorld = glm::inverse(view);
+    viewForward = glm::normalize(glm::vec3(camWorld * glm::vec4(0, 0, -1, 0)));
+    const glm::vec3 camRight = glm::normalize(glm::vec3(camWorld * glm::vec4(1, 0, 0, 0)));
+    const glm::vec3 camUp = glm::normalize(glm::vec3(camWorld * glm::vec4(0, 1, 0, 0)));
+    const glm::vec3 camPos(camWorld[3]);
+
+    for (MeshRenderer* r : MeshRenderer::All()) {
+        if (!r->mesh || !r->SharedMaterial() || !r->IsActiveAndEnabled()) continue;
+        DrawItem item{r->mesh.get(), r->SharedMaterial().get(), r->transform().WorldMatrix(), 0.0f};
+        const glm::vec3 centre(item.model * glm::vec4(r->mesh->BoundsCenter(), 1.0f));
+        item.depth = glm::dot(centre - camPos, viewForward);
+        if (item.depth < camera.nearClip - 50.0f || item.depth > camera.farClip + 50.0f) continue;
+        if (item.material->IsTransparent() || item.material->color.a < 0.999f)
+            transparent.push_back(item);
+        else
+            opaque.push_back(item);
+    }
+    // Opaque: fewer state changes first, then near to far so the depth test rejects hidden pixels early.
+    std::sort(opaque.begin(), opaque.end(), [](const DrawItem& a, const DrawItem& b) {
+        if (a.material != b.material) return a.material < b.material;
+        return a.depth < b.depth;
+    });
+    std::stable_sort(transparent.begin(), transparent.end(),
+                     [](const DrawItem& a, const DrawItem& b) { return a.depth > b.depth; });
+
+    for (ParticleSystem* ps : ParticleSystem::All()) {
+        if (ps->Particles().empty() || !ps->IsActiveAndEnabled()) continue;
+        BillboardBatch batch{ps->texture ? ps->texture.get() : nullptr, ps->additive, billboards.size(), 0};
+        for (const Particle& p : ps->Particles()) {
+            const float s = ps->SizeOf(p) * 0.5f;
+            const glm::vec4 c = ps->ColorOf(p);
+            const float cs = std::cos(p.spin) * s, sn = std::sin(p.spin) * s;
+            const glm::vec3 ax = camRight * cs + camUp * sn, ay = -camRight * sn + camUp * cs;
+            const glm::vec3 q[4] = {p.position - ax - ay, p.position + ax - ay, p.position + ax + ay, p.position - ax + ay};
+            const glm::vec2 uv[4] = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
+            for (int k : {0, 1, 2, 0, 2, 3}) billboards.push_back({q[k], uv[k], c});
+        }
+        batch.count = billboards.size() - batch.first;
+        billboardBatches.push_back(batch);
+    }
+}
+
+}  // namespace engine

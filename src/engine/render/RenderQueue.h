@@ -1,0 +1,51 @@
+// What one camera draws this frame, worked out on the CPU: visible renderers in draw order and the
+// particle billboards. The GL renderer submits it; benchmarks time it without a GPU.
+#pragma once
+
+#include <memory>
+#include <vector>
+
+#include <glm/glm.hpp>
+
+#include "engine/render/Material.h"
+
+namespace engine {
+
+class Camera;
+class Mesh;
+class MeshRenderer;
+
+struct DrawItem {
+    const Mesh* mesh;
+    const Material* material;
+    glm::mat4 model;
+    float depth;  // distance along the view direction
+};
+
+struct BillboardVertex {
+    glm::vec3 position;
+    glm::vec2 uv;
+    glm::vec4 color;
+};
+
+struct BillboardBatch {
+    const Texture* texture;
+    bool additive;
+    size_t first;  // into RenderQueue::billboards, in vertices (6 per particle)
+    size_t count;
+};
+
+class RenderQueue {
+public:
+    glm::mat4 view{1.0f}, projection{1.0f};
+    glm::vec3 viewForward{0, 0, -1};
+    std::vector<DrawItem> opaque;       // grouped by material, then near to far
+    std::vector<DrawItem> transparent;  // far to near
+    std::vector<BillboardVertex> billboards;
+    std::vector<BillboardBatch> billboardBatches;
+
+    void Build(const Camera& camera);
+    void Clear();
+};
+
+}  // namespace engine

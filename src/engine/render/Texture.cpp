@@ -1,0 +1,61 @@
+// PNG decoding and built-in textures.
+#include "engine/render/Texture.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include <stb/stb_image.h>
+
+namespace engine {
+
+glm::vec4 Texture::Sample(glm::vec2 uv) const {
+    if (width <= 0 || height <= 0) return glm::vec4(1.0f);
+    if (repeat) uv -= glm::floor(uv);
+    const int x = std::clamp(int(uv.x * float(width)), 0, width - 1);
+    const int y = std::clamp(int((1.0f - uv.y) * float(height)), 0, height - 1);
+    const uint8_t* p = &pixels[(size_t(y) * size_t(width) + size_t(x)) * 4];
+    return glm::vec4(p[0], p[1], p[2], p[3]) / 255.0f;
+}
+
+std::shared_ptr<Texture> Texture::FromPng(const uint8_t* data, size_t size, std::string* error) {
+    int w = 0, h = 0, n = 0;
+    stbi_uc* px = stbi_load_from_memory(data, int(size), &w, &h, &n, 4);
+    if (!px) {
+        if (error) *error = stbi_failure_reason() ? stbi_failure_reason() : "cannot decode";
+        return nullptr;
+    }
+    auto t = std::make_shared<Texture>();
+    t->width = w;
+    t->height = h;
+    t->pixels.assign(px, px + size_t(w) * size_t(h) * 4);
+    stbi_image_free(px);
+    return t;
+}
+
+std::shared_ptr<Texture> Texture::Solid(const glm::vec4& c, int size) {
+    auto t = std::make_shared<Texture>();
+    t->width = t->height = size;
+    t->pixels.resize(size_t(size) * size_t(size) * 4);
+    for (size_t i = 0; i < t->pixels.size(); i += 4)
+        for (int k = 0; k < 4; ++k) t->pixels[i + k] = uint8_t(std::clamp(c[k], 0.0f, 1.0f) * 255.0f + 0.5f);
+    return t;
+}
+
+std::shared_ptr<Texture> Texture::SoftDot(int size) {
+    auto t = Solid(glm::vec4(1.0f), size);
+    const float r = float(size) * 0.5f;
+    for (int y = 0; y < size; ++y)
+        for (int x = 0; x < size; ++x) {
+            const float d = std::hypot(float(x) + 0.5f - r, float(y) + 0.5f - r) / r;
+            const float a = std::clamp(1.0f - d, 0.0f, 1.0f);
+            t->pixels[(size_t(y) * size_t(size) + size_t(x)) * 4 + 3] = uint8_t(a * a * 255.0f);
+        }
+    return t;
+}
+
+std::shared_ptr<Texture> Texture::White() {
+    static std::shared_ptr<Texture> white = Solid(glm::vec4(1.0f));
+    return white;
+}
+
+}  // namespace engine

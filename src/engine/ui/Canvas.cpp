@@ -1,0 +1,80 @@
+// Canvas scaling, sorting and the registry the event system and renderer walk.
+#include "engine/ui/Canvas.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/core/GameObject.h"
+#include "engine/core/PropReader.h"
+#include "engine/core/Runtime.h"
+#include "engine/ui/EventSystem.h"
+
+namespace engine {
+namespace {
+std::vector<Canvas*>& Registry() {
+    static std::vector<Canvas*> all;
+    return all;
+}
+uint64_t g_nextCreation = 1;
+}  // namespace
+
+const std::vector<Canvas*>& Canvas::All() { return Registry(); }
+
+void Canvas::Awake() {
+    creation_ = g_nextCreation++;
+    Registry().push_back(this);
+    EventSystem::Ensure();
+}
+
+void Canvas::OnDestroy() {
+    auto& all = Registry();
+    all.erase(std::remove(all.begin(), all.end(), this), all.end());
+}
+
+float Canvas::ScaleFactor() const {
+    Runtime& rt = Runtime::Current();
+    if (referenceResolution.x <= 0 || referenceResolution.y <= 0) return 1.0f;
+    const float w = std::log2(float(std::max(rt.ScreenWidth(), 1)) / referenceResolution.x);
+    const float h = std::log2(float(std::max(rt.ScreenHeight(), 1)) / referenceResolution.y);
+    return std::exp2(w + (h - w) * std::clamp(matchWidthOrHeight, 0.0f, 1.0f));
+}
+
+glm::vec2 Canvas::CanvasSize() const {
+    Runtime& rt = Runtime::Current();
+    return glm::vec2(float(rt.ScreenWidth()), float(rt.ScreenHeight())) / ScaleFactor();
+}
+
+bool Canvas::IsNested() const {
+    for (GameObject* g = gameObject()->Parent(); g; g = g->Parent())
+        if (g->GetComponent<Canvas>()) return true;
+    return false;
+}
+
+const Canvas* Canvas::SortingRoot() const {
+    for (GameObject* g = gameObject(); g; g = g->Parent())
+        if (Canvas* c = g->GetComponent<Canvas>(); c && (c->overrideSorting || !c->IsNested())) return c;
+    return this;
+}
+
+int Canvas::EffectiveOrder() const { return SortingRoot()->sortingOrder; }
+
+std::vector<Canvas*> Canvas::SortedRoots() {
+    std::vector<Canvas*> roots;
+    for (Canvas* c : Registry())
+        if (c->IsActiveAndEnabled() && c->SortingRoot() == c) roots.push_back(c);
+    std::stable_sort(roots.begin(), roots.end(), [](const Canvas* a, const Canvas* b) {
+        if (a->sortingOrder != b->sortingOrder) return a->sortingOrder < b->sortingOrder;
+        return a->creation_ < b->creation_;
+    });
+    return roots;
+}
+
+void Canvas::Load(PropReader& p) {
+    p.Int("sortingOrder", sortingOrder);
+    p.Bool("overrideSorting", overrideSorting);
+    p.Vec2("referenceResolution", referenceResolution);
+    p.Float("matchWidthOrHeight", matchWidthOrHeight);
+    p.Float("planeDistance", planeDistance);
+}
+
+}  // namespace engine

@@ -1,0 +1,46 @@
+// Routes the pointer to screen elements: a press lands on the topmost element that takes clicks, and
+// its button clicks if the release is on that same button. Made on demand by the first canvas.
+#pragma once
+
+#include <string>
+
+#include <glm/glm.hpp>
+
+#include "engine/core/Component.h"
+#include "engine/core/Object.h"
+
+namespace engine {
+
+class Button;
+class Graphic;
+
+class EventSystem : public Component {
+public:
+    // The topmost element at a screen point that takes clicks, or null.
+    static Graphic* Raycast(glm::vec2 screen);
+    // The button a press at this point would press, or null (an element above it blocks it).
+    static Button* ButtonAt(glm::vec2 screen);
+    static bool IsPointerOverUI(glm::vec2 screen) { return Raycast(screen) != nullptr; }
+
+    // Creates the event system of the current runtime if it has none.
+    static void Ensure();
+    static EventSystem* Current();
+
+    // Reads this frame's pointer and presses, releases or clicks.
+    void Dispatch();
+    Button* PressedButton() const { return pressed_.Get(); }
+
+    void Awake() override;
+    void OnDestroy() override;
+
+private:
+    Ref<Button> pressed_;
+    int hook_ = 0;
+};
+
+// Queues a tap at the centre of the object's screen rect, as a player's finger would; the click
+// happens over the next two frames if nothing covers the button. False (and a warning) if there
+// is no active object with a rect at that path.
+bool ClickButton(const std::string& path);
+
+}  // namespace engine

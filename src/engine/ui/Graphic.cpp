@@ -1,0 +1,85 @@
+// Shared behaviour of visible screen elements.
+#include "engine/ui/Graphic.h"
+
+#include <algorithm>
+
+#include "engine/core/GameObject.h"
+#include "engine/core/PropReader.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/CanvasGroup.h"
+#include "engine/ui/InputReceiver.h"
+
+namespace engine {
+namespace {
+std::vector<Graphic*>& Registry() {
+    static std::vector<Graphic*> all;
+    return all;
+}
+
+void Collect(GameObject* g, const Canvas& canvas, std::vector<Graphic*>& out, bool isRoot) {
+    if (!g->ActiveSelf()) return;
+    if (!isRoot)
+        if (Canvas* c = g->GetComponent<Canvas>(); c && c->SortingRoot() == c) return;  // draws on its own
+    for (Graphic* gr : g->GetComponents<Graphic>())
+        if (gr->enabled()) out.push_back(gr);
+    for (size_t i = 0; i < g->ChildCount(); ++i) Collect(g->Child(i), canvas, out, false);
+}
+}  // namespace
+
+const std::vector<Graphic*>& Graphic::All() { return Registry(); }
+
+void Graphic::Awake() { Registry().push_back(this); }
+
+void Graphic::OnDestroy() {
+    auto& all = Registry();
+    all.erase(std::remove(all.begin(), all.end(), this), all.end());
+}
+
+RectTransform* Graphic::Rect() const {
+    RectTransform* rt = gameObject()->GetComponent<RectTransform>();
+    if (!rt) rt = gameObject()->AddComponent<RectTransform>();
+    return rt;
+}
+
+glm::vec4 Graphic::DrawColor() const {
+    glm::vec4 c = color * tint;
+    for (GameObject* g = gameObject(); g; g = g->Parent())
+        for (CanvasGroup* cg : g->GetComponents<CanvasGroup>())
+            if (cg->enabled()) c.a *= cg->alpha;
+    return c;
+}
+
+glm::mat3 Graphic::LocalToScreen() const {
+    RectTransform* rt = Rect();
+    Canvas* canvas = rt->GetCanvas();
+    const float s = canvas ? canvas->ScaleFactor() : 1.0f;
+    glm::mat3 scale(1.0f);
+    scale[0][0] = scale[1][1] = s;
+    return scale * rt->LocalToCanvas();
+}
+
+bool Graphic::HitTest(glm::vec2 screen) const { return Rect()->ScreenRect().Contains(screen); }
+
+bool Graphic::AcceptsRaycasts() const {
+    if (!raycastTarget || !IsActiveAndEnabled()) return false;
+    for (GameObject* g = gameObject(); g; g = g->Parent()) {
+        for (InputReceiver* r : g->GetComponents<InputReceiver>())
+            if (!r->enabled()) return false;
+        for (CanvasGroup* cg : g->GetComponents<CanvasGroup>())
+            if (cg->enabled() && !cg->blocksRaycasts) return false;
+    }
+    return true;
+}
+
+std::vector<Graphic*> Graphic::InDrawOrder(const Canvas& canvas) {
+    std::vector<Graphic*> out;
+    if (canvas.gameObject()->ActiveInHierarchy()) Collect(canvas.gameObject(), canvas, out, true);
+    return out;
+}
+
+void Graphic::Load(PropReader& p) {
+    p.Color("color", color);
+    p.Bool("raycastTarget", raycastTarget);
+}
+
+}  // namespace engine

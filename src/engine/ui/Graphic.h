@@ -1,0 +1,44 @@
+// Base of visible screen elements: a colour, a raycast-target flag, and the triangles it draws.
+#pragma once
+
+#include <vector>
+
+#include <glm/glm.hpp>
+
+#include "engine/core/Component.h"
+#include "engine/ui/RectTransform.h"
+
+namespace engine {
+
+class Canvas;
+class UiDrawList;
+
+class Graphic : public Component {
+public:
+    glm::vec4 color{1.0f};
+    bool raycastTarget = true;
+    // Multiplied into the colour by buttons for their pressed and disabled looks.
+    glm::vec4 tint{1.0f};
+
+    RectTransform* Rect() const;
+    // Colour × tint, alpha × every enclosing canvas group's alpha.
+    glm::vec4 DrawColor() const;
+    // Local rect space (relative to the pivot) to screen pixels.
+    glm::mat3 LocalToScreen() const;
+    // True if a click at this screen point lands on this element (rect test; subclasses may refine).
+    virtual bool HitTest(glm::vec2 screen) const;
+    // Whether clicks may reach it: active, a raycast target, no disabled input receiver or blocking group above.
+    bool AcceptsRaycasts() const;
+
+    virtual void Populate(UiDrawList& out) const = 0;
+
+    void Awake() override;
+    void OnDestroy() override;
+    void Load(PropReader& props) override;
+
+    // The canvas's active graphics in drawing order: hierarchy order, nested sorting canvases excluded.
+    static std::vector<Graphic*> InDrawOrder(const Canvas& canvas);
+    static const std::vector<Graphic*>& All();
+};
+
+}  // namespace engine

@@ -1,0 +1,179 @@
+// Text layout: UTF-8 decoding, word wrap, alignment and effects.
+#include "engine/ui/Text.h"
+
+#include <vector>
+
+#include "engine/core/PropReader.h"
+#include "engine/ui/UiDrawList.h"
+
+namespace engine {
+namespace {
+
+std::vector<uint32_t> DecodeUtf8(const std::string& s) {
+    std::vector<uint32_t> out;
+    for (size_t i = 0; i < s.size();) {
+        const unsigned char c = static_cast<unsigned char>(s[i]);
+        int n = c < 0x80 ? 1 : (c >> 5) == 6 ? 2 : (c >> 4) == 14 ? 3 : (c >> 3) == 30 ? 4 : 0;
+        if (n == 0 || i + size_t(n) > s.size()) {
+            out.push_back(0xFFFD);
+            ++i;
+            continue;
+        }
+        uint32_t cp = n == 1 ? c : n == 2 ? (c & 0x1F) : n == 3 ? (c & 0x0F) : (c & 0x07);
+        for (int k = 1; k < n; ++k) cp = (cp << 6) | (static_cast<unsigned char>(s[i + size_t(k)]) & 0x3F);
+        out.push_back(cp);
+        i += size_t(n);
+    }
+    return out;
+}
+
+struct Shaped {
+    Font* font;
+    uint32_t cp;
+};
+
+}  // namespace
+
+float Text::MeasureLine(const std::string& line) const {
+    auto main = Font::Named(fontName);
+    auto icons = Font::Named(iconFontName);
+    if (!main) return 0.0f;
+    const float k = fontSize / Font::kBakeSize;
+    float w = 0.0f;
+    for (uint32_t cp : DecodeUtf8(line)) {
+        Font* f = main->HasGlyph(cp) || !icons || !icons->HasGlyph(cp) ? main.get() : icons.get();
+        w += f->GetGlyph(cp).advance * k;
+    }
+    return w;
+}
+
+void Text::Populate(UiDrawList& out) const {
+    glm::vec4 c = DrawColor();
+    if (c.a <= 0.0f || text.empty()) return;
+    auto main = Font::Named(fontName);
+    if (!main) return;
+    auto icons = Font::Named(iconFontName);
+    const float k = fontSize / Font::kBakeSize;
+    const UiRect r = Rect()->LocalRect();
+    const float width = r.Size().x;
+
+    // Lay out lines of (font, codepoint, x) with greedy word wrap.
+    struct Placed {
+        Font* font;
+        uint32_t cp;
+        float x;
+    };
+    std::vector<std::vector<Placed>> lines(1);
+    std::vector<float> lineWidths(1, 0.0f);
+    float x = 0.0f;
+    size_t lastSpace = std::string::npos;
+    for (uint32_t cp : DecodeUtf8(text)) {
+        if (cp == '\n') {
+            lineWidths.back() = x;
+            lines.emplace_back();
+            lineWidths.push_back(0.0f);
+            x = 0.0f;
+            lastSpace = std::string::npos;
+            continue;
+        }
+        Font* f = main->HasGlyph(cp) || !icons || !icons->HasGlyph(cp) ? main.get() : icons.get();
+        const float adv = f->GetGlyph(cp).advance * k;
+        if (wrap && x + adv > width && x > 0.0f && cp != ' ') {
+            std::vector<Placed>& cur = lines.back();
+            std::vector<Placed> moved;
+            if (lastSpace != std::string::npos) {
+                moved.assign(cur.begin() + long(lastSpace) + 1, cur.end());
+                cur.resize(lastSpace);
+            }
+            lineWidths.back() = cur.empty() ? 0.0f : cur.back().x + cur.back().font->GetGlyph(cur.back().cp).advance * k;
+            const float shift = moved.empty() ? 0.0f : moved.front().x;
+            for (auto& p : moved) p.x -= shift;
+            x = moved.empty() ? 0.0f : moved.back().x + moved.back().font->GetGlyph(moved.back().cp).advance * k;
+            lines.push_back(std::move(moved));
+            lineWidths.push_back(0.0f);
+            lastSpace = std::string::npos;
+        }
+        if (cp == ' ') lastSpace = lines.back().size();
+        lines.back().push_back({f, cp, x});
+        x += adv;
+    }
+    lineWidths.back() = x;
+
+    const float lineH = fontSize * lineSpacing;
+    const float blockH = lineH * float(lines.size());
+    const int col = int(alignment) % 3, row = int(alignment) / 3;
+    float top = row == 0 ? r.max.y : row == 1 ? r.Center().y + blockH * 0.5f : r.min.y + blockH;
+    const float ascent = main->Ascent() * k, descent = main->Descent() * k;
+    const glm::mat3 m = LocalToScreen();
+
+    auto emit = [&](glm::vec2 shift, glm::vec4 color) {
+        for (size_t li = 0; li < lines.size(); ++li) {
+            const float lw = lineWidths[li];
+            const float x0 = col == 0 ? r.min.x : col == 1 ? r.Center().x - lw * 0.5f : r.max.x - lw;
+            // The font's ascent-to-descent box sits centred in its line.
+            const float baseline = top - float(li) * lineH - lineH * 0.5f - (ascent + descent) * 0.5f;
+            for (const Placed& p : lines[li]) {
+                const Glyph& g = p.font->GetGlyph(p.cp);
+                if (g.size.x <= 0) continue;
+                out.Use(p.font->Atlas().get());
+                const glm::vec2 a = glm::vec2(x0 + p.x, baseline) + g.offset * k + shift;
+                const glm::vec2 b = a + g.size * k;
+                auto v = [&](glm::vec2 pos, glm::vec2 uv) { return UiVertex{glm::vec2(m * glm::vec3(pos, 1.0f)), uv, color}; };
+                out.Quad(v(a, g.uvMin), v({b.x, a.y}, {g.uvMax.x, g.uvMin.y}), v(b, g.uvMax), v({a.x, b.y}, {g.uvMin.x, g.uvMax.y}));
+            }
+        }
+    };
+    glm::vec4 ec = effectColor;
+    ec.a *= c.a;
+    if (effect == Effect::Shadow) emit(effectDistance, ec);
+    if (effect == Effect::Outline) {
+        const glm::vec2 d = glm::abs(effectDistance);
+        for (glm::vec2 s : {glm::vec2(d.x, d.y), glm::vec2(-d.x, d.y), glm::vec2(d.x, -d.y), glm::vec2(-d.x, -d.y),
+                            glm::vec2(d.x, 0), glm::vec2(-d.x, 0), glm::vec2(0, d.y), glm::vec2(0, -d.y)})
+            emit(s, ec);
+    }
+    emit(glm::vec2(0.0f), c);
+}
+
+void Text::Load(PropReader& p) {
+    Graphic::Load(p);
+    p.String("text", text);
+    p.Float("fontSize", fontSize);
+    p.Bool("wrap", wrap);
+    p.Float("lineSpacing", lineSpacing);
+    p.String("font", fontName);
+    std::string s;
+    if (p.String("alignment", s)) {
+        static const char* names[] = {"upperLeft", "upperCenter", "upperRight", "middleLeft", "middleCenter",
+                                      "middleRight", "lowerLeft", "lowerCenter", "lowerRight"};
+        bool ok = false;
+        for (int i = 0; i < 9; ++i)
+            if (s == names[i]) alignment = Align(i), ok = true;
+        if (!ok) p.Fail("alignment", "unknown alignment \"" + s + "\"");
+    }
+    if (p.String("effect", s)) {
+        if (s == "none") effect = Effect::None;
+        else if (s == "outline") effect = Effect::Outline;
+        else if (s == "shadow") effect = Effect::Shadow;
+        else p.Fail("effect", "unknown effect \"" + s + "\"");
+    }
+    p.Color("effectColor", effectColor);
+    p.Vec2("effectDistance", effectDistance);
+    // An icon by its Font Awesome code point, e.g. "f04c" for pause.
+    if (p.String("icon", s)) {
+        uint32_t cp = 0;
+        try {
+            cp = uint32_t(std::stoul(s, nullptr, 16));
+        } catch (const std::exception&) {
+            p.Fail("icon", "expected a hexadecimal code point");
+        }
+        if (cp < 0x800 || cp > 0xFFFF) p.Fail("icon", "icon code points lie in U+0800..U+FFFF");
+        std::string u;
+        u += char(0xE0 | (cp >> 12));
+        u += char(0x80 | ((cp >> 6) & 0x3F));
+        u += char(0x80 | (cp & 0x3F));
+        text = u;
+    }
+}
+
+}  // namespace engine

@@ -1,0 +1,39 @@
+// A text label: UTF-8 text laid out in its rect from a font atlas, with an optional outline or shadow.
+// Characters the main font lacks (icons in the private-use area) come from the icon font.
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "engine/ui/Font.h"
+#include "engine/ui/Graphic.h"
+
+namespace engine {
+
+class Text : public Graphic {
+public:
+    enum class Align { UpperLeft, UpperCenter, UpperRight, MiddleLeft, MiddleCenter, MiddleRight, LowerLeft, LowerCenter, LowerRight };
+
+    std::string text;
+    float fontSize = 48.0f;  // canvas units, the height of a line
+    Align alignment = Align::MiddleCenter;
+    bool wrap = true;
+    float lineSpacing = 1.0f;
+    std::string fontName = "DejaVuSans-Bold";
+    std::string iconFontName = "FontAwesome";
+    enum class Effect { None, Outline, Shadow };
+    Effect effect = Effect::None;
+    glm::vec4 effectColor{0, 0, 0, 0.5f};
+    glm::vec2 effectDistance{2.0f, -2.0f};
+
+    // Labels take no clicks unless asked: they sit on buttons and must not steal them.
+    Text() { raycastTarget = false; }
+
+    void Populate(UiDrawList& out) const override;
+    // Width of one line of text at this label's size (canvas units).
+    float MeasureLine(const std::string& line) const;
+
+    void Load(PropReader& props) override;
+};
+
+}  // namespace engine

@@ -1,0 +1,42 @@
+// Screen-element triangles in screen pixels, grouped into runs that share a texture, in draw order.
+#pragma once
+
+#include <vector>
+
+#include <glm/glm.hpp>
+
+namespace engine {
+
+class Texture;
+
+struct UiVertex {
+    glm::vec2 position;
+    glm::vec2 uv;
+    glm::vec4 color;
+};
+
+struct UiBatch {
+    const Texture* texture;  // null: plain white
+    size_t first;
+    size_t count;
+};
+
+class UiDrawList {
+public:
+    std::vector<UiVertex> vertices;
+    std::vector<UiBatch> batches;
+
+    void Clear() {
+        vertices.clear();
+        batches.clear();
+    }
+    // Starts (or continues) a run with this texture; then push triangles' vertices.
+    void Use(const Texture* texture);
+    void Triangle(const UiVertex& a, const UiVertex& b, const UiVertex& c);
+    void Quad(const UiVertex& a, const UiVertex& b, const UiVertex& c, const UiVertex& d);
+
+    // Every active canvas's elements, bottom canvas first, each in hierarchy order.
+    void Build();
+};
+
+}  // namespace engine
