@@ -5,6 +5,7 @@
 #include "config/ConfigComponents.h"
 #include "framework/FrameworkComponents.h"
 #include "playerdata/PlayerDataComponents.h"
+#include "puzzle/PuzzleComponents.h"
 
 void RegisterGameComponents() {
     using engine::ComponentRegistry;
@@ -12,4 +13,5 @@ void RegisterGameComponents() {
     RegisterFrameworkComponents();
     RegisterConfigComponents();
     RegisterPlayerDataComponents();
+    RegisterPuzzleComponents();
 }

@@ -1,0 +1,46 @@
+// The installed analytics client and the names events are stored under.
+#include "engine/services/AnalyticsService.h"
+
+namespace engine {
+
+namespace {
+AnalyticsService* g_current = nullptr;
+}
+
+AnalyticsService* AnalyticsService::Current() { return g_current; }
+void AnalyticsService::SetCurrent(AnalyticsService* service) { g_current = service; }
+
+std::string ToString(ProgressionStatus status) {
+    switch (status) {
+        case ProgressionStatus::Start: return "Start";
+        case ProgressionStatus::Complete: return "Complete";
+        case ProgressionStatus::Fail: return "Fail";
+    }
+    return "?";
+}
+
+std::string ToString(AdAction action) {
+    switch (action) {
+        case AdAction::Clicked: return "Clicked";
+        case AdAction::Show: return "Show";
+        case AdAction::FailedShow: return "FailedShow";
+        case AdAction::RewardReceived: return "RewardReceived";
+        case AdAction::Request: return "Request";
+        case AdAction::Loaded: return "Loaded";
+    }
+    return "?";
+}
+
+std::string ToString(AdType type) {
+    switch (type) {
+        case AdType::Video: return "Video";
+        case AdType::RewardedVideo: return "RewardedVideo";
+        case AdType::Playable: return "Playable";
+        case AdType::Interstitial: return "Interstitial";
+        case AdType::OfferWall: return "OfferWall";
+        case AdType::Banner: return "Banner";
+    }
+    return "?";
+}
+
+}  // namespace engine

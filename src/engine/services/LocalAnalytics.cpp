@@ -1,0 +1,126 @@
+// Analytics rows in SQLite: one row per event, stamped with the UTC time it was sent.
+#include "engine/services/LocalAnalytics.h"
+
+#include <sqlite3.h>
+
+#include <chrono>
+#include <ctime>
+
+#include "engine/platform/Log.h"
+
+namespace engine {
+
+namespace {
+
+std::string UtcNow() {
+    auto now = std::chrono::system_clock::now();
+    std::time_t t = std::chrono::system_clock::to_time_t(now);
+    auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(now.time_since_epoch()).count() % 1000;
+    std::tm tm{};
+    gmtime_r(&t, &tm);
+    char buf[64];
+    std::snprintf(buf, sizeof buf, "%04d-%02d-%02dT%02d:%02d:%02d.%03dZ", tm.tm_year + 1900, tm.tm_mon + 1, tm.tm_mday,
+                  tm.tm_hour, tm.tm_min, tm.tm_sec, int(ms));
+    return buf;
+}
+
+}  // namespace
+
+std::unique_ptr<LocalAnalytics> LocalAnalytics::Open(const std::string& path) {
+    sqlite3* db = nullptr;
+    if (sqlite3_open(path.c_str(), &db) != SQLITE_OK) {
+        Log::Error("analytics: cannot open " + path + ": " + (db ? sqlite3_errmsg(db) : "out of memory"));
+        if (db) sqlite3_close(db);
+        return nullptr;
+    }
+    sqlite3_busy_timeout(db, 2000);
+    const char* schema =
+        "CREATE TABLE IF NOT EXISTS analytics_events(seq INTEGER PRIMARY KEY AUTOINCREMENT, at TEXT, kind TEXT, "
+        "name TEXT, detail TEXT)";
+    char* err = nullptr;
+    if (sqlite3_exec(db, schema, nullptr, nullptr, &err) != SQLITE_OK) {
+        Log::Error("analytics: cannot prepare " + path + ": " + (err ? err : "?"));
+        sqlite3_free(err);
+        sqlite3_close(db);
+        return nullptr;
+    }
+    std::unique_ptr<LocalAnalytics> out(new LocalAnalytics(db));
+    // Values are always bound, never spliced into the statement text.
+    if (sqlite3_prepare_v2(db, "INSERT INTO analytics_events(at, kind, name, detail) VALUES(?, ?, ?, ?)", -1,
+                           &out->insert_, nullptr) != SQLITE_OK) {
+        Log::Error(std::string("analytics: ") + sqlite3_errmsg(db));
+        return nullptr;
+    }
+    return out;
+}
+
+LocalAnalytics::~LocalAnalytics() {
+    if (!pending_.empty())
+        Log::Warning("analytics: " + std::to_string(pending_.size()) + " events dropped: the service was never started");
+    if (insert_) sqlite3_finalize(insert_);
+    sqlite3_close(db_);
+}
+
+void LocalAnalytics::Initialize() {
+    if (initialized_) return;
+    initialized_ = true;
+    Log::Info("analytics: started");
+    for (const Row& row : pending_) Insert(row);
+    pending_.clear();
+}
+
+void LocalAnalytics::RequestTrackingAuthorization(AnalyticsTrackingListener* listener) {
+    if (listener) listener->OnTrackingAuthorized();
+}
+
+void LocalAnalytics::AddProgressionEvent(ProgressionStatus status, const std::string& progression) {
+    Add("progression", progression, ToString(status));
+}
+
+void LocalAnalytics::AddDesignEvent(const std::string& eventId) { Add("design", eventId, ""); }
+
+void LocalAnalytics::AddAdEvent(AdAction action, AdType adType, const std::string& adSdkName,
+                                const std::string& adPlacement) {
+    Add("ad", ToString(action), ToString(adType) + " " + adSdkName + " " + adPlacement);
+}
+
+void LocalAnalytics::Add(const std::string& kind, const std::string& name, const std::string& detail) {
+    Row row{0, UtcNow(), kind, name, detail};
+    if (!initialized_) {
+        pending_.push_back(std::move(row));
+        return;
+    }
+    Insert(row);
+}
+
+bool LocalAnalytics::Insert(const Row& row) {
+    sqlite3_reset(insert_);
+    sqlite3_bind_text(insert_, 1, row.at.c_str(), -1, SQLITE_TRANSIENT);
+    sqlite3_bind_text(insert_, 2, row.kind.c_str(), -1, SQLITE_TRANSIENT);
+    sqlite3_bind_text(insert_, 3, row.name.c_str(), -1, SQLITE_TRANSIENT);
+    sqlite3_bind_text(insert_, 4, row.detail.c_str(), -1, SQLITE_TRANSIENT);
+    if (sqlite3_step(insert_) != SQLITE_DONE) {
+        // A failing analytics write must never reach the game; the event is lost and said so.
+        Log::Warning(std::string("analytics: event not stored: ") + sqlite3_errmsg(db_));
+        return false;
+    }
+    return true;
+}
+
+std::vector<LocalAnalytics::Row> LocalAnalytics::ReadAll() const {
+    std::vector<Row> out;
+    sqlite3_stmt* st = nullptr;
+    if (sqlite3_prepare_v2(db_, "SELECT seq, at, kind, name, detail FROM analytics_events ORDER BY seq", -1, &st,
+                           nullptr) != SQLITE_OK)
+        return out;
+    auto text = [st](int col) {
+        const unsigned char* t = sqlite3_column_text(st, col);
+        return t ? std::string(reinterpret_cast<const char*>(t)) : std::string();
+    };
+    while (sqlite3_step(st) == SQLITE_ROW)
+        out.push_back(Row{sqlite3_column_int64(st, 0), text(1), text(2), text(3), text(4)});
+    sqlite3_finalize(st);
+    return out;
+}
+
+}  // namespace engine

@@ -1,0 +1,51 @@
+// The analytics client that works offline: every event becomes a row of analytics_events in SQLite.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/services/AnalyticsService.h"
+
+struct sqlite3;
+struct sqlite3_stmt;
+
+namespace engine {
+
+class LocalAnalytics : public AnalyticsService {
+public:
+    struct Row {
+        long long seq = 0;
+        std::string at, kind, name, detail;
+    };
+
+    // Opens (creating) the database, usually <data-dir>/analytics.db; null after logging why not.
+    static std::unique_ptr<LocalAnalytics> Open(const std::string& path);
+    ~LocalAnalytics() override;
+
+    void Initialize() override;
+    bool IsInitialized() const override { return initialized_; }
+    // Desktops have no operating-system prompt: the answer is "authorised" at once.
+    void RequestTrackingAuthorization(AnalyticsTrackingListener* listener) override;
+    void AddProgressionEvent(ProgressionStatus status, const std::string& progression) override;
+    void AddDesignEvent(const std::string& eventId) override;
+    void AddAdEvent(AdAction action, AdType adType, const std::string& adSdkName,
+                    const std::string& adPlacement) override;
+
+    // Every stored row in order (tests, tools).
+    std::vector<Row> ReadAll() const;
+    // Events sent before Initialize wait here; the service writes them once it is started.
+    size_t PendingCount() const { return pending_.size(); }
+
+private:
+    explicit LocalAnalytics(sqlite3* db) : db_(db) {}
+    void Add(const std::string& kind, const std::string& name, const std::string& detail);
+    bool Insert(const Row& row);
+
+    sqlite3* db_;
+    sqlite3_stmt* insert_ = nullptr;
+    bool initialized_ = false;
+    std::vector<Row> pending_;
+};
+
+}  // namespace engine

@@ -1,0 +1,258 @@
+// Board animations as tasks on the game clock. Each sequence keeps its own timeline, so a chain of
+// waits lands on the first frame after each planned time instead of drifting by a frame per wait.
+#include "puzzle/BoardSequences.h"
+
+#include <cmath>
+#include <map>
+#include <vector>
+
+#include "engine/core/Runtime.h"
+#include "engine/core/Transform.h"
+#include "puzzle/LevelPlayMgr.h"
+#include "puzzle/NutBev.h"
+#include "puzzle/StickBev.h"
+
+using engine::Ref;
+using engine::Task;
+using engine::Tween;
+
+namespace {
+
+double NowMs() { return engine::Runtime::Current().time().GameTimeMs(); }
+
+// Resumes on the first frame at or after a point of the sequence's own timeline.
+engine::WaitAwaiter WaitTo(double dueMs) { return engine::Wait(dueMs - NowMs()); }
+
+float WorldY(NutBev& nut) { return nut.transform().Position().y; }
+
+void FinishIfRunning(Tween& tween) {
+    if (tween.IsActive()) tween.Kill(true);
+}
+
+Task DropOnto(Ref<LevelPlayMgr> mgrRef, Ref<StickBev> targetRef, Ref<NutBev> nutRef, int i, int flyTime, int waitTime,
+              bool last, Tween flight, double clock) {
+    if (flyTime - waitTime > 0) {
+        clock += flyTime - waitTime;
+        co_await WaitTo(clock);
+    }
+    LevelPlayMgr* mgr = mgrRef.Get();
+    StickBev* target = targetRef.Get();
+    NutBev* nut = nutRef.Get();
+    if (!mgr || !target || !nut) co_return;
+    // Tasks run before tweens within a frame: the flight has had its time, let it arrive.
+    FinishIfRunning(flight);
+    nut->gameObject()->SetParent(target->gameObject(), true);
+    float speed = i == 0 ? mgr->downMoveSpeed : i == 1 ? mgr->downMoveSpeed2 : mgr->downMoveSpeed3;
+    float rest = BoardSequences::SlotHeight(nut->currPosY);
+    float moveTime = (WorldY(*nut) - rest) / speed;
+    BoardSequences::Spin(*nut, 720.0f, moveTime + 0.1f, engine::Ease::InSine);
+    Tween::LocalMove(nut->transform(), glm::vec3(0.0f, rest, 0.0f), moveTime)
+        .SetEase(mgr->easeDownMove)
+        .OnComplete([nutRef] {
+            if (NutBev* n = nutRef.Get()) BoardSequences::Landing(*n);
+        });
+    if (!last) co_return;
+    clock += BoardSequences::ToMs(moveTime);
+    co_await WaitTo(clock);
+    mgr = mgrRef.Get();
+    target = targetRef.Get();
+    if (!mgr || !target) co_return;
+    mgr->OnMoveEnded(target);
+}
+
+Task MoveRun(Ref<LevelPlayMgr> mgrRef, Ref<StickBev> sourceRef, Ref<StickBev> targetRef,
+             std::vector<Ref<NutBev>> nuts, float topPosY, double clock) {
+    int n = int(nuts.size());
+    for (int i = 0; i < n; ++i) {
+        LevelPlayMgr* mgr = mgrRef.Get();
+        StickBev* source = sourceRef.Get();
+        StickBev* target = targetRef.Get();
+        NutBev* nut = nuts[size_t(i)].Get();
+        if (!mgr || !source || !target || !nut) co_return;
+        if (i == 0) {
+            // Normally the nut is hovering already; a lift or drop back still under way ends first.
+            while (nut->tweener.IsActive()) {
+                clock += 30;
+                co_await WaitTo(clock);
+                nut = nuts[0].Get();
+                if (!nut) co_return;
+            }
+            mgr = mgrRef.Get();
+            source = sourceRef.Get();
+            target = targetRef.Get();
+            if (!mgr || !source || !target) co_return;
+        }
+        if (i >= 1) {
+            float speed = i == 1 ? mgr->upMoveSpeed2 : mgr->upMoveSpeed3;
+            float moveTime = (topPosY - WorldY(*nut)) / speed;
+            Tween rise = Tween::LocalMove(nut->transform(), glm::vec3(0.0f, topPosY, 0.0f), moveTime);
+            BoardSequences::Spin(*nut, -720.0f, moveTime, engine::Ease::OutQuad);
+            clock += BoardSequences::ToMs(moveTime);
+            co_await WaitTo(clock);
+            mgr = mgrRef.Get();
+            source = sourceRef.Get();
+            target = targetRef.Get();
+            nut = nuts[size_t(i)].Get();
+            if (!mgr || !source || !target || !nut) co_return;
+            // The rise must not go on writing a local position once the nut has left its stick.
+            FinishIfRunning(rise);
+        }
+        // In flight the nut belongs to no stick; it stays in the board so that clearing it goes too.
+        nut->gameObject()->SetParent(mgr->gameObject(), true);
+        int flyTime = i == 0 ? mgr->XZMoveTime : i == 1 ? mgr->XZMoveTime2 : mgr->XZMoveTime3;
+        int waitTime = i == 0 ? 0 : i == 1 ? mgr->UpWaitTime2 : i == 2 ? mgr->UpWaitTime3 : mgr->UpWaitTime4;
+        glm::vec3 arrive = target->goTop ? target->goTop->transform().Position() : target->transform().Position();
+        arrive.y += 1.0f;
+        Tween flight = Tween::Move(nut->transform(), arrive, float(flyTime) * 0.001f).SetEase(mgr->easeXZMove);
+        if (waitTime > 0) {
+            clock += waitTime;
+            co_await WaitTo(clock);
+            mgr = mgrRef.Get();
+            source = sourceRef.Get();
+            target = targetRef.Get();
+            if (!mgr || !source || !target) co_return;
+        }
+        bool last = i == n - 1;
+        if (last) mgr->OnSourceReleased(source);
+        engine::StartTask(mgr, DropOnto(mgrRef, targetRef, nuts[size_t(i)], i, flyTime, waitTime, last, flight, clock));
+    }
+    LevelPlayMgr* mgr = mgrRef.Get();
+    StickBev* target = targetRef.Get();
+    if (mgr && target) mgr->OnTargetReleased(target);
+}
+
+Task BuildNuts(Ref<LevelPlayMgr> mgrRef, Ref<StickBev> stickRef, std::vector<int32_t> colours, bool bMask,
+               double clock) {
+    for (size_t j = 0; j < colours.size(); ++j) {
+        int32_t c = colours[j];
+        if (c == 0) continue;
+        LevelPlayMgr* mgr = mgrRef.Get();
+        StickBev* stick = stickRef.Get();
+        if (!mgr || !stick) co_return;
+        NutBev* nut = mgr->CreateNut(c, stick->gameObject());
+        if (!nut) co_return;
+        nut->Init(c, bMask);
+        nut->currPosY = int32_t(j);
+        stick->listNutBev.emplace_back(nut);
+        Ref<NutBev> nutRef(nut);
+        nut->transform().localScale = glm::vec3(0.0f);
+        Tween::Scale(nut->transform(), 1.0f, 0.15f);
+        glm::vec3 top = stick->goTop ? stick->goTop->transform().Position() : stick->transform().Position();
+        nut->transform().SetPosition(top + glm::vec3(0.0f, 1.0f, 0.0f));
+        BoardSequences::Spin(*nut, 360.0f, 0.3f, engine::Ease::OutQuad);
+        clock += 300;
+        co_await WaitTo(clock);
+        mgr = mgrRef.Get();
+        nut = nutRef.Get();
+        if (!mgr || !nut || !stickRef) co_return;
+        float rest = BoardSequences::SlotHeight(int(j));
+        float duration = (WorldY(*nut) - rest) / 6.5f;
+        Tween::LocalMove(nut->transform(), glm::vec3(0.0f, rest, 0.0f), duration).SetEase(mgr->easeDownMove);
+        BoardSequences::Spin(*nut, 720.0f, duration, engine::Ease::InSine);
+        clock += 130;
+        co_await WaitTo(clock);
+    }
+    LevelPlayMgr* mgr = mgrRef.Get();
+    StickBev* stick = stickRef.Get();
+    if (!mgr || !stick) co_return;
+    mgr->OnStickBuilt(stick, !colours.empty() && colours[0] != 0);
+}
+
+Task ShakeLater() {
+    co_await engine::Wait(150);
+    LevelPlayMgr::Shake(30);
+}
+
+}  // namespace
+
+float BoardSequences::SlotHeight(int slot) { return 0.3f + float(slot) * StickBev::distanceHop; }
+
+int BoardSequences::ToMs(double seconds) { return int(std::nearbyint(seconds * 1000.0)); }
+
+bool BoardSequences::ParseEase(const std::string& name, engine::Ease& out) {
+    using engine::Ease;
+    static const std::map<std::string, Ease> table = {
+        {"Linear", Ease::Linear},         {"InSine", Ease::InSine},         {"OutSine", Ease::OutSine},
+        {"InOutSine", Ease::InOutSine},   {"InQuad", Ease::InQuad},         {"OutQuad", Ease::OutQuad},
+        {"InOutQuad", Ease::InOutQuad},   {"InCubic", Ease::InCubic},       {"OutCubic", Ease::OutCubic},
+        {"InOutCubic", Ease::InOutCubic}, {"InQuart", Ease::InQuart},       {"OutQuart", Ease::OutQuart},
+        {"InOutQuart", Ease::InOutQuart}, {"InQuint", Ease::InQuint},       {"OutQuint", Ease::OutQuint},
+        {"InOutQuint", Ease::InOutQuint}, {"InExpo", Ease::InExpo},         {"OutExpo", Ease::OutExpo},
+        {"InOutExpo", Ease::InOutExpo},   {"InCirc", Ease::InCirc},         {"OutCirc", Ease::OutCirc},
+        {"InOutCirc", Ease::InOutCirc},   {"InElastic", Ease::InElastic},   {"OutElastic", Ease::OutElastic},
+        {"InOutElastic", Ease::InOutElastic}, {"InBack", Ease::InBack},     {"OutBack", Ease::OutBack},
+        {"InOutBack", Ease::InOutBack},   {"InBounce", Ease::InBounce},     {"OutBounce", Ease::OutBounce},
+        {"InOutBounce", Ease::InOutBounce},
+    };
+    auto it = table.find(name);
+    if (it == table.end()) return false;
+    out = it->second;
+    return true;
+}
+
+engine::Tween BoardSequences::Spin(NutBev& nut, float degrees, float seconds, engine::Ease ease) {
+    engine::Transform* tf = &nut.transform();
+    tf->localRotation = glm::quat(1.0f, 0.0f, 0.0f, 0.0f);
+    auto angle = std::make_shared<float>(0.0f);
+    // The tween dies with the nut's object, so the transform it writes is never a dangling one.
+    return Tween::Float(
+               nut.gameObject(), [angle] { return *angle; },
+               [angle, tf](float v) {
+                   *angle = v;
+                   tf->localRotation = engine::Transform::EulerToQuat(glm::vec3(0.0f, v, 0.0f));
+               },
+               degrees, seconds)
+        .SetEase(ease);
+}
+
+void BoardSequences::Lift(LevelPlayMgr& mgr, StickBev& stick) {
+    NutBev* nut = stick.TopNut();
+    if (!nut) return;
+    float hover = stick.HoverHeight();
+    float y0 = WorldY(*nut);
+    if (nut->tweener.IsActive()) nut->tweener.Kill(false);
+    float duration = (hover - y0) / mgr.upMoveSpeed;
+    nut->tweener =
+        Tween::LocalMove(nut->transform(), glm::vec3(0.0f, hover, 0.0f), duration).SetEase(mgr.easeUpMove);
+    Spin(*nut, -720.0f, duration, engine::Ease::OutQuad).OnComplete([] {});
+}
+
+void BoardSequences::DropBack(LevelPlayMgr& mgr, StickBev& stick) {
+    NutBev* nut = stick.TopNut();
+    if (!nut) return;
+    float y0 = WorldY(*nut);
+    if (nut->tweener.IsActive()) nut->tweener.Kill(false);
+    engine::Ease ease = stick.NutCount() >= mgr.levelHeight ? mgr.easeCancelPopDown : mgr.easeDownMove;
+    float rest = SlotHeight(nut->currPosY);
+    float duration = (y0 - rest) / mgr.downMoveSpeed;
+    Ref<NutBev> nutRef(nut);
+    nut->tweener = Tween::LocalMove(nut->transform(), glm::vec3(0.0f, rest, 0.0f), duration)
+                       .SetEase(ease)
+                       .OnComplete([nutRef] {
+                           if (NutBev* n = nutRef.Get()) Landing(*n);
+                       });
+    Spin(*nut, 720.0f, duration, engine::Ease::InSine);
+}
+
+void BoardSequences::Move(LevelPlayMgr& mgr, StickBev& source, StickBev& target, int count, float topPosY) {
+    std::vector<Ref<NutBev>> nuts;
+    int first = target.NutCount() - count;
+    for (int k = 0; k < count; ++k)
+        if (first + k >= 0) nuts.push_back(target.listNutBev[size_t(first + k)]);
+    engine::StartTask(&mgr, MoveRun(&mgr, &source, &target, std::move(nuts), topPosY, NowMs()));
+}
+
+void BoardSequences::BuildStick(LevelPlayMgr& mgr, int stickIndex, bool bMask) {
+    StickBev* stick = mgr.StickAt(stickIndex);
+    if (!stick || stickIndex >= mgr.levelData.data_size()) return;
+    const auto& list = mgr.levelData.data(stickIndex).stick();
+    std::vector<int32_t> colours(list.begin(), list.end());
+    stick->SetMoving(true);
+    engine::StartTask(&mgr, BuildNuts(&mgr, stick, std::move(colours), bMask, NowMs()));
+}
+
+void BoardSequences::Landing(NutBev& nut) {
+    nut.PlayDownEffect();
+    LevelPlayMgr::PlaySound("104");
+    engine::StartTask(nut.gameObject(), ShakeLater());
+}

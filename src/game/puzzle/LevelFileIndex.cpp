@@ -1,0 +1,43 @@
+// The shipped level index and the wrap-around for players who are past the last file.
+#include "puzzle/LevelFileIndex.h"
+
+#include <sstream>
+
+#include "engine/assets/AssetSystem.h"
+
+LevelFileIndex LevelFileIndex::Parse(const std::string& text) {
+    LevelFileIndex index;
+    std::istringstream in(text);
+    std::string line;
+    while (std::getline(in, line)) {
+        if (auto hash = line.find('#'); hash != std::string::npos) line.erase(hash);
+        std::istringstream fields(line);
+        std::string folder;
+        int32_t first = 0, last = 0;
+        if (!(fields >> folder >> first >> last)) continue;
+        if (folder == "level")
+            index.last_[kNormal] = last;
+        else if (folder == "levelhard")
+            index.last_[kHard] = last;
+        else if (folder == "speciallevel")
+            index.last_[kSpecial] = last;
+    }
+    return index;
+}
+
+LevelFileIndex LevelFileIndex::FromAssets(engine::AssetSystem& assets) {
+    engine::AssetHandle h = assets.Load<engine::TextAsset>(kAddress);
+    LevelFileIndex index;
+    if (auto* text = h.As<engine::TextAsset>().get()) index = Parse(text->text);
+    assets.Release(h);
+    return index;
+}
+
+int32_t LevelFileIndex::FileFor(Set set, int32_t levelId) const {
+    int32_t last = last_[set];
+    if (last <= 0 || levelId <= last || levelId < 1) return levelId;
+    if (set == kSpecial) return 1 + (levelId - 1) % last;
+    // Normal and hard sets replay from level 5 on: levels 1 to 4 are the tutorial ones.
+    if (last <= 4) return levelId;
+    return 5 + (levelId - 5) % (last - 4);
+}

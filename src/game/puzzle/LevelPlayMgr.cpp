@@ -1,0 +1,509 @@
+// The board manager: tap rules, moves, win and stuck tests, props, level lifecycle and layout.
+#include "puzzle/LevelPlayMgr.h"
+
+#include <algorithm>
+
+#include "config/DTTheme.h"
+#include "config/LevelDataReader.h"
+#include "engine/assets/AssetSystem.h"
+#include "engine/core/PropReader.h"
+#include "engine/core/Runtime.h"
+#include "engine/input/BoxCollider.h"
+#include "engine/platform/Log.h"
+#include "engine/platform/Platform.h"
+#include "engine/render/Camera.h"
+#include "engine/services/AnalyticsService.h"
+#include "framework/EventArgsPool.h"
+#include "framework/GpEventMgr.h"
+#include "framework/GpEvtSystem.h"
+#include "framework/ResLoader.h"
+#include "playerdata/NormalDataHandler.h"
+#include "playerdata/PlayerLocalCacheMgr.h"
+#include "puzzle/BoardSequences.h"
+#include "puzzle/LevelFileIndex.h"
+#include "puzzle/NutBev.h"
+#include "puzzle/StickBev.h"
+#include "puzzle/StickLayout.h"
+#include "ui/SoundMgr.h"
+
+LevelPlayMgr* LevelPlayMgr::Instance = nullptr;
+
+namespace {
+
+template <class T>
+void Post() {
+    GpEvtSystem::PostEvent<T>(GpEventMgr::Instance(), EventArgsPool::Get<T>());
+}
+
+int32_t CurrLevelId() { return NormalDataHandler::Instance->CurrNormalLevelId(); }
+
+engine::Ease ReadEase(engine::PropReader& p, const std::string& key, engine::Ease current) {
+    std::string name;
+    if (!p.String(key, name)) return current;
+    engine::Ease e;
+    if (!BoardSequences::ParseEase(name, e)) p.Fail(key, "unknown ease \"" + name + "\"");
+    return e;
+}
+
+}  // namespace
+
+LevelPlayMgr::LevelWinEvent* LevelPlayMgr::LevelWinEvent::Create(bool bIsNormalLevel, int32_t normalLevelId,
+                                                                 bool bNormalIsHard, bool bFinishLevel, bool bSkip) {
+    auto* e = EventArgsPool::Get<LevelWinEvent>();
+    e->bIsNormalLevel = bIsNormalLevel;
+    e->normalLevelId = normalLevelId;
+    e->bNormalIsHard = bNormalIsHard;
+    e->bFinishLevel = bFinishLevel;
+    e->bSkip = bSkip;
+    return e;
+}
+
+LevelPlayMgr::LevelPlayMgr() = default;
+LevelPlayMgr::~LevelPlayMgr() = default;
+
+void LevelPlayMgr::Awake() {
+    Instance = this;
+    // The background's private material copy waits for the engine's materials; the vibration
+    // service needs no set-up on any platform the engine serves.
+}
+
+void LevelPlayMgr::OnDestroy() {
+    if (Instance == this) Instance = nullptr;
+    if (matBackGroundResLoader) matBackGroundResLoader->Dispose();
+}
+
+void LevelPlayMgr::Load(engine::PropReader& p) {
+    p.ComponentRef("mainCamera", mainCamera);
+    p.ObjectRef("rendererBackGround", rendererBackGround);
+    std::string address;
+    auto& assets = engine::Runtime::Current().Assets();
+    if (p.String("stickPrefab", address)) {
+        stickPrefab = assets.LoadTemplate(address);
+        if (!stickPrefab) p.Fail("stickPrefab", "no template at \"" + address + "\"");
+    }
+    if (p.String("nutPrefab", address)) {
+        nutPrefab = assets.LoadTemplate(address);
+        if (!nutPrefab) p.Fail("nutPrefab", "no template at \"" + address + "\"");
+    }
+    p.Colors("listColorMat", listColorMat);
+    easeCancelPopDown = ReadEase(p, "easeCancelPopDown", easeCancelPopDown);
+    easeDownMove = ReadEase(p, "easeDownMove", easeDownMove);
+    easeXZMove = ReadEase(p, "easeXZMove", easeXZMove);
+    easeUpMove = ReadEase(p, "easeUpMove", easeUpMove);
+    p.Float("upMoveSpeed", upMoveSpeed);
+    p.Float("upMoveSpeed2", upMoveSpeed2);
+    p.Float("upMoveSpeed3", upMoveSpeed3);
+    p.Float("downMoveSpeed", downMoveSpeed);
+    p.Float("downMoveSpeed2", downMoveSpeed2);
+    p.Float("downMoveSpeed3", downMoveSpeed3);
+    p.Int("XZMoveTime", XZMoveTime);
+    p.Int("XZMoveTime2", XZMoveTime2);
+    p.Int("XZMoveTime3", XZMoveTime3);
+    p.Int("UpWaitTime2", UpWaitTime2);
+    p.Int("UpWaitTime3", UpWaitTime3);
+    p.Int("UpWaitTime4", UpWaitTime4);
+}
+
+// ---- helpers ----
+
+bool LevelPlayMgr::EarlyLevel() { return CurrLevelId() <= 4; }
+
+void LevelPlayMgr::Shake(int milliseconds) {
+    if (PlayerLocalCacheMgr::instance && !PlayerLocalCacheMgr::instance->GetBool(Msg::EnableShake, true)) return;
+    engine::Platform::Vibrate(milliseconds);
+}
+
+void LevelPlayMgr::PlaySound(const std::string& soundId) {
+    if (!SoundMgr::Instance) {
+        engine::Log::Error("LevelPlayMgr: no SoundMgr to play \"" + soundId + "\"");
+        return;
+    }
+    SoundMgr::Instance->PlaySound(soundId);
+}
+
+int32_t LevelPlayMgr::IndexOfStick(const StickBev* stickBev) const {
+    for (size_t i = 0; i < listStickBev.size(); ++i)
+        if (listStickBev[i].Get() == stickBev) return int32_t(i);
+    return -1;
+}
+
+StickBev* LevelPlayMgr::StickAt(int32_t index) const {
+    if (index < 0 || size_t(index) >= listStickBev.size()) return nullptr;
+    return listStickBev[size_t(index)].Get();
+}
+
+// ---- taps ----
+
+void LevelPlayMgr::Update() { HandleTap(); }
+
+void LevelPlayMgr::HandleTap() {
+    if (bInitViewing || bWaitPlay || bPause) return;
+    engine::Input& input = engine::Runtime::Current().input();
+    if (!input.GetMouseButtonDown()) return;
+    engine::Camera* cam = mainCamera.Get();
+    if (!cam) {
+        engine::Log::Error("LevelPlayMgr: no board camera to cast taps from");
+        return;
+    }
+    engine::RaycastHit hit;
+    if (engine::Physics::Raycast(cam->ScreenPointToRay(input.MousePosition()), hit)) {
+        StickBev* stick = hit.collider->gameObject()->GetComponentInParent<StickBev>();
+        int32_t i = stick ? IndexOfStick(stick) : -1;
+        if (i < 0) return;  // only the board's sticks answer taps
+        if (stick->bMoving() || stick->bEnd()) return;
+        if (i == currSelectStickIndex) {
+            CancelPopStickFirst(stick);
+            currSelectStickIndex = -1;
+        } else if (currSelectStickIndex == -1) {
+            if (PopStickFirst(stick)) currSelectStickIndex = i;
+        } else {
+            StickBev* s = StickAt(currSelectStickIndex);
+            StickBev* t = stick;
+            currSelectStickIndex = -1;
+            if (!s) return;
+            if (t->NutCount() >= levelHeight || (t->NutCount() >= 1 && t->topColor() != s->topColor()))
+                CancelPopStickFirst(s);
+            else
+                MoveNut(s, t, 0);
+        }
+        return;
+    }
+    if (currSelectStickIndex != -1) {
+        if (StickBev* s = StickAt(currSelectStickIndex)) CancelPopStickFirst(s);
+        currSelectStickIndex = -1;
+    }
+}
+
+bool LevelPlayMgr::PopStickFirst(StickBev* stickBev) {
+    if (!stickBev || stickBev->NutCount() == 0) return false;
+    Shake(30);
+    BoardSequences::Lift(*this, *stickBev);
+    if (EarlyLevel()) RefreshCanPullTip(stickBev);
+    Post<LevelPopNutEvent>();
+    return true;
+}
+
+void LevelPlayMgr::CancelPopStickFirst(StickBev* stickBev) {
+    if (!stickBev) return;
+    Shake(20);
+    BoardSequences::DropBack(*this, *stickBev);
+    if (EarlyLevel()) ClearCanPullTip();
+}
+
+void LevelPlayMgr::MoveNut(StickBev* s, StickBev* t, int32_t moveCount) {
+    if (!s || !t) return;
+    if (EarlyLevel()) ClearCanPullTip();
+    s->SetMoving(true);
+    t->SetMoving(true);
+    float topPosY = s->HoverHeight();
+    if (moveCount == 0) {
+        moveCount = std::min(s->topColorCount(), levelHeight - t->NutCount());
+        nutMoveRecords.push_back(NutMoveRecord{s, t, moveCount});
+    }
+    moveCount = std::min(moveCount, s->NutCount());
+    for (int32_t k = 0; k < moveCount; ++k) {
+        engine::Ref<NutBev> nut = s->listNutBev.back();
+        if (NutBev* n = nut.Get()) n->currPosY = t->NutCount();
+        s->listNutBev.pop_back();
+        t->listNutBev.push_back(nut);
+    }
+    Post<LevelMoveNutEvent>();
+    BoardSequences::Move(*this, *s, *t, moveCount, topPosY);
+}
+
+void LevelPlayMgr::OnSourceReleased(StickBev* s) {
+    s->SetMoving(false);
+    s->RefreshState();
+    s->RefreshEffect();
+}
+
+void LevelPlayMgr::OnTargetReleased(StickBev* t) {
+    t->SetMoving(false);
+    t->RefreshState();
+}
+
+void LevelPlayMgr::OnMoveEnded(StickBev* t) {
+    t->RefreshEffect();
+    CheckCanContinueGame();
+    CheckWin();
+}
+
+void LevelPlayMgr::OnStickBuilt(StickBev* stick, bool bottomHoldsNut) {
+    stick->SetMoving(false);
+    stick->RefreshState();
+    if (bottomHoldsNut) bInitViewing = false;
+}
+
+void LevelPlayMgr::CheckWin() {
+    for (auto& ref : listStickBev) {
+        StickBev* s = ref.Get();
+        if (s && !s->bEnd() && s->topColor() != -1) return;
+    }
+    OnWin(false);
+}
+
+bool LevelPlayMgr::CheckCanContinueGame() {
+    for (auto& ref : listStickBev)
+        if (ref && ref->topColor() == -1) return true;
+    for (size_t i = 0; i < listStickBev.size(); ++i) {
+        StickBev* a = listStickBev[i].Get();
+        if (!a) continue;
+        for (size_t j = i + 1; j < listStickBev.size(); ++j) {
+            StickBev* b = listStickBev[j].Get();
+            if (!b || b->bEnd()) continue;
+            if (a->topColor() == b->topColor() &&
+                (levelHeight - b->NutCount() >= a->topColorCount() || levelHeight - a->NutCount() >= b->topColorCount()))
+                return true;
+        }
+    }
+    Post<LevelNotContinueEvent>();
+    return false;
+}
+
+void LevelPlayMgr::RefreshCanPullTip(StickBev* pop) {
+    for (auto& ref : listStickBev) {
+        StickBev* s = ref.Get();
+        if (!s || s == pop) continue;
+        engine::GameObject* show = nullptr;
+        if (s->NutCount() >= levelHeight)
+            show = s->goFull.Get();
+        else if (s->NutCount() >= 1 && s->topColor() != pop->topColor())
+            show = s->goX.Get();
+        else
+            show = s->goY.Get();
+        for (auto* marker : {s->goX.Get(), s->goY.Get(), s->goFull.Get()})
+            if (marker) marker->SetActive(marker == show);
+    }
+}
+
+void LevelPlayMgr::ClearCanPullTip() {
+    for (auto& ref : listStickBev) {
+        StickBev* s = ref.Get();
+        if (!s) continue;
+        for (auto* marker : {s->goX.Get(), s->goY.Get(), s->goFull.Get()})
+            if (marker) marker->SetActive(false);
+    }
+}
+
+// ---- props ----
+
+bool LevelPlayMgr::CheckCanCancelMove() const { return !nutMoveRecords.empty(); }
+
+bool LevelPlayMgr::CacelMove() {
+    if (bInitViewing || !CheckCanCancelMove()) return false;
+    NutMoveRecord rec = nutMoveRecords.back();
+    StickBev* start = rec.startStickBev.Get();
+    StickBev* end = rec.endStickBev.Get();
+    if (!start || !end) {
+        // Records only point at sticks of the board shown; a dead one means the board was rebuilt.
+        nutMoveRecords.pop_back();
+        return false;
+    }
+    if (start->bMoving() || end->bMoving()) return false;
+    nutMoveRecords.pop_back();
+    MoveNut(end, start, rec.count);
+    NormalDataHandler* h = NormalDataHandler::Instance;
+    h->normalData->set_propundocount(h->normalData->propundocount() - 1);
+    h->SetBDirty(true);
+    return true;
+}
+
+void LevelPlayMgr::AddStick() {
+    if (bInitViewing || listStickBev.size() > 14) return;
+    StickBev* stick = MakeStick();
+    if (!stick) return;
+    listStickBev.emplace_back(stick);
+    RefreshStickPos();
+    NormalDataHandler* h = NormalDataHandler::Instance;
+    h->normalData->set_propaddrowcount(h->normalData->propaddrowcount() - 1);
+    h->SetBDirty(true);
+}
+
+StickBev* LevelPlayMgr::MakeStick() {
+    if (!stickPrefab) {
+        engine::Log::Error("LevelPlayMgr: no stick template");
+        return nullptr;
+    }
+    engine::GameObject* go = engine::Runtime::Current().Instantiate(*stickPrefab, gameObject());
+    StickBev* stick = go ? go->GetComponent<StickBev>() : nullptr;
+    if (!stick) {
+        engine::Log::Error("LevelPlayMgr: the stick template has no StickBev");
+        if (go) engine::GameObject::Destroy(go);
+        return nullptr;
+    }
+    stick->Init(levelHeight);
+    return stick;
+}
+
+NutBev* LevelPlayMgr::CreateNut(int32_t color, engine::GameObject* parent) {
+    if (!nutPrefab) {
+        engine::Log::Error("LevelPlayMgr: no nut template");
+        return nullptr;
+    }
+    engine::GameObject* go = engine::Runtime::Current().Instantiate(*nutPrefab, parent);
+    NutBev* nut = go ? go->GetComponent<NutBev>() : nullptr;
+    if (!nut) {
+        engine::Log::Error("LevelPlayMgr: the nut template has no NutBev");
+        if (go) engine::GameObject::Destroy(go);
+        return nullptr;
+    }
+    go->transform().localScale = glm::vec3(1.0f);
+    if (color < 1 || size_t(color) > listColorMat.size())
+        engine::Log::Warning("LevelPlayMgr: colour " + std::to_string(color) + " has no colour material");
+    nut->color = color;
+    return nut;
+}
+
+// ---- levels ----
+
+void LevelPlayMgr::Init() {
+    RefreshBGSkin();
+    listStickBev.clear();
+    nutMoveRecords.clear();
+    LoadLevel(CurrLevelId(), NormalDataHandler::Instance->CurrNormalLevelIsHard);
+}
+
+void LevelPlayMgr::LoadLevel(int32_t levelId, bool bHard) {
+    ClearLevel();
+    NormalDataHandler::Instance->CurrIsNormalLevel = true;
+    LoadLevelOfSet(levelId, bHard ? LevelFileIndex::kHard : LevelFileIndex::kNormal);
+}
+
+void LevelPlayMgr::LoadSpecialLevel(int32_t levelId) {
+    ClearLevel();
+    NormalDataHandler::Instance->CurrIsNormalLevel = false;
+    LoadLevelOfSet(levelId, LevelFileIndex::kSpecial);
+}
+
+void LevelPlayMgr::LoadLevelOfSet(int32_t levelId, int set) {
+    LevelFileIndex index = LevelFileIndex::FromAssets(engine::Runtime::Current().Assets());
+    int32_t fileId = index.FileFor(LevelFileIndex::Set(set), levelId);
+    if (fileId != levelId)
+        engine::Log::Warning("level " + std::to_string(levelId) + " has no file of its own: playing level file " +
+                             std::to_string(fileId) + " of the same set");
+    std::string address = set == LevelFileIndex::kHard      ? LevelDataReader::HardLevelAddress(fileId)
+                          : set == LevelFileIndex::kSpecial ? LevelDataReader::SpecialLevelAddress(fileId)
+                                                            : LevelDataReader::NormalLevelAddress(fileId);
+    if (!ReadLevelFile(address)) return;
+    InitLevelView();
+}
+
+bool LevelPlayMgr::ReadLevelFile(const std::string& address) {
+    return LevelDataReader::ReadLevel(address, &levelData, &levelHeight);
+}
+
+void LevelPlayMgr::LoadNextNormalLevel() { LoadLevel(CurrLevelId(), NormalDataHandler::Instance->CurrNormalLevelIsHard); }
+
+void LevelPlayMgr::LoadNextSpecialLevel() { LoadSpecialLevel(NormalDataHandler::Instance->CurrSpecialLevelId()); }
+
+void LevelPlayMgr::ClearLevel() {
+    engine::Runtime::Current().Tweens().KillAll();
+    for (auto& ref : listStickBev) {
+        StickBev* s = ref.Get();
+        if (!s) continue;
+        // A nut in flight hangs under no stick, yet it is already in its target's list: destroying
+        // every listed nut takes the flying ones too.
+        for (auto& nut : s->listNutBev)
+            if (NutBev* n = nut.Get()) engine::GameObject::Destroy(n->gameObject());
+        engine::GameObject::Destroy(s->gameObject());
+    }
+    listStickBev.clear();
+    nutMoveRecords.clear();
+    currSelectStickIndex = -1;
+}
+
+void LevelPlayMgr::InitLevelView() {
+    bWaitPlay = true;
+    bInitViewing = true;
+    for (int k = 0; k < levelData.data_size(); ++k) {
+        StickBev* stick = MakeStick();
+        if (!stick) return;
+        listStickBev.emplace_back(stick);
+    }
+    RefreshStickPos();
+    bool bMask = levelData.typelevel() == ConfigPB::Mask;
+    for (int32_t k = 0; k < int32_t(listStickBev.size()); ++k) CreateStickNuts(k, bMask);
+}
+
+void LevelPlayMgr::CreateStickNuts(int32_t stickIndex, bool bMask) { BoardSequences::BuildStick(*this, stickIndex, bMask); }
+
+void LevelPlayMgr::RefreshLevel() {
+    if (bInitViewing) return;
+    ClearLevel();
+    InitLevelView();
+    bWaitPlay = false;
+}
+
+void LevelPlayMgr::SkipLevel() {
+    if (!bInitViewing && !bWaitPlay) OnWin(true);
+}
+
+void LevelPlayMgr::OnWin(bool bSkip) {
+    bInitViewing = true;
+    NormalDataHandler* h = NormalDataHandler::Instance;
+    int32_t levelId = h->CurrNormalLevelId();
+    bool isNormal = h->CurrIsNormalLevel;
+    bool isHard = h->CurrNormalLevelIsHard;
+    bool bFinishLevel = !(isNormal && levelId >= 5 && !isHard);
+    GpEvtSystem::PostEvent(GpEventMgr::Instance(), LevelWinEvent::Create(isNormal, levelId, isHard, bFinishLevel, bSkip));
+    auto sendComplete = [levelId] {
+        if (engine::AnalyticsService* a = engine::AnalyticsService::Current())
+            a->AddProgressionEvent(engine::ProgressionStatus::Complete, "Level_" + std::to_string(levelId));
+    };
+    if (isNormal) {
+        if (levelId <= 4 || isHard) {
+            sendComplete();
+            h->normalData->set_currlevelid(levelId + 1);
+            h->SetBDirty(true);
+            h->SetBNowSave(true);
+            if (levelId > 4) h->CurrNormalLevelIsHard = false;
+        } else {
+            h->CurrNormalLevelIsHard = true;
+        }
+    } else {
+        h->normalData->set_currspeciallevelid(h->CurrSpecialLevelId() + 1);
+        h->SetBDirty(true);
+        h->SetBNowSave(true);
+    }
+    PlaySound("108");
+}
+
+void LevelPlayMgr::RefreshBGSkin() {
+    ApplyBackground(NormalDataHandler::Instance->CurrSelectBackGroundId());
+    engine::Runtime& rt = engine::Runtime::Current();
+    if (rt.ScreenWidth() > 0 && rt.ScreenHeight() / rt.ScreenWidth() <= 1)
+        if (engine::GameObject* bg = rendererBackGround.Get()) bg->transform().localScale = glm::vec3(16.2f, 28.8f, 1.0f);
+}
+
+void LevelPlayMgr::PreviewBGSkin(int32_t themeId) { ApplyBackground(themeId); }
+
+void LevelPlayMgr::ApplyBackground(int32_t themeId) {
+    if (matBackGroundResLoader) {
+        matBackGroundResLoader->Dispose();
+        matBackGroundResLoader.reset();
+    }
+    matBackGroundResLoader = std::make_unique<ResLoader>();
+    const ConfigPB::Theme& theme = DTTheme::Instance->GetThemeByID(themeId);
+    // Held by the loader until the next background replaces it.
+    if (!matBackGroundResLoader->LoadAsset<engine::BytesAsset>(theme.bgrespath()))
+        engine::Log::Warning("LevelPlayMgr: background \"" + theme.bgrespath() + "\" did not load");
+}
+
+void LevelPlayMgr::RefreshNutSkin(int32_t skinId) {
+    for (auto& ref : listStickBev) {
+        StickBev* s = ref.Get();
+        if (!s) continue;
+        for (auto& nut : s->listNutBev)
+            if (NutBev* n = nut.Get()) n->RefreshSkin(skinId);
+    }
+}
+
+// ---- layout ----
+
+void LevelPlayMgr::RefreshStickPos() {
+    int n = int(listStickBev.size());
+    if (engine::Camera* cam = mainCamera.Get()) cam->orthographicSize = StickLayout::CameraSize(n);
+    std::vector<glm::vec3> places = StickLayout::Positions(n, levelHeight);
+    for (int k = 0; k < n; ++k)
+        if (StickBev* s = listStickBev[size_t(k)].Get()) s->transform().SetPosition(places[size_t(k)]);
+}

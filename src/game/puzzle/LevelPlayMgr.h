@@ -1,0 +1,140 @@
+// The board manager: the sticks of the level being played, the tap rules, undo and extra stick,
+// loading and winning levels, and the layout of the board.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "LevelDataTable.pb.h"
+#include "engine/core/Component.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Object.h"
+#include "engine/core/TemplateAsset.h"
+#include "engine/tween/Ease.h"
+#include "framework/EventArgsBase.h"
+#include "puzzle/NutMoveRecord.h"
+
+namespace engine {
+class Camera;
+}
+class ResLoader;
+class StickBev;
+class NutBev;
+
+class LevelPlayMgr : public engine::Component {
+public:
+    class LevelPopNutEvent : public EventArgsBase {
+    public:
+        void Clear() override {}
+    };
+    class LevelMoveNutEvent : public EventArgsBase {
+    public:
+        void Clear() override {}
+    };
+    class LevelNotContinueEvent : public EventArgsBase {
+    public:
+        void Clear() override {}
+    };
+    class LevelWinEvent : public EventArgsBase {
+    public:
+        bool bIsNormalLevel = false;
+        int32_t normalLevelId = 0;
+        bool bNormalIsHard = false;
+        bool bFinishLevel = false;
+        bool bSkip = false;
+        static LevelWinEvent* Create(bool bIsNormalLevel, int32_t normalLevelId, bool bNormalIsHard, bool bFinishLevel,
+                                     bool bSkip);
+        void Clear() override {}
+    };
+
+    static LevelPlayMgr* Instance;
+
+    bool bWaitPlay = true;
+    static constexpr int32_t maxStickCount = 15;
+    static constexpr int32_t maxRowStickCount = 5;
+    engine::Ease easeCancelPopDown = engine::Ease::InSine;
+    float upMoveSpeed = 6.0f, upMoveSpeed2 = 8.0f, upMoveSpeed3 = 10.0f;
+    float downMoveSpeed = 3.0f, downMoveSpeed2 = 3.0f, downMoveSpeed3 = 3.0f;
+    int32_t XZMoveTime = 300, XZMoveTime2 = 250, XZMoveTime3 = 200;
+    int32_t UpWaitTime2 = 300, UpWaitTime3 = 250, UpWaitTime4 = 200;
+    engine::Ease easeDownMove = engine::Ease::InSine;
+    engine::Ease easeXZMove = engine::Ease::OutSine;
+    engine::Ease easeUpMove = engine::Ease::OutSine;
+    engine::Ref<engine::Camera> mainCamera;
+    engine::Ref<engine::GameObject> rendererBackGround;
+    std::shared_ptr<const engine::TemplateAsset> stickPrefab;
+    std::shared_ptr<const engine::TemplateAsset> nutPrefab;
+    std::vector<glm::vec4> listColorMat;  // colour k is entry k - 1
+    std::unique_ptr<ResLoader> matBackGroundResLoader;
+    ConfigPB::LevelData levelData;
+    int32_t levelHeight = 0;
+    std::vector<engine::Ref<StickBev>> listStickBev;
+    std::vector<NutMoveRecord> nutMoveRecords;  // a stack: the last entry is the latest move
+    int32_t currSelectStickIndex = -1;
+    bool bInitViewing = false;
+    bool bPause = false;
+
+    LevelPlayMgr();
+    ~LevelPlayMgr() override;
+
+    // Rules.
+    bool PopStickFirst(StickBev* stickBev);
+    void CancelPopStickFirst(StickBev* stickBev);
+    void MoveNut(StickBev* startStickBev, StickBev* endStickBev, int32_t moveCount);
+    bool CheckCanContinueGame();
+    void CheckWin();
+    void RefreshCanPullTip(StickBev* popStickBev);
+    void ClearCanPullTip();
+
+    // Props.
+    bool CheckCanCancelMove() const;
+    bool CacelMove();
+    void AddStick();
+
+    // Levels.
+    void Init();
+    void LoadLevel(int32_t levelId, bool bHard);
+    void LoadSpecialLevel(int32_t levelId);
+    void LoadNextNormalLevel();
+    void LoadNextSpecialLevel();
+    void ClearLevel();
+    void InitLevelView();
+    void RefreshLevel();
+    void SkipLevel();
+    void OnWin(bool bSkip);
+    void RefreshBGSkin();
+    void PreviewBGSkin(int32_t themeId);
+    void RefreshNutSkin(int32_t skinId);
+
+    // Layout.
+    void RefreshStickPos();
+
+    // The hook points of a move's sequence and of a stick's build.
+    void OnSourceReleased(StickBev* startStickBev);
+    void OnTargetReleased(StickBev* endStickBev);
+    void OnMoveEnded(StickBev* endStickBev);
+    void OnStickBuilt(StickBev* stickBev, bool bottomHoldsNut);
+
+    void CreateStickNuts(int32_t stickIndex, bool bMask);
+    NutBev* CreateNut(int32_t color, engine::GameObject* parent);
+    int32_t IndexOfStick(const StickBev* stickBev) const;
+    StickBev* StickAt(int32_t index) const;
+    // Vibrates when the player has vibration on.
+    static void Shake(int milliseconds);
+    static void PlaySound(const std::string& soundId);
+
+    void Awake() override;
+    void Update() override;
+    void OnDestroy() override;
+    void Load(engine::PropReader& props) override;
+
+private:
+    void HandleTap();
+    StickBev* MakeStick();
+    bool ReadLevelFile(const std::string& address);
+    void LoadLevelOfSet(int32_t levelId, int set);
+    void ApplyBackground(int32_t themeId);
+    static bool EarlyLevel();
+};

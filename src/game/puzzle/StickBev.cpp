@@ -1,0 +1,85 @@
+// A stick: shape for the level height, top run and finished state, finished-stick effects.
+#include "puzzle/StickBev.h"
+
+#include "engine/core/PropReader.h"
+#include "engine/input/BoxCollider.h"
+#include "framework/EventArgsPool.h"
+#include "framework/GpEventMgr.h"
+#include "framework/GpEvtSystem.h"
+#include "puzzle/LevelPlayMgr.h"
+#include "puzzle/NutBev.h"
+
+void StickBev::Load(engine::PropReader& p) {
+    p.ObjectRef("victoryEffect", victoryEffect);
+    p.ObjectRef("heigherVictoryEffect", heigherVictoryEffect);
+    p.ObjectRef("doneEffect", doneEffect);
+    p.ObjectRefs("listLoopModels", listLoopModels);
+    p.ObjectRef("goTop", goTop);
+    p.ObjectRef("goX", goX);
+    p.ObjectRef("goY", goY);
+    p.ObjectRef("goFull", goFull);
+}
+
+void StickBev::Init(int32_t height) {
+    for (size_t k = 0; k < listLoopModels.size(); ++k)
+        if (engine::GameObject* seg = listLoopModels[k].Get()) seg->SetActive(int32_t(k) < height - 1);
+    if (engine::GameObject* top = goTop.Get())
+        top->transform().localPosition = glm::vec3(0.0f, 0.2f + float(height - 1) * distanceHop, 0.0f);
+    if (engine::BoxCollider* box = HitBox()) {
+        box->center = glm::vec3(0.0f, float(height + 1) * distanceHop * 0.5f, 0.0f);
+        box->size = glm::vec3(1.0f, float(height) * distanceHop, 1.0f);
+    }
+}
+
+engine::BoxCollider* StickBev::HitBox() const { return gameObject()->GetComponent<engine::BoxCollider>(); }
+
+NutBev* StickBev::TopNut() const { return listNutBev.empty() ? nullptr : listNutBev.back().Get(); }
+
+float StickBev::HoverHeight() const {
+    const engine::GameObject* top = goTop.Get();
+    return (top ? top->transform().Position().y : transform().Position().y) + 1.0f;
+}
+
+void StickBev::RefreshState() {
+    topColor_ = -1;
+    topColorCount_ = 0;
+    NutBev* top = TopNut();
+    if (!top) return;
+    topColor_ = top->color;
+    if (top->bMasking) top->ClearMask();
+    topColorCount_ = 1;
+    for (size_t k = listNutBev.size() - 1; k-- > 0;) {
+        NutBev* nut = listNutBev[k].Get();
+        if (!nut || nut->color != topColor_ || nut->bMasking) break;
+        ++topColorCount_;
+    }
+}
+
+void StickBev::RefreshEffect() {
+    if (topColorCount_ == LevelPlayMgr::Instance->levelHeight) {
+        if (!bEnd_) {
+            bEnd_ = true;
+            PlayVictoryEffect();
+        }
+    } else if (bEnd_) {
+        bEnd_ = false;
+        StopVictoryEffect();
+    }
+}
+
+void StickBev::PlayVictoryEffect() {
+    engine::GameObject* effect = LevelPlayMgr::Instance->levelHeight <= 5 ? victoryEffect.Get() : heigherVictoryEffect.Get();
+    if (effect) effect->SetActive(true);
+    if (engine::GameObject* done = doneEffect.Get()) {
+        done->SetActive(true);
+        float g = goTop ? goTop->transform().localPosition.y : 0.0f;
+        done->transform().localPosition = glm::vec3(0.0f, (g + 0.5f) * 0.5f + 0.3f, 0.0f);
+    }
+    LevelPlayMgr::PlaySound("105");
+    GpEvtSystem::PostEvent(GpEventMgr::Instance(), EventArgsPool::Get<StickEndEvent>());
+}
+
+void StickBev::StopVictoryEffect() {
+    for (auto* effect : {victoryEffect.Get(), heigherVictoryEffect.Get(), doneEffect.Get()})
+        if (effect) effect->SetActive(false);
+}

@@ -1,0 +1,63 @@
+// A stick of the board: its nuts bottom first, its derived top run and finished state, and its pieces.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "engine/core/Component.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Object.h"
+#include "framework/EventArgsBase.h"
+
+namespace engine {
+class BoxCollider;
+}
+class NutBev;
+
+class StickBev : public engine::Component {
+public:
+    // Posted from GpEventMgr each time a stick becomes finished.
+    class StickEndEvent : public EventArgsBase {
+    public:
+        void Clear() override {}
+    };
+
+    static constexpr float distanceHop = 0.3864f;
+
+    // Finished-stick effects and their objects; they start hidden in the template.
+    engine::Ref<engine::GameObject> victoryEffect;         // levels of height 5 or less
+    engine::Ref<engine::GameObject> heigherVictoryEffect;  // taller levels
+    engine::Ref<engine::GameObject> doneEffect;            // stretched along the stick
+    std::vector<engine::Ref<engine::GameObject>> listLoopModels;  // body segments, bottom first
+    engine::Ref<engine::GameObject> goTop;
+    engine::Ref<engine::GameObject> goX, goY, goFull;  // hint markers: refused, accepted, full
+
+    std::vector<engine::Ref<NutBev>> listNutBev;  // bottom first; the last entry is the top nut
+
+    bool bEnd() const { return bEnd_; }
+    bool bMoving() const { return bMoving_; }
+    void SetMoving(bool v) { bMoving_ = v; }
+    int32_t topColor() const { return topColor_; }
+    int32_t topColorCount() const { return topColorCount_; }
+
+    // Shapes the stick for a level height: body segments, top piece and hit box.
+    void Init(int32_t height);
+    void RefreshState();
+    void RefreshEffect();
+    void PlayVictoryEffect();
+    void StopVictoryEffect();
+
+    int32_t NutCount() const { return int32_t(listNutBev.size()); }
+    NutBev* TopNut() const;
+    // World height of the point where a lifted nut waits and flying nuts arrive.
+    float HoverHeight() const;
+    engine::BoxCollider* HitBox() const;
+
+    void Load(engine::PropReader& props) override;
+
+private:
+    bool bEnd_ = false;
+    bool bMoving_ = false;
+    int32_t topColor_ = -1;
+    int32_t topColorCount_ = 0;
+};

@@ -1,0 +1,40 @@
+// Sound effects by sound id: one-shots at the camera, loops by id, and a music switch with a fade.
+#pragma once
+
+#include <map>
+#include <memory>
+#include <string>
+
+#include "engine/core/Component.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Object.h"
+#include "engine/task/Task.h"
+
+namespace engine {
+class AudioSource;
+}
+class ResLoader;
+
+class SoundMgr : public engine::Component {
+public:
+    static SoundMgr* Instance;
+
+    engine::Ref<engine::AudioSource> bgmSource;
+    std::unique_ptr<ResLoader> resLoader;  // kept for the whole run: each clip loads once
+    std::map<std::string, engine::Ref<engine::GameObject>> dicLoopSound;
+
+    SoundMgr();
+    ~SoundMgr() override;
+
+    void PlaySound(const std::string& soundId);
+    void StopLoopSound(const std::string& id);
+    void ClearLoopSound();
+    void PlayBgm(const std::string& bgmId);
+
+    void Awake() override;
+    void OnDestroy() override;
+    void Load(engine::PropReader& props) override;
+
+private:
+    engine::Task SwitchBgm(std::string bgmId);
+};
