@@ -1,0 +1,189 @@
+// SDL2 window, GL ES context and event pump.
+#include "engine/platform/sdl/SdlBackend.h"
+
+#include <SDL2/SDL.h>
+#include <stb/stb_image_write.h>
+
+#include <vector>
+
+#include "engine/platform/Log.h"
+#include "engine/render/GlRenderer.h"
+
+namespace engine {
+
+namespace {
+enum PointerKind { kDown, kUp, kMove };
+}
+
+std::unique_ptr<SdlBackend> SdlBackend::Create(Runtime& rt, int width, int height, const std::string& title) {
+    SdlOptions o;
+    o.width = width;
+    o.height = height;
+    o.title = title;
+    return Create(rt, o);
+}
+
+std::unique_ptr<SdlBackend> SdlBackend::Create(Runtime& rt, const SdlOptions& o) {
+    // The EGL path gives a GL ES context on Mesa desktops and under Xvfb alike.
+    SDL_SetHint(SDL_HINT_VIDEO_X11_FORCE_EGL, "1");
+    // Touch arrives as finger events; the synthesised mouse copies would press twice.
+    SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
+    SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
+        Log::Error(std::string("no display for a window (run with --headless): ") + SDL_GetError());
+        return nullptr;
+    }
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_ES);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 0);
+    SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 0);  // drawing goes to an offscreen target with its own depth
+    Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_ALLOW_HIGHDPI;
+    if (o.resizable) flags |= SDL_WINDOW_RESIZABLE;
+    if (o.hidden) flags |= SDL_WINDOW_HIDDEN;
+    SDL_Window* win = SDL_CreateWindow(o.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, o.width, o.height, flags);
+    if (!win) {
+        Log::Error(std::string("cannot open a window: ") + SDL_GetError());
+        SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+        return nullptr;
+    }
+    SDL_GLContext ctx = SDL_GL_CreateContext(win);
+    if (!ctx) {
+        Log::Error(std::string("no OpenGL ES 3.0 context: ") + SDL_GetError());
+        SDL_DestroyWindow(win);
+        SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+        return nullptr;
+    }
+    SDL_GL_MakeCurrent(win, ctx);
+    SDL_GL_SetSwapInterval(o.vsync ? 1 : 0);
+    std::unique_ptr<SdlBackend> b(new SdlBackend());
+    b->window_ = win;
+    b->context_ = ctx;
+    b->renderer_ = std::make_unique<GlRenderer>();
+    std::string error;
+    if (!b->renderer_->Init(o.msaaSamples, &error)) {
+        Log::Error("the GL ES renderer cannot start: " + error);
+        return nullptr;
+    }
+    b->runtime_ = &rt;
+    b->UpdateSize(rt);
+    rt.SetBackend(b.get());
+    Log::Info("window " + std::to_string(b->drawW_) + "x" + std::to_string(b->drawH_) + ", " +
+              std::to_string(b->renderer_->Samples()) + "x MSAA");
+    return b;
+}
+
+SdlBackend::~SdlBackend() {
+    if (runtime_ && runtime_->GetBackend() == this) runtime_->SetBackend(nullptr);
+    renderer_.reset();
+    if (context_) SDL_GL_DeleteContext(static_cast<SDL_GLContext>(context_));
+    if (window_) SDL_DestroyWindow(static_cast<SDL_Window*>(window_));
+    SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+}
+
+void SdlBackend::UpdateSize(Runtime& rt) {
+    SDL_Window* win = static_cast<SDL_Window*>(window_);
+    SDL_GetWindowSize(win, &winW_, &winH_);
+    SDL_GL_GetDrawableSize(win, &drawW_, &drawH_);
+    // The game lays itself out in drawable pixels, the same units pointer positions are given in.
+    rt.SetScreenSize(drawW_, drawH_);
+}
+
+void SdlBackend::QueuePointer(Runtime& rt, int kind, float x, float y) {
+    // Window points, top-left origin, to drawable pixels with the origin at the bottom left.
+    const float sx = winW_ > 0 ? float(drawW_) / float(winW_) : 1.0f;
+    const float sy = winH_ > 0 ? float(drawH_) / float(winH_) : 1.0f;
+    const glm::vec2 p(x * sx, float(drawH_) - y * sy);
+    if (kind == kDown) rt.input().QueuePointerDown(p);
+    else if (kind == kUp) rt.input().QueuePointerUp(p);
+    else rt.input().QueuePointerMove(p);
+}
+
+void SdlBackend::PollEvents(Runtime& rt) {
+    SDL_Event e;
+    while (SDL_PollEvent(&e)) {
+        switch (e.type) {
+            case SDL_QUIT: quit_ = true; break;
+            case SDL_WINDOWEVENT:
+                if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED || e.window.event == SDL_WINDOWEVENT_RESIZED) UpdateSize(rt);
+                if (e.window.event == SDL_WINDOWEVENT_CLOSE) quit_ = true;
+                break;
+            case SDL_MOUSEBUTTONDOWN:
+                if (e.button.button == SDL_BUTTON_LEFT && e.button.which != SDL_TOUCH_MOUSEID) {
+                    mouseDown_ = true;
+                    QueuePointer(rt, kDown, float(e.button.x), float(e.button.y));
+                }
+                break;
+            case SDL_MOUSEBUTTONUP:
+                if (e.button.button == SDL_BUTTON_LEFT && e.button.which != SDL_TOUCH_MOUSEID && mouseDown_) {
+                    mouseDown_ = false;
+                    QueuePointer(rt, kUp, float(e.button.x), float(e.button.y));
+                }
+                break;
+            case SDL_MOUSEMOTION:
+                if (e.motion.which != SDL_TOUCH_MOUSEID) QueuePointer(rt, kMove, float(e.motion.x), float(e.motion.y));
+                break;
+            case SDL_FINGERDOWN:
+                if (fingerId_ < 0) {
+                    fingerId_ = (long long)e.tfinger.fingerId;
+                    QueuePointer(rt, kDown, e.tfinger.x * float(winW_), e.tfinger.y * float(winH_));
+                }
+                break;
+            case SDL_FINGERUP:
+                if ((long long)e.tfinger.fingerId == fingerId_) {
+                    fingerId_ = -1;
+                    QueuePointer(rt, kUp, e.tfinger.x * float(winW_), e.tfinger.y * float(winH_));
+                }
+                break;
+            case SDL_FINGERMOTION:
+                if ((long long)e.tfinger.fingerId == fingerId_)
+                    QueuePointer(rt, kMove, e.tfinger.x * float(winW_), e.tfinger.y * float(winH_));
+                break;
+            default: break;
+        }
+    }
+}
+
+void SdlBackend::Render(Runtime& rt) {
+    SDL_Window* win = static_cast<SDL_Window*>(window_);
+    SDL_GL_MakeCurrent(win, static_cast<SDL_GLContext>(context_));
+    renderer_->RenderFrame(rt, drawW_, drawH_);
+    SDL_GL_SwapWindow(win);
+}
+
+bool SdlBackend::Screenshot(const std::string& path) const {
+    std::vector<uint8_t> px;
+    int w = 0, h = 0;
+    SDL_GL_MakeCurrent(static_cast<SDL_Window*>(window_), static_cast<SDL_GLContext>(context_));
+    if (!renderer_->ReadPixels(px, w, h) || w <= 0 || h <= 0) {
+        Log::Error("screenshot: no frame has been drawn yet");
+        return false;
+    }
+    // The picture is of the screen, which has no see-through parts.
+    for (size_t i = 3; i < px.size(); i += 4) px[i] = 255;
+    if (!stbi_write_png(path.c_str(), w, h, 4, px.data(), w * 4)) {
+        Log::Error("screenshot: cannot write " + path);
+        return false;
+    }
+    Log::Info("screenshot written to " + path);
+    return true;
+}
+
+double SdlBackend::PaceFrame(Runtime& rt) {
+    const uint64_t freq = SDL_GetPerformanceFrequency();
+    const int fps = rt.time().TargetFrameRate() > 0 ? rt.time().TargetFrameRate() : 60;
+    const uint64_t frame = freq / uint64_t(fps);
+    uint64_t now = SDL_GetPerformanceCounter();
+    if (lastFrame_ == 0) lastFrame_ = now - frame;
+    if (now - lastFrame_ < frame) {
+        const uint64_t waitMs = (frame - (now - lastFrame_)) * 1000 / freq;
+        if (waitMs > 0) SDL_Delay(Uint32(waitMs));
+        now = SDL_GetPerformanceCounter();
+    }
+    double dt = double(now - lastFrame_) / double(freq);
+    lastFrame_ = now;
+    // A stall (a window drag, a debugger) must not fling every animation to its end.
+    return dt > 0.1 ? 0.1 : dt;
+}
+
+}  // namespace engine

@@ -1,0 +1,466 @@
+// The GL ES 3.0 frame: cameras, lit meshes, particles, screen elements, multisample resolve.
+#include "engine/render/GlRenderer.h"
+
+#include <GLES3/gl3.h>
+
+#include <algorithm>
+#include <atomic>
+
+#include "engine/core/Runtime.h"
+#include "engine/platform/Log.h"
+#include "engine/render/Camera.h"
+#include "engine/render/Light.h"
+#include "engine/render/Mesh.h"
+#include "engine/render/Texture.h"
+
+namespace engine {
+namespace {
+
+// GPU copies remember the context they were made in: a texture or mesh that outlives one window
+// (fonts and cached assets do) is uploaded again in the next instead of using a stale name.
+std::atomic<uint64_t> g_contextGeneration{0};
+uint64_t g_liveGeneration = 0;
+
+struct GpuTexture {
+    GLuint id = 0;
+    uint64_t version = 0, generation = 0;
+    ~GpuTexture() {
+        if (id && generation == g_liveGeneration) glDeleteTextures(1, &id);
+    }
+};
+
+struct GpuMesh {
+    GLuint vao = 0, vbo = 0, ibo = 0;
+    uint64_t version = 0, generation = 0;
+    GLsizei count = 0;
+    ~GpuMesh() {
+        if (generation != g_liveGeneration) return;
+        if (vao) glDeleteVertexArrays(1, &vao);
+        if (vbo) glDeleteBuffers(1, &vbo);
+        if (ibo) glDeleteBuffers(1, &ibo);
+    }
+};
+
+const char* kLitVs = R"(#version 300 es
+layout(location = 0) in vec3 aPos;
+layout(location = 1) in vec3 aNormal;
+layout(location = 2) in vec2 aUv;
+uniform mat4 uViewProj;
+uniform mat4 uModel;
+uniform mat3 uNormalMat;
+out vec3 vNormal;
+out vec2 vUv;
+void main() {
+    vNormal = uNormalMat * aNormal;
+    vUv = aUv;
+    gl_Position = uViewProj * uModel * vec4(aPos, 1.0);
+}
+)";
+
+const char* kLitFs = R"(#version 300 es
+precision mediump float;
+in vec3 vNormal;
+in vec2 vUv;
+uniform vec4 uColor;
+uniform vec4 uEmission;
+uniform sampler2D uTex;
+uniform vec3 uLightDir;
+uniform vec3 uLightColor;
+uniform vec3 uAmbient;
+uniform vec3 uViewDir;
+uniform float uLit;
+uniform float uGloss;
+out vec4 outColor;
+void main() {
+    vec4 base = uColor * texture(uTex, vUv);
+    vec3 c = base.rgb;
+    if (uLit > 0.5) {
+        vec3 n = normalize(vNormal);
+        if (!gl_FrontFacing) n = -n;
+        vec3 toLight = -uLightDir;
+        float diffuse = max(dot(n, toLight), 0.0);
+        vec3 h = normalize(toLight - uViewDir);
+        float spec = pow(max(dot(n, h), 0.0), mix(8.0, 96.0, uGloss)) * uGloss * 0.35;
+        c = base.rgb * (uAmbient + uLightColor * diffuse) + uLightColor * spec;
+    }
+    outColor = vec4(c + uEmission.rgb, base.a);
+}
+)";
+
+const char* kFlatVs = R"(#version 300 es
+layout(location = 0) in vec3 aPos;
+layout(location = 1) in vec2 aUv;
+layout(location = 2) in vec4 aColor;
+uniform mat4 uViewProj;
+out vec2 vUv;
+out vec4 vColor;
+void main() {
+    vUv = aUv;
+    vColor = aColor;
+    gl_Position = uViewProj * vec4(aPos, 1.0);
+}
+)";
+
+const char* kFlatFs = R"(#version 300 es
+precision mediump float;
+in vec2 vUv;
+in vec4 vColor;
+uniform sampler2D uTex;
+out vec4 outColor;
+void main() { outColor = vColor * texture(uTex, vUv); }
+)";
+
+GLuint Compile(GLenum type, const char* src, std::string* error) {
+    GLuint s = glCreateShader(type);
+    glShaderSource(s, 1, &src, nullptr);
+    glCompileShader(s);
+    GLint ok = 0;
+    glGetShaderiv(s, GL_COMPILE_STATUS, &ok);
+    if (!ok) {
+        char log[1024] = {};
+        glGetShaderInfoLog(s, sizeof log, nullptr, log);
+        if (error) *error = std::string("shader: ") + log;
+        glDeleteShader(s);
+        return 0;
+    }
+    return s;
+}
+
+GLuint Link(const char* vs, const char* fs, std::string* error) {
+    GLuint v = Compile(GL_VERTEX_SHADER, vs, error);
+    GLuint f = v ? Compile(GL_FRAGMENT_SHADER, fs, error) : 0;
+    if (!v || !f) return 0;
+    GLuint p = glCreateProgram();
+    glAttachShader(p, v);
+    glAttachShader(p, f);
+    glLinkProgram(p);
+    glDeleteShader(v);
+    glDeleteShader(f);
+    GLint ok = 0;
+    glGetProgramiv(p, GL_LINK_STATUS, &ok);
+    if (!ok) {
+        char log[1024] = {};
+        glGetProgramInfoLog(p, sizeof log, nullptr, log);
+        if (error) *error = std::string("program: ") + log;
+        glDeleteProgram(p);
+        return 0;
+    }
+    return p;
+}
+
+}  // namespace
+
+struct GlRenderer::Impl {
+    GLuint lit = 0, flat = 0;
+    GLint litViewProj, litModel, litNormal, litColor, litEmission, litTex, litLightDir, litLightColor, litAmbient,
+        litViewDir, litLit, litGloss;
+    GLint flatViewProj, flatTex;
+    GLuint flatVao = 0, flatVbo = 0;  // billboards: vec3 position
+    GLuint uiVao = 0, uiVbo = 0;      // screen elements: vec2 position
+    GLuint msFbo = 0, msColor = 0, msDepth = 0;
+    GLuint resolveFbo = 0, resolveColor = 0;
+    std::shared_ptr<Texture> white = Texture::White();
+    uint64_t generation = 0;
+};
+
+GlRenderer::GlRenderer() : impl_(std::make_unique<Impl>()) {}
+
+GlRenderer::~GlRenderer() {
+    if (impl_->generation != g_liveGeneration) return;
+    glDeleteProgram(impl_->lit);
+    glDeleteProgram(impl_->flat);
+    GLuint vaos[2] = {impl_->flatVao, impl_->uiVao}, bufs[2] = {impl_->flatVbo, impl_->uiVbo};
+    glDeleteVertexArrays(2, vaos);
+    glDeleteBuffers(2, bufs);
+    GLuint fbos[2] = {impl_->msFbo, impl_->resolveFbo}, rbs[3] = {impl_->msColor, impl_->msDepth, impl_->resolveColor};
+    glDeleteFramebuffers(2, fbos);
+    glDeleteRenderbuffers(3, rbs);
+    // Anything still holding GPU copies of this context must not free them in another.
+    g_liveGeneration = 0;
+}
+
+bool GlRenderer::Init(int samples, std::string* error) {
+    impl_->generation = ++g_contextGeneration;
+    g_liveGeneration = impl_->generation;
+    Impl& d = *impl_;
+    d.lit = Link(kLitVs, kLitFs, error);
+    d.flat = d.lit ? Link(kFlatVs, kFlatFs, error) : 0;
+    if (!d.lit || !d.flat) return false;
+    auto u = [](GLuint p, const char* n) { return glGetUniformLocation(p, n); };
+    d.litViewProj = u(d.lit, "uViewProj");
+    d.litModel = u(d.lit, "uModel");
+    d.litNormal = u(d.lit, "uNormalMat");
+    d.litColor = u(d.lit, "uColor");
+    d.litEmission = u(d.lit, "uEmission");
+    d.litTex = u(d.lit, "uTex");
+    d.litLightDir = u(d.lit, "uLightDir");
+    d.litLightColor = u(d.lit, "uLightColor");
+    d.litAmbient = u(d.lit, "uAmbient");
+    d.litViewDir = u(d.lit, "uViewDir");
+    d.litLit = u(d.lit, "uLit");
+    d.litGloss = u(d.lit, "uGloss");
+    d.flatViewProj = u(d.flat, "uViewProj");
+    d.flatTex = u(d.flat, "uTex");
+
+    glGenVertexArrays(1, &d.flatVao);
+    glGenBuffers(1, &d.flatVbo);
+    glBindVertexArray(d.flatVao);
+    glBindBuffer(GL_ARRAY_BUFFER, d.flatVbo);
+    glEnableVertexAttribArray(0);
+    glEnableVertexAttribArray(1);
+    glEnableVertexAttribArray(2);
+    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(BillboardVertex), (void*)offsetof(BillboardVertex, position));
+    glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, sizeof(BillboardVertex), (void*)offsetof(BillboardVertex, uv));
+    glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, sizeof(BillboardVertex), (void*)offsetof(BillboardVertex, color));
+    glGenVertexArrays(1, &d.uiVao);
+    glGenBuffers(1, &d.uiVbo);
+    glBindVertexArray(d.uiVao);
+    glBindBuffer(GL_ARRAY_BUFFER, d.uiVbo);
+    glEnableVertexAttribArray(0);
+    glEnableVertexAttribArray(1);
+    glEnableVertexAttribArray(2);
+    glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, sizeof(UiVertex), (void*)offsetof(UiVertex, position));
+    glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, sizeof(UiVertex), (void*)offsetof(UiVertex, uv));
+    glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, sizeof(UiVertex), (void*)offsetof(UiVertex, color));
+    glBindVertexArray(0);
+
+    GLint maxSamples = 0;
+    glGetIntegerv(GL_MAX_SAMPLES, &maxSamples);
+    samples_ = std::clamp(samples, 0, maxSamples);
+    return glGetError() == GL_NO_ERROR;
+}
+
+void GlRenderer::EnsureTargets(int w, int h) {
+    if (w == width_ && h == height_ && impl_->msFbo) return;
+    Impl& d = *impl_;
+    if (d.msFbo) {
+        GLuint fbos[2] = {d.msFbo, d.resolveFbo}, rbs[3] = {d.msColor, d.msDepth, d.resolveColor};
+        glDeleteFramebuffers(2, fbos);
+        glDeleteRenderbuffers(3, rbs);
+    }
+    width_ = w;
+    height_ = h;
+    glGenFramebuffers(1, &d.msFbo);
+    glGenRenderbuffers(1, &d.msColor);
+    glGenRenderbuffers(1, &d.msDepth);
+    glBindRenderbuffer(GL_RENDERBUFFER, d.msColor);
+    glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples_, GL_RGBA8, w, h);
+    glBindRenderbuffer(GL_RENDERBUFFER, d.msDepth);
+    glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples_, GL_DEPTH_COMPONENT24, w, h);
+    glBindFramebuffer(GL_FRAMEBUFFER, d.msFbo);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, d.msColor);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, d.msDepth);
+    if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) Log::Error("multisampled frame target is incomplete");
+    glGenFramebuffers(1, &d.resolveFbo);
+    glGenRenderbuffers(1, &d.resolveColor);
+    glBindRenderbuffer(GL_RENDERBUFFER, d.resolveColor);
+    glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, w, h);
+    glBindFramebuffer(GL_FRAMEBUFFER, d.resolveFbo);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, d.resolveColor);
+    if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) Log::Error("resolved frame target is incomplete");
+}
+
+unsigned GlRenderer::TextureId(const Texture* t) {
+    if (!t) t = impl_->white.get();
+    auto gpu = std::static_pointer_cast<GpuTexture>(t->deviceData);
+    if (gpu && gpu->generation == impl_->generation && gpu->version == t->Version()) return gpu->id;
+    if (!gpu || gpu->generation != impl_->generation) {
+        gpu = std::make_shared<GpuTexture>();
+        gpu->generation = impl_->generation;
+        glGenTextures(1, &gpu->id);
+        t->deviceData = gpu;
+    }
+    glBindTexture(GL_TEXTURE_2D, gpu->id);
+    // Images are stored top row first; GL's first row is the bottom. Flip on upload so v = 0 is the bottom.
+    std::vector<uint8_t> flipped(t->pixels.size());
+    const size_t row = size_t(t->width) * 4;
+    for (int y = 0; y < t->height; ++y)
+        std::copy_n(&t->pixels[size_t(y) * row], row, &flipped[size_t(t->height - 1 - y) * row]);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, t->width, t->height, 0, GL_RGBA, GL_UNSIGNED_BYTE, flipped.data());
+    glGenerateMipmap(GL_TEXTURE_2D);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, t->linear ? GL_LINEAR_MIPMAP_LINEAR : GL_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, t->linear ? GL_LINEAR : GL_NEAREST);
+    const GLint wrap = t->repeat ? GL_REPEAT : GL_CLAMP_TO_EDGE;
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, wrap);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, wrap);
+    gpu->version = t->Version();
+    return gpu->id;
+}
+
+void GlRenderer::BindMesh(const Mesh& m) {
+    auto gpu = std::static_pointer_cast<GpuMesh>(m.deviceData);
+    if (!gpu || gpu->generation != impl_->generation) {
+        gpu = std::make_shared<GpuMesh>();
+        gpu->generation = impl_->generation;
+        glGenVertexArrays(1, &gpu->vao);
+        glGenBuffers(1, &gpu->vbo);
+        glGenBuffers(1, &gpu->ibo);
+        m.deviceData = gpu;
+    }
+    glBindVertexArray(gpu->vao);
+    if (gpu->version != m.Version()) {
+        glBindBuffer(GL_ARRAY_BUFFER, gpu->vbo);
+        glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(m.vertices.size() * sizeof(Vertex)), m.vertices.data(), GL_STATIC_DRAW);
+        glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, gpu->ibo);
+        glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(m.indices.size() * sizeof(uint32_t)), m.indices.data(), GL_STATIC_DRAW);
+        glEnableVertexAttribArray(0);
+        glEnableVertexAttribArray(1);
+        glEnableVertexAttribArray(2);
+        glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(Vertex), (void*)offsetof(Vertex, position));
+        glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, sizeof(Vertex), (void*)offsetof(Vertex, normal));
+        glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, sizeof(Vertex), (void*)offsetof(Vertex, uv));
+        gpu->version = m.Version();
+        gpu->count = GLsizei(m.indices.size());
+    }
+}
+
+void GlRenderer::DrawQueue(const RenderQueue& q, const glm::vec3& lightDir, const glm::vec3& lightColor,
+                           const glm::vec3& ambient) {
+    Impl& d = *impl_;
+    const glm::mat4 vp = q.projection * q.view;
+    glUseProgram(d.lit);
+    glUniformMatrix4fv(d.litViewProj, 1, GL_FALSE, &vp[0][0]);
+    glUniform3fv(d.litLightDir, 1, &lightDir[0]);
+    glUniform3fv(d.litLightColor, 1, &lightColor[0]);
+    glUniform3fv(d.litAmbient, 1, &ambient[0]);
+    glUniform3fv(d.litViewDir, 1, &q.viewForward[0]);
+    glUniform1i(d.litTex, 0);
+    glActiveTexture(GL_TEXTURE0);
+    const Material* bound = nullptr;
+    auto draw = [&](const DrawItem& it) {
+        if (it.material != bound) {
+            bound = it.material;
+            glUniform4fv(d.litColor, 1, &it.material->color[0]);
+            const glm::vec4 e = it.material->Emission();
+            glUniform4fv(d.litEmission, 1, &e[0]);
+            glUniform1f(d.litLit, it.material->lit ? 1.0f : 0.0f);
+            glUniform1f(d.litGloss, it.material->glossiness);
+            glBindTexture(GL_TEXTURE_2D, TextureId(it.material->mainTexture.get()));
+            if (it.material->blend == BlendMode::Additive)
+                glBlendFunc(GL_SRC_ALPHA, GL_ONE);
+            else
+                glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+        }
+        const glm::mat3 normal = glm::transpose(glm::inverse(glm::mat3(it.model)));
+        glUniformMatrix4fv(d.litModel, 1, GL_FALSE, &it.model[0][0]);
+        glUniformMatrix3fv(d.litNormal, 1, GL_FALSE, &normal[0][0]);
+        BindMesh(*it.mesh);
+        glDrawElements(GL_TRIANGLES, GLsizei(it.mesh->indices.size()), GL_UNSIGNED_INT, nullptr);
+        ++stats_.drawCalls;
+        stats_.triangles += int(it.mesh->indices.size() / 3);
+    };
+    glDisable(GL_BLEND);
+    glDepthMask(GL_TRUE);
+    for (const DrawItem& it : q.opaque) draw(it);
+    glEnable(GL_BLEND);
+    glDepthMask(GL_FALSE);
+    bound = nullptr;
+    for (const DrawItem& it : q.transparent) draw(it);
+
+    if (!q.billboards.empty()) {
+        glUseProgram(d.flat);
+        glUniformMatrix4fv(d.flatViewProj, 1, GL_FALSE, &vp[0][0]);
+        glUniform1i(d.flatTex, 0);
+        glBindVertexArray(d.flatVao);
+        glBindBuffer(GL_ARRAY_BUFFER, d.flatVbo);
+        glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(q.billboards.size() * sizeof(BillboardVertex)), q.billboards.data(),
+                     GL_STREAM_DRAW);
+        static const std::shared_ptr<Texture> dot = Texture::SoftDot();
+        for (const BillboardBatch& b : q.billboardBatches) {
+            glBindTexture(GL_TEXTURE_2D, TextureId(b.texture ? b.texture : dot.get()));
+            glBlendFunc(GL_SRC_ALPHA, b.additive ? GL_ONE : GL_ONE_MINUS_SRC_ALPHA);
+            glDrawArrays(GL_TRIANGLES, GLint(b.first), GLsizei(b.count));
+            ++stats_.drawCalls;
+            stats_.triangles += int(b.count / 3);
+        }
+    }
+    glDepthMask(GL_TRUE);
+    glBindVertexArray(0);
+}
+
+void GlRenderer::DrawUi(const UiDrawList& list, int w, int h) {
+    if (list.vertices.empty()) return;
+    Impl& d = *impl_;
+    glDisable(GL_DEPTH_TEST);
+    glEnable(GL_BLEND);
+    glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+    glUseProgram(d.flat);
+    const glm::mat4 ortho(glm::vec4(2.0f / float(w), 0, 0, 0), glm::vec4(0, 2.0f / float(h), 0, 0), glm::vec4(0, 0, 1, 0),
+                          glm::vec4(-1, -1, 0, 1));
+    glUniformMatrix4fv(d.flatViewProj, 1, GL_FALSE, &ortho[0][0]);
+    glUniform1i(d.flatTex, 0);
+    glActiveTexture(GL_TEXTURE0);
+    glBindVertexArray(d.uiVao);
+    glBindBuffer(GL_ARRAY_BUFFER, d.uiVbo);
+    glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(list.vertices.size() * sizeof(UiVertex)), list.vertices.data(), GL_STREAM_DRAW);
+    for (const UiBatch& b : list.batches) {
+        if (!b.count) continue;
+        glBindTexture(GL_TEXTURE_2D, TextureId(b.texture));
+        glDrawArrays(GL_TRIANGLES, GLint(b.first), GLsizei(b.count));
+        ++stats_.drawCalls;
+        stats_.triangles += int(b.count / 3);
+    }
+    glBindVertexArray(0);
+}
+
+void GlRenderer::RenderFrame(Runtime& rt, int w, int h) {
+    if (w <= 0 || h <= 0) return;
+    stats_ = {};
+    EnsureTargets(w, h);
+    Impl& d = *impl_;
+    glBindFramebuffer(GL_FRAMEBUFFER, d.msFbo);
+    glViewport(0, 0, w, h);
+    glDisable(GL_CULL_FACE);
+    glDepthMask(GL_TRUE);
+    glClearColor(0, 0, 0, 1);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+
+    glm::vec3 lightDir = glm::normalize(glm::vec3(-0.3f, -0.6f, -0.75f)), lightColor(1.0f), ambient(0.35f);
+    if (Light* l = Light::Main()) {
+        lightDir = l->Direction();
+        lightColor = l->color * l->intensity;
+        ambient = l->ambient;
+    }
+    for (Camera* cam : Camera::ActiveCameras()) {
+        if (cam->clearColor) {
+            const glm::vec4 bg = cam->backgroundColor;
+            glClearColor(bg.r, bg.g, bg.b, 1.0f);
+            glClear(GL_COLOR_BUFFER_BIT);
+        }
+        glClear(GL_DEPTH_BUFFER_BIT);
+        glEnable(GL_DEPTH_TEST);
+        glDepthFunc(GL_LEQUAL);
+        queue_.Build(*cam);
+        DrawQueue(queue_, lightDir, lightColor, ambient);
+    }
+    ui_.Build();
+    DrawUi(ui_, w, h);
+
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, d.msFbo);
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, d.resolveFbo);
+    glBlitFramebuffer(0, 0, w, h, 0, 0, w, h, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, d.resolveFbo);
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+    glBlitFramebuffer(0, 0, w, h, 0, 0, w, h, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    (void)rt;
+}
+
+bool GlRenderer::ReadPixels(std::vector<uint8_t>& rgba, int& w, int& h) const {
+    if (!impl_->resolveFbo) return false;
+    w = width_;
+    h = height_;
+    std::vector<uint8_t> raw(size_t(w) * size_t(h) * 4);
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, impl_->resolveFbo);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glReadPixels(0, 0, w, h, GL_RGBA, GL_UNSIGNED_BYTE, raw.data());
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
+    if (glGetError() != GL_NO_ERROR) return false;
+    rgba.resize(raw.size());
+    const size_t row = size_t(w) * 4;
+    for (int y = 0; y < h; ++y) std::copy_n(&raw[size_t(y) * row], row, &rgba[size_t(h - 1 - y) * row]);
+    return true;
+}
+
+}  // namespace engine
