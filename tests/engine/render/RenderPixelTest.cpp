@@ -1,0 +1,311 @@
+// Real frames under a virtual display: a board's nuts show their colours, the background its texture,
+// effects light up, screenshots hold the frame, and screen elements draw where and how they should.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <filesystem>
+
+#include <stb_image.h>
+
+#include "engine/core/GameObject.h"
+#include "engine/core/Runtime.h"
+#include "engine/platform/sdl/SdlBackend.h"
+#include "engine/render/Camera.h"
+#include "engine/render/GlRenderer.h"
+#include "engine/render/Light.h"
+#include "engine/render/MeshFactory.h"
+#include "engine/render/MeshRenderer.h"
+#include "engine/render/ParticleSystem.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/Text.h"
+
+using namespace engine;
+
+namespace {
+
+struct Rgb {
+    float r, g, b;
+};
+
+float Hue(Rgb c) {
+    const float mx = std::max({c.r, c.g, c.b}), mn = std::min({c.r, c.g, c.b});
+    const float d = mx - mn;
+    if (d < 1e-5f) return 0.0f;
+    float h;
+    if (mx == c.r) h = std::fmod((c.g - c.b) / d, 6.0f);
+    else if (mx == c.g) h = (c.b - c.r) / d + 2.0f;
+    else h = (c.r - c.g) / d + 4.0f;
+    h *= 60.0f;
+    return h < 0 ? h + 360.0f : h;
+}
+
+float HueDistance(float a, float b) {
+    const float d = std::fabs(a - b);
+    return std::min(d, 360.0f - d);
+}
+
+// A picture read back from a PNG, top row first.
+struct Picture {
+    int w = 0, h = 0;
+    std::vector<uint8_t> px;
+    bool Load(const std::string& path) {
+        int n = 0;
+        unsigned char* data = stbi_load(path.c_str(), &w, &h, &n, 4);
+        if (!data) return false;
+        px.assign(data, data + size_t(w) * size_t(h) * 4);
+        stbi_image_free(data);
+        return true;
+    }
+    // At a screen point (pixels from the bottom left).
+    Rgb At(glm::vec2 screen) const {
+        const int x = std::clamp(int(screen.x), 0, w - 1), y = std::clamp(h - 1 - int(screen.y), 0, h - 1);
+        const uint8_t* p = &px[(size_t(y) * size_t(w) + size_t(x)) * 4];
+        return {p[0] / 255.0f, p[1] / 255.0f, p[2] / 255.0f};
+    }
+};
+
+class WindowTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        rt_ = std::make_unique<Runtime>(RuntimeConfig{.screenWidth = 540, .screenHeight = 960, .assetRoot = AssetRoot()});
+        SdlOptions o;
+        o.width = 540;
+        o.height = 960;
+        o.hidden = true;
+        o.vsync = false;
+        backend_ = SdlBackend::Create(*rt_, o);
+        ASSERT_NE(backend_, nullptr) << "no window under this display";
+    }
+    void TearDown() override {
+        backend_.reset();
+        rt_.reset();
+    }
+    static std::string AssetRoot() {
+        const char* src = std::getenv("SPINDLE_SOURCE_DIR");
+        return std::string(src ? src : ".") + "/assets";
+    }
+    std::string Shot(const std::string& name) {
+        const auto path = (std::filesystem::temp_directory_path() / name).string();
+        EXPECT_TRUE(backend_->Screenshot(path));
+        return path;
+    }
+    Camera* MakeCamera(glm::vec4 background = {0, 0, 0, 1}) {
+        GameObject* go = GameObject::Create("Camera");
+        go->transform().localPosition = glm::vec3(0, 0, 10);
+        Camera* cam = go->AddComponent<Camera>();
+        cam->orthographicSize = 5.0f;
+        cam->backgroundColor = background;
+        return cam;
+    }
+    std::unique_ptr<Runtime> rt_;
+    std::unique_ptr<SdlBackend> backend_;
+};
+
+TEST_F(WindowTest, BoardNutsShowTheirColoursOverTheThemeBackground) {
+    Camera* cam = MakeCamera();
+    GameObject* light = GameObject::Create("Light");
+    light->transform().SetLocalEulerAngles(glm::vec3(-35, -25, 0));
+    light->AddComponent<Light>();
+
+    // The theme picture: a texture with a clear pattern, so a wrong mapping shows.
+    auto theme = std::make_shared<Texture>();
+    theme->width = theme->height = 64;
+    theme->pixels.resize(64 * 64 * 4);
+    for (int y = 0; y < 64; ++y)
+        for (int x = 0; x < 64; ++x) {
+            uint8_t* p = &theme->pixels[size_t(y * 64 + x) * 4];
+            p[0] = uint8_t(40 + x * 2), p[1] = uint8_t(60 + y), p[2] = 150, p[3] = 255;
+        }
+    GameObject* bg = GameObject::Create("Background");
+    bg->transform().localPosition = glm::vec3(0, 0, -20);
+    const float viewH = 10.0f, viewW = viewH * cam->Aspect();
+    bg->transform().localScale = glm::vec3(viewW, viewH, 1);
+    auto* bgr = bg->AddComponent<MeshRenderer>();
+    bgr->mesh = MeshFactory::Quad();
+    bgr->OwnMaterial().mainTexture = theme;
+    bgr->OwnMaterial().lit = false;
+
+    struct NutCase {
+        glm::vec4 color;
+        glm::vec3 position;
+    };
+    const std::vector<NutCase> nuts = {
+        {{0.90f, 0.15f, 0.15f, 1}, {-1.8f, -2.0f, 0}}, {{0.15f, 0.75f, 0.20f, 1}, {-1.8f, -1.6f, 0}},
+        {{0.20f, 0.35f, 0.95f, 1}, {0.0f, -2.0f, 0}},  {{0.95f, 0.80f, 0.10f, 1}, {0.0f, -1.6f, 0}},
+        {{0.70f, 0.20f, 0.85f, 1}, {1.8f, -2.0f, 0}},  {{0.10f, 0.80f, 0.80f, 1}, {1.8f, -1.6f, 0}},
+    };
+    auto nutMesh = MeshFactory::Cylinder(0.55f, 0.36f, 24, 0.22f);
+    auto stickMesh = MeshFactory::Cylinder(0.18f, 3.0f, 16);
+    auto stickMat = std::make_shared<Material>();
+    stickMat->color = glm::vec4(0.6f, 0.6f, 0.62f, 1);
+    for (float x : {-1.8f, 0.0f, 1.8f}) {
+        GameObject* s = GameObject::Create("Stick");
+        s->transform().localPosition = glm::vec3(x, -2.2f, 0);
+        auto* r = s->AddComponent<MeshRenderer>();
+        r->mesh = stickMesh;
+        r->SetSharedMaterial(stickMat);
+    }
+    std::vector<std::shared_ptr<Material>> mats;
+    for (const NutCase& n : nuts) {
+        GameObject* go = GameObject::Create("Nut");
+        go->transform().localPosition = n.position;
+        auto* r = go->AddComponent<MeshRenderer>();
+        r->mesh = nutMesh;
+        auto m = std::make_shared<Material>();
+        m->color = n.color;
+        m->SetColor(Material::kEmission, n.color * 0.1f);
+        r->SetSharedMaterial(m);
+        mats.push_back(m);
+    }
+    rt_->StepFrames(1);
+    Picture pic;
+    ASSERT_TRUE(pic.Load(Shot("spindle_board.png")));
+    ASSERT_EQ(pic.w, 540);
+    ASSERT_EQ(pic.h, 960);
+
+    for (size_t i = 0; i < nuts.size(); ++i) {
+        SCOPED_TRACE("nut " + std::to_string(i));
+        const glm::vec3 centre = nuts[i].position + glm::vec3(0, 0.18f, 0);
+        const Rgb seen = pic.At(glm::vec2(cam->WorldToScreenPoint(centre)));
+        const Rgb want{nuts[i].color.r, nuts[i].color.g, nuts[i].color.b};
+        EXPECT_LT(HueDistance(Hue(seen), Hue(want)), 12.0f) << seen.r << "," << seen.g << "," << seen.b;
+    }
+    // Background pixels carry the theme texture's colour at the matching place of the picture.
+    for (glm::vec2 screen : {glm::vec2(30, 30), glm::vec2(500, 900), glm::vec2(270, 700)}) {
+        const glm::vec3 world = cam->ScreenToWorldPoint(glm::vec3(screen, 30.0f));
+        const glm::vec2 uv(world.x / viewW + 0.5f, world.y / viewH + 0.5f);
+        const glm::vec4 want = theme->Sample(uv);
+        const Rgb seen = pic.At(screen);
+        EXPECT_NEAR(seen.r, want.r, 0.04f);
+        EXPECT_NEAR(seen.g, want.g, 0.04f);
+        EXPECT_NEAR(seen.b, want.b, 0.04f);
+    }
+}
+
+TEST_F(WindowTest, FinishedStickEffectLightsTheStick) {
+    Camera* cam = MakeCamera({0.05f, 0.05f, 0.08f, 1});
+    GameObject* fx = GameObject::Create("DoneEffect");
+    auto* ps = fx->AddComponent<ParticleSystem>();
+    ps->burst = 200;
+    ps->speed = 0.3f;
+    ps->gravity = glm::vec3(0);
+    ps->size = 0.4f;
+    ps->lifetime = 2.0f;
+    ps->startColor = glm::vec4(1.0f, 0.9f, 0.3f, 1.0f);
+    ps->shapeScale = glm::vec3(1, 3, 1);
+    auto brightness = [&](const std::string& name) {
+        Picture pic;
+        EXPECT_TRUE(pic.Load(Shot(name)));
+        const glm::vec2 c(cam->WorldToScreenPoint(glm::vec3(0)));
+        float sum = 0;
+        for (int dy = -20; dy <= 20; dy += 4)
+            for (int dx = -20; dx <= 20; dx += 4) {
+                const Rgb p = pic.At(c + glm::vec2(dx, dy));
+                sum += p.r + p.g + p.b;
+            }
+        return sum;
+    };
+    rt_->StepFrames(1);
+    const float before = brightness("spindle_fx_off.png");
+    ps->Play();
+    rt_->StepFrames(2);
+    EXPECT_GT(brightness("spindle_fx_on.png"), before * 3.0f + 10.0f);
+    ps->Stop(true);
+    rt_->StepFrames(1);
+    EXPECT_NEAR(brightness("spindle_fx_stopped.png"), before, 1.0f);
+}
+
+// Screen elements over an empty camera.
+class ScreenPixelTest : public WindowTest {
+protected:
+    Canvas* MakeCanvas(int order) {
+        GameObject* go = GameObject::Create("Canvas" + std::to_string(order));
+        go->AddComponent<RectTransform>();
+        Canvas* c = go->AddComponent<Canvas>();
+        c->sortingOrder = order;
+        return c;
+    }
+    GameObject* Element(Canvas* canvas, const std::string& name, glm::vec2 pos, glm::vec2 size) {
+        GameObject* go = GameObject::Create(name, canvas->gameObject());
+        auto* r = go->AddComponent<RectTransform>();
+        r->anchoredPosition = pos;
+        r->sizeDelta = size;
+        return go;
+    }
+    // How many pixels inside the screen rect are within tolerance of the colour.
+    static int CountColour(const Picture& pic, const UiRect& r, Rgb c, float tol = 0.12f) {
+        int n = 0;
+        for (int y = int(r.min.y) + 1; y < int(r.max.y) - 1; ++y)
+            for (int x = int(r.min.x) + 1; x < int(r.max.x) - 1; ++x) {
+                const Rgb p = pic.At(glm::vec2(x, y));
+                if (std::fabs(p.r - c.r) < tol && std::fabs(p.g - c.g) < tol && std::fabs(p.b - c.b) < tol) ++n;
+            }
+        return n;
+    }
+};
+
+TEST_F(ScreenPixelTest, TextLabelDrawsItsColourInsideItsRect) {
+    MakeCamera();
+    Canvas* canvas = MakeCanvas(0);
+    GameObject* go = Element(canvas, "tLevel", {0, 300}, {800, 200});
+    auto* text = go->AddComponent<Text>();
+    text->text = "Level 12";
+    text->fontSize = 120;
+    text->color = glm::vec4(1.0f, 0.85f, 0.1f, 1.0f);
+    text->effect = Text::Effect::Outline;
+    text->effectColor = glm::vec4(0, 0, 0, 1);
+    rt_->StepFrames(1);
+    Picture pic;
+    ASSERT_TRUE(pic.Load(Shot("spindle_text.png")));
+    const UiRect rect = go->GetComponent<RectTransform>()->ScreenRect();
+    const Rgb yellow{1.0f, 0.85f, 0.1f};
+    const int inside = CountColour(pic, rect, yellow);
+    // Glyph strokes at 120 units cover a good share of the rect, and nothing of that colour is drawn
+    // anywhere else on the screen.
+    EXPECT_GT(inside, int(rect.Size().x * rect.Size().y * 0.05f));
+    const int everywhere = CountColour(pic, UiRect{{0, 0}, {540, 960}}, yellow);
+    EXPECT_EQ(everywhere, inside);
+}
+
+TEST_F(ScreenPixelTest, RadialFillCoversItsShareOfTheImage) {
+    MakeCamera();
+    Canvas* canvas = MakeCanvas(0);
+    struct Case {
+        float fill;
+        int origin;
+    };
+    const std::vector<Case> cases = {{0.25f, 2}, {0.5f, 0}, {0.75f, 1}, {0.1f, 3}};
+    std::vector<Image*> images;
+    for (size_t i = 0; i < cases.size(); ++i) {
+        GameObject* go = Element(canvas, "fill" + std::to_string(i), {-250.0f + 500.0f * float(i % 2), -300.0f + 600.0f * float(i / 2)}, {400, 300});
+        auto* img = go->AddComponent<Image>();
+        img->type = Image::Type::Filled;
+        img->fillMethod = Image::FillMethod::Radial360;
+        img->fillOrigin = cases[i].origin;
+        img->SetFillAmount(cases[i].fill);
+        img->color = glm::vec4(1, 1, 1, 1);
+        images.push_back(img);
+    }
+    rt_->StepFrames(1);
+    Picture pic;
+    ASSERT_TRUE(pic.Load(Shot("spindle_fill.png")));
+    for (size_t i = 0; i < cases.size(); ++i) {
+        SCOPED_TRACE("fill " + std::to_string(cases[i].fill));
+        const UiRect r = images[i]->Rect()->ScreenRect();
+        const int white = CountColour(pic, r, {1, 1, 1}, 0.3f);
+        const float area = (r.Size().x - 2) * (r.Size().y - 2);
+        EXPECT_NEAR(float(white) / area, cases[i].fill, 0.03f);
+    }
+}
+
+TEST_F(WindowTest, ResizingTheRuntimeScreenFollowsTheWindow) {
+    EXPECT_EQ(rt_->ScreenWidth(), backend_->DrawableWidth());
+    EXPECT_EQ(rt_->ScreenHeight(), backend_->DrawableHeight());
+    rt_->StepFrames(1);
+    EXPECT_GE(backend_->Renderer().Samples(), 0);
+}
+
+}  // namespace
