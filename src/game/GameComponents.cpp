@@ -6,6 +6,7 @@
 #include "framework/FrameworkComponents.h"
 #include "playerdata/PlayerDataComponents.h"
 #include "puzzle/PuzzleComponents.h"
+#include "services/ServiceComponents.h"
 
 void RegisterGameComponents() {
     using engine::ComponentRegistry;
@@ -14,4 +15,5 @@ void RegisterGameComponents() {
     RegisterConfigComponents();
     RegisterPlayerDataComponents();
     RegisterPuzzleComponents();
+    RegisterServiceComponents();
 }

@@ -1,0 +1,15 @@
+// Component table of the ad managers.
+#include "services/ServiceComponents.h"
+
+#include "engine/core/ComponentRegistry.h"
+#include "services/AdMgr.h"
+#include "services/BannerAdMgr.h"
+#include "services/InterstitialAdMgr.h"
+#include "services/RewardAdMgr.h"
+
+void RegisterServiceComponents() {
+    engine::ComponentRegistry::Register<AdMgr>("AdMgr");
+    engine::ComponentRegistry::Register<BannerAdMgr>("BannerAdMgr");
+    engine::ComponentRegistry::Register<InterstitialAdMgr>("InterstitialAdMgr");
+    engine::ComponentRegistry::Register<RewardAdMgr>("RewardAdMgr");
+}

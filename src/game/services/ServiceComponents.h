@@ -1,0 +1,4 @@
+// Registers the ad managers under their template names.
+#pragma once
+
+void RegisterServiceComponents();
