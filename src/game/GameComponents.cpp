@@ -1,19 +1,18 @@
-// The game's component table: each subsystem adds its classes here.
+// The game's component table: each subsystem registers its classes.
 #include "GameComponents.h"
 
-#include "engine/core/ComponentRegistry.h"
 #include "config/ConfigComponents.h"
 #include "framework/FrameworkComponents.h"
 #include "playerdata/PlayerDataComponents.h"
 #include "puzzle/PuzzleComponents.h"
 #include "services/ServiceComponents.h"
+#include "ui/UIComponents.h"
 
 void RegisterGameComponents() {
-    using engine::ComponentRegistry;
-    (void)sizeof(ComponentRegistry);
     RegisterFrameworkComponents();
     RegisterConfigComponents();
     RegisterPlayerDataComponents();
     RegisterPuzzleComponents();
     RegisterServiceComponents();
+    RegisterUIComponents();
 }

@@ -1,0 +1,85 @@
+// Main screen.
+#include "screens/UIMain.h"
+
+#include "config/DTGlobalCfg.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/PropReader.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Text.h"
+#include "framework/GpEvtSystem.h"
+#include "playerdata/NormalDataHandler.h"
+#include "puzzle/LevelPlayMgr.h"
+
+
+#include "services/RewardAdMgr.h"
+#include "ui/UIMgr.h"
+
+namespace FreeGemAd {
+
+int NextAmount() {
+    const int watched = NormalDataHandler::Instance->StoreAdWatchCount();
+    if (watched > 3) return 0;
+    return DTGlobalCfg::Instance->GetIntByKey(ConfigPB::GlobalCfgKeyType(watched + 1));
+}
+
+int Grant() {
+    NormalDataHandler* data = NormalDataHandler::Instance;
+    const int n = data->StoreAdWatchCount();
+    if (n > 3) return 0;
+    const int amount = DTGlobalCfg::Instance->GetIntByKey(ConfigPB::GlobalCfgKeyType(n + 1));
+    data->SetGoldCount(data->GoldCount() + amount);
+    // Read again: a day change in between starts the ladder from 0.
+    data->SetStoreAdWatchCount(data->StoreAdWatchCount() + 1);
+    return amount;
+}
+
+}  // namespace FreeGemAd
+
+void UIMain::Load(engine::PropReader& p) {
+    UIBase::Load(p);
+    p.ComponentRef("btnTapToStart", btnTapToStart);
+    p.ComponentRef("btnRemoveADs", btnRemoveADs);
+    p.ComponentRef("btnFreeGem", btnFreeGem);
+    p.ComponentRef("btnCustomize", btnCustomize);
+    p.ComponentRef("tFreeGem", tFreeGem);
+}
+
+void UIMain::OnInit() {
+    UIBase::OnInit();
+    engine::Ref<UIMain> self(this);
+    if (auto* b = Btn(btnRemoveADs, "btnRemoveADs")) b->AddListener([] {});
+    if (auto* b = Btn(btnFreeGem, "btnFreeGem"))
+        b->AddListener([self] {
+            RewardAdMgr* ads = RewardAdMgr::Instance;
+            if (!ads || !ads->bLoaded) return;
+            ads->ShowAd([self] {
+                FreeGemAd::Grant();
+                if (UIMain* me = self.Get()) me->RefreshFreeGem();
+            });
+        });
+    if (auto* b = Btn(btnCustomize, "btnCustomize"))
+        b->AddListener([] {
+            UIMgr::Instance->CloseUI<UIMain>(true);
+            UIMgr::Instance->OpenUI("UIShop", nullptr);
+        });
+    if (auto* b = Btn(btnTapToStart, "btnTapToStart"))
+        b->AddListener([] {
+            LevelPlayMgr::Instance->bWaitPlay = false;
+            UIMgr::Instance->CloseUI<UIMain>(true);
+            UIMgr::Instance->OpenUI("UILevelPlaying", nullptr);
+        });
+    RefreshFreeGem();
+}
+
+void UIMain::OnClose(bool bRecycle) {
+    UIBase::OnClose(bRecycle);
+    if (EventHandlerIndex() != 0) GpEvtSystem::ClearUpEventHandle(this);
+}
+
+void UIMain::RefreshFreeGem() {
+    if (NormalDataHandler::Instance->StoreAdWatchCount() > 3) {
+        if (auto* b = btnFreeGem.Get()) b->gameObject()->SetActive(false);
+        return;
+    }
+    if (auto* t = tFreeGem.Get()) t->text = std::to_string(FreeGemAd::NextAmount());
+}

@@ -1,0 +1,12 @@
+// Play procedure.
+#include "startup/ProcedureGamePlay.h"
+
+#include "puzzle/LevelPlayMgr.h"
+#include "screens/UIMain.h"
+#include "ui/UIMgr.h"
+
+void ProcedureGamePlay::OnEnter() {
+    ProcedureBase::OnEnter();
+    UIMgr::Instance->OpenUI<UIMain>(nullptr);
+    LevelPlayMgr::Instance->Init();
+}

@@ -1,0 +1,9 @@
+// The last procedure: opens the main screen and builds the player's current level.
+#pragma once
+
+#include "framework/ProcedureBase.h"
+
+class ProcedureGamePlay : public ProcedureBase {
+public:
+    void OnEnter() override;
+};

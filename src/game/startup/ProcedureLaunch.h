@@ -1,0 +1,10 @@
+// First procedure: shows progress 1, then (unless the device speaks Simplified Chinese) moves on.
+#pragma once
+
+#include "framework/ProcedureBase.h"
+
+class ProcedureLaunch : public ProcedureBase {
+public:
+    void OnEnter() override;
+    void Update() override;
+};

@@ -1,0 +1,9 @@
+// Reads the configuration tables, then hands over to the player data.
+#pragma once
+
+#include "framework/ProcedureBase.h"
+
+class ProcedureLoadDataTable : public ProcedureBase {
+public:
+    void OnEnter() override;
+};

@@ -1,0 +1,40 @@
+// The splash: "Loading {0}/100" and its bar while start-up runs, then the final count and the
+// removal of the launch scene.
+#pragma once
+
+#include "engine/core/Component.h"
+#include "engine/core/Object.h"
+
+namespace engine {
+class Text;
+class Image;
+}  // namespace engine
+
+class Splash : public engine::Component {
+public:
+    enum class ProgressState { Launch = 0, LoadTable = 10, LoadGameScene = 20 };
+
+    static Splash* Instance;
+
+    engine::Ref<engine::Text> tLoading;
+    engine::Ref<engine::Image> imgFill;
+    int lastProgress = 0;
+    bool bWaitUnloadScene = false;
+    bool bWaitOpenAd = true;
+    float startWaitUnloadSceneTime = 0.0f;
+
+    void RefreshProgress(ProgressState progressState, int progress);
+    void Finish();
+    void SkipOpenAd() { bWaitOpenAd = false; }
+    // The value the text shows now.
+    int ShownProgress() const { return shown; }
+
+    void Awake() override;
+    void Update() override;
+    void OnDestroy() override;
+    void Load(engine::PropReader& props) override;
+
+private:
+    void Show(int value);
+    int shown = 0;
+};

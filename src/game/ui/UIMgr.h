@@ -1,0 +1,51 @@
+// The screen manager: opens, finds and closes screens by class, stacking them per display layer.
+#pragma once
+
+#include <map>
+#include <string>
+#include <vector>
+
+#include "engine/core/Component.h"
+#include "engine/core/Object.h"
+#include "engine/core/TypeName.h"
+#include "ui/UIBase.h"
+#include "ui/UIGlobalCfg.h"
+
+namespace engine {
+class Camera;
+}
+
+class UIMgr : public engine::Component {
+public:
+    static UIMgr* Instance;
+
+    UIGlobalCfg globalCfg;
+    engine::Ref<engine::Camera> uiCamera;
+    std::map<std::string, engine::Ref<UIBase>> dicUI;
+    std::map<UIBaseCfg::SortLayer, std::vector<engine::Ref<UIBase>>> dicLayer2UIBaseBev;
+
+    // The opened screen, or null if it was already open (or could not be built).
+    template <class T>
+    T* OpenUI(const void* userData) {
+        return static_cast<T*>(OpenUI(engine::TypeNameOf<T>(), userData));
+    }
+    template <class T>
+    void CloseUI(bool bRecycle) {
+        CloseUI(engine::TypeNameOf<T>(), bRecycle);
+    }
+    template <class T>
+    T* FindUI() const {
+        return dynamic_cast<T*>(FindUI(engine::TypeNameOf<T>()));
+    }
+    bool IsShow(const std::string& uiName) const;
+
+    UIBase* OpenUI(const std::string& name, const void* userData);
+    void CloseUI(const std::string& name, bool bRecycle);
+    UIBase* FindUI(const std::string& name) const;
+    // The drawing order the screen got when it was opened.
+    int SortingOrderOf(const std::string& name) const;
+
+    void Awake() override;
+    void OnDestroy() override;
+    void Load(engine::PropReader& props) override;
+};
