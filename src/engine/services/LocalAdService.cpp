@@ -1,0 +1,354 @@
+// The offline ad service: answers on the frame loop and draws its ads with the screen toolkit.
+#include "engine/services/LocalAdService.h"
+
+#include <cmath>
+#include <utility>
+
+#include "engine/core/GameObject.h"
+#include "engine/core/Runtime.h"
+#include "engine/platform/Log.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/Text.h"
+
+namespace engine {
+namespace {
+
+RectTransform* AddRect(GameObject* go, glm::vec2 anchorMin, glm::vec2 anchorMax, glm::vec2 pivot, glm::vec2 size,
+                       glm::vec2 position = glm::vec2(0.0f)) {
+    auto* r = go->AddComponent<RectTransform>();
+    r->anchorMin = anchorMin;
+    r->anchorMax = anchorMax;
+    r->pivot = pivot;
+    r->sizeDelta = size;
+    r->anchoredPosition = position;
+    return r;
+}
+
+Text* AddLabel(GameObject* parent, const std::string& name, const std::string& text, float size,
+               glm::vec4 color = glm::vec4(1.0f)) {
+    GameObject* go = GameObject::Create(name, parent);
+    auto* r = go->AddComponent<RectTransform>();
+    r->SetStretch();
+    auto* t = go->AddComponent<Text>();
+    t->text = text;
+    t->fontSize = size;
+    t->color = color;
+    return t;
+}
+
+GameObject* AddButton(GameObject* parent, const std::string& name, const std::string& label, glm::vec2 anchor,
+                      glm::vec2 size, glm::vec2 position, glm::vec4 color, std::function<void()> onClick) {
+    GameObject* go = GameObject::Create(name, parent);
+    AddRect(go, anchor, anchor, glm::vec2(0.5f), size, position);
+    go->AddComponent<Image>()->color = color;
+    go->AddComponent<Button>()->AddListener(std::move(onClick));
+    AddLabel(go, "Label", label, 52.0f);
+    return go;
+}
+
+GameObject* MakeCanvasRoot(const char* name, int sortingOrder) {
+    Runtime& rt = Runtime::Current();
+    GameObject* go = rt.CreateObject(name, nullptr);
+    // Ads outlive every scene, the launch scene's removal included.
+    rt.DontDestroyOnLoad(go);
+    go->AddComponent<Canvas>()->sortingOrder = sortingOrder;
+    go->AddComponent<RectTransform>();
+    return go;
+}
+
+std::string Placement(const std::string& adUnitId) { return "\"" + adUnitId + "\""; }
+
+}  // namespace
+
+LocalAdService::LocalAdService(double adSeconds) : adSeconds_(adSeconds > 0.0 ? adSeconds : 0.0) {}
+
+LocalAdService::~LocalAdService() {
+    if (!runtime_ || !Runtime::HasCurrent() || &Runtime::Current() != runtime_) return;
+    runtime_->RemoveHook(hook_);
+    if (GameObject* o = overlay_.Get()) GameObject::Destroy(o);
+    if (GameObject* b = banner_.Get()) GameObject::Destroy(b);
+}
+
+void LocalAdService::Attach() {
+    if (!Runtime::HasCurrent()) return;
+    Runtime& rt = Runtime::Current();
+    if (runtime_ == &rt) return;
+    // A runtime of its own for each test: what was pending on an earlier one dies with it.
+    deferred_.clear();
+    runtime_ = &rt;
+    hook_ = rt.AddHook(FramePhase::LateUpdate, [this] { Tick(); });
+}
+
+void LocalAdService::Defer(double gameSeconds, std::function<void()> fn) {
+    Attach();
+    if (!runtime_) {
+        Log::Warning("LocalAdService: no runtime to answer on");
+        return;
+    }
+    Time& t = runtime_->time();
+    deferred_.push_back({t.FrameCount() + 1, t.GameTime() + gameSeconds, std::move(fn)});
+}
+
+void LocalAdService::Tick() {
+    const Time& t = runtime_->time();
+    // Answers may defer more answers: take the due ones out before running any.
+    std::vector<std::function<void()>> due;
+    for (auto it = deferred_.begin(); it != deferred_.end();) {
+        if (t.FrameCount() >= it->frame && t.GameTime() >= it->gameTime) {
+            due.push_back(std::move(it->fn));
+            it = deferred_.erase(it);
+        } else {
+            ++it;
+        }
+    }
+    for (auto& fn : due) fn();
+    if (overlay_) UpdateOverlay();
+}
+
+void LocalAdService::WhenInitialized(std::function<void()> proceed, std::function<void()> refuse) {
+    if (initialized_) {
+        proceed();
+    } else if (initializing_) {
+        waitingForInit_.push_back(std::move(proceed));
+    } else {
+        Defer(0.0, std::move(refuse));
+    }
+}
+
+void LocalAdService::Initialize(const std::string& gameId, bool testMode, IAdInitializationListener* listener) {
+    (void)testMode;  // every local ad is a test ad
+    AdListenerRef<IAdInitializationListener> ref(listener);
+    const bool wellFormed = !gameId.empty() && gameId.find_first_not_of("0123456789") == std::string::npos;
+    if (!wellFormed && !initialized_) {
+        Defer(0.0, [ref, gameId] {
+            if (auto* l = ref.Get())
+                l->OnInitializationFailed(AdInitializationError::InvalidArgument,
+                                          "game id \"" + gameId + "\" is not a number");
+        });
+        return;
+    }
+    if (!initialized_ && !initializing_) {
+        initializing_ = true;
+        Defer(0.0, [this] {
+            initializing_ = false;
+            initialized_ = true;
+            auto waiting = std::move(waitingForInit_);
+            waitingForInit_.clear();
+            for (auto& proceed : waiting) proceed();
+        });
+    }
+    // Queued after the start-up itself, so it hears of it on the same frame.
+    Defer(0.0, [ref] {
+        if (auto* l = ref.Get()) l->OnInitializationComplete();
+    });
+}
+
+void LocalAdService::Load(const std::string& adUnitId, IAdLoadListener* listener) {
+    AdListenerRef<IAdLoadListener> ref(listener);
+    if (adUnitId.empty()) {
+        Defer(0.0, [ref] {
+            if (auto* l = ref.Get()) l->OnAdFailedToLoad("", AdLoadError::InvalidArgument, "no placement named");
+        });
+        return;
+    }
+    WhenInitialized([this, adUnitId, ref] { StartLoad(adUnitId, ref); },
+                    [ref, adUnitId] {
+                        if (auto* l = ref.Get())
+                            l->OnAdFailedToLoad(adUnitId, AdLoadError::InitializeFailed, "ads are not initialised");
+                    });
+}
+
+void LocalAdService::StartLoad(const std::string& adUnitId, AdListenerRef<IAdLoadListener> listener) {
+    Defer(kLoadSeconds, [this, adUnitId, listener] {
+        loaded_.insert(adUnitId);
+        if (auto* l = listener.Get()) l->OnAdLoaded(adUnitId);
+    });
+}
+
+void LocalAdService::Show(const std::string& adUnitId, IAdShowListener* listener) {
+    AdListenerRef<IAdShowListener> ref(listener);
+    auto refuse = [this, ref, adUnitId](AdShowError error, std::string message) {
+        Defer(0.0, [ref, adUnitId, error, message] {
+            if (auto* l = ref.Get()) l->OnShowFailure(adUnitId, error, message);
+        });
+    };
+    if (!initialized_) return refuse(AdShowError::NotInitialized, "ads are not initialised");
+    if (overlay_) return refuse(AdShowError::AlreadyShowing, "another ad is on screen");
+    if (!IsLoaded(adUnitId)) return refuse(AdShowError::NotReady, "placement " + Placement(adUnitId) + " is not loaded");
+
+    Attach();
+    showingUnit_ = adUnitId;
+    showListener_ = ref;
+    showStartedAt_ = runtime_->time().RealTime();
+    BuildOverlay();
+    Defer(0.0, [ref, adUnitId] {
+        if (auto* l = ref.Get()) l->OnShowStart(adUnitId);
+    });
+}
+
+double LocalAdService::SecondsLeft() const {
+    if (!overlay_ || !runtime_) return 0.0;
+    const double left = adSeconds_ - (runtime_->time().RealTime() - showStartedAt_);
+    return left > 0.0 ? left : 0.0;
+}
+
+void LocalAdService::BuildOverlay() {
+    GameObject* root = MakeCanvasRoot(kOverlayName, kOverlaySortingOrder);
+    overlay_ = root;
+
+    // The backdrop takes every press, so nothing under the ad can be tapped through it.
+    GameObject* backdrop = GameObject::Create("Backdrop", root);
+    backdrop->AddComponent<RectTransform>()->SetStretch();
+    backdrop->AddComponent<Image>()->color = glm::vec4(0.04f, 0.05f, 0.09f, 0.96f);
+
+    const std::string unit = showingUnit_;
+    GameObject* body = AddButton(root, "Body", "Your ad here", glm::vec2(0.5f), glm::vec2(860.0f, 860.0f),
+                                 glm::vec2(0.0f, 80.0f), glm::vec4(0.22f, 0.42f, 0.78f, 1.0f), [this, unit] {
+                                     auto ref = showListener_;
+                                     Defer(0.0, [ref, unit] {
+                                         if (auto* l = ref.Get()) l->OnShowClick(unit);
+                                     });
+                                 });
+    body->Find("Label")->GetComponent<Text>()->fontSize = 72.0f;
+
+    GameObject* countdown = GameObject::Create("Countdown", root);
+    AddRect(countdown, glm::vec2(0.5f, 1.0f), glm::vec2(0.5f, 1.0f), glm::vec2(0.5f, 1.0f), glm::vec2(900.0f, 120.0f),
+            glm::vec2(0.0f, -140.0f));
+    countdown_ = countdown->AddComponent<Text>();
+    countdown_.Get()->fontSize = 60.0f;
+
+    skipButton_ = AddButton(root, "btnSkip", "Skip", glm::vec2(0.5f, 0.0f), glm::vec2(420.0f, 150.0f),
+                            glm::vec2(0.0f, 260.0f), glm::vec4(0.35f, 0.35f, 0.4f, 1.0f),
+                            [this] { FinishShow(AdShowCompletionState::SKIPPED); });
+    closeButton_ = AddButton(root, "btnClose", "Close", glm::vec2(0.5f, 0.0f), glm::vec2(420.0f, 150.0f),
+                             glm::vec2(0.0f, 260.0f), glm::vec4(0.16f, 0.62f, 0.33f, 1.0f),
+                             [this] { FinishShow(AdShowCompletionState::COMPLETED); });
+    UpdateOverlay();
+}
+
+void LocalAdService::UpdateOverlay() {
+    const double left = SecondsLeft();
+    const bool done = left <= 0.0;
+    if (GameObject* s = skipButton_.Get(); s && s->ActiveSelf() == done) s->SetActive(!done);
+    if (GameObject* c = closeButton_.Get(); c && c->ActiveSelf() != done) c->SetActive(done);
+    if (Text* t = countdown_.Get())
+        t->text = done ? "Reward earned" : "Reward in " + std::to_string(int(std::ceil(left))) + " s";
+}
+
+void LocalAdService::FinishShow(AdShowCompletionState state) {
+    if (!overlay_) return;
+    // Completed once the countdown has run out, however the close button was reached.
+    if (state == AdShowCompletionState::COMPLETED && SecondsLeft() > 0.0) return;
+    GameObject::Destroy(overlay_.Get());
+    overlay_ = nullptr;
+    const std::string unit = std::exchange(showingUnit_, std::string());
+    // A watched ad is used up; a skipped one may be shown again.
+    if (state == AdShowCompletionState::COMPLETED) loaded_.erase(unit);
+    auto ref = std::exchange(showListener_, AdListenerRef<IAdShowListener>());
+    Defer(0.0, [ref, unit, state] {
+        if (auto* l = ref.Get()) l->OnShowComplete(unit, state);
+    });
+}
+
+void LocalAdService::BannerSetPosition(BannerPosition position) {
+    bannerPosition_ = position;
+    PlaceBanner();
+}
+
+void LocalAdService::BannerLoad(const std::string& adUnitId, BannerLoadOptions options) {
+    auto onError = options.errorCallback;
+    auto fail = [this, onError](std::string message) {
+        Defer(0.0, [onError, message] {
+            if (onError) onError(message);
+        });
+    };
+    if (adUnitId.empty()) return fail("no banner placement named");
+    auto onLoad = options.loadCallback;
+    WhenInitialized(
+        [this, adUnitId, onLoad] {
+            Defer(kLoadSeconds, [this, adUnitId, onLoad] {
+                bannerUnit_ = adUnitId;
+                bannerLoaded_ = true;
+                if (onLoad) onLoad();
+            });
+        },
+        [onError] {
+            if (onError) onError("ads are not initialised");
+        });
+}
+
+void LocalAdService::BannerShow(const std::string& adUnitId, BannerShowOptions options) {
+    if (!bannerLoaded_ || adUnitId != bannerUnit_) {
+        Log::Warning("LocalAdService: banner " + Placement(adUnitId) + " is not loaded");
+        return;
+    }
+    bannerShow_ = std::move(options);
+    if (GameObject* b = banner_.Get()) b->SetActive(true);
+    else BuildBanner();
+    auto shown = bannerShow_.showCallback;
+    Defer(0.0, [shown] {
+        if (shown) shown();
+    });
+}
+
+void LocalAdService::BannerHide(bool destroy) {
+    GameObject* b = banner_.Get();
+    const bool wasVisible = b && b->ActiveSelf();
+    if (b) {
+        if (destroy) {
+            GameObject::Destroy(b);
+            banner_ = nullptr;
+        } else {
+            b->SetActive(false);
+        }
+    }
+    if (destroy) bannerLoaded_ = false;
+    auto hidden = bannerShow_.hideCallback;
+    if (wasVisible)
+        Defer(0.0, [hidden] {
+            if (hidden) hidden();
+        });
+}
+
+GameObject* LocalAdService::BannerStrip() const {
+    GameObject* b = banner_.Get();
+    return b && b->ActiveSelf() ? b : nullptr;
+}
+
+void LocalAdService::BuildBanner() {
+    GameObject* root = MakeCanvasRoot(kBannerName, kBannerSortingOrder);
+    banner_ = root;
+    AddButton(root, "Strip", "Ad", glm::vec2(0.5f, 0.0f), glm::vec2(960.0f, 150.0f), glm::vec2(0.0f),
+              glm::vec4(0.93f, 0.93f, 0.95f, 1.0f), [this] {
+                  auto clicked = bannerShow_.clickCallback;
+                  Defer(0.0, [clicked] {
+                      if (clicked) clicked();
+                  });
+              });
+    root->Find("Strip/Label")->GetComponent<Text>()->color = glm::vec4(0.2f, 0.2f, 0.25f, 1.0f);
+    PlaceBanner();
+}
+
+void LocalAdService::PlaceBanner() {
+    GameObject* b = banner_.Get();
+    GameObject* strip = b ? b->Find("Strip") : nullptr;
+    RectTransform* r = strip ? strip->GetComponent<RectTransform>() : nullptr;
+    if (!r) return;
+    glm::vec2 a(0.5f);
+    switch (bannerPosition_) {
+        case BannerPosition::TopLeft: a = {0.0f, 1.0f}; break;
+        case BannerPosition::TopCenter: a = {0.5f, 1.0f}; break;
+        case BannerPosition::TopRight: a = {1.0f, 1.0f}; break;
+        case BannerPosition::BottomLeft: a = {0.0f, 0.0f}; break;
+        case BannerPosition::BottomCenter: a = {0.5f, 0.0f}; break;
+        case BannerPosition::BottomRight: a = {1.0f, 0.0f}; break;
+        case BannerPosition::Center: a = {0.5f, 0.5f}; break;
+    }
+    r->anchorMin = r->anchorMax = r->pivot = a;
+    r->anchoredPosition = glm::vec2(0.0f);
+}
+
+}  // namespace engine
