@@ -12,6 +12,11 @@
 #include "engine/platform/Log.h"
 #include "engine/platform/Platform.h"
 #include "engine/platform/Random.h"
+#include "engine/platform/sdl/SdlBackend.h"
+#include "engine/services/AdService.h"
+#include "engine/services/AnalyticsService.h"
+#include "engine/services/LocalAdService.h"
+#include "engine/services/LocalAnalytics.h"
 #include "engine/store/SqliteStore.h"
 
 namespace {
@@ -71,9 +76,22 @@ int main(int argc, char** argv) {
     rt.SetStore(std::move(store));
     RegisterGameComponents();
 
+    // The offline services: analytics rows in the data folder, ads shown by the game itself.
+    auto analytics = engine::LocalAnalytics::Open(dataDir + "/analytics.db");
+    if (analytics) engine::AnalyticsService::SetCurrent(analytics.get());
+    engine::LocalAdService ads(options.adSeconds);
+    engine::AdService::SetCurrent(&ads);
+
+    std::unique_ptr<engine::SdlBackend> window;
     if (!options.headless) {
-        engine::Log::Error("the window backend is not built yet; run `spindle --headless`");
-        return 2;
+        engine::SdlOptions sdl;
+        if (options.width > 0) sdl.width = options.width;
+        if (options.height > 0) sdl.height = options.height;
+        window = engine::SdlBackend::Create(rt, sdl);
+        if (!window) {
+            std::fprintf(stderr, "spindle: cannot open a window; run `spindle --headless` instead\n");
+            return 2;
+        }
     }
 
     std::signal(SIGINT, OnSignal);
@@ -85,14 +103,28 @@ int main(int argc, char** argv) {
     }
     auto launch = rt.LoadSceneAsync(kLaunchScene, engine::LoadSceneMode::Additive, true);
 
-    // Headless: 60 frames a second of game and real time, as fast as the machine allows.
+    int exitCode = 0;
     for (int64_t frame = 0; !g_stop && (options.frames < 0 || frame < options.frames); ++frame) {
-        rt.Step(1.0 / 60.0);
+        if (window) {
+            // A window runs on the wall clock, paced to the target frame rate.
+            rt.Step(window->PaceFrame(rt));
+            if (window->QuitRequested()) break;
+            if (!options.screenshot.empty() && rt.time().GameTimeMs() >= options.screenshotAtMs) {
+                if (!window->Screenshot(options.screenshot)) exitCode = 1;
+                break;
+            }
+        } else {
+            // Headless: 60 frames a second of game and real time, as fast as the machine allows.
+            rt.Step(1.0 / 60.0);
+        }
         if (launch && launch->isDone) {
             if (launch->failed) return 1;
             launch.reset();
         }
     }
+    // The application's teardown: writes the player record.
     rt.Quit();
-    return 0;
+    engine::AdService::SetCurrent(nullptr);
+    engine::AnalyticsService::SetCurrent(nullptr);
+    return exitCode;
 }
