@@ -1,0 +1,122 @@
+"""Short game sounds synthesised from partials and noise, written as 16-bit mono WAV."""
+import io
+import math
+import random
+import struct
+import wave
+
+RATE = 44100
+
+
+def wav(samples):
+    peak = max(1e-9, max(abs(s) for s in samples))
+    gain = 0.85 / peak  # every sound peaks at the same level; the game sets loudness by volume
+    buf = io.BytesIO()
+    with wave.open(buf, "wb") as w:
+        w.setnchannels(1)
+        w.setsampwidth(2)
+        w.setframerate(RATE)
+        w.writeframes(b"".join(struct.pack("<h", int(max(-1.0, min(1.0, s * gain)) * 32767)) for s in samples))
+    return buf.getvalue()
+
+
+def tone(freq, length, decay, partials=((1.0, 1.0),), attack=0.003, start=0.0, total=None):
+    n = int((total or (start + length)) * RATE)
+    out = [0.0] * n
+    s0 = int(start * RATE)
+    for i in range(int(length * RATE)):
+        t = i / RATE
+        env = min(1.0, t / attack) * math.exp(-t / decay)
+        v = sum(a * math.sin(2 * math.pi * freq * m * t) for m, a in partials)
+        if s0 + i < n:
+            out[s0 + i] += v * env
+    return out
+
+
+def add(*tracks):
+    n = max(len(t) for t in tracks)
+    return [sum(t[i] for t in tracks if i < len(t)) for i in range(n)]
+
+
+def noise(length, decay, seed, lowpass=0.3):
+    rng = random.Random(seed)
+    out, y = [], 0.0
+    for i in range(int(length * RATE)):
+        t = i / RATE
+        y += lowpass * (rng.uniform(-1, 1) - y)
+        out.append(y * math.exp(-t / decay))
+    return out
+
+
+def gem_lands():
+    """102: a bright two-note chime as a gem reaches the counter."""
+    bell = ((1.0, 1.0), (2.76, 0.3), (5.4, 0.1))
+    return add(tone(1568, 0.35, 0.12, bell), tone(2093, 0.45, 0.16, bell, start=0.06, total=0.5))
+
+
+def nut_lands():
+    """104: a short metallic clink with a soft knock under it."""
+    clink = tone(1250, 0.16, 0.035, ((1.0, 1.0), (2.37, 0.5), (4.1, 0.25)), attack=0.001)
+    knock = tone(180, 0.12, 0.03, ((1.0, 1.0), (2.0, 0.3)), attack=0.001)
+    tick = noise(0.03, 0.006, 104, 0.6)
+    return add(clink, [k * 0.8 for k in knock], [t * 0.5 for t in tick])
+
+
+def stick_finished():
+    """105: a quick rising arpeggio with a shimmer."""
+    notes = (523.25, 659.25, 783.99, 1046.5)
+    bell = ((1.0, 1.0), (2.0, 0.25), (3.0, 0.1))
+    parts = [tone(f, 0.4, 0.14, bell, start=0.07 * i, total=0.7) for i, f in enumerate(notes)]
+    shimmer = tone(2093, 0.5, 0.2, ((1.0, 0.3), (1.5, 0.15)), attack=0.05, start=0.2, total=0.7)
+    return add(*parts, shimmer)
+
+
+def level_won():
+    """108: a small fanfare ending on a held major chord."""
+    brass = ((1.0, 1.0), (2.0, 0.5), (3.0, 0.3), (4.0, 0.15), (5.0, 0.08))
+    total = 1.6
+    seq = [(392.0, 0.0), (523.25, 0.14), (659.25, 0.28)]
+    parts = [tone(f, 0.3, 0.12, brass, attack=0.01, start=s, total=total) for f, s in seq]
+    chord = [tone(f, 1.15, 0.5, brass, attack=0.02, start=0.44, total=total) for f in (523.25, 659.25, 783.99, 1046.5)]
+    sparkle = [tone(f, 0.3, 0.1, ((1.0, 0.4),), start=0.5 + 0.08 * i, total=total)
+               for i, f in enumerate((2093, 2637, 3136, 4186))]
+    return add(*parts, *chord, *sparkle)
+
+
+def button_click():
+    """A crisp, short tick."""
+    return add(tone(1800, 0.05, 0.01, ((1.0, 1.0), (2.3, 0.3)), attack=0.0005), noise(0.02, 0.004, 7, 0.8))
+
+
+def button_toggle():
+    """Two quick ticks, low then high, for a switch."""
+    return add(tone(1200, 0.05, 0.01, ((1.0, 1.0),), attack=0.0005),
+               tone(1800, 0.05, 0.01, ((1.0, 1.0),), attack=0.0005, start=0.05, total=0.1))
+
+
+def button_buy():
+    """A coin-like ping with a bright second partial."""
+    return add(tone(1975, 0.3, 0.08, ((1.0, 1.0), (1.5, 0.4)), attack=0.001),
+               tone(2637, 0.3, 0.1, ((1.0, 0.8),), start=0.06, total=0.36))
+
+
+def button_close():
+    """A soft falling blip."""
+    out = []
+    for i in range(int(0.12 * RATE)):
+        t = i / RATE
+        f = 900 - 3000 * t
+        out.append(math.sin(2 * math.pi * f * t) * math.exp(-t / 0.035) * min(1.0, t / 0.002))
+    return out
+
+
+def reward_claim():
+    """A sparkling run upwards for a reward."""
+    notes = (659.25, 783.99, 987.77, 1318.5, 1567.98)
+    bell = ((1.0, 1.0), (2.0, 0.3), (4.0, 0.1))
+    return add(*[tone(f, 0.35, 0.12, bell, start=0.06 * i, total=0.7) for i, f in enumerate(notes)])
+
+
+SOUNDS = [("button_toggle", button_toggle), ("button_buy", button_buy), ("button_close", button_close),
+          ("reward_claim", reward_claim), ("102", gem_lands), ("104", nut_lands), ("105", stick_finished), ("108", level_won),
+          ("button_click", button_click)]
