@@ -12,6 +12,9 @@
 #include "engine/platform/Log.h"
 #include "engine/platform/Platform.h"
 #include "engine/render/Camera.h"
+#include "engine/render/Material.h"
+#include "engine/render/MeshRenderer.h"
+#include "engine/render/Texture.h"
 #include "engine/services/AnalyticsService.h"
 #include "framework/EventArgsPool.h"
 #include "framework/GpEventMgr.h"
@@ -63,18 +66,24 @@ LevelPlayMgr::~LevelPlayMgr() = default;
 
 void LevelPlayMgr::Awake() {
     Instance = this;
-    // The background's private material copy waits for the engine's materials; the vibration
-    // service needs no set-up on any platform the engine serves.
+    if (engine::MeshRenderer* bg = rendererBackGround.Get()) {
+        matBackGround = bg->SharedMaterial() ? bg->SharedMaterial()->Copy() : std::make_shared<engine::Material>();
+        bg->SetSharedMaterial(matBackGround);
+    }
+    // The engine's vibration needs no set-up on any platform it serves.
 }
 
 void LevelPlayMgr::OnDestroy() {
     if (Instance == this) Instance = nullptr;
     if (matBackGroundResLoader) matBackGroundResLoader->Dispose();
+    if (engine::Runtime::HasCurrent())
+        for (auto& h : colorMatHandles_) engine::Runtime::Current().Assets().Release(h);
+    colorMatHandles_.clear();
 }
 
 void LevelPlayMgr::Load(engine::PropReader& p) {
     p.ComponentRef("mainCamera", mainCamera);
-    p.ObjectRef("rendererBackGround", rendererBackGround);
+    p.ComponentRef("rendererBackGround", rendererBackGround);
     std::string address;
     auto& assets = engine::Runtime::Current().Assets();
     if (p.String("stickPrefab", address)) {
@@ -85,7 +94,17 @@ void LevelPlayMgr::Load(engine::PropReader& p) {
         nutPrefab = assets.LoadTemplate(address);
         if (!nutPrefab) p.Fail("nutPrefab", "no template at \"" + address + "\"");
     }
-    p.Colors("listColorMat", listColorMat);
+    std::vector<std::string> materials;
+    if (p.Strings("listColorMat", materials)) {
+        listColorMat.clear();
+        for (const std::string& m : materials) {
+            engine::AssetHandle h = assets.Load<engine::Material>(m);
+            auto mat = h.As<engine::Material>();
+            colorMatHandles_.push_back(h);
+            if (!mat) p.Fail("listColorMat", "no material at \"" + m + "\"");
+            listColorMat.push_back(mat);
+        }
+    }
     easeCancelPopDown = ReadEase(p, "easeCancelPopDown", easeCancelPopDown);
     easeDownMove = ReadEase(p, "easeDownMove", easeDownMove);
     easeXZMove = ReadEase(p, "easeXZMove", easeXZMove);
@@ -350,6 +369,8 @@ NutBev* LevelPlayMgr::CreateNut(int32_t color, engine::GameObject* parent) {
     go->transform().localScale = glm::vec3(1.0f);
     if (color < 1 || size_t(color) > listColorMat.size())
         engine::Log::Warning("LevelPlayMgr: colour " + std::to_string(color) + " has no colour material");
+    else
+        nut->mat = listColorMat[size_t(color - 1)];
     nut->color = color;
     return nut;
 }
@@ -472,7 +493,7 @@ void LevelPlayMgr::RefreshBGSkin() {
     ApplyBackground(NormalDataHandler::Instance->CurrSelectBackGroundId());
     engine::Runtime& rt = engine::Runtime::Current();
     if (rt.ScreenWidth() > 0 && rt.ScreenHeight() / rt.ScreenWidth() <= 1)
-        if (engine::GameObject* bg = rendererBackGround.Get()) bg->transform().localScale = glm::vec3(16.2f, 28.8f, 1.0f);
+        if (engine::MeshRenderer* bg = rendererBackGround.Get()) bg->transform().localScale = glm::vec3(16.2f, 28.8f, 1.0f);
 }
 
 void LevelPlayMgr::PreviewBGSkin(int32_t themeId) { ApplyBackground(themeId); }
@@ -484,9 +505,9 @@ void LevelPlayMgr::ApplyBackground(int32_t themeId) {
     }
     matBackGroundResLoader = std::make_unique<ResLoader>();
     const ConfigPB::Theme& theme = DTTheme::Instance->GetThemeByID(themeId);
-    // Held by the loader until the next background replaces it.
-    if (!matBackGroundResLoader->LoadAsset<engine::BytesAsset>(theme.bgrespath()))
-        engine::Log::Warning("LevelPlayMgr: background \"" + theme.bgrespath() + "\" did not load");
+    std::shared_ptr<engine::Texture> texture = matBackGroundResLoader->LoadAsset<engine::Texture>(theme.bgrespath());
+    if (!texture) engine::Log::Warning("LevelPlayMgr: background \"" + theme.bgrespath() + "\" did not load");
+    if (matBackGround) matBackGround->mainTexture = texture;
 }
 
 void LevelPlayMgr::RefreshNutSkin(int32_t skinId) {

@@ -11,6 +11,7 @@
 #include "engine/core/Component.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Object.h"
+#include "engine/assets/AssetSystem.h"
 #include "engine/core/TemplateAsset.h"
 #include "engine/tween/Ease.h"
 #include "framework/EventArgsBase.h"
@@ -18,6 +19,8 @@
 
 namespace engine {
 class Camera;
+class Material;
+class MeshRenderer;
 }
 class ResLoader;
 class StickBev;
@@ -63,10 +66,11 @@ public:
     engine::Ease easeXZMove = engine::Ease::OutSine;
     engine::Ease easeUpMove = engine::Ease::OutSine;
     engine::Ref<engine::Camera> mainCamera;
-    engine::Ref<engine::GameObject> rendererBackGround;
+    engine::Ref<engine::MeshRenderer> rendererBackGround;
     std::shared_ptr<const engine::TemplateAsset> stickPrefab;
     std::shared_ptr<const engine::TemplateAsset> nutPrefab;
-    std::vector<glm::vec4> listColorMat;  // colour k is entry k - 1
+    std::vector<std::shared_ptr<engine::Material>> listColorMat;  // colour k is entry k - 1
+    std::shared_ptr<engine::Material> matBackGround;  // private: theme changes never touch the shared one
     std::unique_ptr<ResLoader> matBackGroundResLoader;
     ConfigPB::LevelData levelData;
     int32_t levelHeight = 0;
@@ -136,5 +140,7 @@ private:
     bool ReadLevelFile(const std::string& address);
     void LoadLevelOfSet(int32_t levelId, int set);
     void ApplyBackground(int32_t themeId);
+
+    std::vector<engine::AssetHandle> colorMatHandles_;
     static bool EarlyLevel();
 };

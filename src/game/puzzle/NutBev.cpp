@@ -1,14 +1,18 @@
 // A nut: skins, hiding in mask levels and the fade when it is uncovered, landing effect.
 #include "puzzle/NutBev.h"
 
+#include <algorithm>
+
 #include "engine/core/PropReader.h"
 #include "engine/core/Runtime.h"
 #include "engine/platform/Log.h"
+#include "engine/render/MeshRenderer.h"
+#include "engine/render/ParticleSystem.h"
 #include "playerdata/NormalDataHandler.h"
 
 void NutBev::Load(engine::PropReader& p) {
     p.ObjectRef("modelRoot", modelRoot);
-    p.ObjectRef("ps", ps);
+    p.ComponentRef("ps", ps);
 }
 
 void NutBev::Init(int32_t c, bool bMask) {
@@ -25,6 +29,11 @@ engine::GameObject* NutBev::ShownSkin() const {
     return nullptr;
 }
 
+engine::MeshRenderer* NutBev::ShownRenderer() const {
+    engine::GameObject* skin = ShownSkin();
+    return skin ? skin->GetComponentInChildren<engine::MeshRenderer>(true) : nullptr;
+}
+
 void NutBev::RefreshSkin(int32_t skinId) {
     engine::GameObject* root = modelRoot.Get();
     if (!root) return;
@@ -35,10 +44,21 @@ void NutBev::RefreshSkin(int32_t skinId) {
         return;
     }
     skin->SetActive(true);
-    if (bMasking && !bOwnColorsSaved_) {
-        // Only the first hiding knows the nut's own colours; a later skin change starts from grey.
+    engine::MeshRenderer* renderer = skin->GetComponentInChildren<engine::MeshRenderer>(true);
+    if (!renderer) return;
+    renderer->SetSharedMaterial(mat);
+    if (!bMasking || !mat) return;
+    // Only the first hiding sees the nut's own colours; after that `mat` is already the grey copy,
+    // and saving again would make the later fade end on grey.
+    if (!bOwnColorsSaved_) {
+        mat = mat->Copy();
+        renderer->SetSharedMaterial(mat);
+        mainColor = mat->color;
+        emissionColor = mat->Emission();
         bOwnColorsSaved_ = true;
     }
+    mat->color = kMaskGrey;
+    mat->SetColor(engine::Material::kEmission, glm::vec4(0.0f));
 }
 
 void NutBev::ClearMask() {
@@ -50,10 +70,26 @@ void NutBev::ClearMask() {
 engine::Task NutBev::IeClearMask() {
     auto& time = engine::Runtime::Current().time();
     double start = time.GameTime();
+    const double fade = kMaskFadeSeconds;
     co_await engine::NextFrame();
-    while (time.GameTime() - start <= double(kMaskFadeSeconds)) co_await engine::NextFrame();
+    for (;;) {
+        double elapsed = time.GameTime() - start;
+        if (!mat) co_return;
+        if (elapsed > fade) {
+            mat->color = mainColor;
+            mat->SetColor(engine::Material::kEmission, emissionColor);
+            co_return;
+        }
+        float t = std::clamp(float(elapsed / fade), 0.0f, 1.0f);
+        mat->color = kMaskGrey + (mainColor - kMaskGrey) * t;
+        mat->SetColor(engine::Material::kEmission, emissionColor * t);
+        co_await engine::NextFrame();
+    }
 }
 
 void NutBev::PlayDownEffect() {
-    if (engine::GameObject* effect = ps.Get()) effect->SetActive(true);
+    if (engine::ParticleSystem* effect = ps.Get()) {
+        effect->gameObject()->SetActive(true);
+        effect->Play();
+    }
 }

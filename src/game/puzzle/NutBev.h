@@ -2,14 +2,21 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 
 #include <glm/glm.hpp>
 
 #include "engine/core/Component.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Object.h"
+#include "engine/render/Material.h"
 #include "engine/task/Task.h"
 #include "engine/tween/Tween.h"
+
+namespace engine {
+class MeshRenderer;
+class ParticleSystem;
+}  // namespace engine
 
 class NutBev : public engine::Component {
 public:
@@ -22,7 +29,8 @@ public:
     engine::Ref<engine::GameObject> modelRoot;  // skin k is child k - 1
     glm::vec4 mainColor{1.0f};                  // the nut's own colours, saved when it is hidden
     glm::vec4 emissionColor{0.0f};
-    engine::Ref<engine::GameObject> ps;  // landing effect
+    engine::Ref<engine::ParticleSystem> ps;  // landing effect
+    std::shared_ptr<engine::Material> mat;   // the colour's shared material; a private copy while hidden
     engine::Tween tweener;               // the last lift or drop back
 
     void Init(int32_t color, bool bMask);
@@ -32,6 +40,7 @@ public:
     void PlayDownEffect();
     // The skin model now shown, or null.
     engine::GameObject* ShownSkin() const;
+    engine::MeshRenderer* ShownRenderer() const;
 
     void Load(engine::PropReader& props) override;
 

@@ -3,6 +3,8 @@
 
 #include "engine/core/PropReader.h"
 #include "engine/input/BoxCollider.h"
+#include "engine/render/MeshRenderer.h"
+#include "engine/render/ParticleSystem.h"
 #include "framework/EventArgsPool.h"
 #include "framework/GpEventMgr.h"
 #include "framework/GpEvtSystem.h"
@@ -10,10 +12,10 @@
 #include "puzzle/NutBev.h"
 
 void StickBev::Load(engine::PropReader& p) {
-    p.ObjectRef("victoryEffect", victoryEffect);
-    p.ObjectRef("heigherVictoryEffect", heigherVictoryEffect);
-    p.ObjectRef("doneEffect", doneEffect);
-    p.ObjectRefs("listLoopModels", listLoopModels);
+    p.ComponentRef("victoryEffect", victoryEffect);
+    p.ComponentRef("heigherVictoryEffect", heigherVictoryEffect);
+    p.ComponentRef("doneEffect", doneEffect);
+    p.ComponentRefs("listLoopModels", listLoopModels);
     p.ObjectRef("goTop", goTop);
     p.ObjectRef("goX", goX);
     p.ObjectRef("goY", goY);
@@ -22,7 +24,7 @@ void StickBev::Load(engine::PropReader& p) {
 
 void StickBev::Init(int32_t height) {
     for (size_t k = 0; k < listLoopModels.size(); ++k)
-        if (engine::GameObject* seg = listLoopModels[k].Get()) seg->SetActive(int32_t(k) < height - 1);
+        if (engine::MeshRenderer* seg = listLoopModels[k].Get()) seg->gameObject()->SetActive(int32_t(k) < height - 1);
     if (engine::GameObject* top = goTop.Get())
         top->transform().localPosition = glm::vec3(0.0f, 0.2f + float(height - 1) * distanceHop, 0.0f);
     if (engine::BoxCollider* box = HitBox()) {
@@ -68,12 +70,18 @@ void StickBev::RefreshEffect() {
 }
 
 void StickBev::PlayVictoryEffect() {
-    engine::GameObject* effect = LevelPlayMgr::Instance->levelHeight <= 5 ? victoryEffect.Get() : heigherVictoryEffect.Get();
-    if (effect) effect->SetActive(true);
-    if (engine::GameObject* done = doneEffect.Get()) {
-        done->SetActive(true);
+    engine::ParticleSystem* effect =
+        LevelPlayMgr::Instance->levelHeight <= 5 ? victoryEffect.Get() : heigherVictoryEffect.Get();
+    if (effect) {
+        effect->gameObject()->SetActive(true);
+        effect->Play();
+    }
+    if (engine::ParticleSystem* done = doneEffect.Get()) {
+        done->gameObject()->SetActive(true);
         float g = goTop ? goTop->transform().localPosition.y : 0.0f;
         done->transform().localPosition = glm::vec3(0.0f, (g + 0.5f) * 0.5f + 0.3f, 0.0f);
+        done->shapeScale = glm::vec3(1.0f, 1.0f, g + 0.5f);
+        done->Play();
     }
     LevelPlayMgr::PlaySound("105");
     GpEvtSystem::PostEvent(GpEventMgr::Instance(), EventArgsPool::Get<StickEndEvent>());
@@ -81,5 +89,6 @@ void StickBev::PlayVictoryEffect() {
 
 void StickBev::StopVictoryEffect() {
     for (auto* effect : {victoryEffect.Get(), heigherVictoryEffect.Get(), doneEffect.Get()})
-        if (effect) effect->SetActive(false);
+        if (effect) effect->gameObject()->SetActive(false);
+    if (engine::ParticleSystem* done = doneEffect.Get()) done->Stop();
 }

@@ -11,6 +11,8 @@
 
 namespace engine {
 class BoxCollider;
+class MeshRenderer;
+class ParticleSystem;
 }
 class NutBev;
 
@@ -25,10 +27,10 @@ public:
     static constexpr float distanceHop = 0.3864f;
 
     // Finished-stick effects and their objects; they start hidden in the template.
-    engine::Ref<engine::GameObject> victoryEffect;         // levels of height 5 or less
-    engine::Ref<engine::GameObject> heigherVictoryEffect;  // taller levels
-    engine::Ref<engine::GameObject> doneEffect;            // stretched along the stick
-    std::vector<engine::Ref<engine::GameObject>> listLoopModels;  // body segments, bottom first
+    engine::Ref<engine::ParticleSystem> victoryEffect;         // levels of height 5 or less
+    engine::Ref<engine::ParticleSystem> heigherVictoryEffect;  // taller levels
+    engine::Ref<engine::ParticleSystem> doneEffect;            // stretched along the stick
+    std::vector<engine::Ref<engine::MeshRenderer>> listLoopModels;  // body segments, bottom first
     engine::Ref<engine::GameObject> goTop;
     engine::Ref<engine::GameObject> goX, goY, goFull;  // hint markers: refused, accepted, full
 

@@ -1,0 +1,169 @@
+// Tap rules through real taps: selecting, dropping back, moving runs, refused and untouchable targets.
+#include "BoardFixture.h"
+
+namespace {
+
+class TapRules : public BoardTest {};
+
+TEST_F(TapRules, EmptyStickWithNothingSelectedDoesNothing) {
+    Play({{1, 1, 0}, {0, 0, 0}, {2, 2, 2}});
+    int vibrations = engine::Platform::VibrationCount();
+    Tap(Stick(1));
+    EXPECT_EQ(mgr->currSelectStickIndex, -1);
+    EXPECT_EQ(tally.pops, 0);
+    EXPECT_EQ(engine::Platform::VibrationCount(), vibrations);
+}
+
+TEST_F(TapRules, SameStickTwiceLiftsThenDropsBack) {
+    Play({{1, 1, 0}, {0, 0, 0}, {2, 2, 2}});
+    NutBev* top = Stick(0)->TopNut();
+    Tap(Stick(0));
+    EXPECT_EQ(mgr->currSelectStickIndex, 0);
+    EXPECT_EQ(tally.pops, 1);
+    rt->StepSeconds(0.5);
+    EXPECT_NEAR(top->transform().Position().y, Stick(0)->HoverHeight(), 1e-3);
+    Tap(Stick(0));
+    EXPECT_EQ(mgr->currSelectStickIndex, -1);
+    rt->StepSeconds(1.0);
+    EXPECT_NEAR(top->transform().localPosition.y, 0.3f + 0.3864f, 1e-3);
+    EXPECT_EQ(Colours(Stick(0)), (std::vector<int>{1, 1}));
+    EXPECT_TRUE(mgr->nutMoveRecords.empty());
+}
+
+TEST_F(TapRules, WholeRunMovesOntoEmptyStick) {
+    Play({{2, 1, 1, 0}, {0, 0, 0, 0}, {2, 2, 2, 0}});
+    Tap(Stick(0));
+    Tap(Stick(1));
+    EXPECT_EQ(tally.moves, 1);
+    EXPECT_EQ(mgr->currSelectStickIndex, -1);
+    // The lists change at once; the derived values wait for the sequence.
+    EXPECT_EQ(Colours(Stick(0)), (std::vector<int>{2}));
+    EXPECT_EQ(Colours(Stick(1)), (std::vector<int>{1, 1}));
+    EXPECT_TRUE(Stick(0)->bMoving());
+    Settle();
+    EXPECT_EQ(Stick(0)->topColor(), 2);
+    EXPECT_EQ(Stick(1)->topColor(), 1);
+    EXPECT_EQ(Stick(1)->topColorCount(), 2);
+    ASSERT_EQ(mgr->nutMoveRecords.size(), 1u);
+    EXPECT_EQ(mgr->nutMoveRecords.back().count, 2);
+    for (int slot = 0; slot < 2; ++slot) {
+        NutBev* n = Stick(1)->listNutBev[size_t(slot)].Get();
+        EXPECT_EQ(n->currPosY, slot);
+        EXPECT_EQ(n->gameObject()->Parent(), Stick(1)->gameObject());
+        EXPECT_NEAR(n->transform().localPosition.y, 0.3f + 0.3864f * float(slot), 1e-3);
+        EXPECT_NEAR(n->transform().localPosition.x, 0.0f, 1e-4);
+    }
+}
+
+TEST_F(TapRules, PartialMoveRecordsTheCountThatMoved) {
+    Play({{2, 1, 1, 1}, {3, 3, 1, 0}, {2, 2, 3, 3}});
+    Tap(Stick(0));
+    Tap(Stick(1));
+    Settle();
+    EXPECT_EQ(Colours(Stick(0)), (std::vector<int>{2, 1, 1}));
+    EXPECT_EQ(Colours(Stick(1)), (std::vector<int>{3, 3, 1, 1}));
+    ASSERT_EQ(mgr->nutMoveRecords.size(), 1u);
+    EXPECT_EQ(mgr->nutMoveRecords.back().count, 1);
+    EXPECT_EQ(mgr->nutMoveRecords.back().startStickBev.Get(), Stick(0));
+    EXPECT_EQ(mgr->nutMoveRecords.back().endStickBev.Get(), Stick(1));
+}
+
+TEST_F(TapRules, RefusedTargetsDropTheNutBack) {
+    struct Case {
+        const char* what;
+        int target;
+    };
+    for (Case c : {Case{"full stick", 1}, Case{"other top colour", 2}}) {
+        SCOPED_TRACE(c.what);
+        Play({{1, 1, 0}, {2, 3, 2}, {1, 2, 0}});
+        Tap(Stick(0));
+        Tap(Stick(c.target));
+        EXPECT_EQ(mgr->currSelectStickIndex, -1);
+        EXPECT_EQ(tally.moves, 0);
+        Settle();
+        EXPECT_EQ(Colours(Stick(0)), (std::vector<int>{1, 1}));
+        EXPECT_NEAR(Stick(0)->TopNut()->transform().localPosition.y, 0.3f + 0.3864f, 1e-3);
+    }
+}
+
+TEST_F(TapRules, FinishedAndMovingTargetsKeepTheSelection) {
+    // Stick 0 is finished by the first move; stick 2 is still moving when tapped.
+    Play({{1, 1, 0}, {1, 0, 0}, {3, 2, 2}, {0, 0, 0}, {3, 3, 0}});
+    Tap(Stick(1));
+    Tap(Stick(0));
+    Settle();
+    ASSERT_TRUE(Stick(0)->bEnd());
+    Tap(Stick(4));
+    ASSERT_EQ(mgr->currSelectStickIndex, 4);
+    Tap(Stick(0));
+    EXPECT_EQ(mgr->currSelectStickIndex, 4) << "finished target";
+    Tap(Stick(4));  // drop back
+    Tap(Stick(2));
+    Tap(Stick(3));  // stick 2 and 3 now move
+    Tap(Stick(4));
+    ASSERT_EQ(mgr->currSelectStickIndex, 4);
+    Tap(Stick(3));
+    EXPECT_EQ(mgr->currSelectStickIndex, 4) << "moving target";
+    EXPECT_EQ(tally.moves, 2);
+}
+
+TEST_F(TapRules, TappingEmptySpaceDropsBack) {
+    Play({{1, 1, 0}, {0, 0, 0}, {2, 2, 2}});
+    Tap(Stick(0));
+    ASSERT_EQ(mgr->currSelectStickIndex, 0);
+    TapAt({5.0f, 5.0f});
+    EXPECT_EQ(mgr->currSelectStickIndex, -1);
+    Settle();
+    EXPECT_NEAR(Stick(0)->TopNut()->transform().localPosition.y, 0.3f + 0.3864f, 1e-3);
+}
+
+TEST_F(TapRules, GatesIgnoreTaps) {
+    Play({{1, 1, 0}, {0, 0, 0}, {2, 2, 2}});
+    for (bool* gate : {&mgr->bWaitPlay, &mgr->bPause, &mgr->bInitViewing}) {
+        *gate = true;
+        Tap(Stick(0));
+        EXPECT_EQ(mgr->currSelectStickIndex, -1);
+        *gate = false;
+    }
+    EXPECT_EQ(tally.pops, 0);
+}
+
+TEST_F(TapRules, HintMarkersOnEarlyLevels) {
+    Play({{1, 1, 0}, {2, 2, 2}, {2, 1, 0}, {0, 0, 0}}, 3);
+    Tap(Stick(0));
+    auto shown = [&](int i) {
+        StickBev* s = Stick(i);
+        std::string out;
+        if (s->goX->ActiveSelf()) out += "X";
+        if (s->goY->ActiveSelf()) out += "Y";
+        if (s->goFull->ActiveSelf()) out += "F";
+        return out;
+    };
+    EXPECT_EQ(shown(0), "");
+    EXPECT_EQ(shown(1), "F");
+    EXPECT_EQ(shown(2), "Y");
+    EXPECT_EQ(shown(3), "Y");
+    Tap(Stick(3));
+    for (int i = 0; i < 4; ++i) EXPECT_EQ(shown(i), "") << i;
+}
+
+TEST_F(TapRules, NoHintMarkersFromLevelFive) {
+    Play({{1, 1, 0}, {2, 2, 2}, {0, 0, 0}}, 5);
+    Tap(Stick(0));
+    EXPECT_FALSE(Stick(1)->goFull->ActiveSelf());
+    EXPECT_FALSE(Stick(2)->goY->ActiveSelf());
+}
+
+TEST_F(TapRules, TargetOfAOneNutMoveCanBeSelectedWhileTheNutFlies) {
+    Play({{1, 2, 0}, {0, 0, 0}, {2, 1, 0}});
+    Tap(Stick(0));
+    rt->StepSeconds(0.3);
+    Tap(Stick(1));
+    NutBev* flying = Stick(1)->TopNut();
+    EXPECT_FALSE(Stick(1)->bMoving()) << "one-nut move releases its sticks at once";
+    Tap(Stick(1));
+    EXPECT_EQ(mgr->currSelectStickIndex, 1);
+    EXPECT_EQ(flying->gameObject()->Parent(), mgr->gameObject()) << "still in flight";
+}
+
+}  // namespace
