@@ -80,8 +80,9 @@ protected:
         std::filesystem::create_directories(root / "Assets/GamePlay/DataTable/speciallevel");
         std::filesystem::create_directories(root / "Assets/Sounds");
         // A copy, not a link: the asset system refuses paths that resolve outside its root.
-        std::filesystem::copy(SourceDir() / "assets/Assets/GamePlay/Prefabs", root / "Assets/GamePlay/Prefabs",
-                              std::filesystem::copy_options::recursive);
+        for (const char* folder : {"Prefabs", "Art"})
+            std::filesystem::copy(SourceDir() / "assets/Assets/GamePlay" / folder, root / "Assets/GamePlay" / folder,
+                                  std::filesystem::copy_options::recursive);
         for (const char* id : {"104", "105", "108", "loop1"}) Write(std::string("Assets/Sounds/") + id + ".wav", "RIFF");
         rt = std::make_unique<engine::Runtime>(engine::RuntimeConfig{1080, 1920, root.string()});
 
