@@ -115,10 +115,11 @@ def polygon_radius(sides, radius, phase=0.0):
     return r
 
 
-def outline_points(rfun, scale=1.0):
+def outline_points(rfun, scale=1.0, n=None):
+    n = n or N
     pts = []
-    for i in range(N):
-        t = 2 * math.pi * i / N
+    for i in range(n):
+        t = 2 * math.pi * i / n
         r = rfun(t) * scale
         pts.append((r * math.cos(t), r * math.sin(t)))
     return pts
@@ -128,13 +129,14 @@ def ring(points, y):
     return [(x, y, z) for x, z in points]
 
 
-def threaded_hole(mesh, y0, y1, radius, layers=12):
+def threaded_hole(mesh, y0, y1, radius, layers=8, n=None):
+    n = n or N
     rows = []
     for j in range(layers + 1):
         y = y0 + (y1 - y0) * j / layers
         row = []
-        for i in range(N):
-            t = 2 * math.pi * i / N
+        for i in range(n):
+            t = 2 * math.pi * i / n
             r = radius + 0.014 * math.sin(2 * math.pi * y / THREAD_PITCH - t)
             row.append((r * math.cos(t), y, r * math.sin(t)))
         rows.append(row)
@@ -146,19 +148,20 @@ def annulus(mesh, outer, inner, y, up):
     mesh.band(rows, flip=(up < 0))
 
 
-def extruded_nut(rfun, height=NUT_H, bevel=0.04, hole=HOLE_R):
-    """A nut from an outline: bevelled top and bottom edges, flat faces, a threaded hole."""
+def extruded_nut(rfun, height=NUT_H, bevel=0.04, hole=HOLE_R, n=72):
+    """A nut from an outline: bevelled top and bottom edges, flat faces, a threaded hole. `n` angles
+    around; outlines with corners need n to put a sample on every corner."""
     m = MeshOut()
-    outer = outline_points(rfun)
-    inset = outline_points(rfun, 1.0 - bevel / max(rfun(0.0), 0.1) * 1.6)
-    hole_pts = outline_points(lambda t: hole + 0.02)
+    outer = outline_points(rfun, n=n)
+    inset = outline_points(rfun, 1.0 - bevel / max(rfun(0.0), 0.1) * 1.6, n=n)
+    hole_pts = outline_points(lambda t: hole + 0.02, n=n)
     # Outer bands run bottom to top with the angle: reversed so their faces look outwards.
     m.band([ring(inset, 0.0), ring(outer, bevel)], flip=True)
     m.band([ring(outer, bevel), ring(outer, height - bevel)], flip=True)
     m.band([ring(outer, height - bevel), ring(inset, height)], flip=True)
     annulus(m, inset, hole_pts, height, +1)
     annulus(m, inset, hole_pts, 0.0, -1)
-    threaded_hole(m, 0.0, height, hole + 0.02)
+    threaded_hole(m, 0.0, height, hole + 0.02, n=n)
     return m
 
 
@@ -172,7 +175,7 @@ def square_nut():
 
 def knurled_nut():
     # Fine straight grooves around a round body.
-    return extruded_nut(lambda t: 0.52 - 0.025 * abs(math.sin(24 * t)) ** 0.5, bevel=0.05)
+    return extruded_nut(lambda t: 0.52 - 0.025 * abs(math.sin(24 * t)) ** 0.5, bevel=0.05, n=96)
 
 
 def star_nut():
@@ -180,7 +183,7 @@ def star_nut():
         seg = 2 * math.pi / 5
         local = abs((t % seg) - seg / 2) / (seg / 2)  # 1 at a point, 0 between points
         return 0.36 + 0.26 * local ** 1.5
-    return extruded_nut(r, bevel=0.03)
+    return extruded_nut(r, bevel=0.03, n=80)  # a sample on each of the ten corners
 
 
 def flower_nut():
@@ -213,9 +216,9 @@ def cap_nut():
         a = a_end * j / 8
         r = 0.46 * math.cos(a)
         y = body_h + 0.14 * math.sin(a)
-        rows.append([(r * math.cos(2 * math.pi * i / N), y, r * math.sin(2 * math.pi * i / N)) for i in range(N)])
+        rows.append([(r * math.cos(2 * math.pi * i / 72), y, r * math.sin(2 * math.pi * i / 72)) for i in range(72)])
     m.band(rows, flip=True)
-    threaded_hole(m, body_h, body_h + 0.14 * math.sin(a_end), top_r, layers=4)
+    threaded_hole(m, body_h, body_h + 0.14 * math.sin(a_end), top_r, layers=3, n=72)
     return m
 
 
@@ -243,13 +246,13 @@ STICK_R = 0.16
 def stick_segment():
     """One slot of threaded rod; segments stack without gaps."""
     m = MeshOut()
-    layers = 24
+    layers, cols = 12, 36
     rows = []
     for j in range(layers + 1):
         y = SLOT * j / layers
         row = []
-        for i in range(N // 2):
-            t = 2 * math.pi * i / (N // 2)
+        for i in range(cols):
+            t = 2 * math.pi * i / cols
             r = STICK_R + 0.016 * math.sin(2 * math.pi * y / THREAD_PITCH * 1.0 - t)
             row.append((r * math.cos(t), y, r * math.sin(t)))
         rows.append(row)
@@ -260,10 +263,10 @@ def stick_segment():
 def stick_top():
     """A rounded cap that closes the rod."""
     m = MeshOut()
-    cols = N // 2
+    cols = 36
     rows = []
-    for j in range(10):
-        a = (math.pi / 2) * j / 9
+    for j in range(8):
+        a = (math.pi / 2) * j / 7
         r = (STICK_R + 0.03) * math.cos(a)
         y = 0.06 + 0.14 * math.sin(a)
         rows.append([(max(r, 0.001) * math.cos(2 * math.pi * i / cols), y, max(r, 0.001) * math.sin(2 * math.pi * i / cols))
@@ -277,8 +280,8 @@ def stick_base():
     """A wide bevelled foot the rod stands on."""
     m = MeshOut()
     r = lambda t: 0.62
-    outer = outline_points(r)
-    inset = outline_points(r, 0.9)
+    outer = outline_points(r, n=48)
+    inset = outline_points(r, 0.9, n=48)
     m.band([ring(inset, -0.14), ring(outer, -0.1)], flip=True)
     m.band([ring(outer, -0.1), ring(outer, -0.04)], flip=True)
     m.band([ring(outer, -0.04), ring(inset, 0.0)], flip=True)
