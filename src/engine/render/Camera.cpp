@@ -105,6 +105,7 @@ void Camera::Load(PropReader& p) {
     p.Color("backgroundColor", backgroundColor);
     p.Int("depth", depth);
     p.Bool("clearColor", clearColor);
+    p.Int("cullingMask", cullingMask);
     p.Bool("isMain", isMain);
 }
 

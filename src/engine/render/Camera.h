@@ -21,6 +21,8 @@ public:
     glm::vec4 backgroundColor{0.1f, 0.1f, 0.12f, 1.0f};
     int depth = 0;  // cameras draw in increasing depth
     bool clearColor = true;
+    // Bit k set: draws renderers of layer k. A camera for screens only sets 0 and draws no meshes.
+    int cullingMask = -1;
 
     glm::mat4 ViewMatrix() const;
     glm::mat4 ProjectionMatrix() const;

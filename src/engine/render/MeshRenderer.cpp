@@ -75,6 +75,8 @@ void MeshRenderer::Load(PropReader& p) {
     bool lit;
     if (p.Bool("lit", lit)) OwnMaterial().lit = lit;
     p.Int("sortingOrder", sortingOrder);
+    p.Int("layer", layer);
+    if (layer < 0 || layer > 31) p.Fail("layer", "a layer is 0..31");
 }
 
 }  // namespace engine

@@ -16,6 +16,7 @@ class MeshRenderer : public Component {
 public:
     std::shared_ptr<Mesh> mesh;
     int sortingOrder = 0;  // among transparent renderers, higher draws later
+    int layer = 0;         // 0..31; drawn by cameras whose culling mask has this bit
 
     // The material other renderers may share; edits show on all of them.
     const std::shared_ptr<Material>& SharedMaterial() const { return material_; }

@@ -136,6 +136,8 @@ void ParticleSystem::Load(PropReader& p) {
     p.Float("radius", radius);
     p.Vec3("shapeScale", shapeScale);
     p.Bool("additive", additive);
+    p.Int("layer", layer);
+    if (layer < 0 || layer > 31) p.Fail("layer", "a layer is 0..31");
     if (p.String("texture", s)) {
         textureHandle_ = Runtime::Current().Assets().Load<Texture>(s);
         texture = textureHandle_.As<Texture>();

@@ -44,6 +44,7 @@ public:
     float radius = 0.5f;
     glm::vec3 shapeScale{1.0f};  // stretches the emission shape (a finished stick's glow follows its height)
     bool additive = true;
+    int layer = 0;  // as a mesh renderer's
     std::shared_ptr<Texture> texture;
 
     void Play();

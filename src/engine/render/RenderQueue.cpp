@@ -28,7 +28,8 @@ void RenderQueue::Build(const Camera& camera) {
     const glm::vec3 camPos(camWorld[3]);
 
     for (MeshRenderer* r : MeshRenderer::All()) {
-        if (!r->mesh || !r->SharedMaterial() || !r->IsActiveAndEnabled()) continue;
+        if (!r->mesh || !r->SharedMaterial() || !((unsigned(camera.cullingMask) >> r->layer) & 1u) || !r->IsActiveAndEnabled())
+            continue;
         DrawItem item{r->mesh.get(), r->SharedMaterial().get(), r->transform().WorldMatrix(), 0.0f};
         const glm::vec3 centre(item.model * glm::vec4(r->mesh->BoundsCenter(), 1.0f));
         item.depth = glm::dot(centre - camPos, viewForward);
@@ -47,7 +48,8 @@ void RenderQueue::Build(const Camera& camera) {
                      [](const DrawItem& a, const DrawItem& b) { return a.depth > b.depth; });
 
     for (ParticleSystem* ps : ParticleSystem::All()) {
-        if (ps->Particles().empty() || !ps->IsActiveAndEnabled()) continue;
+        if (ps->Particles().empty() || !((unsigned(camera.cullingMask) >> ps->layer) & 1u) || !ps->IsActiveAndEnabled())
+            continue;
         BillboardBatch batch{ps->texture ? ps->texture.get() : nullptr, ps->additive, billboards.size(), 0};
         for (const Particle& p : ps->Particles()) {
             const float s = ps->SizeOf(p) * 0.5f;

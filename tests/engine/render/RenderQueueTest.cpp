@@ -1,0 +1,85 @@
+// What a camera's draw list holds: only active renderers its mask lets through, opaque before
+// transparent, transparent far to near.
+#include <gtest/gtest.h>
+
+#include "engine/core/GameObject.h"
+#include "engine/core/Runtime.h"
+#include "engine/render/Camera.h"
+#include "engine/render/MeshFactory.h"
+#include "engine/render/MeshRenderer.h"
+#include "engine/render/RenderQueue.h"
+
+using namespace engine;
+
+namespace {
+
+TEST(RenderQueueTest, KeepsVisibleRenderersInDrawOrder) {
+    Runtime rt({.screenWidth = 1080, .screenHeight = 1920, .assetRoot = "."});
+    GameObject* camGo = GameObject::Create("Camera");
+    camGo->transform().localPosition = glm::vec3(0, 0, 10);
+    Camera* cam = camGo->AddComponent<Camera>();
+    auto quad = MeshFactory::Quad();
+    auto opaque = std::make_shared<Material>();
+    auto glass = std::make_shared<Material>();
+    glass->blend = BlendMode::Transparent;
+    auto make = [&](const char* name, float z, std::shared_ptr<Material> m, int layer = 0) {
+        GameObject* go = GameObject::Create(name);
+        go->transform().localPosition = glm::vec3(0, 0, z);
+        auto* r = go->AddComponent<MeshRenderer>();
+        r->mesh = quad;
+        r->SetSharedMaterial(std::move(m));
+        r->layer = layer;
+        return go;
+    };
+    make("near glass", 2, glass);
+    make("far glass", -3, glass);
+    make("wall", -5, opaque);
+    GameObject* hidden = make("hidden", 0, opaque);
+    hidden->SetActive(false);
+    make("other layer", 0, opaque, 5);
+    // A see-through main colour is drawn with the transparent ones even on an opaque material.
+    auto faded = opaque->Copy();
+    faded->color.a = 0.5f;
+    make("faded", 0, faded);
+
+    RenderQueue q;
+    q.Build(*cam);
+    ASSERT_EQ(q.opaque.size(), 2u);  // the wall and the layer-5 quad
+    ASSERT_EQ(q.transparent.size(), 3u);
+    EXPECT_FLOAT_EQ(q.transparent[0].depth, 13.0f);
+    EXPECT_FLOAT_EQ(q.transparent[1].depth, 10.0f);
+    EXPECT_FLOAT_EQ(q.transparent[2].depth, 8.0f);
+
+    cam->cullingMask = 1;  // layer 0 only
+    q.Build(*cam);
+    EXPECT_EQ(q.opaque.size(), 1u);
+    cam->cullingMask = 0;  // a camera for screens: no meshes at all
+    q.Build(*cam);
+    EXPECT_TRUE(q.opaque.empty());
+    EXPECT_TRUE(q.transparent.empty());
+}
+
+TEST(MeshTest, ReadsObjPolygonsAndRefusesBrokenFiles) {
+    std::string error;
+    auto m = Mesh::FromObj("o quad\nv 0 0 0\nv 1 0 0\nv 1 1 0\nv 0 1 0\nvn 0 0 1\nf 1//1 2//1 3//1 4//1\n", &error);
+    ASSERT_TRUE(m) << error;
+    EXPECT_EQ(m->name, "quad");
+    EXPECT_EQ(m->TriangleCount(), 2u);
+    EXPECT_EQ(m->vertices.size(), 4u);  // corners sharing position and normal are shared
+    EXPECT_EQ(m->BoundsMax(), glm::vec3(1, 1, 0));
+    // Faces without normals get their own flat one.
+    m = Mesh::FromObj("v 0 0 0\nv 1 0 0\nv 0 0 -1\nf 1 2 3\nf -3 -2 -1\n", &error);
+    ASSERT_TRUE(m) << error;
+    EXPECT_NEAR(m->vertices[0].normal.y, 1.0f, 1e-5f);
+    struct Bad {
+        const char* text;
+        const char* why;
+    };
+    for (const Bad& b : {Bad{"v 0 0 0\nv 1 0 0\nf 1 2\n", "fewer than three"}, Bad{"v 0 0 0\nf 1 2 3\n", "bad face corner"},
+                         Bad{"v 0 0\n", "bad vertex"}, Bad{"# nothing\n", "no faces"}}) {
+        EXPECT_FALSE(Mesh::FromObj(b.text, &error)) << b.text;
+        EXPECT_NE(error.find(b.why), std::string::npos) << error;
+    }
+}
+
+}  // namespace
