@@ -1,0 +1,14 @@
+// Feeds arbitrary bytes to the table file reader as if they were all.bytes.
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+#include "config/DataTableMgr.h"
+#include "engine/platform/Log.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    static bool quiet = (engine::Log::SetStderr(false), true);
+    (void)quiet;
+    DataTableMgr::BuildFromBytes(std::string(reinterpret_cast<const char*>(data), size), "fuzz/all.bytes");
+    return 0;
+}
