@@ -24,7 +24,7 @@ NUT_COLORS = ["#e8402f", "#2f7de8", "#3cc24a", "#f5c518", "#9b4de0", "#ff8a1f",
 
 SKIN_OUTLINES = [
     meshes.polygon_radius(6, 0.58), meshes.polygon_radius(4, 0.6, 3.14159265 / 4),
-    lambda t: 0.52 - 0.025 * abs(__import__("math").sin(24 * t)) ** 0.5, meshes.polygon_radius(6, 0.56),
+    lambda t: 0.52 - 0.03 * abs(__import__("math").sin(20 * t)) ** 0.5, meshes.polygon_radius(6, 0.56),
     lambda t: 0.4, None, lambda t: 0.47 + 0.11 * __import__("math").cos(6 * t), None,
 ]
 

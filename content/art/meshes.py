@@ -175,7 +175,7 @@ def square_nut():
 
 def knurled_nut():
     # Fine straight grooves around a round body.
-    return extruded_nut(lambda t: 0.52 - 0.025 * abs(math.sin(24 * t)) ** 0.5, bevel=0.05, n=96)
+    return extruded_nut(lambda t: 0.52 - 0.03 * abs(math.sin(20 * t)) ** 0.5, bevel=0.05, n=160)  # 4 samples a groove
 
 
 def star_nut():
