@@ -277,6 +277,9 @@ void Runtime::DestroyTreeNow(GameObject* object) {
 }
 
 void Runtime::FlushDestroyed() {
+    // Components of inactive objects wait in pendingStart_ for as long as they stay hidden; pruning
+    // it costs pending × live, so only frames that destroyed something pay for it.
+    if (componentDestroyQueue_.empty() && destroyQueue_.empty()) return;
     while (!componentDestroyQueue_.empty() || !destroyQueue_.empty()) {
         auto comps = std::move(componentDestroyQueue_);
         componentDestroyQueue_.clear();

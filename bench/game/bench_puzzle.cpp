@@ -1,0 +1,101 @@
+// One headless frame of a full board (15 sticks of height 8) while three moves are in flight.
+#include <benchmark/benchmark.h>
+
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <memory>
+
+#include "GameComponents.h"
+#include "PbDataTable.pb.h"
+#include "config/DTSound.h"
+#include "config/DTTheme.h"
+#include "engine/core/Runtime.h"
+#include "engine/platform/Log.h"
+#include "playerdata/NormalDataHandler.h"
+#include "playerdata/PlayerLocalCacheMgr.h"
+#include "playerdata/PlayerLocalDataMgr.h"
+#include "puzzle/LevelPlayMgr.h"
+#include "puzzle/StickBev.h"
+#include "ui/SoundMgr.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+void BM_BoardFrameWithThreeMovesInFlight(benchmark::State& state) {
+    engine::Log::SetStderr(false);
+    fs::path root = fs::temp_directory_path() / ("bench-puzzle-" + std::to_string(::getpid()));
+    fs::remove_all(root);
+    fs::create_directories(root / "Assets/GamePlay/DataTable/level");
+    for (const char* folder : {"Prefabs", "Art"})
+        fs::copy(fs::path(SPINDLE_SOURCE_DIR) / "assets/Assets/GamePlay" / folder, root / "Assets/GamePlay" / folder,
+                 fs::copy_options::recursive);
+    {
+        // Sticks 0, 2 and 4 send three nuts to 1, 3 and 5 and back; the rest are full and mixed.
+        std::ofstream level(root / "Assets/GamePlay/DataTable/level/Lv_7.txt");
+        level << "{\"typeLevel\": \"Normal\", \"data\": [";
+        for (int i = 0; i < 15; ++i) {
+            int nuts = i < 6 ? (i % 2 == 0 ? 8 : 5) : 8;
+            level << (i ? ", " : "") << "{\"stick\": [";
+            for (int j = 0; j < 8; ++j) level << (j ? ", " : "") << (j < nuts ? 1 + (i + j) % 12 : 0);
+            level << "]}";
+        }
+        level << "]}";
+    }
+    {
+        engine::Runtime rt({1080, 1920, root.string()});
+        RegisterGameComponents();
+        ConfigPB::Table table;
+        for (const char* id : {"104", "105", "108"}) {
+            auto* s = table.add_sound();
+            s->set_id(id);
+            s->set_assetpath(std::string("Assets/Sounds/") + id + ".wav");
+        }
+        table.add_theme()->set_id(11);
+        DTSound sounds(table);
+        DTTheme themes(table);
+        auto* managers = engine::GameObject::Create("Managers");
+        managers->AddComponent<PlayerLocalCacheMgr>();
+        managers->AddComponent<PlayerLocalDataMgr>()->Init();
+        managers->AddComponent<SoundMgr>();
+        rt.Instantiate(*rt.Assets().LoadTemplate("Assets/GamePlay/Prefabs/Board.json"));
+        LevelPlayMgr* mgr = LevelPlayMgr::Instance;
+        NormalDataHandler::Instance->normalData->set_currlevelid(7);
+        mgr->LoadLevel(7, false);
+        rt.StepSeconds(6.0);
+        mgr->bWaitPlay = false;
+
+        bool forward[3] = {true, true, true};
+        auto keepThreeMoving = [&] {
+            for (int k = 0; k < 3; ++k) {
+                StickBev* a = mgr->StickAt(2 * k);
+                StickBev* b = mgr->StickAt(2 * k + 1);
+                if (a->bMoving() || b->bMoving()) continue;
+                if (forward[k])
+                    mgr->MoveNut(a, b, 3);
+                else
+                    mgr->MoveNut(b, a, 3);
+                forward[k] = !forward[k];
+            }
+        };
+        keepThreeMoving();
+        rt.StepFrames(3);
+        int64_t frames = 0, inFlight = 0;
+        for (auto _ : state) {
+            state.PauseTiming();
+            keepThreeMoving();
+            for (int k = 0; k < 6; ++k) inFlight += mgr->StickAt(k)->bMoving();
+            state.ResumeTiming();
+            rt.Step(1.0 / 60.0);
+            ++frames;
+        }
+        state.counters["moving_sticks_avg"] = double(inFlight) / double(frames ? frames : 1);
+        state.counters["tweens"] = double(rt.Tweens().ActiveCount());
+    }
+    fs::remove_all(root);
+}
+BENCHMARK(BM_BoardFrameWithThreeMovesInFlight)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
