@@ -1,0 +1,82 @@
+// The window's event pump: mouse and touch reach the runtime as one pointer in drawable pixels from
+// the bottom left, and closing the window asks the application to quit.
+#include <gtest/gtest.h>
+
+#include <SDL2/SDL.h>
+
+#include "engine/core/Runtime.h"
+#include "engine/platform/sdl/SdlBackend.h"
+
+using namespace engine;
+
+namespace {
+
+class EventPumpTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        SdlOptions o;
+        o.width = 400;
+        o.height = 800;
+        o.hidden = true;
+        o.vsync = false;
+        backend_ = SdlBackend::Create(rt_, o);
+        ASSERT_TRUE(backend_);
+        rt_.StepFrames(1);  // drain the window's own start-up events
+    }
+    void Push(SDL_Event e) { ASSERT_EQ(SDL_PushEvent(&e), 1); }
+    void Mouse(Uint32 type, int x, int y) {
+        SDL_Event e{};
+        e.type = type;
+        e.button.button = SDL_BUTTON_LEFT;
+        e.button.x = x;
+        e.button.y = y;
+        e.button.which = 0;
+        Push(e);
+    }
+    void Finger(Uint32 type, SDL_FingerID id, float x, float y) {
+        SDL_Event e{};
+        e.type = type;
+        e.tfinger.fingerId = id;
+        e.tfinger.x = x;
+        e.tfinger.y = y;
+        Push(e);
+    }
+    Runtime rt_{RuntimeConfig{.screenWidth = 400, .screenHeight = 800, .assetRoot = "."}};
+    std::unique_ptr<SdlBackend> backend_;
+};
+
+TEST_F(EventPumpTest, MouseAndTouchBecomeOnePointer) {
+    const float sx = float(backend_->DrawableWidth()) / 400.0f, sy = float(backend_->DrawableHeight()) / 800.0f;
+    Mouse(SDL_MOUSEBUTTONDOWN, 100, 200);
+    rt_.StepFrames(2);  // events read in one frame are seen by the next
+    EXPECT_TRUE(rt_.input().GetMouseButton());
+    EXPECT_EQ(rt_.input().MousePosition(), glm::vec2(100 * sx, float(backend_->DrawableHeight()) - 200 * sy));
+    Mouse(SDL_MOUSEBUTTONUP, 100, 200);
+    rt_.StepFrames(2);
+    EXPECT_FALSE(rt_.input().GetMouseButton());
+
+    // The first finger is the pointer; a second finger meanwhile changes nothing.
+    Finger(SDL_FINGERDOWN, 7, 0.25f, 0.75f);
+    Finger(SDL_FINGERDOWN, 8, 0.9f, 0.1f);
+    rt_.StepFrames(2);
+    EXPECT_TRUE(rt_.input().GetMouseButton());
+    EXPECT_NEAR(rt_.input().MousePosition().x, 0.25f * float(backend_->DrawableWidth()), 1.0f);
+    EXPECT_NEAR(rt_.input().MousePosition().y, 0.25f * float(backend_->DrawableHeight()), 1.0f);
+    Finger(SDL_FINGERUP, 8, 0.9f, 0.1f);
+    rt_.StepFrames(2);
+    EXPECT_TRUE(rt_.input().GetMouseButton());
+    Finger(SDL_FINGERUP, 7, 0.25f, 0.75f);
+    rt_.StepFrames(2);
+    EXPECT_FALSE(rt_.input().GetMouseButton());
+    EXPECT_FALSE(backend_->QuitRequested());
+}
+
+TEST_F(EventPumpTest, ClosingTheWindowRequestsQuit) {
+    SDL_Event e{};
+    e.type = SDL_QUIT;
+    Push(e);
+    rt_.StepFrames(1);
+    EXPECT_TRUE(backend_->QuitRequested());
+}
+
+}  // namespace
