@@ -379,8 +379,7 @@ NutBev* LevelPlayMgr::CreateNut(int32_t color, engine::GameObject* parent) {
 
 void LevelPlayMgr::Init() {
     RefreshBGSkin();
-    listStickBev.clear();
-    nutMoveRecords.clear();
+    // The lists exist from construction; the load below clears whatever board was shown.
     LoadLevel(CurrLevelId(), NormalDataHandler::Instance->CurrNormalLevelIsHard);
 }
 

@@ -117,6 +117,20 @@ TEST_F(TapRules, TappingEmptySpaceDropsBack) {
     EXPECT_NEAR(Stick(0)->TopNut()->transform().localPosition.y, 0.3f + 0.3864f, 1e-3);
 }
 
+TEST_F(TapRules, HitOnSomethingThatIsNotAStickDoesNothing) {
+    Play({{1, 1, 0}, {0, 0, 0}, {2, 2, 2}});
+    Tap(Stick(0));
+    ASSERT_EQ(mgr->currSelectStickIndex, 0);
+    // A box between the camera and stick 1 takes the ray first.
+    auto* shield = engine::GameObject::Create("Shield");
+    auto* box = shield->AddComponent<engine::BoxCollider>();
+    box->size = glm::vec3(3.0f);
+    shield->transform().SetPosition(glm::mix(camera->transform().Position(), Stick(1)->HitBox()->WorldCenter(), 0.5f));
+    Tap(Stick(1));
+    EXPECT_EQ(mgr->currSelectStickIndex, 0);
+    EXPECT_EQ(tally.moves, 0);
+}
+
 TEST_F(TapRules, GatesIgnoreTaps) {
     Play({{1, 1, 0}, {0, 0, 0}, {2, 2, 2}});
     for (bool* gate : {&mgr->bWaitPlay, &mgr->bPause, &mgr->bInitViewing}) {
