@@ -8,6 +8,8 @@
 #include "GameComponents.h"
 #include "engine/assets/AssetSystem.h"
 #include "engine/core/Runtime.h"
+#include "engine/audio/Audio.h"
+#include "engine/audio/SdlMixerDevice.h"
 #include "engine/platform/AppOptions.h"
 #include "engine/platform/Log.h"
 #include "engine/platform/Platform.h"
@@ -83,6 +85,7 @@ int main(int argc, char** argv) {
     engine::AdService::SetCurrent(&ads);
 
     std::unique_ptr<engine::SdlBackend> window;
+    std::unique_ptr<engine::SdlMixerDevice> audio;
     if (!options.headless) {
         engine::SdlOptions sdl;
         if (options.width > 0) sdl.width = options.width;
@@ -92,6 +95,9 @@ int main(int argc, char** argv) {
             std::fprintf(stderr, "spindle: cannot open a window; run `spindle --headless` instead\n");
             return 2;
         }
+        // Without a sound device the game stays silent; every sound is still recorded.
+        audio = engine::SdlMixerDevice::Create();
+        if (audio) engine::Audio::SetDevice(audio.get());
     }
 
     std::signal(SIGINT, OnSignal);
@@ -126,5 +132,6 @@ int main(int argc, char** argv) {
     rt.Quit();
     engine::AdService::SetCurrent(nullptr);
     engine::AnalyticsService::SetCurrent(nullptr);
+    engine::Audio::SetDevice(nullptr);
     return exitCode;
 }
