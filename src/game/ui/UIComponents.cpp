@@ -2,7 +2,10 @@
 #include "ui/UIComponents.h"
 
 #include "engine/core/ComponentRegistry.h"
+#include "screens/UIGuide.h"
+#include "screens/UILevelPlaying.h"
 #include "screens/UIMain.h"
+#include "screens/UIPause.h"
 #include "screens/UISpecialLevelTip.h"
 #include "screens/UITopDiamond.h"
 #include "startup/ProcedureGamePlay.h"
@@ -25,4 +28,7 @@ void RegisterUIComponents() {
     ComponentRegistry::Register<UIMain>("UIMain");
     ComponentRegistry::Register<UISpecialLevelTip>("UISpecialLevelTip");
     ComponentRegistry::Register<UITopDiamond>("UITopDiamond");
+    ComponentRegistry::Register<UILevelPlaying>("UILevelPlaying");
+    ComponentRegistry::Register<UIPause>("UIPause");
+    ComponentRegistry::Register<UIGuide>("UIGuide");
 }

@@ -1,0 +1,78 @@
+// Guide screen.
+#include "screens/UIGuide.h"
+
+#include "engine/core/GameObject.h"
+#include "engine/core/PropReader.h"
+#include "engine/ui/Animator.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/RectTransform.h"
+#include "framework/GpEventMgr.h"
+#include "framework/GpEvtSystem.h"
+#include "playerdata/NormalDataHandler.h"
+#include "puzzle/LevelPlayMgr.h"
+#include "ui/UIMgr.h"
+
+void UIGuide::Load(engine::PropReader& p) {
+    UIBase::Load(p);
+    p.ObjectRef("guide1", guide1);
+    p.ObjectRef("guide2", guide2);
+}
+
+void UIGuide::OnInit() {
+    UIBase::OnInit();
+    const int32_t levelId = NormalDataHandler::Instance->CurrNormalLevelId();
+    if (levelId == 2)
+        PlayGuide2();
+    else if (levelId == 1)
+        PlayGuide1();
+}
+
+void UIGuide::OnClose(bool bRecycle) {
+    UIBase::OnClose(bRecycle);
+    if (EventHandlerIndex() != 0) GpEvtSystem::ClearUpEventHandle(this);
+}
+
+// The lessons are owned by the screen, so closing it from outside ends a wait that no event can end.
+void UIGuide::PlayGuide1() { engine::StartTask(this, Guide1()); }
+
+void UIGuide::PlayGuide2() { engine::StartTask(this, Guide2()); }
+
+engine::Task UIGuide::Guide1() {
+    engine::GameObject* panel = guide1.Get();
+    if (!panel) co_return;
+    panel->SetActive(true);
+    if (auto* pulse = panel->GetComponent<engine::Animator>(); pulse && pulse->HasState("Tap")) pulse->Play("Tap");
+    engine::Ref<UIGuide> self(this);
+    auto done = [self](EventArgsBase*) {
+        if (UIGuide* me = self.Get()) me->bWaitPop = false;
+    };
+    bWaitPop = true;
+    GpEvtSystem::Register<LevelPlayMgr::LevelPopNutEvent>(GpEventMgr::Instance(), this, done);
+    while (bWaitPop) co_await engine::Wait(kPollMs);
+
+    // From here a further lift ends the lesson as well as the move.
+    bWaitPop = true;
+    GpEvtSystem::Register<LevelPlayMgr::LevelMoveNutEvent>(GpEventMgr::Instance(), this, done);
+    if ((panel = guide1.Get())) {
+        if (engine::GameObject* prompt = panel->Find("GuidePromptText")) prompt->SetActive(false);
+        if (auto* rect = panel->GetComponent<engine::RectTransform>()) rect->anchoredPosition = glm::vec2(150.0f, -172.0f);
+    }
+    while (bWaitPop) co_await engine::Wait(kPollMs);
+    UIMgr::Instance->CloseUI<UIGuide>(false);
+}
+
+engine::Task UIGuide::Guide2() {
+    engine::GameObject* panel = guide2.Get();
+    if (!panel) co_return;
+    panel->SetActive(true);
+    for (const char* name : {"NormalHand", "TouchlHand"})
+        if (engine::GameObject* hand = panel->Find(name))
+            if (auto* img = hand->GetComponent<engine::Image>()) img->SetEnabled(false);
+    engine::Ref<UIGuide> self(this);
+    bWaitWin = true;
+    GpEvtSystem::Register<LevelPlayMgr::LevelWinEvent>(GpEventMgr::Instance(), this, [self](EventArgsBase*) {
+        if (UIGuide* me = self.Get()) me->bWaitWin = false;
+    });
+    while (bWaitWin) co_await engine::Wait(kPollMs);
+    UIMgr::Instance->CloseUI<UIGuide>(false);
+}

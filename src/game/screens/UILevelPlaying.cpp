@@ -1,0 +1,369 @@
+// Playing screen.
+#include "screens/UILevelPlaying.h"
+
+#include <string>
+
+#include "config/DTLevelAdReward.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/PropReader.h"
+#include "engine/core/Runtime.h"
+#include "engine/platform/Log.h"
+#include "engine/platform/Random.h"
+#include "engine/render/ParticleSystem.h"
+#include "engine/tween/Tween.h"
+#include "engine/ui/Animator.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/Text.h"
+#include "engine/ui/UiTween.h"
+#include "framework/GpEventMgr.h"
+#include "framework/GpEvtSystem.h"
+#include "playerdata/NormalDataHandler.h"
+#include "playerdata/PlayerLocalCacheMgr.h"
+#include "puzzle/LevelPlayMgr.h"
+#include "puzzle/StickBev.h"
+#include "screens/UIPause.h"
+#include "screens/UITopDiamond.h"
+#include "services/RewardAdMgr.h"
+#include "ui/UIMgr.h"
+
+namespace {
+
+float GameNow() { return float(engine::Runtime::Current().time().GameTime()); }
+
+void SetShown(const engine::Ref<engine::GameObject>& go, bool on) {
+    if (engine::GameObject* g = go.Get()) g->SetActive(on);
+}
+
+template <class T>
+void SetShown(const engine::Ref<T>& c, bool on) {
+    if (T* t = c.Get()) t->gameObject()->SetActive(on);
+}
+
+template <class T>
+bool IsShown(const engine::Ref<T>& c) {
+    T* t = c.Get();
+    return t && t->gameObject()->ActiveSelf();
+}
+
+}  // namespace
+
+void UILevelPlaying::Load(engine::PropReader& p) {
+    UIBase::Load(p);
+    p.ObjectRef("panelVictoryStep", panelVictoryStep);
+    p.ObjectRef("tfPopupStartLevel", tfPopupStartLevel);
+    p.ComponentRef("btnRemoveAds", btnRemoveAds);
+    p.ComponentRef("buttonListLevel", buttonListLevel);
+    p.ComponentRef("btnPause", btnPause);
+    p.ComponentRef("btnSkip", btnSkip);
+    p.ComponentRef("btnRollBack", btnRollBack);
+    p.ComponentRef("btnAddStick", btnAddStick);
+    p.ComponentRef("btnRestart", btnRestart);
+    p.ComponentRef("btnReward", btnReward);
+    p.ComponentRef("PopupAddItem", PopupAddItem);
+    p.ComponentRef("PopupNoMove", PopupNoMove);
+    p.ComponentRef("topDiamondUI", topDiamondUI);
+    p.ObjectRef("tfNoMorePossibleMove", tfNoMorePossibleMove);
+    p.ComponentRef("fxNormal", fxNormal);
+    p.ComponentRef("fxHard", fxHard);
+    p.ComponentRef("winAnimator", winAnimator);
+    p.ComponentRef("tLevel", tLevel);
+    p.ObjectRef("step", step);
+    p.ObjectRef("tfRollAdd", tfRollAdd);
+    p.ObjectRef("tfStickAdd", tfStickAdd);
+    p.ObjectRef("tfAddStickTip", tfAddStickTip);
+    p.ComponentRef("textReward", textReward);
+    p.ObjectRef("tfRewardGem", tfRewardGem);
+    p.ObjectRef("tfRewardUndo", tfRewardUndo);
+    p.ObjectRef("tfRewardStick", tfRewardStick);
+    p.ComponentRef("tRollBack", tRollBack);
+    p.ComponentRef("tAddStick", tAddStick);
+    p.ComponentRef("btnCloseMoreItem", btnCloseMoreItem);
+    p.ComponentRef("btnWatchAdsItem", btnWatchAdsItem);
+    p.ObjectRef("imageItemRollBack", imageItemRollBack);
+    p.ObjectRef("imageItemAddStick", imageItemAddStick);
+    p.ComponentRef("btnBuyItem", btnBuyItem);
+    p.ObjectRef("imageItemRollBack2", imageItemRollBack2);
+    p.ObjectRef("imageItemAddStick2", imageItemAddStick2);
+}
+
+void UILevelPlaying::OnInit() {
+    UIBase::OnInit();
+    lastRefreshAdRewardTime = GameNow();
+
+    engine::Ref<UILevelPlaying> self(this);
+    IEventHandle* bus = GpEventMgr::Instance();
+    GpEvtSystem::Register<LevelPlayMgr::LevelWinEvent>(bus, this, [self](EventArgsBase* e) {
+        auto* win = static_cast<LevelPlayMgr::LevelWinEvent*>(e);
+        if (UILevelPlaying* me = self.Get()) me->PlayWin(win->bSkip, win->bFinishLevel);
+    });
+    GpEvtSystem::Register<StickBev::StickEndEvent>(bus, this, [self](EventArgsBase*) {
+        if (UILevelPlaying* me = self.Get())
+            if (engine::ParticleSystem* fx = me->fxNormal.Get()) fx->Play();
+    });
+    GpEvtSystem::Register<LevelPlayMgr::LevelNotContinueEvent>(bus, this, [self](EventArgsBase*) {
+        if (UILevelPlaying* me = self.Get()) me->OnNotContinue();
+    });
+    GpEvtSystem::Register<LevelPlayMgr::LevelMoveNutEvent>(bus, this, [](EventArgsBase*) {});
+
+    BindButtons();
+    RefreshLeveInfo();
+    RefreshPropCount();
+    RefreshAdReward(true);
+}
+
+void UILevelPlaying::BindButtons() {
+    engine::Ref<UILevelPlaying> self(this);
+    auto bind = [this, self](const engine::Ref<engine::Button>& ref, const char* name, void (UILevelPlaying::*fn)()) {
+        if (engine::Button* b = Btn(ref, name))
+            b->AddListener([self, fn] {
+                if (UILevelPlaying* me = self.Get()) (me->*fn)();
+            });
+    };
+    if (engine::Button* b = Btn(btnSkip, "btnSkip"))
+        b->AddListener([self] {
+            RewardAdMgr* ads = RewardAdMgr::Instance;
+            if (!ads) return;
+            ads->ShowAd([self] {
+                LevelPlayMgr::Instance->SkipLevel();
+                if (UILevelPlaying* me = self.Get()) SetShown(me->tfAddStickTip, false);
+            });
+        });
+    bind(btnReward, "btnReward", &UILevelPlaying::OnClickReward);
+    bind(btnRollBack, "btnRollBack", &UILevelPlaying::OnClickRollBack);
+    bind(btnAddStick, "btnAddStick", &UILevelPlaying::OnClickAddStick);
+    if (engine::Button* b = Btn(btnRestart, "btnRestart"))
+        b->AddListener([self] {
+            RewardAdMgr* ads = RewardAdMgr::Instance;
+            if (!ads || !ads->bLoaded) return;
+            ads->ShowAd([self] {
+                LevelPlayMgr::Instance->RefreshLevel();
+                if (UILevelPlaying* me = self.Get()) SetShown(me->tfAddStickTip, false);
+            });
+        });
+    if (engine::Button* b = Btn(btnPause, "btnPause"))
+        b->AddListener([] { UIMgr::Instance->OpenUI<UIPause>(nullptr); });
+    bind(PopupAddItem, "PopupAddItem", &UILevelPlaying::CloseGetMoveProp);
+    bind(btnCloseMoreItem, "btnCloseMoreItem", &UILevelPlaying::CloseGetMoveProp);
+    bind(btnBuyItem, "btnBuyItem", &UILevelPlaying::OnClickBuyItem);
+    bind(btnWatchAdsItem, "btnWatchAdsItem", &UILevelPlaying::OnClickWatchAdsItem);
+}
+
+void UILevelPlaying::OnUpdate() {
+    UIBase::OnUpdate();
+    RefreshAdReward(false);
+}
+
+void UILevelPlaying::OnClose(bool bRecycle) {
+    UIBase::OnClose(bRecycle);
+    if (EventHandlerIndex() != 0) GpEvtSystem::ClearUpEventHandle(this);
+}
+
+void UILevelPlaying::RefreshLeveInfo() {
+    NormalDataHandler* data = NormalDataHandler::Instance;
+    if (engine::Text* t = tLevel.Get()) t->SetEnabled(true);
+    const int32_t levelId = data->CurrNormalLevelId();
+    if (data->CurrIsNormalLevel) {
+        SetShown(step, levelId > 4);
+        if (engine::Text* t = tLevel.Get()) t->text = "LEVEL " + std::to_string(levelId);
+        if (engine::GameObject* s = step.Get()) {
+            const bool hard = data->CurrNormalLevelIsHard;
+            const bool shown[4] = {!hard, hard, !hard, hard};
+            for (size_t i = 0; i < 4 && i < s->ChildCount(); ++i) s->Child(i)->SetActive(shown[i]);
+        }
+    } else {
+        if (engine::Text* t = tLevel.Get()) t->text = "SPECIAL";
+        SetShown(step, false);
+    }
+    // The early levels teach the bare rules: no props, no skipping.
+    if (levelId <= 4) {
+        SetShown(btnSkip, false);
+        SetShown(btnRollBack, false);
+        SetShown(btnAddStick, false);
+        SetShown(btnRestart, false);
+        if (levelId <= 2) UIMgr::Instance->OpenUI("UIGuide", nullptr);
+    }
+    if (LevelPlayMgr::Instance->levelData.data_size() >= kStartTipStickCount) PlayHardTip();
+}
+
+void UILevelPlaying::RefreshPropCount() {
+    NormalDataHandler* data = NormalDataHandler::Instance;
+    const int32_t undo = data->PropUndoCount();
+    const int32_t sticks = data->PropAddRowCount();
+    if (engine::Text* t = tRollBack.Get()) t->text = std::to_string(undo);
+    if (engine::Text* t = tAddStick.Get()) t->text = std::to_string(sticks);
+    SetShown(tfRollAdd, undo <= 0);
+    SetShown(tfStickAdd, sticks <= 0);
+}
+
+void UILevelPlaying::RefreshAdReward(bool bInit) {
+    const float now = GameNow();
+    if (!bInit) {
+        if (now - lastRefreshAdRewardTime < kAdRewardPeriod) return;
+        // Gone for one frame, then back with a fresh offer: the player sees the offer change.
+        if (IsShown(btnReward)) {
+            SetShown(btnReward, false);
+            return;
+        }
+        SetShown(btnReward, true);
+    }
+    lastRefreshAdRewardTime = now;
+    adRewardType = engine::Random::Shared().Range(0, 3);
+    const auto type = ConfigPB::AdRewardType(adRewardType);
+    const ConfigPB::LevelAdReward* row = DTLevelAdReward::Instance->dicLevelAdRewards.Find(type);
+    if (!row || row->addrewardcount_size() == 0) {
+        // Without amounts there is nothing to offer: keep the button away until the next draw.
+        engine::Log::Error("UILevelPlaying: no ad-reward amounts for reward type " + std::to_string(adRewardType));
+        SetShown(btnReward, false);
+        return;
+    }
+    adRewardCount = row->addrewardcount(engine::Random::Shared().Range(0, row->addrewardcount_size()));
+    if (engine::Text* t = textReward.Get()) t->text = std::to_string(adRewardCount);
+    SetShown(tfRewardUndo, false);
+    SetShown(tfRewardStick, false);
+    SetShown(tfRewardGem, false);
+    switch (type) {
+        case ConfigPB::AdRewardType_UndoLastMove: SetShown(tfRewardUndo, true); break;
+        case ConfigPB::AdRewardType_AddStick: SetShown(tfRewardStick, true); break;
+        default: SetShown(tfRewardGem, true); break;
+    }
+}
+
+void UILevelPlaying::OnClickReward() {
+    RewardAdMgr* ads = RewardAdMgr::Instance;
+    if (!ads || !ads->bLoaded) return;
+    lastRefreshAdRewardTime = GameNow();
+    SetShown(btnReward, false);
+    engine::Ref<UILevelPlaying> self(this);
+    ads->ShowAd([self] {
+        UILevelPlaying* me = self.Get();
+        if (!me) return;
+        NormalDataHandler* data = NormalDataHandler::Instance;
+        // The amount on offer when the ad ends, as the player last saw it.
+        const int amount = me->adRewardCount;
+        switch (me->adRewardType) {
+            case ConfigPB::AdRewardType_UndoLastMove: data->SetPropUndoCount(data->PropUndoCount() + amount); break;
+            case ConfigPB::AdRewardType_AddStick: data->SetPropAddRowCount(data->PropAddRowCount() + amount); break;
+            default: data->SetGoldCount(data->GoldCount() + amount); break;
+        }
+        me->RefreshPropCount();
+    });
+}
+
+void UILevelPlaying::OnClickRollBack() {
+    if (NormalDataHandler::Instance->PropUndoCount() <= 0) {
+        bCurrGetPropUndo = true;
+        GetMoveProp();
+        return;
+    }
+    LevelPlayMgr::Instance->CacelMove();
+    SetShown(tfAddStickTip, false);
+    RefreshPropCount();
+}
+
+void UILevelPlaying::OnClickAddStick() {
+    if (NormalDataHandler::Instance->PropAddRowCount() <= 0) {
+        bCurrGetPropUndo = false;
+        GetMoveProp();
+    } else {
+        LevelPlayMgr::Instance->AddStick();
+        RefreshPropCount();
+    }
+    SetShown(tfAddStickTip, false);
+}
+
+void UILevelPlaying::OnNotContinue() {
+    if (engine::GameObject* banner = tfNoMorePossibleMove.Get(); banner && !banner->ActiveSelf()) {
+        banner->SetActive(true);
+        if (auto* rect = banner->GetComponent<engine::RectTransform>()) {
+            rect->anchoredPosition = glm::vec2(0.0f);
+            engine::Ref<engine::GameObject> ref(banner);
+            engine::UiTween::AnchorPosY(*rect, 100.0f, 1.0f).OnComplete([ref] {
+                if (engine::GameObject* g = ref.Get()) g->SetActive(false);
+            });
+        }
+    }
+    PlayerLocalCacheMgr* cache = PlayerLocalCacheMgr::instance;
+    if (cache && cache->IsPlayAddStickTip()) {
+        cache->SetIsPlayAddStickTip(false);
+        SetShown(tfAddStickTip, true);
+    }
+}
+
+void UILevelPlaying::GetMoveProp() {
+    LevelPlayMgr::Instance->bPause = true;
+    SetShown(PopupAddItem, true);
+    SetShown(imageItemRollBack, bCurrGetPropUndo);
+    SetShown(imageItemRollBack2, bCurrGetPropUndo);
+    SetShown(imageItemAddStick, !bCurrGetPropUndo);
+    SetShown(imageItemAddStick2, !bCurrGetPropUndo);
+    if (UITopDiamond* gems = topDiamondUI.Get()) {
+        gems->gameObject()->SetActive(true);
+        gems->RefreshDiamondCount();
+    }
+}
+
+void UILevelPlaying::CloseGetMoveProp() {
+    LevelPlayMgr::Instance->bPause = false;
+    SetShown(PopupAddItem, false);
+    SetShown(topDiamondUI, false);
+}
+
+void UILevelPlaying::OnClickBuyItem() {
+    NormalDataHandler* data = NormalDataHandler::Instance;
+    if (data->GoldCount() < kPopupPrice) return;
+    data->SetGoldCount(data->GoldCount() - kPopupPrice);
+    if (bCurrGetPropUndo)
+        data->SetPropUndoCount(data->PropUndoCount() + kPopupBuyAmount);
+    else
+        data->SetPropAddRowCount(data->PropAddRowCount() + kPopupBuyAmount);
+    RefreshPropCount();
+    if (UITopDiamond* gems = topDiamondUI.Get()) gems->RefreshDiamondCount();
+}
+
+void UILevelPlaying::OnClickWatchAdsItem() {
+    RewardAdMgr* ads = RewardAdMgr::Instance;
+    if (!ads || !ads->bLoaded) return;
+    engine::Ref<UILevelPlaying> self(this);
+    const bool undo = bCurrGetPropUndo;
+    ads->ShowAd([self, undo] {
+        NormalDataHandler* data = NormalDataHandler::Instance;
+        if (undo)
+            data->SetPropUndoCount(data->PropUndoCount() + kPopupAdAmount);
+        else
+            data->SetPropAddRowCount(data->PropAddRowCount() + kPopupAdAmount);
+        if (UILevelPlaying* me = self.Get()) me->RefreshPropCount();
+    });
+}
+
+void UILevelPlaying::PlayHardTip() { engine::StartTask(this, HardTip()); }
+
+engine::Task UILevelPlaying::HardTip() {
+    SetShown(tfPopupStartLevel, true);
+    co_await engine::Wait(kStartTipMs);
+    SetShown(tfPopupStartLevel, false);
+}
+
+void UILevelPlaying::PlayWin(bool bSkip, bool bFinishLevel) { engine::StartTask(this, Win(bSkip, bFinishLevel)); }
+
+// Owned by the screen: abandoning the level closes the screen, and with it a victory that would
+// otherwise load the next stage over the main screen's board.
+engine::Task UILevelPlaying::Win(bool bSkip, bool bFinishLevel) {
+    if (!bSkip) co_await engine::Wait(1000);
+    if (engine::ParticleSystem* fx = fxHard.Get()) fx->Play();
+    co_await engine::Wait(1200);
+    SetShown(panelVictoryStep, true);
+    co_await engine::Wait(1000);
+    if (engine::Animator* a = winAnimator.Get()) a->Play("VictoryStepback");
+    co_await engine::Wait(800);
+    SetShown(panelVictoryStep, false);
+    if (bFinishLevel) {
+        UIMgr::Instance->CloseUI<UILevelPlaying>(true);
+        UIMgr::Instance->OpenUI("UILevelComplete", nullptr);
+        co_return;
+    }
+    LevelPlayMgr::Instance->LoadNextNormalLevel();
+    RefreshLeveInfo();
+    RefreshPropCount();
+    LevelPlayMgr::Instance->bWaitPlay = false;
+}

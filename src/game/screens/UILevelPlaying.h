@@ -1,0 +1,99 @@
+// The screen over the board while a level is played: title and stage marker, props and their
+// popup, the ad-reward offer, the no-move banner and the victory sequence.
+#pragma once
+
+#include <cstdint>
+
+#include "engine/core/Object.h"
+#include "engine/task/Task.h"
+#include "framework/IEventHandle.h"
+#include "ui/UIBase.h"
+
+namespace engine {
+class Animator;
+class Button;
+class GameObject;
+class ParticleSystem;
+class Text;
+}  // namespace engine
+class UITopDiamond;
+
+class UILevelPlaying : public UIBase, public IEventHandle {
+public:
+    static constexpr float kAdRewardPeriod = 15.0f;  // seconds of game time
+    static constexpr int kPopupPrice = 150;
+    static constexpr int kPopupBuyAmount = 7;
+    static constexpr int kPopupAdAmount = 5;
+    static constexpr int kStartTipStickCount = 8;
+    static constexpr int kStartTipMs = 2375;
+
+    bool bCurrGetPropUndo = false;
+    float lastRefreshAdRewardTime = 0.0f;
+    int adRewardType = 0;  // AdRewardType: 0 undo, 1 extra stick, 2 gems
+    int adRewardCount = 0;
+
+    engine::Ref<engine::GameObject> panelVictoryStep;
+    engine::Ref<engine::GameObject> tfPopupStartLevel;
+    engine::Ref<engine::Button> btnRemoveAds;
+    engine::Ref<engine::Button> buttonListLevel;
+    engine::Ref<engine::Button> btnPause;
+    engine::Ref<engine::Button> btnSkip;
+    engine::Ref<engine::Button> btnRollBack;
+    engine::Ref<engine::Button> btnAddStick;
+    engine::Ref<engine::Button> btnRestart;
+    engine::Ref<engine::Button> btnReward;
+    engine::Ref<engine::Button> PopupAddItem;
+    engine::Ref<engine::Button> PopupNoMove;
+    engine::Ref<UITopDiamond> topDiamondUI;
+    engine::Ref<engine::GameObject> tfNoMorePossibleMove;
+    engine::Ref<engine::ParticleSystem> fxNormal;
+    engine::Ref<engine::ParticleSystem> fxHard;
+    engine::Ref<engine::Animator> winAnimator;
+    engine::Ref<engine::Text> tLevel;
+    engine::Ref<engine::GameObject> step;
+    engine::Ref<engine::GameObject> tfRollAdd;
+    engine::Ref<engine::GameObject> tfStickAdd;
+    engine::Ref<engine::GameObject> tfAddStickTip;
+    engine::Ref<engine::Text> textReward;
+    engine::Ref<engine::GameObject> tfRewardGem;
+    engine::Ref<engine::GameObject> tfRewardUndo;
+    engine::Ref<engine::GameObject> tfRewardStick;
+    engine::Ref<engine::Text> tRollBack;
+    engine::Ref<engine::Text> tAddStick;
+    engine::Ref<engine::Button> btnCloseMoreItem;
+    engine::Ref<engine::Button> btnWatchAdsItem;
+    engine::Ref<engine::GameObject> imageItemRollBack;
+    engine::Ref<engine::GameObject> imageItemAddStick;
+    engine::Ref<engine::Button> btnBuyItem;
+    engine::Ref<engine::GameObject> imageItemRollBack2;
+    engine::Ref<engine::GameObject> imageItemAddStick2;
+
+    int32_t EventHandlerIndex() const override { return eventHandlerIndex; }
+    void SetEventHandlerIndex(int32_t v) override { eventHandlerIndex = v; }
+
+    void OnInit() override;
+    void OnUpdate() override;
+    void OnClose(bool bRecycle) override;
+    void Load(engine::PropReader& props) override;
+
+    void RefreshLeveInfo();
+    void RefreshPropCount();
+    void RefreshAdReward(bool bInit);
+    void PlayHardTip();
+    void PlayWin(bool bSkip, bool bFinishLevel);
+    void GetMoveProp();
+    void CloseGetMoveProp();
+    void OnClickBuyItem();
+    void OnClickWatchAdsItem();
+
+private:
+    void BindButtons();
+    void OnClickReward();
+    void OnClickRollBack();
+    void OnClickAddStick();
+    void OnNotContinue();
+    engine::Task HardTip();
+    engine::Task Win(bool bSkip, bool bFinishLevel);
+
+    int32_t eventHandlerIndex = 0;
+};
