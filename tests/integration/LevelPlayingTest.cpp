@@ -1,0 +1,350 @@
+// The playing screen over the real board: what each level shows, the victory sequence into the
+// hard stage and out to the level-complete screen, skip and restart behind ads, the prop popup,
+// the no-move banner and its one-time hint, the ad-reward offer.
+#include "LevelPlayingTest.h"
+
+#include <algorithm>
+#include <deque>
+#include <functional>
+#include <map>
+#include <vector>
+
+#include "framework/GpEventMgr.h"
+#include "framework/GpEvtSystem.h"
+#include "playerdata/PlayerLocalCacheMgr.h"
+#include "screens/UILevelPlaying.h"
+#include "screens/UITopDiamond.h"
+
+using namespace playing;
+
+namespace {
+
+// Records when the board posts its win, on the game clock.
+struct WinWatch : IEventHandle {
+    int32_t index = 0;
+    std::vector<double> at;
+    std::vector<bool> skipped;
+    GameHarness* game;
+    explicit WinWatch(GameHarness& g) : game(&g) {
+        GpEvtSystem::Register<LevelPlayMgr::LevelWinEvent>(GpEventMgr::Instance(), this, [this](EventArgsBase* e) {
+            at.push_back(game->rt().time().GameTime());
+            skipped.push_back(static_cast<LevelPlayMgr::LevelWinEvent*>(e)->bSkip);
+        });
+    }
+    ~WinWatch() override {
+        if (index) GpEvtSystem::ClearUpEventHandle(this);
+    }
+    int32_t EventHandlerIndex() const override { return index; }
+    void SetEventHandlerIndex(int32_t v) override { index = v; }
+};
+
+UILevelPlaying* Screen() { return UIMgr::Instance->FindUI<UILevelPlaying>(); }
+
+// Game time from the win until the victory panel shows.
+double VictoryPanelDelay(GameHarness& game, const WinWatch& watch) {
+    EXPECT_TRUE(game.StepUntil([&] { return Shown(game, "Victory/panelVictoryStep"); }, 6.0));
+    return watch.at.empty() ? -1.0 : game.rt().time().GameTime() - watch.at.back();
+}
+
+// The shortest run of legal moves from the level's start that leaves the board unwon and stuck.
+bool FindStuck(const levels::LevelBoard& start, std::vector<levels::Move>& path) {
+    struct Seen {
+        std::string parent;
+        levels::Move move;
+    };
+    std::map<std::string, Seen> seen{{start.ToString(), {}}};
+    std::deque<levels::LevelBoard> queue{start};
+    while (!queue.empty() && seen.size() < 100000) {
+        levels::LevelBoard b = queue.front();
+        queue.pop_front();
+        if (!b.IsWon() && !b.CanContinue()) {
+            for (std::string k = b.ToString(); !seen[k].parent.empty(); k = seen[k].parent) path.push_back(seen[k].move);
+            std::reverse(path.begin(), path.end());
+            return true;
+        }
+        for (const levels::Move& m : b.LegalMoves()) {
+            levels::LevelBoard next = b;
+            if (next.Apply(m.from, m.to) == 0) continue;
+            if (seen.emplace(next.ToString(), Seen{b.ToString(), m}).second) queue.push_back(next);
+        }
+    }
+    return false;
+}
+
+}  // namespace
+
+TEST(LevelPlaying, EarlyLevelsHidePropsAndSkipAndTheFirstTwoOpenTheGuide) {
+    struct Case {
+        int level;
+        bool props;
+        bool guide;
+    };
+    for (const Case& c : {Case{1, false, true}, Case{2, false, true}, Case{3, false, false}, Case{4, false, false},
+                          Case{5, true, false}}) {
+        SCOPED_TRACE("level " + std::to_string(c.level));
+        Booted game(SavedGame{.level = c.level});
+        ASSERT_TRUE(StartLevel(*game));
+        for (const char* b : {"btnSkip", "btnRollBack", "btnAddStick", "btnRestart"})
+            EXPECT_EQ(Shown(*game, b), c.props) << b;
+        EXPECT_EQ(UIMgr::Instance->IsShow("UIGuide"), c.guide);
+        EXPECT_EQ(TextOf(*game, "tLevel"), "LEVEL " + std::to_string(c.level));
+        EXPECT_EQ(Shown(*game, "step"), c.level > 4);
+        EXPECT_TRUE(Shown(*game, "btnPause"));
+    }
+}
+
+TEST(LevelPlaying, LevelFivePlaysItsFirstStageIntoTheHardStageOnTheSameScreenThenCompletes) {
+    Booted game(SavedGame{.level = 5});
+    ASSERT_TRUE(StartLevel(*game));
+    UILevelPlaying* screen = Screen();
+    ASSERT_NE(screen, nullptr);
+    EXPECT_EQ(TextOf(*game, "tLevel"), "LEVEL 5");
+    const std::vector<std::string> marks = {"step/Stage1Now", "step/Stage1Done", "step/Stage2Later", "step/Stage2Now"};
+    auto markers = [&] {
+        std::vector<bool> v;
+        for (auto& m : marks) v.push_back(Shown(*game, m));
+        return v;
+    };
+    EXPECT_EQ(markers(), (std::vector<bool>{true, false, true, false}));
+
+    WinWatch watch(*game);
+    ASSERT_TRUE(PlayToWin(*game));
+    ASSERT_EQ(watch.at.size(), 1u);
+    EXPECT_FALSE(watch.skipped[0]);
+    // 1 s before the effect, 1.2 s more before the panel.
+    EXPECT_NEAR(VictoryPanelDelay(*game, watch), 2.2, 0.05);
+    EXPECT_TRUE(game->StepUntil([&] { return !Shown(*game, "Victory/panelVictoryStep"); }, 3.0));
+    ASSERT_TRUE(game->StepUntil(BoardReady, 10.0));
+    EXPECT_EQ(Screen(), screen) << "the hard stage plays on the same screen";
+    EXPECT_TRUE(NormalDataHandler::Instance->CurrNormalLevelIsHard);
+    EXPECT_EQ(TextOf(*game, "tLevel"), "LEVEL 5");
+    EXPECT_EQ(markers(), (std::vector<bool>{false, true, false, true}));
+    EXPECT_FALSE(LevelPlayMgr::Instance->bWaitPlay);
+
+    ASSERT_TRUE(PlayToWin(*game));
+    ASSERT_EQ(watch.at.size(), 2u);
+    EXPECT_TRUE(game->StepUntil([] { return !UIMgr::Instance->IsShow("UILevelPlaying"); }, 6.0));
+    EXPECT_EQ(NormalDataHandler::Instance->CurrNormalLevelId(), 6);
+    // Needs the level-complete screen's template and class in the game.
+    EXPECT_TRUE(UIMgr::Instance->IsShow("UILevelComplete"));
+}
+
+TEST(LevelPlaying, SkipBehindAWatchedAdWinsAtOnceAndLeavesOutTheFirstWait) {
+    Booted game(SavedGame{.level = 6});
+    ASSERT_TRUE(StartLevel(*game));
+    ASSERT_TRUE(AdReady(*game));
+    WinWatch watch(*game);
+    ASSERT_TRUE(ClickOn(*game, "btnSkip"));
+    EXPECT_TRUE(watch.at.empty()) << "no win before the ad is watched";
+    ASSERT_TRUE(WatchAd(*game));
+    ASSERT_EQ(watch.at.size(), 1u);
+    EXPECT_TRUE(watch.skipped[0]);
+    EXPECT_NEAR(VictoryPanelDelay(*game, watch), 1.2, 0.05);
+    ASSERT_TRUE(game->StepUntil(BoardReady, 10.0));
+    EXPECT_TRUE(NormalDataHandler::Instance->CurrNormalLevelIsHard);
+}
+
+TEST(LevelPlaying, SkippedAdDoesNotSkip) {
+    Booted game(SavedGame{.level = 6});
+    ASSERT_TRUE(StartLevel(*game));
+    ASSERT_TRUE(AdReady(*game));
+    WinWatch watch(*game);
+    ASSERT_TRUE(ClickOn(*game, "btnSkip"));
+    ASSERT_TRUE(game->Click(std::string(engine::LocalAdService::kOverlayName) + "/btnSkip"));
+    game->Seconds(2.0);
+    EXPECT_TRUE(watch.at.empty());
+    EXPECT_TRUE(BoardReady());
+}
+
+TEST(LevelPlaying, RestartBehindAnAdRebuildsTheBoardWithAnEmptyUndoHistory) {
+    Booted game(SavedGame{.level = 6});
+    ASSERT_TRUE(StartLevel(*game));
+    const ConfigPB::LevelData level = LevelPlayMgr::Instance->levelData;
+    levels::SolveResult plan = Plan();
+    ASSERT_TRUE(plan.Solvable());
+    Move(*game, plan.moves[0].from, plan.moves[0].to);
+    ASSERT_EQ(LevelPlayMgr::Instance->nutMoveRecords.size(), 1u);
+    engine::Ref<StickBev> oldFirst(LevelPlayMgr::Instance->StickAt(0));
+
+    ASSERT_TRUE(AdReady(*game));
+    ASSERT_TRUE(ClickOn(*game, "btnRestart"));
+    EXPECT_EQ(LevelPlayMgr::Instance->nutMoveRecords.size(), 1u) << "nothing before the ad is watched";
+    ASSERT_TRUE(WatchAd(*game));
+    ASSERT_TRUE(game->StepUntil(BoardReady, 10.0));
+    EXPECT_TRUE(LevelPlayMgr::Instance->nutMoveRecords.empty());
+    EXPECT_FALSE(oldFirst.Get()) << "the old sticks are gone";
+    ASSERT_EQ(int(LevelPlayMgr::Instance->listStickBev.size()), level.data_size());
+    for (int i = 0; i < level.data_size(); ++i) {
+        int nuts = 0;
+        for (int c : level.data(i).stick()) nuts += c != 0;
+        EXPECT_EQ(LevelPlayMgr::Instance->StickAt(i)->NutCount(), nuts) << "stick " << i;
+    }
+}
+
+TEST(LevelPlaying, PropPopupSellsSevenForOneHundredFiftyGemsAndFiveForAnAdAndPausesTheBoard) {
+    struct Case {
+        const char* button;
+        bool undo;
+    };
+    for (const Case& c : {Case{"btnRollBack", true}, Case{"btnAddStick", false}}) {
+        SCOPED_TRACE(c.button);
+        Booted game(SavedGame{.level = 6, .gold = 299, .undo = 0, .sticks = 0});
+        ASSERT_TRUE(StartLevel(*game));
+        NormalDataHandler* data = NormalDataHandler::Instance;
+        auto count = [&] { return c.undo ? data->PropUndoCount() : data->PropAddRowCount(); };
+        const std::string shown = c.undo ? "RollBack" : "AddStick";
+        const std::string other = c.undo ? "AddStick" : "RollBack";
+        EXPECT_TRUE(Shown(*game, c.undo ? "btnRollBack/tfRollAdd" : "btnAddStick/tfStickAdd"));
+        const size_t sticksBefore = LevelPlayMgr::Instance->listStickBev.size();
+
+        ASSERT_TRUE(ClickOn(*game, c.button));
+        ASSERT_TRUE(Shown(*game, "PopupAddItem"));
+        EXPECT_TRUE(Shown(*game, "PopupAddItem/Window/imageItem" + shown));
+        EXPECT_FALSE(Shown(*game, "PopupAddItem/Window/imageItem" + other));
+        EXPECT_TRUE(Shown(*game, "PopupAddItem/Window/btnWatchAdsItem/imageItem" + shown + "2"));
+        EXPECT_FALSE(Shown(*game, "PopupAddItem/Window/btnWatchAdsItem/imageItem" + other + "2"));
+        ASSERT_TRUE(Shown(*game, "topDiamondUI"));
+        EXPECT_EQ(TextOf(*game, "topDiamondUI/tDiamond"), "299");
+        EXPECT_EQ(LevelPlayMgr::Instance->listStickBev.size(), sticksBefore) << "no stick without one to spend";
+
+        ASSERT_TRUE(ClickOn(*game, "PopupAddItem/Window/btnBuyItem"));
+        EXPECT_EQ(data->GoldCount(), 149);
+        EXPECT_EQ(count(), 7);
+        EXPECT_EQ(TextOf(*game, c.undo ? "btnRollBack/Count/tRollBack" : "btnAddStick/Count/tAddStick"), "7");
+        EXPECT_FALSE(Shown(*game, c.undo ? "btnRollBack/tfRollAdd" : "btnAddStick/tfStickAdd"));
+        EXPECT_EQ(TextOf(*game, "topDiamondUI/tDiamond"), "149");
+        ASSERT_TRUE(ClickOn(*game, "PopupAddItem/Window/btnBuyItem"));
+        EXPECT_EQ(data->GoldCount(), 149) << "149 gems buy nothing";
+        EXPECT_EQ(count(), 7);
+
+        ASSERT_TRUE(AdReady(*game));
+        ASSERT_TRUE(ClickOn(*game, "PopupAddItem/Window/btnWatchAdsItem"));
+        ASSERT_TRUE(WatchAd(*game));
+        EXPECT_EQ(count(), 12);
+        EXPECT_TRUE(Shown(*game, "PopupAddItem")) << "the popup stays for more";
+        EXPECT_TRUE(LevelPlayMgr::Instance->bPause);
+
+        // The board under the popup takes no taps (one on the backdrop closes the popup as well).
+        TapStick(*game, 0);
+        EXPECT_EQ(LevelPlayMgr::Instance->currSelectStickIndex, -1);
+        if (Shown(*game, "PopupAddItem")) {
+            ASSERT_TRUE(ClickOn(*game, "PopupAddItem/Window/btnCloseMoreItem"));
+        }
+        EXPECT_FALSE(Shown(*game, "PopupAddItem"));
+        EXPECT_FALSE(Shown(*game, "topDiamondUI"));
+        EXPECT_FALSE(LevelPlayMgr::Instance->bPause);
+        TapStick(*game, 0);
+        EXPECT_EQ(LevelPlayMgr::Instance->currSelectStickIndex, 0) << "the board takes taps again";
+    }
+}
+
+TEST(LevelPlaying, PopupBackdropClosesItAndTheWindowDoesNot) {
+    Booted game(SavedGame{.level = 6, .undo = 0});
+    ASSERT_TRUE(StartLevel(*game));
+    ASSERT_TRUE(ClickOn(*game, "btnRollBack"));
+    ASSERT_TRUE(ClickOn(*game, "PopupAddItem/Window/Title"));
+    EXPECT_TRUE(Shown(*game, "PopupAddItem"));
+    // A tap near the top of the screen lands on the backdrop only.
+    game->rt().input().QueueTap(glm::vec2(540.0f, 1700.0f));
+    game->Frames(3);
+    EXPECT_FALSE(Shown(*game, "PopupAddItem"));
+    EXPECT_FALSE(LevelPlayMgr::Instance->bPause);
+}
+
+TEST(LevelPlaying, UndoAndExtraStickSpendTheirPropsThroughTheButtons) {
+    Booted game(SavedGame{.level = 6, .undo = 2, .sticks = 1});
+    ASSERT_TRUE(StartLevel(*game));
+    levels::SolveResult plan = Plan();
+    ASSERT_TRUE(plan.Solvable());
+    Move(*game, plan.moves[0].from, plan.moves[0].to);
+    ASSERT_TRUE(ClickOn(*game, "btnRollBack"));
+    game->Seconds(1.0);
+    EXPECT_TRUE(LevelPlayMgr::Instance->nutMoveRecords.empty());
+    EXPECT_EQ(NormalDataHandler::Instance->PropUndoCount(), 1);
+    EXPECT_EQ(TextOf(*game, "btnRollBack/Count/tRollBack"), "1");
+
+    const size_t before = LevelPlayMgr::Instance->listStickBev.size();
+    ASSERT_TRUE(ClickOn(*game, "btnAddStick"));
+    game->Seconds(1.0);
+    EXPECT_EQ(LevelPlayMgr::Instance->listStickBev.size(), before + 1);
+    EXPECT_EQ(NormalDataHandler::Instance->PropAddRowCount(), 0);
+    EXPECT_TRUE(Shown(*game, "btnAddStick/tfStickAdd"));
+}
+
+TEST(LevelPlaying, StuckBoardShowsTheBannerAndTheHintOnlyTheFirstTimeAfterInstall) {
+    // Level 19 can be blocked in two moves.
+    Booted game(SavedGame{.level = 19, .undo = 5});
+    ASSERT_TRUE(StartLevel(*game));
+    std::vector<levels::Move> path;
+    LevelPlayMgr* m = LevelPlayMgr::Instance;
+    ASSERT_TRUE(FindStuck(levels::LevelBoard::FromLevel(m->levelData, m->levelHeight), path));
+    ASSERT_FALSE(path.empty());
+    ASSERT_TRUE(PlayerLocalCacheMgr::instance->IsPlayAddStickTip());
+
+    for (size_t i = 0; i + 1 < path.size(); ++i) Move(*game, path[i].from, path[i].to);
+    EXPECT_FALSE(Shown(*game, "tfNoMorePossibleMove"));
+    TapStick(*game, path.back().from);
+    TapStick(*game, path.back().to);
+    ASSERT_TRUE(game->StepUntil([&] { return Shown(*game, "tfNoMorePossibleMove"); }, 5.0));
+    EXPECT_TRUE(Shown(*game, "tfAddStickTip"));
+    EXPECT_FALSE(PlayerLocalCacheMgr::instance->IsPlayAddStickTip());
+    // The banner rises 100 units over a second, then goes.
+    auto* banner = Widget(*game, "tfNoMorePossibleMove")->GetComponent<engine::RectTransform>();
+    game->Seconds(0.5);
+    EXPECT_GT(banner->anchoredPosition.y, 20.0f);
+    EXPECT_LT(banner->anchoredPosition.y, 100.0f);
+    game->Seconds(0.6);
+    EXPECT_FALSE(Shown(*game, "tfNoMorePossibleMove"));
+
+    // An undo takes the hint away; getting stuck again shows the banner without it.
+    ASSERT_TRUE(ClickOn(*game, "btnRollBack"));
+    game->Seconds(1.0);
+    EXPECT_FALSE(Shown(*game, "tfAddStickTip"));
+    TapStick(*game, path.back().from);
+    TapStick(*game, path.back().to);
+    ASSERT_TRUE(game->StepUntil([&] { return Shown(*game, "tfNoMorePossibleMove"); }, 5.0));
+    EXPECT_FALSE(Shown(*game, "tfAddStickTip"));
+
+    // The flag outlives the process.
+    game->Seconds(0.5);
+    const std::filesystem::path dir = game->DataDir();
+    game->Quit();
+    GameHarness again(dir);
+    ASSERT_TRUE(again.BootToMainScreen());
+    EXPECT_FALSE(PlayerLocalCacheMgr::instance->IsPlayAddStickTip());
+}
+
+TEST(LevelPlaying, AdRewardOfferIsRedrawnEveryFifteenSecondsAndPaysWhenTaken) {
+    Booted game(SavedGame{.level = 6, .gold = 10, .undo = 1, .sticks = 1});
+    ASSERT_TRUE(StartLevel(*game));
+    UILevelPlaying* screen = Screen();
+    ASSERT_TRUE(Shown(*game, "btnReward"));
+    auto kindShown = [&] {
+        int n = 0;
+        for (const char* k : {"tfRewardGem", "tfRewardUndo", "tfRewardStick"}) n += Shown(*game, std::string("btnReward/") + k);
+        return n;
+    };
+    EXPECT_EQ(kindShown(), 1);
+    const double drawn = screen->lastRefreshAdRewardTime;
+    // Hidden for one frame once 15 s are up, back on the next with a fresh draw.
+    ASSERT_TRUE(game->StepUntil([&] { return !Shown(*game, "btnReward"); }, 16.0));
+    EXPECT_NEAR(game->rt().time().GameTime() - drawn, 15.0, 0.05);
+    game->Frames(1);
+    EXPECT_TRUE(Shown(*game, "btnReward"));
+    EXPECT_GT(screen->lastRefreshAdRewardTime, drawn + 14.9);
+    EXPECT_EQ(kindShown(), 1);
+    EXPECT_EQ(TextOf(*game, "btnReward/textReward"), std::to_string(screen->adRewardCount));
+
+    ASSERT_TRUE(AdReady(*game));
+    NormalDataHandler* d = NormalDataHandler::Instance;
+    const int type = screen->adRewardType, amount = screen->adRewardCount;
+    const int before[3] = {d->PropUndoCount(), d->PropAddRowCount(), d->GoldCount()};
+    ASSERT_TRUE(ClickOn(*game, "btnReward"));
+    EXPECT_FALSE(Shown(*game, "btnReward"));
+    const double taken = game->rt().time().GameTime();
+    ASSERT_TRUE(WatchAd(*game));
+    const int after[3] = {d->PropUndoCount(), d->PropAddRowCount(), d->GoldCount()};
+    for (int k = 0; k < 3; ++k) EXPECT_EQ(after[k], before[k] + (k == type ? amount : 0)) << "kind " << k;
+    ASSERT_TRUE(game->StepUntil([&] { return Shown(*game, "btnReward"); }, 16.0));
+    EXPECT_NEAR(game->rt().time().GameTime() - taken, 15.0, 0.1);
+}

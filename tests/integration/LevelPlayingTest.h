@@ -1,0 +1,146 @@
+// Drives the playing screen as a player: boots on a chosen saved game, starts the level, taps
+// sticks through the board camera, plays the solver's moves, watches ads to the end.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "GameHarness.h"
+#include "LevelBoard.h"
+#include "LevelSolver.h"
+#include "engine/core/GameObject.h"
+#include "engine/input/BoxCollider.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/Text.h"
+#include "playerdata/NormalDataHandler.h"
+#include "puzzle/LevelPlayMgr.h"
+#include "puzzle/StickBev.h"
+#include "services/RewardAdMgr.h"
+#include "ui/UIMgr.h"
+
+namespace playing {
+
+constexpr const char* kScreen = "UIRoot/UILevelPlaying/Panel/";
+
+struct SavedGame {
+    int level = 1;
+    int gold = 0;
+    int undo = 0;
+    int sticks = 0;
+};
+
+// A game booted on a saved record in a data folder of its own, removed with it. The record is
+// written by a first boot and read by the second, as a returning player's would be.
+class Booted {
+public:
+    explicit Booted(const SavedGame& save) {
+        {
+            GameHarness first;
+            EXPECT_TRUE(first.BootToMainScreen());
+            NormalDataHandler* d = NormalDataHandler::Instance;
+            d->normalData->set_currlevelid(save.level);
+            d->normalData->set_goldcount(save.gold);
+            d->normalData->set_propundocount(save.undo);
+            d->normalData->set_propaddrowcount(save.sticks);
+            d->SetBDirty(true);
+            first.Quit();
+            dir_ = GameHarness::FreshDir();
+            std::filesystem::copy(first.DataDir(), dir_, std::filesystem::copy_options::recursive);
+        }
+        game_ = std::make_unique<GameHarness>(dir_);
+        EXPECT_TRUE(game_->BootToMainScreen());
+    }
+    ~Booted() {
+        game_.reset();
+        std::filesystem::remove_all(dir_);
+    }
+    Booted(const Booted&) = delete;
+    Booted& operator=(const Booted&) = delete;
+    GameHarness& operator*() { return *game_; }
+    GameHarness* operator->() { return game_.get(); }
+
+private:
+    std::filesystem::path dir_;
+    std::unique_ptr<GameHarness> game_;
+};
+
+inline engine::GameObject* Widget(GameHarness& game, const std::string& path) {
+    return game.rt().Find(std::string(kScreen) + path);
+}
+inline bool Shown(GameHarness& game, const std::string& path) {
+    engine::GameObject* g = Widget(game, path);
+    return g && g->ActiveInHierarchy();
+}
+inline std::string TextOf(GameHarness& game, const std::string& path) {
+    engine::GameObject* g = Widget(game, path);
+    engine::Text* t = g ? g->GetComponent<engine::Text>() : nullptr;
+    return t ? t->text : "<none>";
+}
+inline bool ClickOn(GameHarness& game, const std::string& path) { return game.Click(std::string(kScreen) + path); }
+
+// The board built and taking taps.
+inline bool BoardReady() {
+    LevelPlayMgr* m = LevelPlayMgr::Instance;
+    return m && !m->bInitViewing && !m->bWaitPlay && !m->listStickBev.empty();
+}
+
+inline bool StartLevel(GameHarness& game) {
+    if (!game.Click("UIRoot/UIMain/Panel/btnTapToStart")) return false;
+    return game.StepUntil([] { return UIMgr::Instance->IsShow("UILevelPlaying") && BoardReady(); }, 10.0);
+}
+
+inline glm::vec2 StickOnScreen(int index) {
+    StickBev* s = LevelPlayMgr::Instance->StickAt(index);
+    const glm::vec3 p = engine::Camera::Main()->WorldToScreenPoint(s->HitBox()->WorldCenter());
+    return {p.x, p.y};
+}
+
+inline void TapStick(GameHarness& game, int index) {
+    game.rt().input().QueueTap(StickOnScreen(index));
+    game.Frames(2);
+}
+
+// One move: lift, put down, and let the move's animation finish.
+inline void Move(GameHarness& game, int from, int to) {
+    TapStick(game, from);
+    TapStick(game, to);
+    game.Seconds(1.6);
+}
+
+inline levels::SolveResult Plan() {
+    LevelPlayMgr* m = LevelPlayMgr::Instance;
+    return levels::SolveAny(levels::LevelBoard::FromLevel(m->levelData, m->levelHeight));
+}
+
+// Plays the solver's moves until the board reports its win.
+inline bool PlayToWin(GameHarness& game) {
+    levels::SolveResult plan = Plan();
+    if (!plan.Solvable()) {
+        ADD_FAILURE() << "level not solvable: " << plan.reason;
+        return false;
+    }
+    for (const levels::Move& m : plan.moves) Move(game, m.from, m.to);
+    return LevelPlayMgr::Instance->bInitViewing;  // set by the win
+}
+
+// A rewarded ad shown by the last click, watched to its end and closed; the reward lands a frame later.
+inline bool WatchAd(GameHarness& game) {
+    const std::string close = std::string(engine::LocalAdService::kOverlayName) + "/btnClose";
+    if (!game.StepUntil([&] {
+            engine::GameObject* b = game.rt().Find(close);
+            return b && b->ActiveInHierarchy();
+        }, 5.0))
+        return false;
+    if (!game.Click(close)) return false;
+    game.Frames(3);
+    return true;
+}
+
+inline bool AdReady(GameHarness& game) {
+    return game.StepUntil([] { return RewardAdMgr::Instance && RewardAdMgr::Instance->bLoaded; }, 5.0);
+}
+
+}  // namespace playing
