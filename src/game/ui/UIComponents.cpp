@@ -3,6 +3,7 @@
 
 #include "engine/core/ComponentRegistry.h"
 #include "screens/UIGuide.h"
+#include "screens/UILevelComplete.h"
 #include "screens/UILevelPlaying.h"
 #include "screens/UIMain.h"
 #include "screens/UIPause.h"
@@ -31,4 +32,5 @@ void RegisterUIComponents() {
     ComponentRegistry::Register<UILevelPlaying>("UILevelPlaying");
     ComponentRegistry::Register<UIPause>("UIPause");
     ComponentRegistry::Register<UIGuide>("UIGuide");
+    ComponentRegistry::Register<UILevelComplete>("UILevelComplete");
 }

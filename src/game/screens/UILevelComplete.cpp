@@ -1,0 +1,317 @@
+// Level-complete screen.
+#include "screens/UILevelComplete.h"
+
+#include <string>
+
+#include "PbDataTable.pb.h"
+#include "config/DTTheme.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/PropReader.h"
+#include "engine/platform/Log.h"
+#include "engine/platform/Random.h"
+#include "engine/render/ParticleSystem.h"
+#include "engine/render/Sprite.h"
+#include "engine/tween/Tween.h"
+#include "engine/ui/Animator.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/Text.h"
+#include "engine/ui/UiTween.h"
+#include "framework/GpEvtSystem.h"
+#include "playerdata/NormalDataHandler.h"
+#include "puzzle/LevelPlayMgr.h"
+#include "screens/UIMain.h"
+#include "screens/UISpecialLevelTip.h"
+#include "screens/UITopDiamond.h"
+#include "services/RewardAdMgr.h"
+#include "ui/UIMgr.h"
+
+namespace {
+
+void SetShown(const engine::Ref<engine::GameObject>& go, bool shown) {
+    if (engine::GameObject* g = go.Get()) g->SetActive(shown);
+}
+
+bool IsShown(const engine::Ref<engine::GameObject>& go) {
+    engine::GameObject* g = go.Get();
+    return g && g->ActiveSelf();
+}
+
+engine::RectTransform* RectOf(const engine::Ref<engine::GameObject>& go) {
+    engine::GameObject* g = go.Get();
+    return g ? g->GetComponent<engine::RectTransform>() : nullptr;
+}
+
+void Play(const engine::Ref<engine::ParticleSystem>& fx) {
+    if (engine::ParticleSystem* p = fx.Get()) p->Play();
+}
+
+void FlyGems(const engine::Ref<UITopDiamond>& counter) {
+    if (UITopDiamond* d = counter.Get()) d->PlayDiamondFly();
+}
+
+void AddGold(int amount) {
+    NormalDataHandler* data = NormalDataHandler::Instance;
+    data->SetGoldCount(data->GoldCount() + amount);
+}
+
+}  // namespace
+
+void UILevelComplete::Load(engine::PropReader& p) {
+    UIBase::Load(p);
+    p.ObjectRef("PopupWin", PopupWin);
+    p.ObjectRef("PopupRewardChest", PopupRewardChest);
+    p.ObjectRef("PopupRewardTheme", PopupRewardTheme);
+    p.ComponentRef("topDiamondUI", topDiamondUI);
+    p.ComponentRef("btnNextLevel", btnNextLevel);
+    p.ComponentRef("btnWatchAds", btnWatchAds);
+    p.ObjectRef("tfLevelChest", tfLevelChest);
+    p.ObjectRef("tfThemeProcess", tfThemeProcess);
+    p.ComponentRef("btnClaimChest", btnClaimChest);
+    p.ComponentRef("btnGetAllChest", btnGetAllChest);
+    p.ComponentRef("btnLaterTheme", btnLaterTheme);
+    p.ComponentRef("btnClaimTheme", btnClaimTheme);
+    p.ComponentRef("themeIcon", themeIcon);
+    p.ComponentRef("iconTheme", iconTheme);
+    p.ObjectRef("tfGem", tfGem);
+    p.ObjectRef("tfUndo", tfUndo);
+    p.ObjectRef("tfAddRow", tfAddRow);
+    p.ComponentRef("fillChest", fillChest);
+    p.ComponentRef("fillTheme", fillTheme);
+    p.ComponentRef("tChest", tChest);
+    p.ComponentRef("tTheme", tTheme);
+    p.ComponentRef("Par_F", Par_F);
+    p.ComponentRef("fxGem", fxGem);
+    p.ComponentRef("fxUndo", fxUndo);
+    p.ComponentRef("fxAddRow", fxAddRow);
+    p.ComponentRef("idleOpenChest", idleOpenChest);
+}
+
+void UILevelComplete::OnInit() {
+    UIBase::OnInit();
+    addPropUndo = engine::Random::Shared().Value() > 0.5f;
+    engine::Ref<UILevelComplete> self(this);
+    auto bind = [&](const engine::Ref<engine::Button>& ref, const char* name, void (UILevelComplete::*fn)()) {
+        if (engine::Button* b = Btn(ref, name))
+            b->AddListener([self, fn] {
+                if (UILevelComplete* me = self.Get()) (me->*fn)();
+            });
+    };
+    bind(btnNextLevel, "btnNextLevel", &UILevelComplete::OnClickNextLevel);
+    bind(btnClaimChest, "btnClaimChest", &UILevelComplete::OnClickClaimChest);
+    if (engine::Button* b = Btn(btnGetAllChest, "btnGetAllChest"))
+        b->AddListener([self] {
+            RewardAdMgr* ads = RewardAdMgr::Instance;
+            if (!ads || !ads->bLoaded) return;
+            ads->ShowAd([self] {
+                if (UILevelComplete* me = self.Get()) me->GetAll();
+            });
+        });
+    bind(btnLaterTheme, "btnLaterTheme", &UILevelComplete::OnClickLaterTheme);
+    bind(btnClaimTheme, "btnClaimTheme", &UILevelComplete::OnClickUseTheme);
+    bind(btnWatchAds, "btnWatchAds", &UILevelComplete::OnClickWatchAds);
+    PlayAni();
+}
+
+void UILevelComplete::OnOpen(const void* userData) {
+    UIBase::OnOpen(userData);
+    SetShown(tfLevelChest, false);
+    SetShown(tfThemeProcess, false);
+    ShowPopupWin();
+}
+
+void UILevelComplete::OnClose(bool bRecycle) {
+    UIBase::OnClose(bRecycle);
+    if (EventHandlerIndex() != 0) GpEvtSystem::ClearUpEventHandle(this);
+}
+
+void UILevelComplete::PlayAni() { engine::StartTask(this, RewardSequence()); }
+
+void UILevelComplete::ShowPopupWin() {
+    engine::GameObject* popup = PopupWin.Get();
+    if (!popup) return;
+    popup->SetActive(true);
+    // Its own opening animation; disabled once the chest has been taken so that it plays once.
+    if (engine::Animator* a = popup->GetComponent<engine::Animator>())
+        if (a->enabled() && a->HasState("Open")) a->Play("Open");
+}
+
+void UILevelComplete::RefreshCounts(bool showTheme) {
+    NormalDataHandler* data = NormalDataHandler::Instance;
+    if (engine::Text* t = tChest.Get()) t->text = std::to_string(data->CurrChestFragCount()) + "/4";
+    if (!showTheme) return;
+    if (engine::Text* t = tTheme.Get()) t->text = std::to_string(data->CurrThemeFragCount()) + "/5";
+}
+
+engine::Task UILevelComplete::RewardSequence() {
+    NormalDataHandler* data = NormalDataHandler::Instance;
+    animing = true;
+    AddGold(kCompleteGold);
+    FlyGems(topDiamondUI);
+
+    // The theme being collected; with every theme owned there may be none to show.
+    const int32_t themeId = data->CurrThemeFragId();
+    if (DTTheme::Instance && DTTheme::Instance->dicThemes.ContainsKey(themeId)) {
+        const std::string& path = DTTheme::Instance->GetThemeByID(themeId).iconrespath();
+        std::shared_ptr<engine::Sprite> sprite = resLoader ? resLoader->LoadAsset<engine::Sprite>(path) : nullptr;
+        if (!sprite) engine::Log::Warning("UILevelComplete: theme icon \"" + path + "\" did not load");
+        if (engine::Image* i = iconTheme.Get()) i->sprite = sprite;
+        if (engine::Image* i = themeIcon.Get()) i->sprite = sprite;
+    }
+
+    co_await engine::Wait(500);
+    const bool showTheme = data->CurrNormalLevelId() > kThemeAfterLevel;
+    SetShown(tfLevelChest, true);
+    SetShown(tfThemeProcess, showTheme);
+    if (engine::GameObject* g = tfLevelChest.Get()) {
+        g->transform().localScale = glm::vec3(0.0f);
+        engine::Tween::Scale(g->transform(), 1.0f, 0.25f);
+    }
+    if (engine::GameObject* g = tfThemeProcess.Get(); g && showTheme) {
+        g->transform().localScale = glm::vec3(0.0f);
+        engine::Tween::Scale(g->transform(), 1.0f, 0.25f);
+    }
+    if (engine::Image* f = fillChest.Get()) f->SetFillAmount(float(data->CurrChestFragCount()) * 0.25f);
+    if (engine::Image* f = fillTheme.Get(); f && showTheme) f->SetFillAmount(float(data->CurrThemeFragCount()) / 5.0f);
+    RefreshCounts(showTheme);
+
+    co_await engine::Wait(400);
+    data->SetCurrChestFragCount(data->CurrChestFragCount() + 1);
+    if (showTheme) data->SetCurrThemeFragCount(data->CurrThemeFragCount() + 1);
+    if (engine::Image* f = fillChest.Get())
+        engine::UiTween::FillAmount(*f, float(data->CurrChestFragCount()) * 0.25f, 0.6f);
+    if (engine::Image* f = fillTheme.Get(); f && showTheme)
+        engine::UiTween::FillAmount(*f, float(data->CurrThemeFragCount()) / 5.0f, 0.6f);
+
+    co_await engine::Wait(600);
+    RefreshCounts(showTheme);
+    co_await engine::Wait(1000);
+
+    if (data->CurrChestFragCount() >= kChestFrags) {
+        SetShown(PopupWin, false);
+        SetShown(PopupRewardChest, true);
+        data->SetCurrChestFragCount(data->CurrChestFragCount() - kChestFrags);
+
+        const engine::Ref<engine::GameObject>* contents[] = {&tfGem, &tfUndo, &tfAddRow};
+        glm::vec2 home[3] = {};
+        for (int i = 0; i < 3; ++i) {
+            SetShown(*contents[i], false);
+            if (engine::RectTransform* r = RectOf(*contents[i])) {
+                home[i] = r->anchoredPosition;
+                r->anchoredPosition = glm::vec2(0.0f);
+            }
+        }
+
+        co_await engine::Wait(834);
+        Play(Par_F);
+        co_await engine::Wait(1000);
+
+        if (engine::Animator* idle = idleOpenChest.Get()) {
+            idle->gameObject()->SetActive(true);
+            idle->Play("Idle");
+        }
+        const int prop = addPropUndo ? 1 : 2;
+        SetShown(tfGem, true);
+        SetShown(*contents[prop], true);
+        for (int i : {0, prop})
+            if (engine::RectTransform* r = RectOf(*contents[i])) engine::UiTween::AnchorPos(*r, home[i], 0.4f);
+
+        co_await engine::Wait(400);
+        Play(fxGem);
+        Play(addPropUndo ? fxUndo : fxAddRow);
+
+        while (IsShown(PopupRewardChest)) co_await engine::Wait(200);
+        co_await engine::Wait(200);
+    }
+
+    if (data->CurrThemeFragCount() >= kThemeFrags) {
+        newThemeId = data->CurrThemeFragId();
+        SetShown(PopupWin, false);
+        SetShown(PopupRewardTheme, true);
+        data->SetCurrThemeFragCount(data->CurrThemeFragCount() - kThemeFrags);
+        data->AddUnlockedBackGroundId(newThemeId);
+        while (IsShown(PopupRewardTheme)) co_await engine::Wait(200);
+        co_await engine::Wait(200);
+    }
+
+    animing = false;
+}
+
+void UILevelComplete::OnClickClaimChest() { engine::StartTask(this, TakeChest(false)); }
+
+void UILevelComplete::GetAll() { engine::StartTask(this, TakeChest(true)); }
+
+engine::Task UILevelComplete::TakeChest(bool withProp) {
+    if (bGetedChest) co_return;
+    bGetedChest = true;
+    for (const engine::Ref<engine::GameObject>* item : {&tfGem, &tfUndo, &tfAddRow}) {
+        if (item != &tfGem && !IsShown(*item)) continue;
+        if (engine::RectTransform* r = RectOf(*item)) engine::UiTween::AnchorPosX(*r, 0.0f, 0.2f);
+    }
+    co_await engine::Wait(250);
+    AddGold(kChestGold);
+    if (withProp) {
+        NormalDataHandler* data = NormalDataHandler::Instance;
+        if (addPropUndo)
+            data->SetPropUndoCount(data->PropUndoCount() + 1);
+        else
+            data->SetPropAddRowCount(data->PropAddRowCount() + 1);
+    }
+    FlyGems(topDiamondUI);
+    co_await engine::Wait(500);
+    SetShown(PopupRewardChest, false);
+    if (engine::GameObject* popup = PopupWin.Get())
+        if (engine::Animator* a = popup->GetComponent<engine::Animator>()) a->SetEnabled(false);
+    ShowPopupWin();
+}
+
+void UILevelComplete::OnClickUseTheme() {
+    NormalDataHandler::Instance->SetCurrSelectBackGroundId(newThemeId);
+    LevelPlayMgr::Instance->RefreshBGSkin();
+    SetShown(PopupRewardTheme, false);
+    ShowPopupWin();
+}
+
+void UILevelComplete::OnClickLaterTheme() {
+    SetShown(PopupRewardTheme, false);
+    ShowPopupWin();
+}
+
+void UILevelComplete::OnClickWatchAds() {
+    RewardAdMgr* ads = RewardAdMgr::Instance;
+    if (!ads || !ads->bLoaded) return;
+    engine::Ref<UILevelComplete> self(this);
+    ads->ShowAd([self] {
+        UILevelComplete* me = self.Get();
+        // A screen that is gone can no longer show what was paid; the reward is kept anyway.
+        AddGold(kAdGold);
+        if (!me) return;
+        FlyGems(me->topDiamondUI);
+        if (engine::Button* b = me->btnWatchAds.Get()) {
+            b->interactable = false;
+            // Out of sight: 1000 units left of its parent's centre.
+            if (auto* r = b->gameObject()->GetComponent<engine::RectTransform>()) {
+                r->anchorMin = r->anchorMax = glm::vec2(0.5f);
+                r->anchoredPosition = glm::vec2(-1000.0f, 0.0f);
+            }
+        }
+    });
+}
+
+void UILevelComplete::OnClickNextLevel() {
+    if (animing) return;
+    NormalDataHandler* data = NormalDataHandler::Instance;
+    LevelPlayMgr* board = LevelPlayMgr::Instance;
+    if (data->CurrIsNormalLevel && !data->CurrNormalLevelIsHard) {
+        if (data->CurrNormalLevelId() == data->NextSpecialLevelOpenId() + 1) {
+            UIMgr::Instance->CloseUI<UILevelComplete>(true);
+            UIMgr::Instance->OpenUI<UISpecialLevelTip>(nullptr);
+            return;
+        }
+        if (board->levelData.typelevel() == ConfigPB::Mask) data->SetNextSpecialLevelOpenId(data->CurrNormalLevelId() + 1);
+    }
+    UIMgr::Instance->CloseUI<UILevelComplete>(true);
+    board->LoadNextNormalLevel();
+    UIMgr::Instance->OpenUI<UIMain>(nullptr);
+}

@@ -1,0 +1,303 @@
+// The level-complete screen after real wins: the reward sequence and its waits, the chest and theme
+// popups, the ad for extra gems, and where continue leads.
+#include <functional>
+
+#include "LevelPlayingTest.h"
+#include "PlayerData.pb.h"
+#include "config/DTTheme.h"
+#include "engine/render/Material.h"
+#include "engine/render/Texture.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Image.h"
+#include "playerdata/Base64.h"
+#include "screens/UILevelComplete.h"
+
+namespace {
+
+using namespace playing;
+
+constexpr const char* kComplete = "UIRoot/UILevelComplete/";
+
+// A saved game written by a first boot with the record edited, then booted as a returning player's.
+class Prepared {
+public:
+    explicit Prepared(const std::function<void(Msg::NormalData&)>& edit) {
+        {
+            GameHarness first;
+            EXPECT_TRUE(first.BootToMainScreen());
+            edit(*NormalDataHandler::Instance->normalData);
+            NormalDataHandler::Instance->SetBDirty(true);
+            first.Quit();
+            dir_ = GameHarness::FreshDir();
+            std::filesystem::copy(first.DataDir(), dir_, std::filesystem::copy_options::recursive);
+        }
+        game_ = std::make_unique<GameHarness>(dir_);
+        EXPECT_TRUE(game_->BootToMainScreen());
+    }
+    ~Prepared() {
+        game_.reset();
+        std::filesystem::remove_all(dir_);
+    }
+    GameHarness& operator*() { return *game_; }
+    GameHarness* operator->() { return game_.get(); }
+    // Restarts the process on the same saved game.
+    void Restart() {
+        game_->Quit();
+        game_ = std::make_unique<GameHarness>(dir_);
+        EXPECT_TRUE(game_->BootToMainScreen());
+    }
+
+private:
+    std::filesystem::path dir_;
+    std::unique_ptr<GameHarness> game_;
+};
+
+NormalDataHandler& Data() { return *NormalDataHandler::Instance; }
+UILevelComplete* Complete() { return UIMgr::Instance->FindUI<UILevelComplete>(); }
+
+bool On(GameHarness& game, const std::string& path) {
+    engine::GameObject* g = game.rt().Find(kComplete + path);
+    return g && g->ActiveInHierarchy();
+}
+std::string Label(GameHarness& game, const std::string& path) {
+    engine::GameObject* g = game.rt().Find(kComplete + path);
+    engine::Text* t = g ? g->GetComponent<engine::Text>() : nullptr;
+    return t ? t->text : "<none>";
+}
+float Fill(GameHarness& game, const std::string& path) {
+    engine::GameObject* g = game.rt().Find(kComplete + path);
+    engine::Image* i = g ? g->GetComponent<engine::Image>() : nullptr;
+    return i ? i->FillAmount() : -1.0f;
+}
+bool Tap(GameHarness& game, const std::string& path) { return game.Click(kComplete + path); }
+
+// From the main screen: every stage of the current level played through taps, up to the
+// level-complete screen.
+bool WinLevel(GameHarness& game) {
+    if (!StartLevel(game)) return false;
+    if (!PlayToWin(game)) return false;
+    if (NormalDataHandler::Instance->CurrNormalLevelIsHard) {
+        if (!game.StepUntil(BoardReady, 10.0)) return false;
+        if (!PlayToWin(game)) return false;
+    }
+    return game.StepUntil([] { return UIMgr::Instance->IsShow("UILevelComplete"); }, 10.0);
+}
+
+bool SequenceOver(GameHarness& game, double limit = 10.0) {
+    return game.StepUntil([] { return Complete() && !Complete()->animing; }, limit);
+}
+
+// Lets the sequence run to its end, taking a chest for free and keeping a new theme for later.
+bool AnswerPopups(GameHarness& game) {
+    const char* answers[] = {"PopupRewardChest/Panel/btnClaimChest", "PopupRewardTheme/Panel/btnLaterTheme"};
+    return game.StepUntil([&] {
+        if (!Complete()) return false;
+        for (const char* a : answers)
+            if (On(game, a)) Tap(game, a);
+        return !Complete()->animing;
+    }, 20.0);
+}
+
+Msg::PlayerData Stored(GameHarness& game) {
+    Msg::PlayerData saved;
+    std::string bytes;
+    auto text = game.rt().Store().Get("playerData");
+    if (text && Base64::Decode(*text, bytes)) saved.ParseFromString(bytes);
+    return saved;
+}
+
+bool ShowsTheme(int32_t themeId) {
+    auto& mat = LevelPlayMgr::Instance->matBackGround;
+    if (!mat || !mat->mainTexture) return false;
+    auto expected = engine::Runtime::Current().Assets().Load<engine::Texture>(
+        DTTheme::Instance->GetThemeByID(themeId).bgrespath());
+    auto* want = expected.As<engine::Texture>().get();
+    return want && want->pixels == mat->mainTexture->pixels;
+}
+
+const char* kContinue = "PopupWin/btnNextLevel";
+
+TEST(LevelComplete, FirstWinOfAFreshGamePaysTenGemsSavedOnTheNextFrameAndFillsOneChestFragment) {
+    GameHarness game;
+    ASSERT_TRUE(game.BootToMainScreen());
+    ASSERT_TRUE(WinLevel(game));
+    EXPECT_EQ(Data().GoldCount(), 10);
+    EXPECT_EQ(Data().CurrNormalLevelId(), 2);
+    game.Frames(1);
+    EXPECT_EQ(Stored(game).normaldata().goldcount(), 10);
+
+    // The bars come 0.5 s in; the theme bar not at all while the next level is 2.
+    EXPECT_FALSE(On(game, "PopupWin/tfLevelChest"));
+    const double opened = game.rt().time().GameTime();
+    ASSERT_TRUE(game.StepUntil([&] { return On(game, "PopupWin/tfLevelChest"); }, 2.0));
+    EXPECT_NEAR(game.rt().time().GameTime() - opened, 0.5, 0.05);
+    EXPECT_FALSE(On(game, "PopupWin/tfThemeProcess"));
+    EXPECT_EQ(Label(game, "PopupWin/tfLevelChest/Bar/tChest"), "0/4");
+    EXPECT_FLOAT_EQ(Fill(game, "PopupWin/tfLevelChest/Bar/fillChest"), 0.0f);
+
+    // Continue is ignored while the sequence runs.
+    ASSERT_TRUE(Tap(game, kContinue));
+    EXPECT_TRUE(UIMgr::Instance->IsShow("UILevelComplete"));
+    EXPECT_FALSE(UIMgr::Instance->IsShow("UIMain"));
+
+    ASSERT_TRUE(game.StepUntil([&] { return Label(game, "PopupWin/tfLevelChest/Bar/tChest") == "1/4"; }, 2.0));
+    EXPECT_NEAR(game.rt().time().GameTime() - opened, 1.5, 0.05);
+    EXPECT_FLOAT_EQ(Fill(game, "PopupWin/tfLevelChest/Bar/fillChest"), 0.25f);
+    EXPECT_EQ(Data().CurrChestFragCount(), 1);
+    EXPECT_EQ(Data().CurrThemeFragCount(), 0);
+    ASSERT_TRUE(SequenceOver(game));
+    EXPECT_NEAR(game.rt().time().GameTime() - opened, 2.5, 0.05);
+    EXPECT_FALSE(On(game, "PopupRewardChest"));
+
+    ASSERT_TRUE(Tap(game, kContinue));
+    EXPECT_FALSE(UIMgr::Instance->IsShow("UILevelComplete"));
+    EXPECT_TRUE(UIMgr::Instance->IsShow("UIMain"));
+    EXPECT_EQ(LevelPlayMgr::Instance->levelData.no(), 2);
+    EXPECT_TRUE(NormalDataHandler::Instance->CurrIsNormalLevel);
+    EXPECT_EQ(Data().GoldCount(), 10) << "paid once";
+}
+
+TEST(LevelComplete, FourthFragmentOpensTheChestAndItPaysOnceFreeWithoutThePropOrWithAnAdAndTheProp) {
+    enum class Claim { Free, FreeTwice, AdThenFree };
+    for (Claim claim : {Claim::Free, Claim::FreeTwice, Claim::AdThenFree}) {
+        SCOPED_TRACE(int(claim));
+        Prepared game([](Msg::NormalData& d) {
+            d.set_currlevelid(3);
+            d.set_currchestfragcount(3);
+        });
+        const int undo = Data().PropUndoCount(), sticks = Data().PropAddRowCount();
+        ASSERT_TRUE(WinLevel(*game));
+        const double opened = game->rt().time().GameTime();
+        ASSERT_TRUE(game->StepUntil([&] { return On(*game, "PopupRewardChest"); }, 5.0));
+        // 0.5 + 0.4 before the bar fills, then 0.6 + 1.0.
+        EXPECT_NEAR(game->rt().time().GameTime() - opened, 2.5, 0.05);
+        EXPECT_FALSE(On(*game, "PopupWin"));
+        EXPECT_EQ(Data().CurrChestFragCount(), 0);
+        EXPECT_EQ(Complete()->tChest->text, "4/4") << "not refreshed after the chest";
+        ASSERT_TRUE(game->StepUntil([&] { return On(*game, "PopupRewardChest/Panel/Contents/tfGem"); }, 3.0));
+        const bool undoShown = On(*game, "PopupRewardChest/Panel/Contents/tfUndo");
+        EXPECT_NE(undoShown, On(*game, "PopupRewardChest/Panel/Contents/tfAddRow")) << "exactly one prop shown";
+        EXPECT_EQ(undoShown, Complete()->addPropUndo);
+        game->Seconds(0.5);
+
+        bool withProp = false;
+        if (claim == Claim::AdThenFree) {
+            ASSERT_TRUE(AdReady(*game));
+            ASSERT_TRUE(Tap(*game, "PopupRewardChest/Panel/btnGetAllChest"));
+            ASSERT_TRUE(WatchAd(*game));
+            withProp = true;
+        }
+        ASSERT_TRUE(Tap(*game, "PopupRewardChest/Panel/btnClaimChest"));
+        if (claim == Claim::FreeTwice) {
+            ASSERT_TRUE(Tap(*game, "PopupRewardChest/Panel/btnClaimChest"));
+        }
+        ASSERT_TRUE(game->StepUntil([&] { return !On(*game, "PopupRewardChest"); }, 3.0));
+        EXPECT_TRUE(On(*game, "PopupWin"));
+        ASSERT_TRUE(SequenceOver(*game));
+        EXPECT_EQ(Data().GoldCount(), 10 + 20);
+        EXPECT_EQ(Data().PropUndoCount(), undo + (withProp && undoShown ? 1 : 0));
+        EXPECT_EQ(Data().PropAddRowCount(), sticks + (withProp && !undoShown ? 1 : 0));
+    }
+}
+
+TEST(LevelComplete, FifthThemeFragmentUnlocksTheDrawnThemeAfterTheChestAndUseNowOrLaterSurviveARestart) {
+    for (bool useNow : {true, false}) {
+        SCOPED_TRACE(useNow ? "use now" : "later");
+        Prepared game([](Msg::NormalData& d) {
+            d.set_currlevelid(4);
+            d.set_currchestfragcount(3);
+            d.set_currthemefragcount(4);
+            d.set_currthemefragid(3);
+        });
+        ASSERT_FALSE(Data().CheckBackGroundUnlock(3));
+        const int32_t before = Data().CurrSelectBackGroundId();
+        ASSERT_TRUE(ShowsTheme(before));
+        ASSERT_TRUE(WinLevel(*game));
+        ASSERT_TRUE(game->StepUntil([&] { return On(*game, "PopupWin/tfThemeProcess"); }, 2.0));
+        EXPECT_EQ(Label(*game, "PopupWin/tfThemeProcess/Bar/tTheme"), "4/5");
+        ASSERT_TRUE(game->StepUntil([&] { return On(*game, "PopupRewardChest/Panel/btnClaimChest"); }, 5.0));
+        EXPECT_FALSE(On(*game, "PopupRewardTheme")) << "the theme waits for the chest";
+        game->Seconds(2.0);
+        ASSERT_TRUE(Tap(*game, "PopupRewardChest/Panel/btnClaimChest"));
+        ASSERT_TRUE(game->StepUntil([&] { return On(*game, "PopupRewardTheme"); }, 3.0));
+        EXPECT_EQ(Complete()->tTheme->text, "5/5") << "not refreshed after the theme";
+        EXPECT_TRUE(Data().CheckBackGroundUnlock(3));
+        EXPECT_EQ(Data().CurrThemeFragCount(), 0);
+        auto* icon = game->rt().Find(std::string(kComplete) + "PopupRewardTheme/Panel/Frame/iconTheme");
+        ASSERT_NE(icon, nullptr);
+        EXPECT_NE(icon->GetComponent<engine::Image>()->sprite, nullptr);
+
+        ASSERT_TRUE(Tap(*game, useNow ? "PopupRewardTheme/Panel/btnClaimTheme" : "PopupRewardTheme/Panel/btnLaterTheme"));
+        EXPECT_FALSE(On(*game, "PopupRewardTheme"));
+        EXPECT_TRUE(On(*game, "PopupWin"));
+        const int32_t chosen = useNow ? 3 : before;
+        EXPECT_EQ(Data().CurrSelectBackGroundId(), chosen);
+        EXPECT_TRUE(ShowsTheme(chosen)) << "the board's background changes at once, or not at all";
+        ASSERT_TRUE(SequenceOver(*game));
+        ASSERT_TRUE(Tap(*game, kContinue));
+        EXPECT_TRUE(UIMgr::Instance->IsShow("UIMain"));
+        game->Seconds(2.0);
+
+        game.Restart();
+        EXPECT_TRUE(Data().CheckBackGroundUnlock(3));
+        EXPECT_EQ(Data().CurrSelectBackGroundId(), chosen);
+        EXPECT_TRUE(ShowsTheme(chosen));
+        EXPECT_EQ(Data().CurrThemeFragCount(), 0);
+        EXPECT_EQ(Data().CurrChestFragCount(), 0);
+        EXPECT_EQ(Data().GoldCount(), 30);
+    }
+}
+
+TEST(LevelComplete, AdButtonPaysFortyGemsOnceAndIsThenGone) {
+    Prepared game([](Msg::NormalData& d) { d.set_currlevelid(3); });
+    ASSERT_TRUE(WinLevel(*game));
+    ASSERT_TRUE(AdReady(*game));
+    ASSERT_TRUE(Tap(*game, "PopupWin/btnWatchAds"));
+    ASSERT_TRUE(WatchAd(*game));
+    EXPECT_EQ(Data().GoldCount(), 10 + 40);
+    auto* button = game->rt().Find(std::string(kComplete) + "PopupWin/btnWatchAds")->GetComponent<engine::Button>();
+    EXPECT_FALSE(button->interactable);
+    ASSERT_TRUE(AdReady(*game));
+    Tap(*game, "PopupWin/btnWatchAds");
+    game->Seconds(3.0);
+    EXPECT_EQ(Data().GoldCount(), 50);
+}
+
+// Level 16 is the first hidden-colour level; the offer comes on finishing level 18.
+TEST(LevelComplete, AfterAMaskLevelTheOfferComesTwoLevelsLaterAndLeadsToTheSpecialOrTheNextLevel) {
+    for (bool play : {true, false}) {
+        SCOPED_TRACE(play ? "play" : "skip");
+        Prepared game([](Msg::NormalData& d) { d.set_currlevelid(16); });
+        for (int level = 16; level <= 18; ++level) {
+            SCOPED_TRACE("level " + std::to_string(level));
+            ASSERT_TRUE(WinLevel(*game));
+            ASSERT_TRUE(AnswerPopups(*game));
+            ASSERT_TRUE(Tap(*game, kContinue));
+            EXPECT_EQ(Data().NextSpecialLevelOpenId(), 18);
+            EXPECT_EQ(UIMgr::Instance->IsShow("UISpecialLevelTip"), level == 18);
+            EXPECT_EQ(UIMgr::Instance->IsShow("UIMain"), level != 18);
+            EXPECT_FALSE(UIMgr::Instance->IsShow("UILevelComplete"));
+        }
+        game->Frames(3);
+        ASSERT_TRUE(game->Click(play ? "UIRoot/UISpecialLevelTip/Panel/btnPlay" : "UIRoot/UISpecialLevelTip/Panel/btnSkip"));
+        ASSERT_TRUE(UIMgr::Instance->IsShow("UIMain"));
+        EXPECT_EQ(Data().CurrIsNormalLevel, !play);
+        if (!play) {
+            EXPECT_EQ(LevelPlayMgr::Instance->levelData.no(), 19);
+            continue;
+        }
+        ASSERT_TRUE(StartLevel(*game));
+        EXPECT_NE(TextOf(*game, "tLevel").find("SPECIAL"), std::string::npos) << TextOf(*game, "tLevel");
+        // A special level completes in one stage and always returns to the normal level.
+        ASSERT_TRUE(PlayToWin(*game));
+        ASSERT_TRUE(game->StepUntil([] { return UIMgr::Instance->IsShow("UILevelComplete"); }, 10.0));
+        ASSERT_TRUE(AnswerPopups(*game));
+        ASSERT_TRUE(Tap(*game, kContinue));
+        EXPECT_TRUE(UIMgr::Instance->IsShow("UIMain"));
+        EXPECT_TRUE(Data().CurrIsNormalLevel);
+        EXPECT_EQ(LevelPlayMgr::Instance->levelData.no(), 19);
+        EXPECT_EQ(Data().CurrSpecialLevelId(), 2);
+    }
+}
+
+}  // namespace
