@@ -8,6 +8,7 @@
 #include "screens/UIMain.h"
 #include "screens/UIPause.h"
 #include "screens/UISpecialLevelTip.h"
+#include "screens/UIStore.h"
 #include "screens/UITopDiamond.h"
 #include "startup/ProcedureGamePlay.h"
 #include "startup/ProcedureLaunch.h"
@@ -33,4 +34,5 @@ void RegisterUIComponents() {
     ComponentRegistry::Register<UIPause>("UIPause");
     ComponentRegistry::Register<UIGuide>("UIGuide");
     ComponentRegistry::Register<UILevelComplete>("UILevelComplete");
+    ComponentRegistry::Register<UIStore>("UIStore");
 }
