@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "GameComponents.h"
+#include "autoplay/AutoPlayer.h"
 #include "engine/assets/AssetSystem.h"
 #include "engine/core/Runtime.h"
 #include "engine/audio/Audio.h"
@@ -109,8 +110,17 @@ int main(int argc, char** argv) {
     }
     auto launch = rt.LoadSceneAsync(kLaunchScene, engine::LoadSceneMode::Additive, true);
 
+    // The game playing itself; its progress lines go to standard output as they happen.
+    std::unique_ptr<AutoPlayer> autoplay;
+    if (options.autoplay > 0)
+        autoplay = std::make_unique<AutoPlayer>(rt, AutoPlayOptions{.levels = options.autoplay, .report = [](const std::string& line) {
+                                                    std::fprintf(stdout, "%s\n", line.c_str());
+                                                    std::fflush(stdout);
+                                                }});
+
     int exitCode = 0;
     for (int64_t frame = 0; !g_stop && (options.frames < 0 || frame < options.frames); ++frame) {
+        if (autoplay && autoplay->Done()) break;
         if (window) {
             // A window runs on the wall clock, paced to the target frame rate.
             rt.Step(window->PaceFrame(rt));
@@ -127,6 +137,13 @@ int main(int argc, char** argv) {
             if (launch->failed) return 1;
             launch.reset();
         }
+    }
+    if (autoplay) {
+        // Stopped or out of frames before the last level: not a pass.
+        if (!autoplay->Done()) std::fprintf(stdout, "autoplay stopped after %zu of %d levels\n",
+                                            autoplay->Results().size(), options.autoplay);
+        if (exitCode == 0) exitCode = autoplay->ExitCode();
+        autoplay.reset();
     }
     // The application's teardown: writes the player record.
     rt.Quit();
