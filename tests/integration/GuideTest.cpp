@@ -102,6 +102,8 @@ TEST(Guide, LevelTwoShowsItsPanelUntilTheWin) {
         EXPECT_TRUE(UIMgr::Instance->IsShow("UIGuide")) << "after move " << i;
     }
     Move(*game, plan.moves.back().from, plan.moves.back().to);
+    ASSERT_TRUE(LevelPlayMgr::Instance->bInitViewing) << "the last move wins";
+    game->Seconds(0.1);  // the lesson looks every 50 ms
     EXPECT_FALSE(UIMgr::Instance->IsShow("UIGuide"));
 }
 

@@ -11,8 +11,13 @@
 
 #include "framework/GpEventMgr.h"
 #include "framework/GpEvtSystem.h"
+#include "config/DTLevelAdReward.h"
+#include "engine/platform/Log.h"
+#include "engine/render/ParticleSystem.h"
 #include "playerdata/PlayerLocalCacheMgr.h"
 #include "screens/UILevelPlaying.h"
+#include "screens/UIMain.h"
+#include "screens/UISpecialLevelTip.h"
 #include "screens/UITopDiamond.h"
 
 using namespace playing;
@@ -112,6 +117,15 @@ TEST(LevelPlaying, LevelFivePlaysItsFirstStageIntoTheHardStageOnTheSameScreenThe
     ASSERT_EQ(watch.at.size(), 1u);
     EXPECT_FALSE(watch.skipped[0]);
     // 1 s before the effect, 1.2 s more before the panel.
+    engine::GameObject* fxObject = game->rt().Find("UIRoot/UILevelPlaying/fxHard");
+    ASSERT_NE(fxObject, nullptr);
+    auto* fx = fxObject->GetComponent<engine::ParticleSystem>();
+    auto until = [&](double t) { return game->StepUntil([&] { return game->rt().time().GameTime() >= t; }, 5.0); };
+    ASSERT_LT(game->rt().time().GameTime(), watch.at[0] + 0.9) << "the plan's last move took too long to land";
+    until(watch.at[0] + 0.95);
+    EXPECT_FALSE(fx->IsPlaying());
+    until(watch.at[0] + 1.05);
+    EXPECT_TRUE(fx->IsPlaying());
     EXPECT_NEAR(VictoryPanelDelay(*game, watch), 2.2, 0.05);
     EXPECT_TRUE(game->StepUntil([&] { return !Shown(*game, "Victory/panelVictoryStep"); }, 3.0));
     ASSERT_TRUE(game->StepUntil(BoardReady, 10.0));
@@ -347,4 +361,52 @@ TEST(LevelPlaying, AdRewardOfferIsRedrawnEveryFifteenSecondsAndPaysWhenTaken) {
     for (int k = 0; k < 3; ++k) EXPECT_EQ(after[k], before[k] + (k == type ? amount : 0)) << "kind " << k;
     ASSERT_TRUE(game->StepUntil([&] { return Shown(*game, "btnReward"); }, 16.0));
     EXPECT_NEAR(game->rt().time().GameTime() - taken, 15.0, 0.1);
+}
+
+TEST(LevelPlaying, SpecialLevelShowsSpecialWithoutStepMarkerAndItsWinCompletesTheLevel) {
+    Booted game(SavedGame{.level = 7});
+    UIMgr::Instance->CloseUI<UIMain>(true);
+    ASSERT_NE(UIMgr::Instance->OpenUI<UISpecialLevelTip>(nullptr), nullptr);
+    game->Frames(30);
+    ASSERT_TRUE(game->Click("UIRoot/UISpecialLevelTip/Panel/btnPlay"));
+    ASSERT_TRUE(StartLevel(*game));
+    EXPECT_EQ(TextOf(*game, "tLevel"), "SPECIAL");
+    EXPECT_FALSE(Shown(*game, "step"));
+    EXPECT_TRUE(Shown(*game, "btnSkip"));
+    const int special = NormalDataHandler::Instance->CurrSpecialLevelId();
+    ASSERT_TRUE(PlayToWin(*game));
+    EXPECT_TRUE(game->StepUntil([] { return UIMgr::Instance->IsShow("UILevelComplete"); }, 6.0));
+    EXPECT_FALSE(UIMgr::Instance->IsShow("UILevelPlaying"));
+    EXPECT_EQ(NormalDataHandler::Instance->CurrSpecialLevelId(), special + 1);
+    EXPECT_EQ(NormalDataHandler::Instance->CurrNormalLevelId(), 7);
+}
+
+TEST(LevelPlaying, BoardOfEightSticksShowsTheStartTipForItsTime) {
+    for (int level : {28, 27}) {
+        SCOPED_TRACE("level " + std::to_string(level));
+        Booted game(SavedGame{.level = level});
+        const bool large = LevelPlayMgr::Instance->levelData.data_size() >= 8;
+        ASSERT_EQ(large, level == 28) << "level 28 has 8 sticks, level 27 fewer";
+        ASSERT_TRUE(game->Click("UIRoot/UIMain/Panel/btnTapToStart"));
+        const double opened = game->rt().time().GameTime();
+        EXPECT_EQ(Shown(*game, "tfPopupStartLevel"), large);
+        if (!large) continue;
+        ASSERT_TRUE(game->StepUntil([&] { return !Shown(*game, "tfPopupStartLevel"); }, 4.0));
+        EXPECT_NEAR(game->rt().time().GameTime() - opened, 2.375, 0.06);
+    }
+}
+
+TEST(LevelPlaying, AdRewardTypeWithoutAmountsKeepsTheOfferAwayAndSaysWhy) {
+    Booted game(SavedGame{.level = 6});
+    for (int t = 0; t < 3; ++t)
+        if (auto* row = DTLevelAdReward::Instance->dicLevelAdRewards.Find(ConfigPB::AdRewardType(t))) row->clear_addrewardcount();
+    engine::LogCapture log;
+    ASSERT_TRUE(StartLevel(*game));
+    EXPECT_FALSE(Shown(*game, "btnReward"));
+    EXPECT_TRUE(log.ContainsText("no ad-reward amounts"));
+    log.Clear();
+    game->Seconds(16.0);
+    EXPECT_FALSE(Shown(*game, "btnReward"));
+    EXPECT_EQ(log.Count(engine::LogLevel::Error), 1) << "one line per draw, not per frame";
+    EXPECT_TRUE(BoardReady());
 }

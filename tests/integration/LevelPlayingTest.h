@@ -103,11 +103,11 @@ inline void TapStick(GameHarness& game, int index) {
     game.Frames(2);
 }
 
-// One move: lift, put down, and let the move's animation finish.
+// One move: lift, put down, and let the move's animation finish; stops on the frame of a win.
 inline void Move(GameHarness& game, int from, int to) {
     TapStick(game, from);
     TapStick(game, to);
-    game.Seconds(1.6);
+    game.StepUntil([] { return LevelPlayMgr::Instance->bInitViewing; }, 1.6);
 }
 
 inline levels::SolveResult Plan() {
