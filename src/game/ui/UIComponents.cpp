@@ -2,11 +2,13 @@
 #include "ui/UIComponents.h"
 
 #include "engine/core/ComponentRegistry.h"
+#include "screens/ThemeItem.h"
 #include "screens/UIGuide.h"
 #include "screens/UILevelComplete.h"
 #include "screens/UILevelPlaying.h"
 #include "screens/UIMain.h"
 #include "screens/UIPause.h"
+#include "screens/UIShop.h"
 #include "screens/UISpecialLevelTip.h"
 #include "screens/UIStore.h"
 #include "screens/UITopDiamond.h"
@@ -35,4 +37,6 @@ void RegisterUIComponents() {
     ComponentRegistry::Register<UIGuide>("UIGuide");
     ComponentRegistry::Register<UILevelComplete>("UILevelComplete");
     ComponentRegistry::Register<UIStore>("UIStore");
+    ComponentRegistry::Register<UIShop>("UIShop");
+    ComponentRegistry::Register<ThemeItem>("ThemeItem");
 }

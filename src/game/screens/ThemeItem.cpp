@@ -1,0 +1,28 @@
+// Shop entry.
+#include "screens/ThemeItem.h"
+
+#include "engine/core/GameObject.h"
+#include "engine/core/PropReader.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Image.h"
+
+void ThemeItem::Load(engine::PropReader& p) {
+    p.Int("Id", Id);
+    p.ComponentRef("btn", btn);
+    p.ComponentRef("imgIcon", imgIcon);
+    p.ObjectRef("goTag", goTag);
+    p.ObjectRef("goSelecting", goSelecting);
+    p.ObjectRef("goSelected", goSelected);
+    p.ObjectRef("goLocked", goLocked);
+    p.ObjectRef("goLockedSelecting", goLockedSelecting);
+    p.ObjectRef("goPreview", goPreview);
+}
+
+void ThemeItem::Mark(const engine::Ref<engine::GameObject>& mark, bool shown) {
+    if (engine::GameObject* g = mark.Get()) g->SetActive(shown);
+}
+
+bool ThemeItem::Marked(const engine::Ref<engine::GameObject>& mark) {
+    engine::GameObject* g = mark.Get();
+    return g && g->ActiveSelf();
+}

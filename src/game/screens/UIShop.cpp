@@ -1,0 +1,355 @@
+// Shop.
+#include "screens/UIShop.h"
+
+#include <vector>
+
+#include "config/DTSkin.h"
+#include "config/DTTheme.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/PropReader.h"
+#include "engine/core/Runtime.h"
+#include "engine/core/TemplateAsset.h"
+#include "engine/platform/Log.h"
+#include "engine/platform/Random.h"
+#include "engine/render/Sprite.h"
+#include "engine/services/AnalyticsService.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/RectTransform.h"
+#include "framework/GpEventMgr.h"
+#include "framework/GpEvtSystem.h"
+#include "playerdata/NormalDataHandler.h"
+#include "puzzle/LevelPlayMgr.h"
+#include "screens/ThemeItem.h"
+#include "screens/UIMain.h"
+#include "screens/UIStore.h"
+#include "screens/UITopDiamond.h"
+#include "ui/UIMgr.h"
+
+namespace {
+
+void SetShown(const engine::Ref<engine::GameObject>& go, bool shown) {
+    if (engine::GameObject* g = go.Get()) g->SetActive(shown);
+}
+
+template <class C>
+void SetShown(const engine::Ref<C>& c, bool shown) {
+    if (C* p = c.Get()) p->gameObject()->SetActive(shown);
+}
+
+// Child 0 is a tab's active look, child 1 its inactive look.
+void ShowTabLook(const engine::Ref<engine::Button>& tab, bool active) {
+    engine::Button* b = tab.Get();
+    if (!b) return;
+    if (engine::GameObject* on = b->gameObject()->Child(0)) on->SetActive(active);
+    if (engine::GameObject* off = b->gameObject()->Child(1)) off->SetActive(!active);
+}
+
+bool Owned(bool theme, int32_t id) {
+    NormalDataHandler* data = NormalDataHandler::Instance;
+    return theme ? data->CheckBackGroundUnlock(id) : data->CheckNutUnlock(id);
+}
+
+}  // namespace
+
+void UIShop::Load(engine::PropReader& p) {
+    UIBase::Load(p);
+    p.ComponentRef("imgShopBG", imgShopBG);
+    p.ObjectRef("tfBG", tfBG);
+    p.ComponentRef("topDiamondUI", topDiamondUI);
+    p.ComponentRef("btnBack", btnBack);
+    p.ComponentRef("btnTheme", btnTheme);
+    p.ComponentRef("btnSkin", btnSkin);
+    p.ObjectRef("tfTheme", tfTheme);
+    p.ObjectRef("tfSkin", tfSkin);
+    p.ComponentRef("tfThemeItem", tfThemeItem);
+    p.ComponentRef("tfSkinItem", tfSkinItem);
+    p.ComponentRef("btnThemeAds", btnThemeAds);
+    p.ComponentRef("btnThemeSelect", btnThemeSelect);
+    p.ObjectRef("btnThemeSelected", btnThemeSelected);
+    p.ComponentRef("btnThemeRandom", btnThemeRandom);
+    p.ObjectRef("tfPopupRewardTheme", tfPopupRewardTheme);
+    p.ComponentRef("newUnlockThemeIcon", newUnlockThemeIcon);
+    p.ComponentRef("btnUseThemeNow", btnUseThemeNow);
+    p.ComponentRef("btnLaterTheme", btnLaterTheme);
+    p.String("itemTemplate", itemTemplate);
+    p.Int("itemColumns", itemColumns);
+    p.Vec2("itemSpacing", itemSpacing);
+}
+
+void UIShop::OnInit() {
+    UIBase::OnInit();
+    engine::Ref<UIShop> self(this);
+    GpEvtSystem::Register<NormalDataHandler::GoldCountUpdateEvent>(GpEventMgr::Instance(), this, [self](EventArgsBase*) {
+        if (UIShop* me = self.Get())
+            if (UITopDiamond* d = me->topDiamondUI.Get()) d->RefreshDiamondCount();
+    });
+    if (UITopDiamond* d = topDiamondUI.Get()) d->RefreshDiamondCount();
+
+    auto bind = [&](const engine::Ref<engine::Button>& ref, const char* name, void (UIShop::*fn)()) {
+        if (engine::Button* b = Btn(ref, name))
+            b->AddListener([self, fn] {
+                if (UIShop* me = self.Get()) (me->*fn)();
+            });
+    };
+    bind(btnBack, "btnBack", &UIShop::OnClickBack);
+    bind(btnTheme, "btnTheme", &UIShop::OnClickThemeGroup);
+    bind(btnSkin, "btnSkin", &UIShop::OnClickSkinGroup);
+    bind(btnThemeSelect, "btnThemeSelect", &UIShop::OnClickThemeSelect);
+    bind(btnThemeRandom, "btnThemeRandom", &UIShop::OnClickThemeRandom);
+    if (engine::Button* b = Btn(btnLaterTheme, "btnLaterTheme"))
+        b->AddListener([self] {
+            if (UIShop* me = self.Get()) SetShown(me->tfPopupRewardTheme, false);
+        });
+    if (engine::Button* b = Btn(btnThemeAds, "btnThemeAds"))
+        b->AddListener([] { UIMgr::Instance->OpenUI<UIStore>(nullptr); });
+
+    BuildThemes();
+    BuildSkins();
+    OnClickThemeGroup();
+}
+
+void UIShop::OnClose(bool bRecycle) {
+    UIBase::OnClose(bRecycle);
+    if (EventHandlerIndex() != 0) GpEvtSystem::ClearUpEventHandle(this);
+}
+
+ThemeItem* UIShop::CloneEntry(ThemeItem* templ, int index) {
+    engine::GameObject* parent = templ->gameObject()->Parent();
+    std::shared_ptr<engine::TemplateAsset> tpl = resLoader ? resLoader->LoadAsset<engine::TemplateAsset>(itemTemplate) : nullptr;
+    if (!tpl) {
+        engine::Log::Error("UIShop: no entry template at \"" + itemTemplate + "\"");
+        return nullptr;
+    }
+    engine::GameObject* go = engine::Runtime::Current().Instantiate(*tpl, parent);
+    ThemeItem* item = go ? go->GetComponent<ThemeItem>() : nullptr;
+    if (!item) {
+        engine::Log::Error("UIShop: the entry template \"" + itemTemplate + "\" has no ThemeItem");
+        if (go) engine::GameObject::Destroy(go);
+        return nullptr;
+    }
+    go->SetActive(true);
+    auto* from = templ->gameObject()->GetComponent<engine::RectTransform>();
+    auto* to = go->GetComponent<engine::RectTransform>();
+    if (from && to) {
+        const int columns = itemColumns > 0 ? itemColumns : 1;
+        to->anchorMin = from->anchorMin;
+        to->anchorMax = from->anchorMax;
+        to->pivot = from->pivot;
+        to->sizeDelta = from->sizeDelta;
+        to->anchoredPosition =
+            from->anchoredPosition + glm::vec2(float(index % columns) * itemSpacing.x, float(index / columns) * itemSpacing.y);
+    }
+    return item;
+}
+
+void UIShop::BuildThemes() {
+    ThemeItem* templ = tfThemeItem.Get();
+    if (!templ) return;
+    NormalDataHandler* data = NormalDataHandler::Instance;
+    int index = 0;
+    for (const auto& [id, row] : DTTheme::Instance->dicThemes) {
+        ThemeItem* item = CloneEntry(templ, index++);
+        if (!item) break;
+        item->Id = id;
+        item->gameObject()->SetName("Theme_" + std::to_string(id));
+        if (engine::Image* icon = item->imgIcon.Get()) icon->sprite = resLoader->LoadAsset<engine::Sprite>(row.iconrespath());
+        ThemeItem::Mark(item->goSelected, false);
+        ThemeItem::Mark(item->goTag, id < kTaggedBelowId);
+        if (data->CheckBackGroundUnlock(id)) {
+            ThemeItem::Mark(item->goLocked, false);
+            if (id == data->CurrSelectBackGroundId()) {
+                selectedThemeItem = engine::Ref<ThemeItem>(item);
+                OnClickTheme(item);
+                ThemeItem::Mark(item->goSelected, true);
+            }
+        } else {
+            ThemeItem::Mark(item->goLocked, true);
+        }
+        engine::Ref<UIShop> self(this);
+        engine::Ref<ThemeItem> entry(item);
+        if (engine::Button* b = item->btn.Get())
+            b->AddListener([self, entry] {
+                if (UIShop* me = self.Get()) me->OnClickTheme(entry.Get());
+            });
+        dicAllThemeItem[id] = entry;
+    }
+    templ->gameObject()->SetActive(false);
+}
+
+void UIShop::BuildSkins() {
+    ThemeItem* templ = tfSkinItem.Get();
+    if (!templ) return;
+    NormalDataHandler* data = NormalDataHandler::Instance;
+    int index = 0;
+    for (const auto& [id, row] : DTSkin::Instance->dicSkins) {
+        ThemeItem* item = CloneEntry(templ, index++);
+        if (!item) break;
+        item->Id = id;
+        item->gameObject()->SetName("Skin_" + std::to_string(id));
+        if (engine::Image* icon = item->imgIcon.Get()) icon->sprite = resLoader->LoadAsset<engine::Sprite>(row.iconrespath());
+        ThemeItem::Mark(item->goSelected, false);
+        ThemeItem::Mark(item->goTag, false);
+        if (data->CheckNutUnlock(id)) {
+            ThemeItem::Mark(item->goLocked, false);
+            if (id == data->CurrSelectNutId()) {
+                selectedSkinItem = engine::Ref<ThemeItem>(item);
+                OnClickSkin(item);
+                ThemeItem::Mark(item->goSelected, true);
+            }
+        } else {
+            ThemeItem::Mark(item->goLocked, true);
+        }
+        engine::Ref<UIShop> self(this);
+        engine::Ref<ThemeItem> entry(item);
+        if (engine::Button* b = item->btn.Get())
+            b->AddListener([self, entry] {
+                if (UIShop* me = self.Get()) me->OnClickSkin(entry.Get());
+            });
+        dicAllSkinItem[id] = entry;
+    }
+    templ->gameObject()->SetActive(false);
+}
+
+void UIShop::OnClickTheme(ThemeItem* item) { OnClickEntry(item, true); }
+
+void UIShop::OnClickSkin(ThemeItem* item) { OnClickEntry(item, false); }
+
+void UIShop::OnClickEntry(ThemeItem* x, bool theme) {
+    if (!x) return;
+    SetShown(btnThemeAds, false);
+    SetShown(btnThemeSelect, false);
+    SetShown(btnThemeSelected, false);
+    engine::Ref<ThemeItem>& last = theme ? lastClickThemeItem : lastClickSkinItem;
+    const bool owned = Owned(theme, x->Id);
+    if (last.Get() != x) {
+        if (ThemeItem* previous = last.Get()) {
+            ThemeItem::Mark(previous->goSelecting, false);
+            ThemeItem::Mark(previous->goLockedSelecting, false);
+            ThemeItem::Mark(previous->goPreview, false);
+        }
+        if (owned) {
+            ThemeItem::Mark(x->goSelecting, true);
+        } else {
+            ThemeItem::Mark(x->goLockedSelecting, true);
+            ThemeItem::Mark(x->goPreview, true);
+        }
+    } else if (!owned) {
+        bPreviewing = true;
+        if (engine::Image* bg = imgShopBG.Get()) bg->SetEnabled(false);
+        SetShown(tfBG, false);
+        if (theme)
+            LevelPlayMgr::Instance->PreviewBGSkin(x->Id);
+        else
+            LevelPlayMgr::Instance->RefreshNutSkin(x->Id);
+    }
+    const bool inUse = x == (theme ? selectedThemeItem : selectedSkinItem).Get();
+    if (inUse)
+        SetShown(btnThemeSelected, true);
+    else if (owned)
+        SetShown(btnThemeSelect, true);
+    else
+        SetShown(btnThemeAds, true);
+    last = engine::Ref<ThemeItem>(x);
+}
+
+void UIShop::OnClickThemeSelect() {
+    NormalDataHandler* data = NormalDataHandler::Instance;
+    const bool theme = bThemeGroupMode;
+    ThemeItem* x = (theme ? lastClickThemeItem : lastClickSkinItem).Get();
+    // The action buttons follow the last tap in either tab, so this tab's last entry may be locked:
+    // choosing it must not hand it over for free.
+    if (!x || !Owned(theme, x->Id)) return;
+    engine::Ref<ThemeItem>& selected = theme ? selectedThemeItem : selectedSkinItem;
+    if (ThemeItem* old = selected.Get()) ThemeItem::Mark(old->goSelected, false);
+    ThemeItem::Mark(x->goSelected, true);
+    selected = engine::Ref<ThemeItem>(x);
+    if (theme) {
+        data->SetCurrSelectBackGroundId(x->Id);
+        LevelPlayMgr::Instance->RefreshBGSkin();
+    } else {
+        data->SetCurrSelectNutId(x->Id);
+        LevelPlayMgr::Instance->RefreshNutSkin(data->CurrSelectNutId());
+    }
+    SetShown(btnThemeSelect, false);
+    SetShown(btnThemeSelected, true);
+}
+
+void UIShop::ShowGroup(bool theme) {
+    bThemeGroupMode = theme;
+    SetShown(tfTheme, theme);
+    SetShown(tfSkin, !theme);
+    ShowTabLook(btnTheme, theme);
+    ShowTabLook(btnSkin, !theme);
+}
+
+void UIShop::OnClickThemeGroup() {
+    if (++clickCount >= kTabTapsForReward) {
+        NormalDataHandler* data = NormalDataHandler::Instance;
+        data->SetGoldCount(data->GoldCount() + kTabTapReward);
+    }
+    ShowGroup(true);
+}
+
+void UIShop::OnClickSkinGroup() { ShowGroup(false); }
+
+void UIShop::OnClickThemeRandom() {
+    NormalDataHandler* data = NormalDataHandler::Instance;
+    if (data->GoldCount() < kRandomPrice) {
+        UIMgr::Instance->OpenUI<UIStore>(nullptr);
+        return;
+    }
+    const bool theme = bThemeGroupMode;
+    std::vector<int32_t> candidates;
+    if (theme)
+        for (const auto& [id, row] : DTTheme::Instance->dicThemes) candidates.push_back(id);
+    else
+        for (const auto& [id, row] : DTSkin::Instance->dicSkins) candidates.push_back(id);
+    for (int i = int(candidates.size()) - 1; i >= 0; --i)
+        if (Owned(theme, candidates[size_t(i)])) candidates.erase(candidates.begin() + i);
+    if (candidates.empty()) return;
+
+    data->SetGoldCount(data->GoldCount() - kRandomPrice);
+    if (UITopDiamond* d = topDiamondUI.Get()) d->RefreshDiamondCount();
+    const int32_t id = candidates[size_t(engine::Random::Shared().Range(0, int(candidates.size())))];
+    if (theme)
+        data->AddUnlockedBackGroundId(id);
+    else
+        data->AddUnlockedNutId(id);
+    auto& dic = theme ? dicAllThemeItem : dicAllSkinItem;
+    engine::Ref<ThemeItem> entry = dic.count(id) ? dic[id] : engine::Ref<ThemeItem>();
+    if (ThemeItem* item = entry.Get()) ThemeItem::Mark(item->goLocked, false);
+
+    SetShown(tfPopupRewardTheme, true);
+    if (engine::Image* icon = newUnlockThemeIcon.Get()) {
+        ThemeItem* item = entry.Get();
+        icon->sprite = item && item->imgIcon ? item->imgIcon->sprite : nullptr;
+    }
+    if (engine::Button* b = btnUseThemeNow.Get()) {
+        b->RemoveAllListeners();
+        engine::Ref<UIShop> self(this);
+        b->AddListener([self, entry, theme] {
+            UIShop* me = self.Get();
+            if (!me) return;
+            me->OnClickEntry(entry.Get(), theme);
+            me->OnClickThemeSelect();
+            me->OnClickEntry(entry.Get(), theme);
+            SetShown(me->tfPopupRewardTheme, false);
+        });
+    }
+    if (engine::AnalyticsService* a = engine::AnalyticsService::Current())
+        a->AddDesignEvent(theme ? "RandomBgTheme" : "RandomNutSkin");
+}
+
+void UIShop::OnClickBack() {
+    if (bPreviewing) {
+        bPreviewing = false;
+        if (engine::Image* bg = imgShopBG.Get()) bg->SetEnabled(true);
+        SetShown(tfBG, true);
+        return;
+    }
+    LevelPlayMgr::Instance->RefreshBGSkin();
+    LevelPlayMgr::Instance->RefreshNutSkin(NormalDataHandler::Instance->CurrSelectNutId());
+    UIMgr::Instance->CloseUI<UIShop>(false);
+    UIMgr::Instance->OpenUI<UIMain>(nullptr);
+}
