@@ -10,6 +10,7 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
 #include "playerdata/Base64.h"
+#include "puzzle/NutBev.h"
 #include "screens/UILevelComplete.h"
 
 namespace {
@@ -74,11 +75,21 @@ bool Tap(GameHarness& game, const std::string& path) { return game.Click(kComple
 // From the main screen: every stage of the current level played through taps, up to the
 // level-complete screen.
 bool WinLevel(GameHarness& game) {
-    if (!StartLevel(game)) return false;
-    if (!PlayToWin(game)) return false;
+    // The board takes taps once its first stick is built; the planned moves need every stick built.
+    auto built = [] {
+        LevelPlayMgr* m = LevelPlayMgr::Instance;
+        if (m->bInitViewing || m->listStickBev.empty()) return false;
+        for (auto& s : m->listStickBev)
+            if (!s || s->bMoving()) return false;
+        return true;
+    };
+    if (!game.StepUntil(built, 10.0)) return ADD_FAILURE() << "the board was not built", false;
+    if (!StartLevel(game)) return ADD_FAILURE() << "the level did not start", false;
+    if (!PlayToWin(game)) return ADD_FAILURE() << "the first stage was not won", false;
     if (NormalDataHandler::Instance->CurrNormalLevelIsHard) {
-        if (!game.StepUntil(BoardReady, 10.0)) return false;
-        if (!PlayToWin(game)) return false;
+        if (!game.StepUntil(BoardReady, 10.0) || !game.StepUntil(built, 10.0))
+            return ADD_FAILURE() << "no hard stage", false;
+        if (!PlayToWin(game)) return ADD_FAILURE() << "the hard stage was not won", false;
     }
     return game.StepUntil([] { return UIMgr::Instance->IsShow("UILevelComplete"); }, 10.0);
 }
@@ -263,7 +274,7 @@ TEST(LevelComplete, AdButtonPaysFortyGemsOnceAndIsThenGone) {
     EXPECT_EQ(Data().GoldCount(), 50);
 }
 
-// Level 16 is the first hidden-colour level; the offer comes on finishing level 18.
+// Level 16 hides its colours; the offer comes on finishing level 18.
 TEST(LevelComplete, AfterAMaskLevelTheOfferComesTwoLevelsLaterAndLeadsToTheSpecialOrTheNextLevel) {
     for (bool play : {true, false}) {
         SCOPED_TRACE(play ? "play" : "skip");
@@ -298,6 +309,82 @@ TEST(LevelComplete, AfterAMaskLevelTheOfferComesTwoLevelsLaterAndLeadsToTheSpeci
         EXPECT_EQ(LevelPlayMgr::Instance->levelData.no(), 19);
         EXPECT_EQ(Data().CurrSpecialLevelId(), 2);
     }
+}
+
+bool NutsWear(int32_t skinId) {
+    int nuts = 0;
+    for (auto& s : LevelPlayMgr::Instance->listStickBev)
+        for (auto& ref : s->listNutBev) {
+            NutBev* n = ref.Get();
+            if (!n || !n->modelRoot || n->ShownSkin() != n->modelRoot->Child(size_t(skinId - 1))) return false;
+            ++nuts;
+        }
+    return nuts > 0;
+}
+
+// A new player from level 1 to 12: three chests and a theme collected, a skin previewed and bought
+// in the shop and worn by the nuts, and all of it there again after a restart.
+TEST(LevelComplete, NewPlayerPlaysTwelveLevelsCollectsChestsAndAThemeBuysASkinAndKeepsItAll) {
+    Prepared game([](Msg::NormalData&) {});
+    int chests = 0, themes = 0;
+    for (int level = 1; level <= 12; ++level) {
+        SCOPED_TRACE("level " + std::to_string(level));
+        ASSERT_EQ(Data().CurrNormalLevelId(), level);
+        ASSERT_TRUE(WinLevel(*game));
+        bool chestSeen = false, themeSeen = false;
+        ASSERT_TRUE(game->StepUntil([&] {
+            chestSeen |= On(*game, "PopupRewardChest");
+            themeSeen |= On(*game, "PopupRewardTheme");
+            if (On(*game, "PopupRewardChest/Panel/btnClaimChest")) Tap(*game, "PopupRewardChest/Panel/btnClaimChest");
+            if (On(*game, "PopupRewardTheme/Panel/btnClaimTheme")) Tap(*game, "PopupRewardTheme/Panel/btnClaimTheme");
+            return !Complete()->animing;
+        }, 30.0));
+        chests += chestSeen;
+        themes += themeSeen;
+        ASSERT_TRUE(Tap(*game, kContinue));
+        // Level 8 hides its colours: two levels on, the special level is offered and passed over.
+        ASSERT_EQ(UIMgr::Instance->IsShow("UISpecialLevelTip"), level == 10);
+        if (level == 10) {
+            ASSERT_TRUE(game->Click("UIRoot/UISpecialLevelTip/Panel/btnSkip"));
+        }
+        ASSERT_TRUE(UIMgr::Instance->IsShow("UIMain"));
+    }
+    EXPECT_EQ(chests, 3);
+    EXPECT_EQ(themes, 1);
+    // 12 wins at 10 and three chests at 20.
+    EXPECT_EQ(Data().GoldCount(), 180);
+    const int32_t theme = Data().CurrSelectBackGroundId();
+    EXPECT_NE(theme, 11) << "the won theme is in use";
+    EXPECT_TRUE(ShowsTheme(theme));
+
+    ASSERT_TRUE(game->Click("UIRoot/UIMain/Panel/btnCustomize"));
+    ASSERT_TRUE(game->Click("UIRoot/UIShop/Panel/btnSkin"));
+    ASSERT_TRUE(game->Click("UIRoot/UIShop/Panel/tfSkin/Grid/Skin_2"));
+    ASSERT_TRUE(game->Click("UIRoot/UIShop/Panel/tfSkin/Grid/Skin_2"));
+    EXPECT_TRUE(NutsWear(2)) << "previewed";
+    ASSERT_TRUE(game->Click("UIRoot/UIShop/Panel/btnBack"));
+    ASSERT_TRUE(game->Click("UIRoot/UIShop/Panel/btnThemeRandom"));
+    EXPECT_EQ(Data().GoldCount(), 30);
+    ASSERT_TRUE(game->Click("UIRoot/UIShop/tfPopupRewardTheme/Panel/btnUseThemeNow"));
+    const int32_t skin = Data().CurrSelectNutId();
+    EXPECT_NE(skin, 6);
+    ASSERT_TRUE(game->Click("UIRoot/UIShop/Panel/btnBack"));
+    ASSERT_TRUE(UIMgr::Instance->IsShow("UIMain"));
+    EXPECT_TRUE(NutsWear(skin));
+    game->Seconds(2.0);
+
+    game.Restart();
+    EXPECT_EQ(Data().CurrNormalLevelId(), 13);
+    EXPECT_EQ(Data().GoldCount(), 30);
+    EXPECT_EQ(Data().CurrSelectBackGroundId(), theme);
+    EXPECT_EQ(Data().CurrSelectNutId(), skin);
+    EXPECT_TRUE(Data().CheckNutUnlock(skin));
+    EXPECT_TRUE(Data().CheckBackGroundUnlock(theme));
+    EXPECT_EQ(Data().CurrChestFragCount(), 0);
+    EXPECT_EQ(Data().CurrThemeFragCount(), 4);
+    ASSERT_TRUE(game->StepUntil([] { return !LevelPlayMgr::Instance->bInitViewing; }, 10.0));
+    EXPECT_TRUE(ShowsTheme(theme));
+    EXPECT_TRUE(NutsWear(skin));
 }
 
 }  // namespace
