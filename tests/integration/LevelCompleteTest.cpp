@@ -259,6 +259,29 @@ TEST(LevelComplete, FifthThemeFragmentUnlocksTheDrawnThemeAfterTheChestAndUseNow
     }
 }
 
+TEST(LevelComplete, FifthThemeFragmentWithEveryThemeOwnedGivesNothingAndBlocksNothing) {
+    Prepared game([](Msg::NormalData& d) {
+        d.set_currlevelid(4);
+        d.set_currthemefragcount(4);
+        for (const auto& [id, row] : DTTheme::Instance->dicThemes)
+            if (id != 11) d.add_unlockedbackgroundid(id);
+    });
+    const size_t owned = Data().GetUnlockedBackGroundId().size();
+    ASSERT_EQ(owned, DTTheme::Instance->dicThemes.size());
+    ASSERT_TRUE(WinLevel(*game));
+    bool popup = false;
+    ASSERT_TRUE(game->StepUntil([&] {
+        popup |= On(*game, "PopupRewardTheme");
+        return !Complete()->animing;
+    }, 10.0));
+    EXPECT_FALSE(popup);
+    EXPECT_EQ(Data().CurrThemeFragCount(), 0);
+    EXPECT_EQ(Data().GetUnlockedBackGroundId().size(), owned);
+    EXPECT_EQ(Data().CurrSelectBackGroundId(), 11);
+    ASSERT_TRUE(Tap(*game, kContinue));
+    EXPECT_TRUE(UIMgr::Instance->IsShow("UIMain"));
+}
+
 TEST(LevelComplete, AdButtonPaysFortyGemsOnceAndIsThenGone) {
     Prepared game([](Msg::NormalData& d) { d.set_currlevelid(3); });
     ASSERT_TRUE(WinLevel(*game));

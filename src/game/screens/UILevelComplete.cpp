@@ -227,6 +227,13 @@ engine::Task UILevelComplete::RewardSequence() {
 
     if (data->CurrThemeFragCount() >= kThemeFrags) {
         newThemeId = data->CurrThemeFragId();
+        // With every theme owned the fragment id is left on an owned one (or none): there is
+        // nothing to give, and choosing it would select a theme the table may not have.
+        if (!DTTheme::Instance->dicThemes.ContainsKey(newThemeId) || data->CheckBackGroundUnlock(newThemeId)) {
+            data->SetCurrThemeFragCount(data->CurrThemeFragCount() - kThemeFrags);
+            animing = false;
+            co_return;
+        }
         SetShown(PopupWin, false);
         SetShown(PopupRewardTheme, true);
         data->SetCurrThemeFragCount(data->CurrThemeFragCount() - kThemeFrags);
