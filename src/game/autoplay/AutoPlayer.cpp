@@ -1,6 +1,8 @@
 // The game playing itself through the same taps and clicks a player makes.
 #include "autoplay/AutoPlayer.h"
 
+#include <malloc.h>
+
 #include <cmath>
 #include <cstdio>
 #include <utility>
@@ -13,6 +15,7 @@
 #include "engine/render/Camera.h"
 #include "engine/services/LocalAdService.h"
 #include "engine/ui/EventSystem.h"
+#include "engine/ui/Graphic.h"
 #include "playerdata/NormalDataHandler.h"
 #include "puzzle/LevelPlayMgr.h"
 #include "puzzle/NutBev.h"
@@ -140,9 +143,29 @@ void AutoPlayer::TapStick(LevelPlayMgr* board, int index) {
         Fail("stick " + std::to_string(index) + " has no hit area to tap on " + Where());
         return;
     }
-    const glm::vec3 p = cam->WorldToScreenPoint(box->WorldCenter());
-    rt_.input().QueueTap(glm::vec2(p.x, p.y));
-    phaseSince_ = now_;
+    // The middle of the stick, or else a point higher or lower on it: a finger avoids a button
+    // drawn over the board, which would take the tap instead.
+    const engine::Transform& tf = box->gameObject()->transform();
+    std::string cover;
+    const glm::vec2 view(rt_.ScreenWidth(), rt_.ScreenHeight());
+    for (float along : {0.0f, 0.1f, -0.1f, 0.2f, -0.2f, 0.3f, -0.3f, 0.4f, -0.4f, 0.48f, -0.48f}) {
+        const glm::vec3 world = tf.TransformPoint(box->center + glm::vec3(0.0f, along * box->size.y, 0.0f));
+        const glm::vec3 p = cam->WorldToScreenPoint(world);
+        const glm::vec2 screen(p.x, p.y);
+        if (screen.x < 0.0f || screen.y < 0.0f || screen.x >= view.x || screen.y >= view.y) continue;
+        if (engine::Graphic* g = engine::EventSystem::Raycast(screen)) {
+            ++coveredTaps_;
+            cover = g->gameObject()->Path();
+            continue;
+        }
+        engine::RaycastHit hit;
+        if (!engine::Physics::Raycast(cam->ScreenPointToRay(screen), hit) || hit.collider != box) continue;
+        rt_.input().QueueTap(screen);
+        phaseSince_ = now_;
+        return;
+    }
+    Fail("stick " + std::to_string(index) + " cannot be tapped: covered by " + (cover.empty() ? "another stick" : cover) +
+         " on " + Where());
 }
 
 void AutoPlayer::Tick() {
@@ -226,6 +249,9 @@ void AutoPlayer::OnMainScreen(LevelPlayMgr* board) {
 
 bool AutoPlayer::Plan(const levels::LevelBoard& board) {
     levels::SolveResult result = levels::SolveAny(board);
+    // The search's positions are freed by now; hand the pages back so that the autoplay's own peak
+    // does not read as the game's memory.
+    ::malloc_trim(0);
     if (!result.Solvable()) {
         Fail(std::string("the solver finds no way to win (") + levels::ToString(result.status) +
              (result.reason.empty() ? "" : ": " + result.reason) + ") on " + Where() + "\n" + board.ToString());

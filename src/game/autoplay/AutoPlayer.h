@@ -49,6 +49,11 @@ public:
     int ErrorLines() const { return errorLines_; }
     // Ads that came up during play (the autoplay asks for none).
     int AdsShown() const { return adsSeen_; }
+    // Special-level offers and theme popups answered.
+    int OffersSeen() const { return offersSeen_; }
+    // Stick taps moved off a point that a screen element covered.
+    int CoveredTaps() const { return coveredTaps_; }
+    int ThemesSeen() const { return themesSeen_; }
     // 0 only when every level was won and no error line was logged.
     int ExitCode() const;
 
@@ -107,4 +112,5 @@ private:
     int offersSeen_ = 0;
     int themesSeen_ = 0;
     int adsSeen_ = 0;
+    int coveredTaps_ = 0;
 };

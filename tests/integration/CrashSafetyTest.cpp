@@ -1,0 +1,89 @@
+// The autoplaying game killed with SIGKILL at random moments and started again on the same data
+// folder: every restart finds a record it can read, and no won level is ever lost.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <random>
+#include <regex>
+#include <string>
+
+#include "AutoplayChild.h"
+#include "GameHarness.h"
+#include "PlayerData.pb.h"
+#include "PlayerLocalCache.pb.h"
+#include "engine/store/SqliteStore.h"
+#include "playerdata/PlayerLocalCacheMgr.h"
+#include "playerdata/PlayerLocalDataMgr.h"
+#include "playerdata/StoredRecord.h"
+
+namespace {
+
+struct Progress {
+    int level = 0;    // highest normal level reported won
+    int special = 0;  // highest special level reported won
+};
+
+void TakeLines(const std::vector<std::string>& lines, Progress& p) {
+    static const std::regex won(R"((level|special) (\d+)( hard)?: won in .*)");
+    std::smatch m;
+    for (const std::string& line : lines)
+        if (std::regex_match(line, m, won)) {
+            int& slot = m[1] == "level" ? p.level : p.special;
+            slot = std::max(slot, std::stoi(m[2]));
+        }
+}
+
+TEST(AutoplayCrashSafety, TwoHundredKillsNeverLoseAWonLevelOrLeaveAnUnreadableRecord) {
+    const std::filesystem::path dir = GameHarness::FreshDir();
+    std::mt19937 random(20261222);
+    std::uniform_real_distribution<double> moment(0.05, 1.0);
+    Progress reported;
+    int lastRecordLevel = 0;
+    for (int kill = 0; kill < 200; ++kill) {
+        SCOPED_TRACE("kill " + std::to_string(kill));
+        {
+            AutoplayChild child;
+            ASSERT_TRUE(child.Start({"--headless", "--autoplay", "100000", "--data-dir", dir.string()}));
+            child.Read(moment(random));
+            child.Kill();
+            TakeLines(child.Lines(), reported);
+        }
+        auto store = engine::SqliteStore::Open((dir / "save.db").string());
+        ASSERT_TRUE(store);
+        for (const char* key : {PlayerLocalDataMgr::kStoreKey, PlayerLocalCacheMgr::kStoreKey})
+            ASSERT_FALSE(store->Get(std::string(key) + ".unreadable")) << key << " was found damaged";
+        Msg::PlayerLocalCache cache;
+        ASSERT_NE(StoredRecord::Load(*store, PlayerLocalCacheMgr::kStoreKey, cache), StoredRecord::LoadResult::Unreadable);
+        Msg::PlayerData record;
+        const StoredRecord::LoadResult read = StoredRecord::Load(*store, PlayerLocalDataMgr::kStoreKey, record);
+        ASSERT_NE(read, StoredRecord::LoadResult::Unreadable);
+        if (read == StoredRecord::LoadResult::Absent) {
+            // Only a game killed before it ever saved has no record.
+            ASSERT_EQ(reported.level, 0);
+            continue;
+        }
+        const Msg::NormalData& d = record.normaldata();
+        // The record holds the level after the last one reported won, or a later one.
+        ASSERT_GT(d.currlevelid(), reported.level);
+        ASSERT_GE(d.currlevelid(), lastRecordLevel);
+        if (reported.special > 0) {
+            ASSERT_GT(d.currspeciallevelid(), reported.special);
+        }
+        lastRecordLevel = d.currlevelid();
+    }
+    // The kills landed in the middle of real play, not only during start-up.
+    EXPECT_GE(reported.level, 10);
+
+    // And the game goes on from there.
+    AutoplayChild child;
+    ASSERT_TRUE(child.Start({"--headless", "--autoplay", "2", "--data-dir", dir.string()}));
+    EXPECT_EQ(child.Wait(300.0), 0);
+    ASSERT_FALSE(child.Lines().empty());
+    EXPECT_TRUE(child.Lines()[0].rfind("level " + std::to_string(lastRecordLevel), 0) == 0 ||
+                child.Lines()[0].rfind("special ", 0) == 0)
+        << child.Lines()[0];
+    std::filesystem::remove_all(dir);
+}
+
+}  // namespace
