@@ -248,6 +248,7 @@ void AutoPlayer::OnMainScreen(LevelPlayMgr* board) {
 }
 
 bool AutoPlayer::Plan(const levels::LevelBoard& board) {
+    ++plansMade_;
     levels::SolveResult result = levels::SolveAny(board);
     // The search's positions are freed by now; hand the pages back so that the autoplay's own peak
     // does not read as the game's memory.

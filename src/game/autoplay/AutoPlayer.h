@@ -53,6 +53,8 @@ public:
     int OffersSeen() const { return offersSeen_; }
     // Stick taps moved off a point that a screen element covered.
     int CoveredTaps() const { return coveredTaps_; }
+    // Plans asked of the solver: one per stage while the board does what the plan expects.
+    int PlansMade() const { return plansMade_; }
     int ThemesSeen() const { return themesSeen_; }
     // 0 only when every level was won and no error line was logged.
     int ExitCode() const;
@@ -113,4 +115,5 @@ private:
     int themesSeen_ = 0;
     int adsSeen_ = 0;
     int coveredTaps_ = 0;
+    int plansMade_ = 0;
 };
