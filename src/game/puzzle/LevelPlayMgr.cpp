@@ -10,6 +10,7 @@
 #include "engine/core/Runtime.h"
 #include "engine/input/BoxCollider.h"
 #include "engine/platform/Log.h"
+#include "engine/ui/EventSystem.h"
 #include "engine/platform/Platform.h"
 #include "engine/render/Camera.h"
 #include "engine/render/Material.h"
@@ -159,6 +160,8 @@ void LevelPlayMgr::HandleTap() {
     if (bInitViewing || bWaitPlay || bPause) return;
     engine::Input& input = engine::Runtime::Current().input();
     if (!input.GetMouseButtonDown()) return;
+    // A press on a screen button belongs to that button, not to a stick drawn behind it.
+    if (engine::EventSystem::ButtonAt(input.MousePosition())) return;
     engine::Camera* cam = mainCamera.Get();
     if (!cam) {
         engine::Log::Error("LevelPlayMgr: no board camera to cast taps from");
