@@ -112,11 +112,15 @@ int main(int argc, char** argv) {
 
     // The game playing itself; its progress lines go to standard output as they happen.
     std::unique_ptr<AutoPlayer> autoplay;
-    if (options.autoplay > 0)
-        autoplay = std::make_unique<AutoPlayer>(rt, AutoPlayOptions{.levels = options.autoplay, .report = [](const std::string& line) {
-                                                    std::fprintf(stdout, "%s\n", line.c_str());
-                                                    std::fflush(stdout);
-                                                }});
+    if (options.autoplay > 0) {
+        AutoPlayOptions play;
+        play.levels = options.autoplay;
+        play.report = [](const std::string& line) {
+            std::fprintf(stdout, "%s\n", line.c_str());
+            std::fflush(stdout);
+        };
+        autoplay = std::make_unique<AutoPlayer>(rt, std::move(play));
+    }
 
     int exitCode = 0;
     for (int64_t frame = 0; !g_stop && (options.frames < 0 || frame < options.frames); ++frame) {

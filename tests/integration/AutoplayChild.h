@@ -11,6 +11,7 @@
 
 #include <chrono>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -43,6 +44,7 @@ public:
         ::close(fds[1]);
         out_ = fds[0];
         if (rc != 0) {
+            error_ = std::strerror(rc);
             ::close(out_);
             out_ = -1;
             pid_ = -1;
@@ -60,6 +62,8 @@ public:
     }
 
     pid_t Pid() const { return pid_; }
+    // Why the last Start failed.
+    const std::string& Error() const { return error_; }
 
     // Reads output for up to `seconds` of wall time, or until the child closes its output.
     // Returns false once the output is closed.
@@ -122,5 +126,6 @@ private:
     pid_t pid_ = -1;
     int out_ = -1;
     std::string partial_;
+    std::string error_;
     std::vector<std::string> lines_;
 };

@@ -111,7 +111,7 @@ TEST(Autoplay, BinaryPrintsALinePerLevelAndExitsZeroOnlyWhenAllAreWon) {
     const std::filesystem::path dir = GameHarness::FreshDir();
     {
         AutoplayChild child;
-        ASSERT_TRUE(child.Start({"--headless", "--autoplay", "3", "--data-dir", dir.string()}));
+        ASSERT_TRUE(child.Start({"--headless", "--autoplay", "3", "--data-dir", dir.string()})) << child.Error();
         EXPECT_EQ(child.Wait(120.0), 0);
         ASSERT_EQ(child.Lines().size(), 4u) << ::testing::PrintToString(child.Lines());
         EXPECT_EQ(child.Lines()[0].rfind("level 1: won in ", 0), 0u) << child.Lines()[0];
@@ -120,14 +120,15 @@ TEST(Autoplay, BinaryPrintsALinePerLevelAndExitsZeroOnlyWhenAllAreWon) {
     }
     {
         AutoplayChild child;
-        ASSERT_TRUE(child.Start({"--headless", "--autoplay", "2", "--data-dir", dir.string()}));
+        ASSERT_TRUE(child.Start({"--headless", "--autoplay", "2", "--data-dir", dir.string()})) << child.Error();
         EXPECT_EQ(child.Wait(120.0), 0);
         ASSERT_FALSE(child.Lines().empty());
         EXPECT_EQ(child.Lines()[0].rfind("level 4: won in ", 0), 0u) << child.Lines()[0];
     }
     {
         AutoplayChild child;
-        ASSERT_TRUE(child.Start({"--headless", "--autoplay", "2", "--frames", "600", "--data-dir", dir.string()}));
+        ASSERT_TRUE(child.Start({"--headless", "--autoplay", "2", "--frames", "600", "--data-dir", dir.string()}))
+            << child.Error();
         EXPECT_EQ(child.Wait(120.0), 1);
         ASSERT_FALSE(child.Lines().empty());
         EXPECT_EQ(child.Lines().back(), "autoplay stopped after 0 of 2 levels");

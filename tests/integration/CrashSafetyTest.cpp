@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <filesystem>
 #include <random>
 #include <regex>
@@ -44,7 +45,7 @@ TEST(AutoplayCrashSafety, TwoHundredKillsNeverLoseAWonLevelOrLeaveAnUnreadableRe
         SCOPED_TRACE("kill " + std::to_string(kill));
         {
             AutoplayChild child;
-            ASSERT_TRUE(child.Start({"--headless", "--autoplay", "100000", "--data-dir", dir.string()}));
+            ASSERT_TRUE(child.Start({"--headless", "--autoplay", "100000", "--data-dir", dir.string()})) << child.Error();
             child.Read(moment(random));
             child.Kill();
             TakeLines(child.Lines(), reported);
@@ -72,12 +73,14 @@ TEST(AutoplayCrashSafety, TwoHundredKillsNeverLoseAWonLevelOrLeaveAnUnreadableRe
         }
         lastRecordLevel = d.currlevelid();
     }
+    std::printf("200 kills: level %d and special %d reported won, record at level %d\n", reported.level,
+                reported.special, lastRecordLevel);
     // The kills landed in the middle of real play, not only during start-up.
     EXPECT_GE(reported.level, 10);
 
     // And the game goes on from there.
     AutoplayChild child;
-    ASSERT_TRUE(child.Start({"--headless", "--autoplay", "2", "--data-dir", dir.string()}));
+    ASSERT_TRUE(child.Start({"--headless", "--autoplay", "2", "--data-dir", dir.string()})) << child.Error();
     EXPECT_EQ(child.Wait(300.0), 0);
     ASSERT_FALSE(child.Lines().empty());
     EXPECT_TRUE(child.Lines()[0].rfind("level " + std::to_string(lastRecordLevel), 0) == 0 ||
