@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
 #include <random>
 #include <regex>
 #include <string>
@@ -19,6 +20,8 @@
 #include "playerdata/StoredRecord.h"
 
 namespace {
+
+constexpr int kLevelsPerInstall = 100;
 
 struct Progress {
     int level = 0;    // highest normal level reported won
@@ -35,14 +38,32 @@ void TakeLines(const std::vector<std::string>& lines, Progress& p) {
         }
 }
 
+// No start of a series logged an error (a damaged record would have); its log file holds them all.
+void ExpectNoErrorLine(const std::filesystem::path& dir) {
+    std::ifstream log(dir / "spindle.log");
+    ASSERT_TRUE(log);
+    int lines = 0;
+    for (std::string line; std::getline(log, line); ++lines) EXPECT_NE(line.rfind("E ", 0), 0u) << line;
+    EXPECT_GT(lines, 0);
+}
+
 TEST(AutoplayCrashSafety, TwoHundredKillsNeverLoseAWonLevelOrLeaveAnUnreadableRecord) {
-    const std::filesystem::path dir = GameHarness::FreshDir();
+    std::filesystem::path dir = GameHarness::FreshDir();
     std::mt19937 random(20261222);
     std::uniform_real_distribution<double> moment(0.05, 1.0);
-    Progress reported;
+    Progress reported, total;
     int lastRecordLevel = 0;
     for (int kill = 0; kill < 200; ++kill) {
         SCOPED_TRACE("kill " + std::to_string(kill));
+        if (lastRecordLevel > kLevelsPerInstall) {
+            // A new install now and then: the kills are what is under test, not the later levels.
+            ExpectNoErrorLine(dir);
+            std::filesystem::remove_all(dir);
+            dir = GameHarness::FreshDir();
+            total.level += reported.level;
+            reported = Progress{};
+            lastRecordLevel = 0;
+        }
         {
             AutoplayChild child;
             ASSERT_TRUE(child.Start({"--headless", "--autoplay", "100000", "--data-dir", dir.string()})) << child.Error();
@@ -73,10 +94,11 @@ TEST(AutoplayCrashSafety, TwoHundredKillsNeverLoseAWonLevelOrLeaveAnUnreadableRe
         }
         lastRecordLevel = d.currlevelid();
     }
-    std::printf("200 kills: level %d and special %d reported won, record at level %d\n", reported.level,
-                reported.special, lastRecordLevel);
+    total.level += reported.level;
+    std::printf("200 kills: %d levels reported won in all, the last install's record at level %d\n", total.level,
+                lastRecordLevel);
     // The kills landed in the middle of real play, not only during start-up.
-    EXPECT_GE(reported.level, 10);
+    EXPECT_GE(total.level, 10);
 
     // And the game goes on from there.
     AutoplayChild child;
@@ -86,6 +108,7 @@ TEST(AutoplayCrashSafety, TwoHundredKillsNeverLoseAWonLevelOrLeaveAnUnreadableRe
     EXPECT_TRUE(child.Lines()[0].rfind("level " + std::to_string(lastRecordLevel), 0) == 0 ||
                 child.Lines()[0].rfind("special ", 0) == 0)
         << child.Lines()[0];
+    ExpectNoErrorLine(dir);
     std::filesystem::remove_all(dir);
 }
 

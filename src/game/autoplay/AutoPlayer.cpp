@@ -143,27 +143,28 @@ void AutoPlayer::TapStick(LevelPlayMgr* board, int index) {
         Fail("stick " + std::to_string(index) + " has no hit area to tap on " + Where());
         return;
     }
-    // The middle of the stick, or else a point higher or lower on it: a finger avoids a button
-    // drawn over the board, which would take the tap instead.
+    // The middle of the stick, or else another point of its hit area: a finger avoids whatever is
+    // drawn over the board (a button would take the tap as well).
     const engine::Transform& tf = box->gameObject()->transform();
-    std::string cover;
     const glm::vec2 view(rt_.ScreenWidth(), rt_.ScreenHeight());
-    for (float along : {0.0f, 0.1f, -0.1f, 0.2f, -0.2f, 0.3f, -0.3f, 0.4f, -0.4f, 0.48f, -0.48f}) {
-        const glm::vec3 world = tf.TransformPoint(box->center + glm::vec3(0.0f, along * box->size.y, 0.0f));
-        const glm::vec3 p = cam->WorldToScreenPoint(world);
-        const glm::vec2 screen(p.x, p.y);
-        if (screen.x < 0.0f || screen.y < 0.0f || screen.x >= view.x || screen.y >= view.y) continue;
-        if (engine::Graphic* g = engine::EventSystem::Raycast(screen)) {
-            ++coveredTaps_;
-            cover = g->gameObject()->Path();
-            continue;
+    std::string cover;
+    for (float across : {0.0f, -0.35f, 0.35f})
+        for (float along : {0.0f, 0.1f, -0.1f, 0.2f, -0.2f, 0.3f, -0.3f, 0.4f, -0.4f, 0.48f, -0.48f}) {
+            const glm::vec3 local = box->center + glm::vec3(across * box->size.x, along * box->size.y, 0.0f);
+            const glm::vec3 p = cam->WorldToScreenPoint(tf.TransformPoint(local));
+            const glm::vec2 screen(p.x, p.y);
+            if (screen.x < 0.0f || screen.y < 0.0f || screen.x >= view.x || screen.y >= view.y) continue;
+            if (engine::Graphic* g = engine::EventSystem::Raycast(screen)) {
+                ++coveredTaps_;
+                cover = g->gameObject()->Path();
+                continue;
+            }
+            engine::RaycastHit hit;
+            if (!engine::Physics::Raycast(cam->ScreenPointToRay(screen), hit) || hit.collider != box) continue;
+            rt_.input().QueueTap(screen);
+            phaseSince_ = now_;
+            return;
         }
-        engine::RaycastHit hit;
-        if (!engine::Physics::Raycast(cam->ScreenPointToRay(screen), hit) || hit.collider != box) continue;
-        rt_.input().QueueTap(screen);
-        phaseSince_ = now_;
-        return;
-    }
     Fail("stick " + std::to_string(index) + " cannot be tapped: covered by " + (cover.empty() ? "another stick" : cover) +
          " on " + Where());
 }
