@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "GameHarness.h"
+#include "LevelPlayingTest.h"
 #include "engine/audio/Audio.h"
 #include "engine/core/TemplateAsset.h"
 #include "engine/platform/Platform.h"
@@ -38,12 +39,11 @@ protected:
         ASSERT_TRUE(game.Click("UIRoot/UIMain/Panel/btnFreeGem"));
         ASSERT_TRUE(game.StepUntil([this] { return game.rt().Find("LocalAdOverlay") != nullptr; }, 2));
         if (toTheEnd) {
-            ASSERT_TRUE(game.StepUntil([this] { return game.rt().Find("LocalAdOverlay/btnClose") != nullptr; }, 3));
-            ASSERT_TRUE(game.Click("LocalAdOverlay/btnClose"));
+            ASSERT_TRUE(playing::WatchAd(game));
         } else {
             ASSERT_TRUE(game.Click("LocalAdOverlay/btnSkip"));
+            game.Frames(3);
         }
-        game.Frames(3);
     }
     int RewardEvents() {
         int n = 0;
