@@ -24,7 +24,11 @@ TEST(Autoplay, ThirtyLevelsFromAFreshInstallAreWonAsAPlayerWouldWinThem) {
     engine::LogCapture log;
     GameHarness game;
     std::vector<std::string> lines;
-    AutoPlayer player(game.rt(), {.levels = 30, .report = [&](const std::string& l) { lines.push_back(l); }});
+    int32_t firstBackground = -1;
+    AutoPlayer player(game.rt(), {.levels = 30, .report = [&](const std::string& l) {
+                                      if (lines.empty()) firstBackground = NormalDataHandler::Instance->CurrSelectBackGroundId();
+                                      lines.push_back(l);
+                                  }});
     game.Boot();
     ASSERT_TRUE(PlayOut(game, player, 30 * 600.0));
 
@@ -57,7 +61,9 @@ TEST(Autoplay, ThirtyLevelsFromAFreshInstallAreWonAsAPlayerWouldWinThem) {
     }
     EXPECT_GE(player.OffersSeen(), 2);
     EXPECT_EQ(specials, (player.OffersSeen() + 1) / 2);
-    EXPECT_GE(player.ThemesSeen(), 2);  // one kept for later, one used at once
+    // The first new theme was kept for later, the second put on at once.
+    EXPECT_GE(player.ThemesSeen(), 2);
+    EXPECT_NE(NormalDataHandler::Instance->CurrSelectBackGroundId(), firstBackground);
     NormalDataHandler* data = NormalDataHandler::Instance;
     EXPECT_EQ(data->CurrNormalLevelId(), nextNormal);
     EXPECT_EQ(data->CurrSpecialLevelId(), specials + 1);
