@@ -22,7 +22,6 @@ long ResidentBytes() {
 }
 
 TEST(AutoplaySoak, TwoHundredLevelsKeepMemoryFlatAndLogNoError) {
-    engine::LogCapture log;
     GameHarness game;
     long at20 = 0, at200 = 0;
     AutoPlayer player(game.rt(), {.levels = 200, .report = [&](const std::string&) {
@@ -36,7 +35,8 @@ TEST(AutoplaySoak, TwoHundredLevelsKeepMemoryFlatAndLogNoError) {
     EXPECT_EQ(player.AdsShown(), 0);
     std::printf("stick taps moved off a covered point: %d\n", player.CoveredTaps());
     ASSERT_EQ(player.Results().size(), 200u);
-    EXPECT_EQ(log.Count(engine::LogLevel::Error), 0) << ::testing::PrintToString(log.Texts(engine::LogLevel::Error));
+    // Counted rather than captured: a capture would keep every line and read as growth.
+    EXPECT_EQ(player.ErrorLines(), 0);
     ASSERT_GT(at20, 0);
     ASSERT_GT(at200, 0);
     std::printf("resident memory: %.1f MiB at level 20, %.1f MiB at level 200\n", at20 / 1048576.0, at200 / 1048576.0);
