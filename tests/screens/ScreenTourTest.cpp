@@ -6,12 +6,16 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <deque>
 #include <filesystem>
+#include <functional>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "GameHarness.h"
+#include "LevelPlayingTest.h"
 #include "engine/platform/sdl/SdlBackend.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
@@ -19,6 +23,7 @@
 #include "puzzle/LevelPlayMgr.h"
 #include "puzzle/NutBev.h"
 #include "puzzle/StickBev.h"
+#include "screens/UILevelComplete.h"
 #include "screens/UISpecialLevelTip.h"
 #include "services/RewardAdMgr.h"
 #include "startup/Splash.h"
@@ -47,14 +52,37 @@ class ScreenTour : public ::testing::Test {
 protected:
     void SetUp() override {
         game = std::make_unique<GameHarness>();
+        OpenWindow();
+    }
+    void OpenWindow() {
         engine::SdlOptions o;
         o.hidden = true;
+        o.vsync = false;  // the game clock is stepped, so nothing gains from waiting for the display
         window = engine::SdlBackend::Create(game->rt(), o);
         ASSERT_TRUE(window) << "no window: run under xvfb-run";
     }
     void TearDown() override {
-        game.reset();
         window.reset();
+        game.reset();
+        for (const fs::path& d : dirs) fs::remove_all(d);
+    }
+
+    // A returning player: the record is edited and saved, the process ends, and the game boots
+    // again on a copy of its data folder, in a new window.
+    void Restart(const std::function<void(Msg::NormalData&)>& edit) {
+        ASSERT_TRUE(game->BootToMainScreen());
+        edit(*NormalDataHandler::Instance->normalData);
+        NormalDataHandler::Instance->SetBDirty(true);
+        game->Frames(2);
+        window.reset();
+        game->Quit();
+        const fs::path dir = GameHarness::FreshDir();
+        fs::copy(game->DataDir(), dir, fs::copy_options::recursive);
+        dirs.push_back(dir);
+        game = std::make_unique<GameHarness>(dir);
+        OpenWindow();
+        ASSERT_TRUE(window);
+        ASSERT_TRUE(game->BootToMainScreen());
     }
 
     Picture Shot(const std::string& name) {
@@ -75,18 +103,26 @@ protected:
     }
 
     // The image at `path` draws its own colour inside its rect, near its left edge (clear of a
-    // centred label, and inside a bar filled from the left).
-    void ExpectDrawn(const Picture& pic, const std::string& path) {
+    // centred label, and inside a bar filled from the left). A sprite's colour is its tint over
+    // the middle of its texture, which the slicing stretches across the inside of the rect.
+    void ExpectDrawn(const Picture& pic, const std::string& path, float across = 0.08f) {
         SCOPED_TRACE(path);
         engine::GameObject* go = game->rt().Find(path);
         ASSERT_NE(go, nullptr);
+        EXPECT_TRUE(go->ActiveInHierarchy());
         auto* rect = go->GetComponent<engine::RectTransform>();
         auto* img = go->GetComponent<engine::Image>();
         ASSERT_TRUE(rect && img);
-        const glm::vec3 want(img->color);
+        glm::vec3 want(img->color);
+        if (img->sprite && img->sprite->texture) {
+            const engine::Texture& t = *img->sprite->texture;
+            const uint8_t* c = &t.pixels[(size_t(t.height / 2) * size_t(t.width) + size_t(t.width / 2)) * 4];
+            want *= glm::vec3(c[0], c[1], c[2]) / 255.0f;
+        }
         const engine::UiRect r = rect->ScreenRect();
-        const glm::vec3 got = pic.At(glm::vec2(r.min.x + 0.08f * r.Size().x, r.Center().y));
-        EXPECT_LT(glm::length(got - want), 0.12f) << "got " << got.r << "," << got.g << "," << got.b;
+        const glm::vec3 got = pic.At(glm::vec2(r.min.x + across * r.Size().x, r.Center().y));
+        EXPECT_LT(glm::length(got - want), 0.12f) << "got " << got.r << "," << got.g << "," << got.b << " want "
+                                                  << want.r << "," << want.g << "," << want.b;
     }
 
     // A point on the nut's rim that faces the camera: its middle is the stick running through it.
@@ -102,7 +138,40 @@ protected:
 
     std::unique_ptr<GameHarness> game;
     std::unique_ptr<engine::SdlBackend> window;
+    std::vector<fs::path> dirs;
 };
+
+// The shortest run of legal moves from the level's start that leaves the board unwon and stuck.
+bool FindStuck(const levels::LevelBoard& start, std::vector<levels::Move>& path) {
+    struct Seen {
+        std::string parent;
+        levels::Move move;
+    };
+    std::map<std::string, Seen> seen{{start.ToString(), {}}};
+    std::deque<levels::LevelBoard> queue{start};
+    while (!queue.empty() && seen.size() < 100000) {
+        levels::LevelBoard b = queue.front();
+        queue.pop_front();
+        if (!b.IsWon() && !b.CanContinue()) {
+            for (std::string k = b.ToString(); !seen[k].parent.empty(); k = seen[k].parent) path.push_back(seen[k].move);
+            std::reverse(path.begin(), path.end());
+            return true;
+        }
+        for (const levels::Move& m : b.LegalMoves()) {
+            levels::LevelBoard next = b;
+            if (next.Apply(m.from, m.to) == 0) continue;
+            if (seen.emplace(next.ToString(), Seen{b.ToString(), m}).second) queue.push_back(next);
+        }
+    }
+    return false;
+}
+
+bool Showing(GameHarness& game, const std::string& path) {
+    engine::GameObject* g = game.rt().Find(path);
+    return g && g->ActiveInHierarchy();
+}
+
+UILevelComplete* Complete() { return UIMgr::Instance->FindUI<UILevelComplete>(); }
 
 }  // namespace
 
@@ -155,9 +224,7 @@ TEST_F(ScreenTour, NormalAndMaskBoards) {
     auto again = std::make_unique<GameHarness>(dir);
     game.swap(again);
     again.reset();
-    engine::SdlOptions o;
-    o.hidden = true;
-    window = engine::SdlBackend::Create(game->rt(), o);
+    OpenWindow();
     ASSERT_TRUE(window);
     ASSERT_TRUE(game->BootToMainScreen());
     ASSERT_TRUE(game->Click("UIRoot/UIMain/Panel/btnTapToStart"));
@@ -176,4 +243,155 @@ TEST_F(ScreenTour, NormalAndMaskBoards) {
         }
     }
     EXPECT_GT(hidden, 0);
+}
+
+TEST_F(ScreenTour, GuidesVictoryAndLevelCompleteOfAFreshGame) {
+    using namespace playing;
+    ASSERT_TRUE(game->BootToMainScreen());
+    ASSERT_TRUE(StartLevel(*game));
+    ASSERT_TRUE(UIMgr::Instance->IsShow("UIGuide"));
+    game->Seconds(0.5);
+    ExpectDrawn(Shot("guide-level-1"), "UIRoot/UIGuide/guide1/GuidePromptText");
+
+    // Level 1 is won by the one move the guide points at.
+    TapStick(*game, 0);
+    TapStick(*game, 1);
+    const std::string victory = "UIRoot/UILevelPlaying/Panel/Victory/panelVictoryStep";
+    ASSERT_TRUE(game->StepUntil([&] { return Showing(*game, victory); }, 6.0));
+    game->Seconds(0.5);
+    ExpectDrawn(Shot("victory"), victory + "/Banner");
+
+    ASSERT_TRUE(game->StepUntil([] { return Complete() && !Complete()->animing; }, 10.0));
+    Picture complete = Shot("level-complete");
+    ExpectDrawn(complete, "UIRoot/UILevelComplete/PopupWin/tfLevelChest/Bar/fillChest");
+    ExpectDrawn(complete, "UIRoot/UILevelComplete/PopupWin/btnNextLevel");
+
+    ASSERT_TRUE(game->Click("UIRoot/UILevelComplete/PopupWin/btnNextLevel"));
+    ASSERT_TRUE(UIMgr::Instance->IsShow("UIMain"));
+    ASSERT_TRUE(StartLevel(*game));
+    ASSERT_TRUE(Showing(*game, "UIRoot/UIGuide/guide2"));
+    game->Seconds(0.5);
+    ExpectDrawn(Shot("guide-level-2"), "UIRoot/UIGuide/guide2");
+}
+
+TEST_F(ScreenTour, PlayingPropPopupPauseAndNoMoveBanner) {
+    using namespace playing;
+    // Level 19 shows every prop and can be blocked in two moves.
+    Restart([](Msg::NormalData& d) {
+        d.set_currlevelid(19);
+        d.set_goldcount(300);
+        d.set_propundocount(5);
+        d.set_propaddrowcount(0);
+    });
+    ASSERT_TRUE(StartLevel(*game));
+    game->Seconds(0.5);
+    Picture playingShot = Shot("playing");
+    ExpectDrawn(playingShot, "UIRoot/UILevelPlaying/Panel/step/Stage1Now");
+    ExpectDrawn(playingShot, "UIRoot/UILevelPlaying/Panel/btnAddStick/tfStickAdd");
+
+    ASSERT_TRUE(ClickOn(*game, "btnAddStick"));
+    ASSERT_TRUE(Shown(*game, "PopupAddItem"));
+    game->Seconds(0.5);
+    Picture popup = Shot("get-prop-popup");
+    ExpectDrawn(popup, "UIRoot/UILevelPlaying/Panel/PopupAddItem/Window");
+    ExpectDrawn(popup, "UIRoot/UILevelPlaying/Panel/PopupAddItem/Window/btnBuyItem");
+    ASSERT_TRUE(ClickOn(*game, "PopupAddItem/Window/btnCloseMoreItem"));
+    ASSERT_FALSE(Shown(*game, "PopupAddItem"));
+
+    ASSERT_TRUE(ClickOn(*game, "btnPause"));
+    ASSERT_TRUE(UIMgr::Instance->IsShow("UIPause"));
+    game->Seconds(0.5);
+    Picture pause = Shot("pause");
+    ExpectDrawn(pause, "UIRoot/UIPause/Panel/btnHome");
+    ExpectDrawn(pause, "UIRoot/UIPause/Panel/btnSoundRow/btnSound/On");
+    ASSERT_TRUE(game->Click("UIRoot/UIPause/Panel/btnBack"));
+    ASSERT_FALSE(UIMgr::Instance->IsShow("UIPause"));
+
+    std::vector<levels::Move> path;
+    LevelPlayMgr* m = LevelPlayMgr::Instance;
+    ASSERT_TRUE(FindStuck(levels::LevelBoard::FromLevel(m->levelData, m->levelHeight), path));
+    ASSERT_FALSE(path.empty());
+    for (size_t i = 0; i + 1 < path.size(); ++i) Move(*game, path[i].from, path[i].to);
+    TapStick(*game, path.back().from);
+    TapStick(*game, path.back().to);
+    ASSERT_TRUE(game->StepUntil([&] { return Shown(*game, "tfNoMorePossibleMove"); }, 5.0));
+    game->Seconds(0.3);
+    Picture stuck = Shot("no-move");
+    ExpectDrawn(stuck, "UIRoot/UILevelPlaying/Panel/tfNoMorePossibleMove");
+    ExpectDrawn(stuck, "UIRoot/UILevelPlaying/Panel/tfAddStickTip/Bubble");
+}
+
+TEST_F(ScreenTour, ChestAndThemePopups) {
+    using namespace playing;
+    // The win of level 4 fills the fourth chest fragment and the fifth theme fragment.
+    Restart([](Msg::NormalData& d) {
+        d.set_currlevelid(4);
+        d.set_currchestfragcount(3);
+        d.set_currthemefragcount(4);
+        d.set_currthemefragid(3);
+    });
+    ASSERT_TRUE(StartLevel(*game));
+    ASSERT_TRUE(PlayToWin(*game));
+    ASSERT_FALSE(NormalDataHandler::Instance->CurrNormalLevelIsHard);
+    ASSERT_TRUE(game->StepUntil([] { return UIMgr::Instance->IsShow("UILevelComplete"); }, 10.0));
+
+    const std::string chest = "UIRoot/UILevelComplete/PopupRewardChest/Panel/";
+    ASSERT_TRUE(game->StepUntil([&] { return Showing(*game, chest + "btnClaimChest"); }, 6.0));
+    game->Seconds(1.0);
+    Picture chestShot = Shot("chest-popup");
+    ExpectDrawn(chestShot, chest + "btnGetAllChest");
+    ExpectDrawn(chestShot, chest + "btnClaimChest");
+
+    ASSERT_TRUE(game->Click(chest + "btnClaimChest"));
+    const std::string theme = "UIRoot/UILevelComplete/PopupRewardTheme/Panel/";
+    ASSERT_TRUE(game->StepUntil([&] { return Showing(*game, theme + "btnClaimTheme"); }, 4.0));
+    game->Seconds(0.5);
+    Picture themeShot = Shot("theme-popup");
+    ExpectDrawn(themeShot, theme + "btnClaimTheme");
+    ExpectDrawn(themeShot, theme + "btnLaterTheme");
+}
+
+TEST_F(ScreenTour, ShopThemesAndSkinsWithPreviewsAndTheStore) {
+    ASSERT_TRUE(game->BootToMainScreen());
+    ASSERT_TRUE(game->Click("UIRoot/UIMain/Panel/btnCustomize"));
+    ASSERT_TRUE(UIMgr::Instance->IsShow("UIShop"));
+    struct Tab {
+        const char* name;
+        const char* button;
+        const char* locked;
+    };
+    for (const Tab& tab : {Tab{"themes", "btnTheme", "Panel/tfTheme/Grid/Theme_3"},
+                           Tab{"skins", "btnSkin", "Panel/tfSkin/Grid/Skin_2"}}) {
+        SCOPED_TRACE(tab.name);
+        const std::string shop = "UIRoot/UIShop/";
+        ASSERT_TRUE(game->Click(shop + "Panel/" + tab.button));
+        // The first tap marks a locked entry, the second previews it on the board.
+        ASSERT_TRUE(game->Click(shop + tab.locked));
+        game->Seconds(0.5);
+        Picture list = Shot(std::string("shop-") + tab.name);
+        ExpectDrawn(list, shop + "Panel/tfBG/Header", 0.18f);  // right of the back button
+        ExpectDrawn(list, shop + "Panel/" + tab.button + "/On");
+        ExpectDrawn(list, shop + tab.locked + "/goLockedSelecting", 0.02f);  // a frame round the card
+        engine::GameObject* listBack = game->rt().Find(shop + "Panel/tfBG/ListBack");
+        ASSERT_NE(listBack, nullptr);
+        ASSERT_TRUE(game->Click(shop + tab.locked));
+        game->Seconds(0.5);
+        Picture preview = Shot(std::string("shop-") + tab.name + "-preview");
+        ExpectDrawn(preview, shop + "Panel/btnThemeAds");
+        ExpectDrawn(preview, shop + "Panel/btnBack");
+        // Without the shop's backdrop the board shows through where the list was.
+        EXPECT_FALSE(listBack->ActiveInHierarchy());
+        ASSERT_TRUE(game->Click(shop + "Panel/btnBack"));
+        ASSERT_TRUE(UIMgr::Instance->IsShow("UIShop"));
+    }
+
+    // A locked theme's ad button opens the store over the shop.
+    ASSERT_TRUE(game->Click("UIRoot/UIShop/Panel/btnTheme"));
+    ASSERT_TRUE(game->Click("UIRoot/UIShop/Panel/tfTheme/Grid/Theme_3"));
+    ASSERT_TRUE(game->Click("UIRoot/UIShop/Panel/btnThemeAds"));
+    ASSERT_TRUE(UIMgr::Instance->IsShow("UIStore"));
+    game->Seconds(0.5);
+    Picture store = Shot("store");
+    ExpectDrawn(store, "UIRoot/UIStore/Panel/tfContent/Slot2");
+    ExpectDrawn(store, "UIRoot/UIStore/Panel/tfContent/Slot4");
 }
