@@ -1,11 +1,11 @@
 // The game playing itself through the same taps and clicks a player makes.
 #include "autoplay/AutoPlayer.h"
 
-#include <malloc.h>
-
-#include <cmath>
 #include <cstdio>
 #include <utility>
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
 
 #include "LevelSolver.h"
 #include "engine/core/GameObject.h"
@@ -253,7 +253,9 @@ bool AutoPlayer::Plan(const levels::LevelBoard& board) {
     levels::SolveResult result = levels::SolveAny(board);
     // The search's positions are freed by now; hand the pages back so that the autoplay's own peak
     // does not read as the game's memory.
+#if defined(__GLIBC__)
     ::malloc_trim(0);
+#endif
     if (!result.Solvable()) {
         Fail(std::string("the solver finds no way to win (") + levels::ToString(result.status) +
              (result.reason.empty() ? "" : ": " + result.reason) + ") on " + Where() + "\n" + board.ToString());
