@@ -119,8 +119,9 @@ void AutoPlayer::Finish() {
 }
 
 std::string AutoPlayer::Where() const {
-    std::string where = inLevel_ ? (std::string(level_.special ? "special " : "level ") + std::to_string(level_.id))
-                                 : std::string("before the first level");
+    std::string where = inLevel_          ? std::string(level_.special ? "special " : "level ") + std::to_string(level_.id)
+                        : results_.empty() ? std::string("before the first level")
+                                           : "after " + results_.back().Line();
     std::string screens;
     if (UIMgr* ui = UIMgr::Instance)
         for (const char* name : {"UIMain", "UILevelPlaying", "UIGuide", "UIPause", "UILevelComplete",
