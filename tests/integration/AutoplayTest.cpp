@@ -25,10 +25,11 @@ TEST(Autoplay, ThirtyLevelsFromAFreshInstallAreWonAsAPlayerWouldWinThem) {
     GameHarness game;
     std::vector<std::string> lines;
     int32_t firstBackground = -1;
-    AutoPlayer player(game.rt(), {.levels = 30, .report = [&](const std::string& l) {
-                                      if (lines.empty()) firstBackground = NormalDataHandler::Instance->CurrSelectBackGroundId();
-                                      lines.push_back(l);
-                                  }});
+    auto report = [&](const std::string& l) {
+        if (lines.empty()) firstBackground = NormalDataHandler::Instance->CurrSelectBackGroundId();
+        lines.push_back(l);
+    };
+    AutoPlayer player(game.rt(), {.levels = 30, .report = report});
     game.Boot();
     ASSERT_TRUE(PlayOut(game, player, 30 * 600.0));
 
