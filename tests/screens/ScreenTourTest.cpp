@@ -336,11 +336,13 @@ TEST_F(ScreenTour, ChestAndThemePopups) {
     ASSERT_TRUE(game->StepUntil([] { return UIMgr::Instance->IsShow("UILevelComplete"); }, 10.0));
 
     const std::string chest = "UIRoot/UILevelComplete/PopupRewardChest/Panel/";
-    ASSERT_TRUE(game->StepUntil([&] { return Showing(*game, chest + "btnClaimChest"); }, 6.0));
-    game->Seconds(1.0);
+    // Shot once the chest has opened and shows what it holds.
+    ASSERT_TRUE(game->StepUntil([&] { return Showing(*game, chest + "Contents/tfGem"); }, 8.0));
+    game->Seconds(0.5);
     Picture chestShot = Shot("chest-popup");
     ExpectDrawn(chestShot, chest + "btnGetAllChest");
     ExpectDrawn(chestShot, chest + "btnClaimChest");
+    ASSERT_TRUE(Showing(*game, chest + "Contents/tfGem/Icon"));
 
     ASSERT_TRUE(game->Click(chest + "btnClaimChest"));
     const std::string theme = "UIRoot/UILevelComplete/PopupRewardTheme/Panel/";
@@ -385,9 +387,7 @@ TEST_F(ScreenTour, ShopThemesAndSkinsWithPreviewsAndTheStore) {
         ASSERT_TRUE(UIMgr::Instance->IsShow("UIShop"));
     }
 
-    // A locked theme's ad button opens the store over the shop.
-    ASSERT_TRUE(game->Click("UIRoot/UIShop/Panel/btnTheme"));
-    ASSERT_TRUE(game->Click("UIRoot/UIShop/Panel/tfTheme/Grid/Theme_3"));
+    // The marked locked skin's ad button opens the store over the shop.
     ASSERT_TRUE(game->Click("UIRoot/UIShop/Panel/btnThemeAds"));
     ASSERT_TRUE(UIMgr::Instance->IsShow("UIStore"));
     game->Seconds(0.5);
