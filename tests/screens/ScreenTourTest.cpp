@@ -277,12 +277,12 @@ TEST_F(ScreenTour, GuidesVictoryAndLevelCompleteOfAFreshGame) {
 TEST_F(ScreenTour, PlayingPropPopupPauseAndNoMoveBanner) {
     using namespace playing;
     // Level 19 shows every prop and can be blocked in two moves.
-    Restart([](Msg::NormalData& d) {
+    ASSERT_NO_FATAL_FAILURE(Restart([](Msg::NormalData& d) {
         d.set_currlevelid(19);
         d.set_goldcount(300);
         d.set_propundocount(5);
         d.set_propaddrowcount(0);
-    });
+    }));
     ASSERT_TRUE(StartLevel(*game));
     game->Seconds(0.5);
     Picture playingShot = Shot("playing");
@@ -324,12 +324,12 @@ TEST_F(ScreenTour, PlayingPropPopupPauseAndNoMoveBanner) {
 TEST_F(ScreenTour, ChestAndThemePopups) {
     using namespace playing;
     // The win of level 4 fills the fourth chest fragment and the fifth theme fragment.
-    Restart([](Msg::NormalData& d) {
+    ASSERT_NO_FATAL_FAILURE(Restart([](Msg::NormalData& d) {
         d.set_currlevelid(4);
         d.set_currchestfragcount(3);
         d.set_currthemefragcount(4);
         d.set_currthemefragid(3);
-    });
+    }));
     ASSERT_TRUE(StartLevel(*game));
     ASSERT_TRUE(PlayToWin(*game));
     ASSERT_FALSE(NormalDataHandler::Instance->CurrNormalLevelIsHard);
