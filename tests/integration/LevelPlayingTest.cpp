@@ -51,30 +51,6 @@ double VictoryPanelDelay(GameHarness& game, const WinWatch& watch) {
     return watch.at.empty() ? -1.0 : game.rt().time().GameTime() - watch.at.back();
 }
 
-// The shortest run of legal moves from the level's start that leaves the board unwon and stuck.
-bool FindStuck(const levels::LevelBoard& start, std::vector<levels::Move>& path) {
-    struct Seen {
-        std::string parent;
-        levels::Move move;
-    };
-    std::map<std::string, Seen> seen{{start.ToString(), {}}};
-    std::deque<levels::LevelBoard> queue{start};
-    while (!queue.empty() && seen.size() < 100000) {
-        levels::LevelBoard b = queue.front();
-        queue.pop_front();
-        if (!b.IsWon() && !b.CanContinue()) {
-            for (std::string k = b.ToString(); !seen[k].parent.empty(); k = seen[k].parent) path.push_back(seen[k].move);
-            std::reverse(path.begin(), path.end());
-            return true;
-        }
-        for (const levels::Move& m : b.LegalMoves()) {
-            levels::LevelBoard next = b;
-            if (next.Apply(m.from, m.to) == 0) continue;
-            if (seen.emplace(next.ToString(), Seen{b.ToString(), m}).second) queue.push_back(next);
-        }
-    }
-    return false;
-}
 
 }  // namespace
 

@@ -4,7 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <deque>
 #include <functional>
+#include <map>
 #include <memory>
 #include <string>
 
@@ -141,6 +144,31 @@ inline bool WatchAd(GameHarness& game) {
 
 inline bool AdReady(GameHarness& game) {
     return game.StepUntil([] { return RewardAdMgr::Instance && RewardAdMgr::Instance->bLoaded; }, 5.0);
+}
+
+// The shortest run of legal moves from the level's start that leaves the board unwon and stuck.
+inline bool FindStuck(const levels::LevelBoard& start, std::vector<levels::Move>& path) {
+    struct Seen {
+        std::string parent;
+        levels::Move move;
+    };
+    std::map<std::string, Seen> seen{{start.ToString(), {}}};
+    std::deque<levels::LevelBoard> queue{start};
+    while (!queue.empty() && seen.size() < 100000) {
+        levels::LevelBoard b = queue.front();
+        queue.pop_front();
+        if (!b.IsWon() && !b.CanContinue()) {
+            for (std::string k = b.ToString(); !seen[k].parent.empty(); k = seen[k].parent) path.push_back(seen[k].move);
+            std::reverse(path.begin(), path.end());
+            return true;
+        }
+        for (const levels::Move& m : b.LegalMoves()) {
+            levels::LevelBoard next = b;
+            if (next.Apply(m.from, m.to) == 0) continue;
+            if (seen.emplace(next.ToString(), Seen{b.ToString(), m}).second) queue.push_back(next);
+        }
+    }
+    return false;
 }
 
 }  // namespace playing

@@ -141,30 +141,6 @@ protected:
     std::vector<fs::path> dirs;
 };
 
-// The shortest run of legal moves from the level's start that leaves the board unwon and stuck.
-bool FindStuck(const levels::LevelBoard& start, std::vector<levels::Move>& path) {
-    struct Seen {
-        std::string parent;
-        levels::Move move;
-    };
-    std::map<std::string, Seen> seen{{start.ToString(), {}}};
-    std::deque<levels::LevelBoard> queue{start};
-    while (!queue.empty() && seen.size() < 100000) {
-        levels::LevelBoard b = queue.front();
-        queue.pop_front();
-        if (!b.IsWon() && !b.CanContinue()) {
-            for (std::string k = b.ToString(); !seen[k].parent.empty(); k = seen[k].parent) path.push_back(seen[k].move);
-            std::reverse(path.begin(), path.end());
-            return true;
-        }
-        for (const levels::Move& m : b.LegalMoves()) {
-            levels::LevelBoard next = b;
-            if (next.Apply(m.from, m.to) == 0) continue;
-            if (seen.emplace(next.ToString(), Seen{b.ToString(), m}).second) queue.push_back(next);
-        }
-    }
-    return false;
-}
 
 bool Showing(GameHarness& game, const std::string& path) {
     engine::GameObject* g = game.rt().Find(path);
@@ -309,7 +285,7 @@ TEST_F(ScreenTour, PlayingPropPopupPauseAndNoMoveBanner) {
 
     std::vector<levels::Move> path;
     LevelPlayMgr* m = LevelPlayMgr::Instance;
-    ASSERT_TRUE(FindStuck(levels::LevelBoard::FromLevel(m->levelData, m->levelHeight), path));
+    ASSERT_TRUE(playing::FindStuck(levels::LevelBoard::FromLevel(m->levelData, m->levelHeight), path));
     ASSERT_FALSE(path.empty());
     for (size_t i = 0; i + 1 < path.size(); ++i) Move(*game, path[i].from, path[i].to);
     TapStick(*game, path.back().from);
