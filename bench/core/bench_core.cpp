@@ -50,7 +50,8 @@ void BM_StoreCommit1KiB(benchmark::State& state) {
         std::string value(1024, 'a');
         int i = 0;
         for (auto _ : state) {
-            value[i++ % 1024] = char('a' + i % 26);
+            value[size_t(i % 1024)] = char('a' + i % 26);
+            ++i;
             store->Set("playerData", value);
             if (!store->Commit()) state.SkipWithError("commit failed");
         }
