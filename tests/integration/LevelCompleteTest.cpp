@@ -117,15 +117,6 @@ Msg::PlayerData Stored(GameHarness& game) {
     return saved;
 }
 
-bool ShowsTheme(int32_t themeId) {
-    auto& mat = LevelPlayMgr::Instance->matBackGround;
-    if (!mat || !mat->mainTexture) return false;
-    auto expected = engine::Runtime::Current().Assets().Load<engine::Texture>(
-        DTTheme::Instance->GetThemeByID(themeId).bgrespath());
-    auto* want = expected.As<engine::Texture>().get();
-    return want && want->pixels == mat->mainTexture->pixels;
-}
-
 const char* kContinue = "PopupWin/btnNextLevel";
 
 TEST(LevelComplete, FirstWinOfAFreshGamePaysTenGemsSavedOnTheNextFrameAndFillsOneChestFragment) {

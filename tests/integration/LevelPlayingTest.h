@@ -12,6 +12,10 @@
 #include <string>
 
 #include "GameHarness.h"
+#include "config/DTTheme.h"
+#include "engine/assets/AssetSystem.h"
+#include "engine/render/Material.h"
+#include "engine/render/Texture.h"
 #include "LevelBoard.h"
 #include "LevelSolver.h"
 #include "engine/core/GameObject.h"
@@ -169,6 +173,18 @@ inline bool FindStuck(const levels::LevelBoard& start, std::vector<levels::Move>
         }
     }
     return false;
+}
+
+// Whether the board's background is the texture of the given theme.
+inline bool ShowsTheme(int32_t themeId) {
+    auto& mat = LevelPlayMgr::Instance->matBackGround;
+    if (!mat || !mat->mainTexture) return false;
+    engine::AssetSystem& assets = engine::Runtime::Current().Assets();
+    engine::AssetHandle expected = assets.Load<engine::Texture>(DTTheme::Instance->GetThemeByID(themeId).bgrespath());
+    const auto* want = expected.As<engine::Texture>().get();
+    const bool same = want && want->pixels == mat->mainTexture->pixels;
+    assets.Release(expected);
+    return same;
 }
 
 }  // namespace playing

@@ -15,6 +15,8 @@
 
 namespace {
 
+using playing::ShowsTheme;
+
 constexpr const char* kShop = "UIRoot/UIShop/";
 
 NormalDataHandler& Data() { return *NormalDataHandler::Instance; }
@@ -44,15 +46,6 @@ std::string Action(GameHarness& game) {
                               std::pair{"Panel/btnThemeSelected", "selected"}})
         if (On(game, path)) shown += name;
     return shown;
-}
-
-bool ShowsTheme(int32_t themeId) {
-    auto& mat = LevelPlayMgr::Instance->matBackGround;
-    if (!mat || !mat->mainTexture) return false;
-    auto expected = engine::Runtime::Current().Assets().Load<engine::Texture>(
-        DTTheme::Instance->GetThemeByID(themeId).bgrespath());
-    auto* want = expected.As<engine::Texture>().get();
-    return want && want->pixels == mat->mainTexture->pixels;
 }
 
 bool ShowsSkin(int32_t skinId) {

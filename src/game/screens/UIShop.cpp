@@ -104,8 +104,8 @@ void UIShop::OnInit() {
     if (engine::Button* b = Btn(btnThemeAds, "btnThemeAds"))
         b->AddListener([] { UIMgr::Instance->OpenUI<UIStore>(nullptr); });
 
-    BuildThemes();
-    BuildSkins();
+    BuildEntries(true);
+    BuildEntries(false);
     OnClickThemeGroup();
 }
 
@@ -143,70 +143,40 @@ ThemeItem* UIShop::CloneEntry(ThemeItem* templ, int index) {
     return item;
 }
 
-void UIShop::BuildThemes() {
-    ThemeItem* templ = tfThemeItem.Get();
+void UIShop::BuildEntries(bool theme) {
+    ThemeItem* templ = (theme ? tfThemeItem : tfSkinItem).Get();
     if (!templ) return;
     NormalDataHandler* data = NormalDataHandler::Instance;
+    // Both tables list an id and an icon per row, in table order.
+    std::vector<std::pair<int32_t, std::string>> rows;
+    if (theme)
+        for (const auto& [id, row] : DTTheme::Instance->dicThemes) rows.emplace_back(id, row.iconrespath());
+    else
+        for (const auto& [id, row] : DTSkin::Instance->dicSkins) rows.emplace_back(id, row.iconrespath());
+    auto& dic = theme ? dicAllThemeItem : dicAllSkinItem;
     int index = 0;
-    for (const auto& [id, row] : DTTheme::Instance->dicThemes) {
+    for (const auto& [id, iconPath] : rows) {
         ThemeItem* item = CloneEntry(templ, index++);
         if (!item) break;
         item->Id = id;
-        item->gameObject()->SetName("Theme_" + std::to_string(id));
-        if (engine::Image* icon = item->imgIcon.Get()) icon->sprite = resLoader->LoadAsset<engine::Sprite>(row.iconrespath());
+        item->gameObject()->SetName((theme ? "Theme_" : "Skin_") + std::to_string(id));
+        if (engine::Image* icon = item->imgIcon.Get()) icon->sprite = resLoader->LoadAsset<engine::Sprite>(iconPath);
         ThemeItem::Mark(item->goSelected, false);
-        ThemeItem::Mark(item->goTag, id < kTaggedBelowId);
-        if (data->CheckBackGroundUnlock(id)) {
-            ThemeItem::Mark(item->goLocked, false);
-            if (id == data->CurrSelectBackGroundId()) {
-                selectedThemeItem = engine::Ref<ThemeItem>(item);
-                OnClickTheme(item);
-                ThemeItem::Mark(item->goSelected, true);
-            }
-        } else {
-            ThemeItem::Mark(item->goLocked, true);
+        ThemeItem::Mark(item->goTag, theme && id < kTaggedBelowId);
+        const bool owned = theme ? data->CheckBackGroundUnlock(id) : data->CheckNutUnlock(id);
+        ThemeItem::Mark(item->goLocked, !owned);
+        if (owned && id == (theme ? data->CurrSelectBackGroundId() : data->CurrSelectNutId())) {
+            (theme ? selectedThemeItem : selectedSkinItem) = engine::Ref<ThemeItem>(item);
+            OnClickEntry(item, theme);
+            ThemeItem::Mark(item->goSelected, true);
         }
         engine::Ref<UIShop> self(this);
         engine::Ref<ThemeItem> entry(item);
         if (engine::Button* b = item->btn.Get())
-            b->AddListener([self, entry] {
-                if (UIShop* me = self.Get()) me->OnClickTheme(entry.Get());
+            b->AddListener([self, entry, theme] {
+                if (UIShop* me = self.Get()) me->OnClickEntry(entry.Get(), theme);
             });
-        dicAllThemeItem[id] = entry;
-    }
-    templ->gameObject()->SetActive(false);
-}
-
-void UIShop::BuildSkins() {
-    ThemeItem* templ = tfSkinItem.Get();
-    if (!templ) return;
-    NormalDataHandler* data = NormalDataHandler::Instance;
-    int index = 0;
-    for (const auto& [id, row] : DTSkin::Instance->dicSkins) {
-        ThemeItem* item = CloneEntry(templ, index++);
-        if (!item) break;
-        item->Id = id;
-        item->gameObject()->SetName("Skin_" + std::to_string(id));
-        if (engine::Image* icon = item->imgIcon.Get()) icon->sprite = resLoader->LoadAsset<engine::Sprite>(row.iconrespath());
-        ThemeItem::Mark(item->goSelected, false);
-        ThemeItem::Mark(item->goTag, false);
-        if (data->CheckNutUnlock(id)) {
-            ThemeItem::Mark(item->goLocked, false);
-            if (id == data->CurrSelectNutId()) {
-                selectedSkinItem = engine::Ref<ThemeItem>(item);
-                OnClickSkin(item);
-                ThemeItem::Mark(item->goSelected, true);
-            }
-        } else {
-            ThemeItem::Mark(item->goLocked, true);
-        }
-        engine::Ref<UIShop> self(this);
-        engine::Ref<ThemeItem> entry(item);
-        if (engine::Button* b = item->btn.Get())
-            b->AddListener([self, entry] {
-                if (UIShop* me = self.Get()) me->OnClickSkin(entry.Get());
-            });
-        dicAllSkinItem[id] = entry;
+        dic[id] = entry;
     }
     templ->gameObject()->SetActive(false);
 }

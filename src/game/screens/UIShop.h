@@ -81,8 +81,8 @@ public:
 
 private:
     ThemeItem* CloneEntry(ThemeItem* templ, int index);
-    void BuildThemes();
-    void BuildSkins();
+    // The entries of one tab, from its table.
+    void BuildEntries(bool theme);
     void OnClickEntry(ThemeItem* item, bool theme);
     void ShowGroup(bool theme);
 
