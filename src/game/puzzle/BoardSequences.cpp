@@ -8,7 +8,7 @@
 
 #include "engine/core/Runtime.h"
 #include "engine/core/Transform.h"
-#include "puzzle/LevelPlayMgr.h"
+#include "puzzle/BoardFeedback.h"
 #include "puzzle/NutBev.h"
 #include "puzzle/StickBev.h"
 
@@ -29,13 +29,13 @@ void FinishIfRunning(Tween& tween) {
     if (tween.IsActive()) tween.Kill(true);
 }
 
-Task DropOnto(Ref<LevelPlayMgr> mgrRef, Ref<StickBev> targetRef, Ref<NutBev> nutRef, int i, int flyTime, int waitTime,
+Task DropOnto(Ref<BoardSequenceHost> mgrRef, Ref<StickBev> targetRef, Ref<NutBev> nutRef, int i, int flyTime, int waitTime,
               bool last, Tween flight, double clock) {
     if (flyTime - waitTime > 0) {
         clock += flyTime - waitTime;
         co_await WaitTo(clock);
     }
-    LevelPlayMgr* mgr = mgrRef.Get();
+    BoardSequenceHost* mgr = mgrRef.Get();
     StickBev* target = targetRef.Get();
     NutBev* nut = nutRef.Get();
     if (!mgr || !target || !nut) co_return;
@@ -60,15 +60,27 @@ Task DropOnto(Ref<LevelPlayMgr> mgrRef, Ref<StickBev> targetRef, Ref<NutBev> nut
     mgr->OnMoveEnded(target);
 }
 
-Task MoveRun(Ref<LevelPlayMgr> mgrRef, Ref<StickBev> sourceRef, Ref<StickBev> targetRef,
-             std::vector<Ref<NutBev>> nuts, float topPosY, double clock) {
+// The pieces a move works on, looked up again after every wait: any of them may be gone by then.
+struct MovePieces {
+    Ref<BoardSequenceHost> hostRef;
+    Ref<StickBev> sourceRef, targetRef;
+    BoardSequenceHost* host = nullptr;
+    StickBev* source = nullptr;
+    StickBev* target = nullptr;
+
+    bool Fetch() {
+        host = hostRef.Get();
+        source = sourceRef.Get();
+        target = targetRef.Get();
+        return host && source && target;
+    }
+};
+
+Task MoveRun(MovePieces p, std::vector<Ref<NutBev>> nuts, float topPosY, double clock) {
     int n = int(nuts.size());
     for (int i = 0; i < n; ++i) {
-        LevelPlayMgr* mgr = mgrRef.Get();
-        StickBev* source = sourceRef.Get();
-        StickBev* target = targetRef.Get();
         NutBev* nut = nuts[size_t(i)].Get();
-        if (!mgr || !source || !target || !nut) co_return;
+        if (!p.Fetch() || !nut) co_return;
         if (i == 0) {
             // Normally the nut is hovering already; a lift or drop back still under way ends first.
             while (nut->tweener.IsActive()) {
@@ -77,56 +89,51 @@ Task MoveRun(Ref<LevelPlayMgr> mgrRef, Ref<StickBev> sourceRef, Ref<StickBev> ta
                 nut = nuts[0].Get();
                 if (!nut) co_return;
             }
-            mgr = mgrRef.Get();
-            source = sourceRef.Get();
-            target = targetRef.Get();
-            if (!mgr || !source || !target) co_return;
+            if (!p.Fetch()) co_return;
         }
         if (i >= 1) {
-            float speed = i == 1 ? mgr->upMoveSpeed2 : mgr->upMoveSpeed3;
+            float speed = i == 1 ? p.host->upMoveSpeed2 : p.host->upMoveSpeed3;
             float moveTime = (topPosY - WorldY(*nut)) / speed;
             Tween rise = Tween::LocalMove(nut->transform(), glm::vec3(0.0f, topPosY, 0.0f), moveTime);
             BoardSequences::Spin(*nut, -720.0f, moveTime, engine::Ease::OutQuad);
             clock += BoardSequences::ToMs(moveTime);
             co_await WaitTo(clock);
-            mgr = mgrRef.Get();
-            source = sourceRef.Get();
-            target = targetRef.Get();
             nut = nuts[size_t(i)].Get();
-            if (!mgr || !source || !target || !nut) co_return;
+            if (!p.Fetch() || !nut) co_return;
             // The rise must not go on writing a local position once the nut has left its stick.
             FinishIfRunning(rise);
         }
+        BoardSequenceHost* host = p.host;
         // In flight the nut belongs to no stick; it stays in the board so that clearing it goes too.
-        nut->gameObject()->SetParent(mgr->gameObject(), true);
-        int flyTime = i == 0 ? mgr->XZMoveTime : i == 1 ? mgr->XZMoveTime2 : mgr->XZMoveTime3;
-        int waitTime = i == 0 ? 0 : i == 1 ? mgr->UpWaitTime2 : i == 2 ? mgr->UpWaitTime3 : mgr->UpWaitTime4;
-        glm::vec3 arrive = target->goTop ? target->goTop->transform().Position() : target->transform().Position();
+        nut->gameObject()->SetParent(host->gameObject(), true);
+        int flyTime = i == 0 ? host->XZMoveTime : i == 1 ? host->XZMoveTime2 : host->XZMoveTime3;
+        int waitTime = i == 0   ? 0
+                       : i == 1 ? host->UpWaitTime2
+                       : i == 2 ? host->UpWaitTime3
+                                : host->UpWaitTime4;
+        glm::vec3 arrive =
+            p.target->goTop ? p.target->goTop->transform().Position() : p.target->transform().Position();
         arrive.y += 1.0f;
-        Tween flight = Tween::Move(nut->transform(), arrive, float(flyTime) * 0.001f).SetEase(mgr->easeXZMove);
+        Tween flight = Tween::Move(nut->transform(), arrive, float(flyTime) * 0.001f).SetEase(host->easeXZMove);
         if (waitTime > 0) {
             clock += waitTime;
             co_await WaitTo(clock);
-            mgr = mgrRef.Get();
-            source = sourceRef.Get();
-            target = targetRef.Get();
-            if (!mgr || !source || !target) co_return;
+            if (!p.Fetch()) co_return;
         }
         bool last = i == n - 1;
-        if (last) mgr->OnSourceReleased(source);
-        engine::StartTask(mgr, DropOnto(mgrRef, targetRef, nuts[size_t(i)], i, flyTime, waitTime, last, flight, clock));
+        if (last) p.host->OnSourceReleased(p.source);
+        engine::StartTask(p.host, DropOnto(p.hostRef, p.targetRef, nuts[size_t(i)], i, flyTime, waitTime, last,
+                                           flight, clock));
     }
-    LevelPlayMgr* mgr = mgrRef.Get();
-    StickBev* target = targetRef.Get();
-    if (mgr && target) mgr->OnTargetReleased(target);
+    if (p.Fetch()) p.host->OnTargetReleased(p.target);
 }
 
-Task BuildNuts(Ref<LevelPlayMgr> mgrRef, Ref<StickBev> stickRef, std::vector<int32_t> colours, bool bMask,
+Task BuildNuts(Ref<BoardSequenceHost> mgrRef, Ref<StickBev> stickRef, std::vector<int32_t> colours, bool bMask,
                double clock) {
     for (size_t j = 0; j < colours.size(); ++j) {
         int32_t c = colours[j];
         if (c == 0) continue;
-        LevelPlayMgr* mgr = mgrRef.Get();
+        BoardSequenceHost* mgr = mgrRef.Get();
         StickBev* stick = stickRef.Get();
         if (!mgr || !stick) co_return;
         NutBev* nut = mgr->CreateNut(c, stick->gameObject());
@@ -152,7 +159,7 @@ Task BuildNuts(Ref<LevelPlayMgr> mgrRef, Ref<StickBev> stickRef, std::vector<int
         clock += 130;
         co_await WaitTo(clock);
     }
-    LevelPlayMgr* mgr = mgrRef.Get();
+    BoardSequenceHost* mgr = mgrRef.Get();
     StickBev* stick = stickRef.Get();
     if (!mgr || !stick) co_return;
     mgr->OnStickBuilt(stick, !colours.empty() && colours[0] != 0);
@@ -160,7 +167,7 @@ Task BuildNuts(Ref<LevelPlayMgr> mgrRef, Ref<StickBev> stickRef, std::vector<int
 
 Task ShakeLater() {
     co_await engine::Wait(150);
-    LevelPlayMgr::Shake(30);
+    BoardFeedback::Shake(30);
 }
 
 }  // namespace
@@ -205,7 +212,7 @@ engine::Tween BoardSequences::Spin(NutBev& nut, float degrees, float seconds, en
         .SetEase(ease);
 }
 
-void BoardSequences::Lift(LevelPlayMgr& mgr, StickBev& stick) {
+void BoardSequences::Lift(BoardSequenceHost& mgr, StickBev& stick) {
     NutBev* nut = stick.TopNut();
     if (!nut) return;
     float hover = stick.HoverHeight();
@@ -217,12 +224,12 @@ void BoardSequences::Lift(LevelPlayMgr& mgr, StickBev& stick) {
     Spin(*nut, -720.0f, duration, engine::Ease::OutQuad).OnComplete([] {});
 }
 
-void BoardSequences::DropBack(LevelPlayMgr& mgr, StickBev& stick) {
+void BoardSequences::DropBack(BoardSequenceHost& mgr, StickBev& stick, int levelHeight) {
     NutBev* nut = stick.TopNut();
     if (!nut) return;
     float y0 = WorldY(*nut);
     if (nut->tweener.IsActive()) nut->tweener.Kill(false);
-    engine::Ease ease = stick.NutCount() >= mgr.levelHeight ? mgr.easeCancelPopDown : mgr.easeDownMove;
+    engine::Ease ease = stick.NutCount() >= levelHeight ? mgr.easeCancelPopDown : mgr.easeDownMove;
     float rest = SlotHeight(nut->currPosY);
     float duration = (y0 - rest) / mgr.downMoveSpeed;
     Ref<NutBev> nutRef(nut);
@@ -234,25 +241,21 @@ void BoardSequences::DropBack(LevelPlayMgr& mgr, StickBev& stick) {
     Spin(*nut, 720.0f, duration, engine::Ease::InSine);
 }
 
-void BoardSequences::Move(LevelPlayMgr& mgr, StickBev& source, StickBev& target, int count, float topPosY) {
+void BoardSequences::Move(BoardSequenceHost& mgr, StickBev& source, StickBev& target, int count, float topPosY) {
     std::vector<Ref<NutBev>> nuts;
     int first = target.NutCount() - count;
     for (int k = 0; k < count; ++k)
         if (first + k >= 0) nuts.push_back(target.listNutBev[size_t(first + k)]);
-    engine::StartTask(&mgr, MoveRun(&mgr, &source, &target, std::move(nuts), topPosY, NowMs()));
+    engine::StartTask(&mgr, MoveRun(MovePieces{&mgr, &source, &target}, std::move(nuts), topPosY, NowMs()));
 }
 
-void BoardSequences::BuildStick(LevelPlayMgr& mgr, int stickIndex, bool bMask) {
-    StickBev* stick = mgr.StickAt(stickIndex);
-    if (!stick || stickIndex >= mgr.levelData.data_size()) return;
-    const auto& list = mgr.levelData.data(stickIndex).stick();
-    std::vector<int32_t> colours(list.begin(), list.end());
-    stick->SetMoving(true);
-    engine::StartTask(&mgr, BuildNuts(&mgr, stick, std::move(colours), bMask, NowMs()));
+void BoardSequences::BuildStick(BoardSequenceHost& mgr, StickBev& stick, std::vector<int32_t> colours, bool bMask) {
+    stick.SetMoving(true);
+    engine::StartTask(&mgr, BuildNuts(&mgr, &stick, std::move(colours), bMask, NowMs()));
 }
 
 void BoardSequences::Landing(NutBev& nut) {
     nut.PlayDownEffect();
-    LevelPlayMgr::PlaySound("104");
+    BoardFeedback::PlaySound("104");
     engine::StartTask(nut.gameObject(), ShakeLater());
 }

@@ -2,13 +2,15 @@
 // the landing effects and the nut-by-nut build of a stick.
 #pragma once
 
+#include <cstdint>
 #include <string>
+#include <vector>
 
 #include "engine/task/Task.h"
 #include "engine/tween/Ease.h"
 #include "engine/tween/Tween.h"
+#include "puzzle/BoardSequenceHost.h"
 
-class LevelPlayMgr;
 class StickBev;
 class NutBev;
 
@@ -20,11 +22,13 @@ public:
     static int ToMs(double seconds);
     static bool ParseEase(const std::string& name, engine::Ease& out);
 
-    static void Lift(LevelPlayMgr& mgr, StickBev& stick);
-    static void DropBack(LevelPlayMgr& mgr, StickBev& stick);
+    static void Lift(BoardSequenceHost& host, StickBev& stick);
+    // The top nut of a full stick drops back with `easeCancelPopDown`, any other with `easeDownMove`.
+    static void DropBack(BoardSequenceHost& host, StickBev& stick, int levelHeight);
     // The lists already hold the moved nuts on `target`; topPosY is the source's hover height.
-    static void Move(LevelPlayMgr& mgr, StickBev& source, StickBev& target, int count, float topPosY);
-    static void BuildStick(LevelPlayMgr& mgr, int stickIndex, bool bMask);
+    static void Move(BoardSequenceHost& host, StickBev& source, StickBev& target, int count, float topPosY);
+    // Brings the stick's nuts in one by one, bottom first; 0s in `colours` are empty slots.
+    static void BuildStick(BoardSequenceHost& host, StickBev& stick, std::vector<int32_t> colours, bool bMask);
     static void Landing(NutBev& nut);
     // Turns the nut about its own up axis from a zero rotation.
     static engine::Tween Spin(NutBev& nut, float degrees, float seconds, engine::Ease ease);

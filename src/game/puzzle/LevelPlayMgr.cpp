@@ -11,7 +11,6 @@
 #include "engine/input/BoxCollider.h"
 #include "engine/platform/Log.h"
 #include "engine/ui/EventSystem.h"
-#include "engine/platform/Platform.h"
 #include "engine/render/Camera.h"
 #include "engine/render/Material.h"
 #include "engine/render/MeshRenderer.h"
@@ -22,13 +21,12 @@
 #include "framework/GpEvtSystem.h"
 #include "framework/ResLoader.h"
 #include "playerdata/NormalDataHandler.h"
-#include "playerdata/PlayerLocalCacheMgr.h"
+#include "puzzle/BoardFeedback.h"
 #include "puzzle/BoardSequences.h"
 #include "puzzle/LevelFileIndex.h"
 #include "puzzle/NutBev.h"
 #include "puzzle/StickBev.h"
 #include "puzzle/StickLayout.h"
-#include "ui/SoundMgr.h"
 
 LevelPlayMgr* LevelPlayMgr::Instance = nullptr;
 
@@ -128,19 +126,6 @@ void LevelPlayMgr::Load(engine::PropReader& p) {
 
 bool LevelPlayMgr::EarlyLevel() { return CurrLevelId() <= 4; }
 
-void LevelPlayMgr::Shake(int milliseconds) {
-    if (PlayerLocalCacheMgr::instance && !PlayerLocalCacheMgr::instance->GetBool(Msg::EnableShake, true)) return;
-    engine::Platform::Vibrate(milliseconds);
-}
-
-void LevelPlayMgr::PlaySound(const std::string& soundId) {
-    if (!SoundMgr::Instance) {
-        engine::Log::Error("LevelPlayMgr: no SoundMgr to play \"" + soundId + "\"");
-        return;
-    }
-    SoundMgr::Instance->PlaySound(soundId);
-}
-
 int32_t LevelPlayMgr::IndexOfStick(const StickBev* stickBev) const {
     for (size_t i = 0; i < listStickBev.size(); ++i)
         if (listStickBev[i].Get() == stickBev) return int32_t(i);
@@ -198,7 +183,7 @@ void LevelPlayMgr::HandleTap() {
 
 bool LevelPlayMgr::PopStickFirst(StickBev* stickBev) {
     if (!stickBev || stickBev->NutCount() == 0) return false;
-    Shake(30);
+    BoardFeedback::Shake(30);
     BoardSequences::Lift(*this, *stickBev);
     if (EarlyLevel()) RefreshCanPullTip(stickBev);
     Post<LevelPopNutEvent>();
@@ -207,8 +192,8 @@ bool LevelPlayMgr::PopStickFirst(StickBev* stickBev) {
 
 void LevelPlayMgr::CancelPopStickFirst(StickBev* stickBev) {
     if (!stickBev) return;
-    Shake(20);
-    BoardSequences::DropBack(*this, *stickBev);
+    BoardFeedback::Shake(20);
+    BoardSequences::DropBack(*this, *stickBev, levelHeight);
     if (EarlyLevel()) ClearCanPullTip();
 }
 
@@ -448,7 +433,12 @@ void LevelPlayMgr::InitLevelView() {
     for (int32_t k = 0; k < int32_t(listStickBev.size()); ++k) CreateStickNuts(k, bMask);
 }
 
-void LevelPlayMgr::CreateStickNuts(int32_t stickIndex, bool bMask) { BoardSequences::BuildStick(*this, stickIndex, bMask); }
+void LevelPlayMgr::CreateStickNuts(int32_t stickIndex, bool bMask) {
+    StickBev* stick = StickAt(stickIndex);
+    if (!stick || stickIndex >= levelData.data_size()) return;
+    const auto& list = levelData.data(stickIndex).stick();
+    BoardSequences::BuildStick(*this, *stick, std::vector<int32_t>(list.begin(), list.end()), bMask);
+}
 
 void LevelPlayMgr::RefreshLevel() {
     if (bInitViewing) return;
@@ -488,7 +478,7 @@ void LevelPlayMgr::OnWin(bool bSkip) {
         h->SetBDirty(true);
         h->SetBNowSave(true);
     }
-    PlaySound("108");
+    BoardFeedback::PlaySound("108");
 }
 
 void LevelPlayMgr::RefreshBGSkin() {

@@ -15,6 +15,7 @@
 #include "engine/core/TemplateAsset.h"
 #include "engine/tween/Ease.h"
 #include "framework/EventArgsBase.h"
+#include "puzzle/BoardSequenceHost.h"
 #include "puzzle/NutMoveRecord.h"
 
 namespace engine {
@@ -26,7 +27,8 @@ class ResLoader;
 class StickBev;
 class NutBev;
 
-class LevelPlayMgr : public engine::Component {
+// The motion settings (speeds, times, eases) are the sequence host's, which the board is.
+class LevelPlayMgr : public BoardSequenceHost {
 public:
     class LevelPopNutEvent : public EventArgsBase {
     public:
@@ -57,14 +59,6 @@ public:
     bool bWaitPlay = true;
     static constexpr int32_t maxStickCount = 15;
     static constexpr int32_t maxRowStickCount = 5;
-    engine::Ease easeCancelPopDown = engine::Ease::InSine;
-    float upMoveSpeed = 6.0f, upMoveSpeed2 = 8.0f, upMoveSpeed3 = 10.0f;
-    float downMoveSpeed = 3.0f, downMoveSpeed2 = 3.0f, downMoveSpeed3 = 3.0f;
-    int32_t XZMoveTime = 300, XZMoveTime2 = 250, XZMoveTime3 = 200;
-    int32_t UpWaitTime2 = 300, UpWaitTime3 = 250, UpWaitTime4 = 200;
-    engine::Ease easeDownMove = engine::Ease::InSine;
-    engine::Ease easeXZMove = engine::Ease::OutSine;
-    engine::Ease easeUpMove = engine::Ease::OutSine;
     engine::Ref<engine::Camera> mainCamera;
     engine::Ref<engine::MeshRenderer> rendererBackGround;
     std::shared_ptr<const engine::TemplateAsset> stickPrefab;
@@ -116,18 +110,15 @@ public:
     void RefreshStickPos();
 
     // The hook points of a move's sequence and of a stick's build.
-    void OnSourceReleased(StickBev* startStickBev);
-    void OnTargetReleased(StickBev* endStickBev);
-    void OnMoveEnded(StickBev* endStickBev);
-    void OnStickBuilt(StickBev* stickBev, bool bottomHoldsNut);
+    void OnSourceReleased(StickBev* startStickBev) override;
+    void OnTargetReleased(StickBev* endStickBev) override;
+    void OnMoveEnded(StickBev* endStickBev) override;
+    void OnStickBuilt(StickBev* stickBev, bool bottomHoldsNut) override;
 
     void CreateStickNuts(int32_t stickIndex, bool bMask);
-    NutBev* CreateNut(int32_t color, engine::GameObject* parent);
+    NutBev* CreateNut(int32_t color, engine::GameObject* parent) override;
     int32_t IndexOfStick(const StickBev* stickBev) const;
     StickBev* StickAt(int32_t index) const;
-    // Vibrates when the player has vibration on.
-    static void Shake(int milliseconds);
-    static void PlaySound(const std::string& soundId);
 
     void Awake() override;
     void Update() override;

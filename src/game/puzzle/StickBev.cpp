@@ -8,6 +8,7 @@
 #include "framework/EventArgsPool.h"
 #include "framework/GpEventMgr.h"
 #include "framework/GpEvtSystem.h"
+#include "puzzle/BoardFeedback.h"
 #include "puzzle/LevelPlayMgr.h"
 #include "puzzle/NutBev.h"
 
@@ -83,7 +84,7 @@ void StickBev::PlayVictoryEffect() {
         done->shapeScale = glm::vec3(1.0f, 1.0f, g + 0.5f);
         done->Play();
     }
-    LevelPlayMgr::PlaySound("105");
+    BoardFeedback::PlaySound("105");
     GpEvtSystem::PostEvent(GpEventMgr::Instance(), EventArgsPool::Get<StickEndEvent>());
 }
 
