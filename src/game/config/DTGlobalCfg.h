@@ -6,30 +6,30 @@
 #include <vector>
 
 #include "PbDataTable.pb.h"
+#include "config/DTKeyedTable.h"
 #include "config/GlobalCfgKeyType.h"
-#include "config/OrderedDic.h"
 
-class DTGlobalCfg {
+class DTGlobalCfg : public DTKeyedTable<DTGlobalCfg, std::string, ConfigPB::GlobalCfg> {
 public:
-    // Set when a build has indexed every row; null before the first build.
-    static DTGlobalCfg* Instance;
-
-    // Indexes every GlobalCfg row in file order; a repeated Key throws DataTableError.
-    explicit DTGlobalCfg(const ConfigPB::Table& table);
-    ~DTGlobalCfg();
-    DTGlobalCfg(const DTGlobalCfg&) = delete;
-    DTGlobalCfg& operator=(const DTGlobalCfg&) = delete;
+    explicit DTGlobalCfg(const ConfigPB::Table& table)
+        : DTKeyedTable(table.globalcfg(), [](const ConfigPB::GlobalCfg& r) { return r.key(); }, "GlobalCfg",
+                       [](const std::string& key) { return "Key \"" + key + "\""; }) {}
 
     // Each reads one value field of the row whose Key is the member's name; a key the table
     // lacks throws DataTableError.
-    int32_t GetIntByKey(ConfigPB::GlobalCfgKeyType keyType) const;
+    int32_t GetIntByKey(ConfigPB::GlobalCfgKeyType keyType) const { return Row(keyType).intvalue(); }
     // A fresh copy: the caller may change it without touching the table.
-    std::vector<int32_t> GetIntListByKey(ConfigPB::GlobalCfgKeyType keyType) const;
-    float GetFloatByKey(ConfigPB::GlobalCfgKeyType keyType) const;
-    int64_t GetLongByKey(ConfigPB::GlobalCfgKeyType keyType) const;
+    std::vector<int32_t> GetIntListByKey(ConfigPB::GlobalCfgKeyType keyType) const {
+        const auto& list = Row(keyType).intarrvalue();
+        return std::vector<int32_t>(list.begin(), list.end());
+    }
+    float GetFloatByKey(ConfigPB::GlobalCfgKeyType keyType) const { return Row(keyType).floatvalue(); }
+    int64_t GetLongByKey(ConfigPB::GlobalCfgKeyType keyType) const { return Row(keyType).longvalue(); }
 
-    OrderedDic<std::string, ConfigPB::GlobalCfg> dicGlobalCfgs;
+    Dic& dicGlobalCfgs = rows;
 
 private:
-    const ConfigPB::GlobalCfg& Row(ConfigPB::GlobalCfgKeyType keyType) const;
+    const ConfigPB::GlobalCfg& Row(ConfigPB::GlobalCfgKeyType keyType) const {
+        return Get(ConfigPB::GlobalCfgKeyTypeName(keyType));
+    }
 };

@@ -1,22 +1,25 @@
 // The amounts the playing screen's ad-reward button can offer, by reward type.
 #pragma once
 
+#include <string>
+
 #include "PbDataTable.pb.h"
-#include "config/OrderedDic.h"
+#include "config/DTKeyedTable.h"
 
-class DTLevelAdReward {
+class DTLevelAdReward : public DTKeyedTable<DTLevelAdReward, ConfigPB::AdRewardType, ConfigPB::LevelAdReward> {
 public:
-    // Set when a build has indexed every row; null before the first build.
-    static DTLevelAdReward* Instance;
+    explicit DTLevelAdReward(const ConfigPB::Table& table)
+        : DTKeyedTable(table.leveladreward(), [](const ConfigPB::LevelAdReward& r) { return r.rewardtype(); },
+                       "LevelAdReward", &DescribeType) {}
 
-    // Indexes every LevelAdReward row in file order; a repeated type throws DataTableError.
-    explicit DTLevelAdReward(const ConfigPB::Table& table);
-    ~DTLevelAdReward();
-    DTLevelAdReward(const DTLevelAdReward&) = delete;
-    DTLevelAdReward& operator=(const DTLevelAdReward&) = delete;
+    const ConfigPB::LevelAdReward& GetLevelAdRewardByRewardType(ConfigPB::AdRewardType id) const { return Get(id); }
 
-    // The row for the type; a type the table lacks throws DataTableError.
-    const ConfigPB::LevelAdReward& GetLevelAdRewardByRewardType(ConfigPB::AdRewardType id) const;
+    Dic& dicLevelAdRewards = rows;
 
-    OrderedDic<ConfigPB::AdRewardType, ConfigPB::LevelAdReward> dicLevelAdRewards;
+private:
+    // A type the schema does not name (a newer table) still shows as its number.
+    static std::string DescribeType(const ConfigPB::AdRewardType& type) {
+        const std::string& name = ConfigPB::AdRewardType_Name(type);
+        return "RewardType " + (name.empty() ? std::to_string(static_cast<int>(type)) : name);
+    }
 };

@@ -5,21 +5,15 @@
 #include <string>
 
 #include "PbDataTable.pb.h"
-#include "config/OrderedDic.h"
+#include "config/DTKeyedTable.h"
 
-class DTSkin {
+class DTSkin : public DTKeyedTable<DTSkin, int32_t, ConfigPB::Skin> {
 public:
-    // Set when a build has indexed every row; null before the first build.
-    static DTSkin* Instance;
+    explicit DTSkin(const ConfigPB::Table& table)
+        : DTKeyedTable(table.skin(), [](const ConfigPB::Skin& r) { return r.id(); }, "Skin",
+                       [](const int32_t& id) { return "ID " + std::to_string(id); }) {}
 
-    // Indexes every Skin row in file order; a repeated key throws DataTableError.
-    explicit DTSkin(const ConfigPB::Table& table);
-    ~DTSkin();
-    DTSkin(const DTSkin&) = delete;
-    DTSkin& operator=(const DTSkin&) = delete;
+    const ConfigPB::Skin& GetSkinByID(int32_t id) const { return Get(id); }
 
-    // The row under the key; a key the table lacks throws DataTableError.
-    const ConfigPB::Skin& GetSkinByID(int32_t id) const;
-
-    OrderedDic<int32_t, ConfigPB::Skin> dicSkins;
+    Dic& dicSkins = rows;
 };

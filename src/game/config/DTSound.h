@@ -1,25 +1,18 @@
 // Sound effects by sound id.
 #pragma once
 
-#include <cstdint>
 #include <string>
 
 #include "PbDataTable.pb.h"
-#include "config/OrderedDic.h"
+#include "config/DTKeyedTable.h"
 
-class DTSound {
+class DTSound : public DTKeyedTable<DTSound, std::string, ConfigPB::Sound> {
 public:
-    // Set when a build has indexed every row; null before the first build.
-    static DTSound* Instance;
+    explicit DTSound(const ConfigPB::Table& table)
+        : DTKeyedTable(table.sound(), [](const ConfigPB::Sound& r) { return r.id(); }, "Sound",
+                       [](const std::string& id) { return "Id \"" + id + "\""; }) {}
 
-    // Indexes every Sound row in file order; a repeated key throws DataTableError.
-    explicit DTSound(const ConfigPB::Table& table);
-    ~DTSound();
-    DTSound(const DTSound&) = delete;
-    DTSound& operator=(const DTSound&) = delete;
+    const ConfigPB::Sound& GetSoundById(const std::string& id) const { return Get(id); }
 
-    // The row under the key; a key the table lacks throws DataTableError.
-    const ConfigPB::Sound& GetSoundById(const std::string& id) const;
-
-    OrderedDic<std::string, ConfigPB::Sound> dicSounds;
+    Dic& dicSounds = rows;
 };

@@ -5,21 +5,15 @@
 #include <string>
 
 #include "PbDataTable.pb.h"
-#include "config/OrderedDic.h"
+#include "config/DTKeyedTable.h"
 
-class DTTheme {
+class DTTheme : public DTKeyedTable<DTTheme, int32_t, ConfigPB::Theme> {
 public:
-    // Set when a build has indexed every row; null before the first build.
-    static DTTheme* Instance;
+    explicit DTTheme(const ConfigPB::Table& table)
+        : DTKeyedTable(table.theme(), [](const ConfigPB::Theme& r) { return r.id(); }, "Theme",
+                       [](const int32_t& id) { return "ID " + std::to_string(id); }) {}
 
-    // Indexes every Theme row in file order; a repeated key throws DataTableError.
-    explicit DTTheme(const ConfigPB::Table& table);
-    ~DTTheme();
-    DTTheme(const DTTheme&) = delete;
-    DTTheme& operator=(const DTTheme&) = delete;
+    const ConfigPB::Theme& GetThemeByID(int32_t id) const { return Get(id); }
 
-    // The row under the key; a key the table lacks throws DataTableError.
-    const ConfigPB::Theme& GetThemeByID(int32_t id) const;
-
-    OrderedDic<int32_t, ConfigPB::Theme> dicThemes;
+    Dic& dicThemes = rows;
 };
