@@ -12,6 +12,7 @@
 #include "screens/ThemeItem.h"
 #include "screens/UIShop.h"
 #include "screens/UITopDiamond.h"
+#include "ui/ScreenWidgets.h"
 
 namespace {
 
@@ -37,7 +38,7 @@ ThemeItem* Entry(bool theme, int32_t id) {
     auto& dic = theme ? Shop()->dicAllThemeItem : Shop()->dicAllSkinItem;
     return dic.count(id) ? dic[id].Get() : nullptr;
 }
-bool Marked(const engine::Ref<engine::GameObject>& mark) { return ThemeItem::Marked(mark); }
+bool Marked(const engine::Ref<engine::GameObject>& mark) { return ScreenWidgets::IsShown(mark); }
 
 // Which of the three shared actions shows: "ads", "select", "selected" or "" for none.
 std::string Action(GameHarness& game) {

@@ -17,12 +17,3 @@ void ThemeItem::Load(engine::PropReader& p) {
     p.ObjectRef("goLockedSelecting", goLockedSelecting);
     p.ObjectRef("goPreview", goPreview);
 }
-
-void ThemeItem::Mark(const engine::Ref<engine::GameObject>& mark, bool shown) {
-    if (engine::GameObject* g = mark.Get()) g->SetActive(shown);
-}
-
-bool ThemeItem::Marked(const engine::Ref<engine::GameObject>& mark) {
-    engine::GameObject* g = mark.Get();
-    return g && g->ActiveSelf();
-}

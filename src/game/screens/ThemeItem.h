@@ -24,9 +24,5 @@ public:
     engine::Ref<engine::GameObject> goLockedSelecting;
     engine::Ref<engine::GameObject> goPreview;
 
-    // Shows or hides one of the marks; a mark the template lacks is left alone.
-    static void Mark(const engine::Ref<engine::GameObject>& mark, bool shown);
-    static bool Marked(const engine::Ref<engine::GameObject>& mark);
-
     void Load(engine::PropReader& props) override;
 };

@@ -25,18 +25,13 @@
 #include "screens/UISpecialLevelTip.h"
 #include "screens/UITopDiamond.h"
 #include "services/RewardAdMgr.h"
+#include "ui/ScreenWidgets.h"
 #include "ui/UIMgr.h"
 
+using ScreenWidgets::IsShown;
+using ScreenWidgets::SetShown;
+
 namespace {
-
-void SetShown(const engine::Ref<engine::GameObject>& go, bool shown) {
-    if (engine::GameObject* g = go.Get()) g->SetActive(shown);
-}
-
-bool IsShown(const engine::Ref<engine::GameObject>& go) {
-    engine::GameObject* g = go.Get();
-    return g && g->ActiveSelf();
-}
 
 engine::RectTransform* RectOf(const engine::Ref<engine::GameObject>& go) {
     engine::GameObject* g = go.Get();
@@ -92,25 +87,18 @@ void UILevelComplete::OnInit() {
     UIBase::OnInit();
     addPropUndo = engine::Random::Shared().Value() > 0.5f;
     engine::Ref<UILevelComplete> self(this);
-    auto bind = [&](const engine::Ref<engine::Button>& ref, const char* name, void (UILevelComplete::*fn)()) {
-        if (engine::Button* b = Btn(ref, name))
-            b->AddListener([self, fn] {
-                if (UILevelComplete* me = self.Get()) (me->*fn)();
-            });
-    };
-    bind(btnNextLevel, "btnNextLevel", &UILevelComplete::OnClickNextLevel);
-    bind(btnClaimChest, "btnClaimChest", &UILevelComplete::OnClickClaimChest);
-    if (engine::Button* b = Btn(btnGetAllChest, "btnGetAllChest"))
-        b->AddListener([self] {
-            RewardAdMgr* ads = RewardAdMgr::Instance;
-            if (!ads || !ads->bLoaded) return;
-            ads->ShowAd([self] {
-                if (UILevelComplete* me = self.Get()) me->GetAll();
-            });
+    BindClick(btnNextLevel, "btnNextLevel", &UILevelComplete::OnClickNextLevel);
+    BindClick(btnClaimChest, "btnClaimChest", &UILevelComplete::OnClickClaimChest);
+    BindClick(btnGetAllChest, "btnGetAllChest", [self] {
+        RewardAdMgr* ads = RewardAdMgr::Instance;
+        if (!ads || !ads->bLoaded) return;
+        ads->ShowAd([self] {
+            if (UILevelComplete* me = self.Get()) me->GetAll();
         });
-    bind(btnLaterTheme, "btnLaterTheme", &UILevelComplete::OnClickLaterTheme);
-    bind(btnClaimTheme, "btnClaimTheme", &UILevelComplete::OnClickUseTheme);
-    bind(btnWatchAds, "btnWatchAds", &UILevelComplete::OnClickWatchAds);
+    });
+    BindClick(btnLaterTheme, "btnLaterTheme", &UILevelComplete::OnClickLaterTheme);
+    BindClick(btnClaimTheme, "btnClaimTheme", &UILevelComplete::OnClickUseTheme);
+    BindClick(btnWatchAds, "btnWatchAds", &UILevelComplete::OnClickWatchAds);
     PlayAni();
 }
 

@@ -25,26 +25,15 @@
 #include "screens/UIPause.h"
 #include "screens/UITopDiamond.h"
 #include "services/RewardAdMgr.h"
+#include "ui/ScreenWidgets.h"
 #include "ui/UIMgr.h"
+
+using ScreenWidgets::IsShown;
+using ScreenWidgets::SetShown;
 
 namespace {
 
 float GameNow() { return float(engine::Runtime::Current().time().GameTime()); }
-
-void SetShown(const engine::Ref<engine::GameObject>& go, bool on) {
-    if (engine::GameObject* g = go.Get()) g->SetActive(on);
-}
-
-template <class T>
-void SetShown(const engine::Ref<T>& c, bool on) {
-    if (T* t = c.Get()) t->gameObject()->SetActive(on);
-}
-
-template <class T>
-bool IsShown(const engine::Ref<T>& c) {
-    T* t = c.Get();
-    return t && t->gameObject()->ActiveSelf();
-}
 
 }  // namespace
 
@@ -114,39 +103,30 @@ void UILevelPlaying::OnInit() {
 
 void UILevelPlaying::BindButtons() {
     engine::Ref<UILevelPlaying> self(this);
-    auto bind = [this, self](const engine::Ref<engine::Button>& ref, const char* name, void (UILevelPlaying::*fn)()) {
-        if (engine::Button* b = Btn(ref, name))
-            b->AddListener([self, fn] {
-                if (UILevelPlaying* me = self.Get()) (me->*fn)();
-            });
-    };
-    if (engine::Button* b = Btn(btnSkip, "btnSkip"))
-        b->AddListener([self] {
-            RewardAdMgr* ads = RewardAdMgr::Instance;
-            if (!ads) return;
-            ads->ShowAd([self] {
-                LevelPlayMgr::Instance->SkipLevel();
-                if (UILevelPlaying* me = self.Get()) SetShown(me->tfAddStickTip, false);
-            });
+    BindClick(btnSkip, "btnSkip", [self] {
+        RewardAdMgr* ads = RewardAdMgr::Instance;
+        if (!ads) return;
+        ads->ShowAd([self] {
+            LevelPlayMgr::Instance->SkipLevel();
+            if (UILevelPlaying* me = self.Get()) SetShown(me->tfAddStickTip, false);
         });
-    bind(btnReward, "btnReward", &UILevelPlaying::OnClickReward);
-    bind(btnRollBack, "btnRollBack", &UILevelPlaying::OnClickRollBack);
-    bind(btnAddStick, "btnAddStick", &UILevelPlaying::OnClickAddStick);
-    if (engine::Button* b = Btn(btnRestart, "btnRestart"))
-        b->AddListener([self] {
-            RewardAdMgr* ads = RewardAdMgr::Instance;
-            if (!ads || !ads->bLoaded) return;
-            ads->ShowAd([self] {
-                LevelPlayMgr::Instance->RefreshLevel();
-                if (UILevelPlaying* me = self.Get()) SetShown(me->tfAddStickTip, false);
-            });
+    });
+    BindClick(btnReward, "btnReward", &UILevelPlaying::OnClickReward);
+    BindClick(btnRollBack, "btnRollBack", &UILevelPlaying::OnClickRollBack);
+    BindClick(btnAddStick, "btnAddStick", &UILevelPlaying::OnClickAddStick);
+    BindClick(btnRestart, "btnRestart", [self] {
+        RewardAdMgr* ads = RewardAdMgr::Instance;
+        if (!ads || !ads->bLoaded) return;
+        ads->ShowAd([self] {
+            LevelPlayMgr::Instance->RefreshLevel();
+            if (UILevelPlaying* me = self.Get()) SetShown(me->tfAddStickTip, false);
         });
-    if (engine::Button* b = Btn(btnPause, "btnPause"))
-        b->AddListener([] { UIMgr::Instance->OpenUI<UIPause>(nullptr); });
-    bind(PopupAddItem, "PopupAddItem", &UILevelPlaying::CloseGetMoveProp);
-    bind(btnCloseMoreItem, "btnCloseMoreItem", &UILevelPlaying::CloseGetMoveProp);
-    bind(btnBuyItem, "btnBuyItem", &UILevelPlaying::OnClickBuyItem);
-    bind(btnWatchAdsItem, "btnWatchAdsItem", &UILevelPlaying::OnClickWatchAdsItem);
+    });
+    BindClick(btnPause, "btnPause", [] { UIMgr::Instance->OpenUI<UIPause>(nullptr); });
+    BindClick(PopupAddItem, "PopupAddItem", &UILevelPlaying::CloseGetMoveProp);
+    BindClick(btnCloseMoreItem, "btnCloseMoreItem", &UILevelPlaying::CloseGetMoveProp);
+    BindClick(btnBuyItem, "btnBuyItem", &UILevelPlaying::OnClickBuyItem);
+    BindClick(btnWatchAdsItem, "btnWatchAdsItem", &UILevelPlaying::OnClickWatchAdsItem);
 }
 
 void UILevelPlaying::OnUpdate() {

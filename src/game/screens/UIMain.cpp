@@ -47,27 +47,24 @@ void UIMain::Load(engine::PropReader& p) {
 void UIMain::OnInit() {
     UIBase::OnInit();
     engine::Ref<UIMain> self(this);
-    if (auto* b = Btn(btnRemoveADs, "btnRemoveADs")) b->AddListener([] {});
-    if (auto* b = Btn(btnFreeGem, "btnFreeGem"))
-        b->AddListener([self] {
-            RewardAdMgr* ads = RewardAdMgr::Instance;
-            if (!ads || !ads->bLoaded) return;
-            ads->ShowAd([self] {
-                FreeGemAd::Grant();
-                if (UIMain* me = self.Get()) me->RefreshFreeGem();
-            });
+    BindClick(btnRemoveADs, "btnRemoveADs", [] {});
+    BindClick(btnFreeGem, "btnFreeGem", [self] {
+        RewardAdMgr* ads = RewardAdMgr::Instance;
+        if (!ads || !ads->bLoaded) return;
+        ads->ShowAd([self] {
+            FreeGemAd::Grant();
+            if (UIMain* me = self.Get()) me->RefreshFreeGem();
         });
-    if (auto* b = Btn(btnCustomize, "btnCustomize"))
-        b->AddListener([] {
-            UIMgr::Instance->CloseUI<UIMain>(true);
-            UIMgr::Instance->OpenUI("UIShop", nullptr);
-        });
-    if (auto* b = Btn(btnTapToStart, "btnTapToStart"))
-        b->AddListener([] {
-            LevelPlayMgr::Instance->bWaitPlay = false;
-            UIMgr::Instance->CloseUI<UIMain>(true);
-            UIMgr::Instance->OpenUI("UILevelPlaying", nullptr);
-        });
+    });
+    BindClick(btnCustomize, "btnCustomize", [] {
+        UIMgr::Instance->CloseUI<UIMain>(true);
+        UIMgr::Instance->OpenUI("UIShop", nullptr);
+    });
+    BindClick(btnTapToStart, "btnTapToStart", [] {
+        LevelPlayMgr::Instance->bWaitPlay = false;
+        UIMgr::Instance->CloseUI<UIMain>(true);
+        UIMgr::Instance->OpenUI("UILevelPlaying", nullptr);
+    });
     RefreshFreeGem();
 }
 

@@ -11,20 +11,8 @@
 #include "screens/UIGuide.h"
 #include "screens/UILevelPlaying.h"
 #include "screens/UIMain.h"
+#include "ui/ScreenWidgets.h"
 #include "ui/UIMgr.h"
-
-namespace {
-
-// Child 0 is the switch's "on" look, child 1 its "off" look.
-void ShowSwitch(const engine::Ref<engine::Button>& ref, bool on) {
-    engine::Button* b = ref.Get();
-    if (!b) return;
-    engine::GameObject* go = b->gameObject();
-    if (go->ChildCount() > 0) go->Child(0)->SetActive(on);
-    if (go->ChildCount() > 1) go->Child(1)->SetActive(!on);
-}
-
-}  // namespace
 
 void UIPause::Load(engine::PropReader& p) {
     UIBase::Load(p);
@@ -38,24 +26,19 @@ void UIPause::Load(engine::PropReader& p) {
 void UIPause::OnInit() {
     UIBase::OnInit();
     engine::Ref<UIPause> self(this);
-    if (auto* b = Btn(btnBack, "btnBack")) b->AddListener([] { UIMgr::Instance->CloseUI<UIPause>(false); });
-    if (auto* b = Btn(btnHaptic, "btnHaptic"))
-        b->AddListener([self] {
-            PlayerLocalCacheMgr* cache = PlayerLocalCacheMgr::instance;
-            cache->SetIsEnableShake(!cache->IsEnableShake());
-            if (UIPause* me = self.Get()) me->RefreshBtnHaptic();
-        });
-    if (auto* b = Btn(btnSound, "btnSound"))
-        b->AddListener([self] {
-            PlayerLocalCacheMgr* cache = PlayerLocalCacheMgr::instance;
-            cache->SetIsEnableSound(!cache->IsEnableSound());
-            if (UIPause* me = self.Get()) me->RefreshBtnSound();
-        });
-    if (auto* b = Btn(btnHome, "btnHome")) b->AddListener([] { UIMgr::Instance->CloseUI<UIPause>(false); });
-    if (auto* b = Btn(btnRetry, "btnRetry"))
-        b->AddListener([self] {
-            if (UIPause* me = self.Get()) me->OnClickRetry();
-        });
+    BindClick(btnBack, "btnBack", [] { UIMgr::Instance->CloseUI<UIPause>(false); });
+    BindClick(btnHaptic, "btnHaptic", [self] {
+        PlayerLocalCacheMgr* cache = PlayerLocalCacheMgr::instance;
+        cache->SetIsEnableShake(!cache->IsEnableShake());
+        if (UIPause* me = self.Get()) me->RefreshBtnHaptic();
+    });
+    BindClick(btnSound, "btnSound", [self] {
+        PlayerLocalCacheMgr* cache = PlayerLocalCacheMgr::instance;
+        cache->SetIsEnableSound(!cache->IsEnableSound());
+        if (UIPause* me = self.Get()) me->RefreshBtnSound();
+    });
+    BindClick(btnHome, "btnHome", [] { UIMgr::Instance->CloseUI<UIPause>(false); });
+    BindClick(btnRetry, "btnRetry", &UIPause::OnClickRetry);
     RefreshBtnSound();
     RefreshBtnHaptic();
 }
@@ -71,9 +54,9 @@ void UIPause::OnClose(bool bRecycle) {
     LevelPlayMgr::Instance->bPause = false;
 }
 
-void UIPause::RefreshBtnSound() { ShowSwitch(btnSound, PlayerLocalCacheMgr::instance->IsEnableSound()); }
+void UIPause::RefreshBtnSound() { ScreenWidgets::ShowOnOff(btnSound, PlayerLocalCacheMgr::instance->IsEnableSound()); }
 
-void UIPause::RefreshBtnHaptic() { ShowSwitch(btnHaptic, PlayerLocalCacheMgr::instance->IsEnableShake()); }
+void UIPause::RefreshBtnHaptic() { ScreenWidgets::ShowOnOff(btnHaptic, PlayerLocalCacheMgr::instance->IsEnableShake()); }
 
 void UIPause::OnClickRetry() {
     UIMgr* ui = UIMgr::Instance;

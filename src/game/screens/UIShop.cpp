@@ -24,26 +24,13 @@
 #include "screens/UIMain.h"
 #include "screens/UIStore.h"
 #include "screens/UITopDiamond.h"
+#include "ui/ScreenWidgets.h"
 #include "ui/UIMgr.h"
 
+using ScreenWidgets::SetShown;
+using ScreenWidgets::ShowOnOff;
+
 namespace {
-
-void SetShown(const engine::Ref<engine::GameObject>& go, bool shown) {
-    if (engine::GameObject* g = go.Get()) g->SetActive(shown);
-}
-
-template <class C>
-void SetShown(const engine::Ref<C>& c, bool shown) {
-    if (C* p = c.Get()) p->gameObject()->SetActive(shown);
-}
-
-// Child 0 is a tab's active look, child 1 its inactive look.
-void ShowTabLook(const engine::Ref<engine::Button>& tab, bool active) {
-    engine::Button* b = tab.Get();
-    if (!b) return;
-    if (engine::GameObject* on = b->gameObject()->Child(0)) on->SetActive(active);
-    if (engine::GameObject* off = b->gameObject()->Child(1)) off->SetActive(!active);
-}
 
 bool Owned(bool theme, int32_t id) {
     NormalDataHandler* data = NormalDataHandler::Instance;
@@ -86,23 +73,15 @@ void UIShop::OnInit() {
     });
     if (UITopDiamond* d = topDiamondUI.Get()) d->RefreshDiamondCount();
 
-    auto bind = [&](const engine::Ref<engine::Button>& ref, const char* name, void (UIShop::*fn)()) {
-        if (engine::Button* b = Btn(ref, name))
-            b->AddListener([self, fn] {
-                if (UIShop* me = self.Get()) (me->*fn)();
-            });
-    };
-    bind(btnBack, "btnBack", &UIShop::OnClickBack);
-    bind(btnTheme, "btnTheme", &UIShop::OnClickThemeGroup);
-    bind(btnSkin, "btnSkin", &UIShop::OnClickSkinGroup);
-    bind(btnThemeSelect, "btnThemeSelect", &UIShop::OnClickThemeSelect);
-    bind(btnThemeRandom, "btnThemeRandom", &UIShop::OnClickThemeRandom);
-    if (engine::Button* b = Btn(btnLaterTheme, "btnLaterTheme"))
-        b->AddListener([self] {
-            if (UIShop* me = self.Get()) SetShown(me->tfPopupRewardTheme, false);
-        });
-    if (engine::Button* b = Btn(btnThemeAds, "btnThemeAds"))
-        b->AddListener([] { UIMgr::Instance->OpenUI<UIStore>(nullptr); });
+    BindClick(btnBack, "btnBack", &UIShop::OnClickBack);
+    BindClick(btnTheme, "btnTheme", &UIShop::OnClickThemeGroup);
+    BindClick(btnSkin, "btnSkin", &UIShop::OnClickSkinGroup);
+    BindClick(btnThemeSelect, "btnThemeSelect", &UIShop::OnClickThemeSelect);
+    BindClick(btnThemeRandom, "btnThemeRandom", &UIShop::OnClickThemeRandom);
+    BindClick(btnLaterTheme, "btnLaterTheme", [self] {
+        if (UIShop* me = self.Get()) SetShown(me->tfPopupRewardTheme, false);
+    });
+    BindClick(btnThemeAds, "btnThemeAds", [] { UIMgr::Instance->OpenUI<UIStore>(nullptr); });
 
     BuildEntries(true);
     BuildEntries(false);
@@ -161,14 +140,14 @@ void UIShop::BuildEntries(bool theme) {
         item->Id = id;
         item->gameObject()->SetName((theme ? "Theme_" : "Skin_") + std::to_string(id));
         if (engine::Image* icon = item->imgIcon.Get()) icon->sprite = resLoader->LoadAsset<engine::Sprite>(iconPath);
-        ThemeItem::Mark(item->goSelected, false);
-        ThemeItem::Mark(item->goTag, theme && id < kTaggedBelowId);
+        SetShown(item->goSelected, false);
+        SetShown(item->goTag, theme && id < kTaggedBelowId);
         const bool owned = theme ? data->CheckBackGroundUnlock(id) : data->CheckNutUnlock(id);
-        ThemeItem::Mark(item->goLocked, !owned);
+        SetShown(item->goLocked, !owned);
         if (owned && id == (theme ? data->CurrSelectBackGroundId() : data->CurrSelectNutId())) {
             (theme ? selectedThemeItem : selectedSkinItem) = engine::Ref<ThemeItem>(item);
             OnClickEntry(item, theme);
-            ThemeItem::Mark(item->goSelected, true);
+            SetShown(item->goSelected, true);
         }
         engine::Ref<UIShop> self(this);
         engine::Ref<ThemeItem> entry(item);
@@ -194,15 +173,15 @@ void UIShop::OnClickEntry(ThemeItem* x, bool theme) {
     const bool owned = Owned(theme, x->Id);
     if (last.Get() != x) {
         if (ThemeItem* previous = last.Get()) {
-            ThemeItem::Mark(previous->goSelecting, false);
-            ThemeItem::Mark(previous->goLockedSelecting, false);
-            ThemeItem::Mark(previous->goPreview, false);
+            SetShown(previous->goSelecting, false);
+            SetShown(previous->goLockedSelecting, false);
+            SetShown(previous->goPreview, false);
         }
         if (owned) {
-            ThemeItem::Mark(x->goSelecting, true);
+            SetShown(x->goSelecting, true);
         } else {
-            ThemeItem::Mark(x->goLockedSelecting, true);
-            ThemeItem::Mark(x->goPreview, true);
+            SetShown(x->goLockedSelecting, true);
+            SetShown(x->goPreview, true);
         }
     } else if (!owned) {
         bPreviewing = true;
@@ -231,8 +210,8 @@ void UIShop::OnClickThemeSelect() {
     // choosing it must not hand it over for free.
     if (!x || !Owned(theme, x->Id)) return;
     engine::Ref<ThemeItem>& selected = theme ? selectedThemeItem : selectedSkinItem;
-    if (ThemeItem* old = selected.Get()) ThemeItem::Mark(old->goSelected, false);
-    ThemeItem::Mark(x->goSelected, true);
+    if (ThemeItem* old = selected.Get()) SetShown(old->goSelected, false);
+    SetShown(x->goSelected, true);
     selected = engine::Ref<ThemeItem>(x);
     if (theme) {
         data->SetCurrSelectBackGroundId(x->Id);
@@ -249,8 +228,8 @@ void UIShop::ShowGroup(bool theme) {
     bThemeGroupMode = theme;
     SetShown(tfTheme, theme);
     SetShown(tfSkin, !theme);
-    ShowTabLook(btnTheme, theme);
-    ShowTabLook(btnSkin, !theme);
+    ShowOnOff(btnTheme, theme);
+    ShowOnOff(btnSkin, !theme);
 }
 
 void UIShop::OnClickThemeGroup() {
@@ -288,7 +267,7 @@ void UIShop::OnClickThemeRandom() {
         data->AddUnlockedNutId(id);
     auto& dic = theme ? dicAllThemeItem : dicAllSkinItem;
     engine::Ref<ThemeItem> entry = dic.count(id) ? dic[id] : engine::Ref<ThemeItem>();
-    if (ThemeItem* item = entry.Get()) ThemeItem::Mark(item->goLocked, false);
+    if (ThemeItem* item = entry.Get()) SetShown(item->goLocked, false);
 
     SetShown(tfPopupRewardTheme, true);
     if (engine::Image* icon = newUnlockThemeIcon.Get()) {

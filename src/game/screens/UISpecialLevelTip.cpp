@@ -16,15 +16,8 @@ void UISpecialLevelTip::Load(engine::PropReader& p) {
 
 void UISpecialLevelTip::OnInit() {
     UIBase::OnInit();
-    engine::Ref<UISpecialLevelTip> self(this);
-    if (auto* b = Btn(btnSkip, "btnSkip"))
-        b->AddListener([self] {
-            if (auto* me = self.Get()) me->OnClickSkip();
-        });
-    if (auto* b = Btn(btnPlay, "btnPlay"))
-        b->AddListener([self] {
-            if (auto* me = self.Get()) me->OnClickPlay();
-        });
+    BindClick(btnSkip, "btnSkip", &UISpecialLevelTip::OnClickSkip);
+    BindClick(btnPlay, "btnPlay", &UISpecialLevelTip::OnClickPlay);
 }
 
 void UISpecialLevelTip::OnClose(bool bRecycle) {

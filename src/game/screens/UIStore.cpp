@@ -32,13 +32,9 @@ void UIStore::Load(engine::PropReader& p) {
 
 void UIStore::OnInit() {
     UIBase::OnInit();
-    engine::Ref<UIStore> self(this);
     for (auto [ref, name] : {std::pair{&btnClose, "btnClose"}, std::pair{&btnClose2, "btnClose2"}})
-        if (engine::Button* b = Btn(*ref, name)) b->AddListener([] { UIMgr::Instance->CloseUI<UIStore>(false); });
-    if (engine::Button* b = Btn(btnWatch, "btnWatch"))
-        b->AddListener([self] {
-            if (UIStore* me = self.Get()) me->OnClickWatch();
-        });
+        BindClick(*ref, name, [] { UIMgr::Instance->CloseUI<UIStore>(false); });
+    BindClick(btnWatch, "btnWatch", &UIStore::OnClickWatch);
     RefreshState();
     if (UITopDiamond* d = topDiamondUI.Get()) d->RefreshDiamondCount();
 }

@@ -1,17 +1,18 @@
 // Base of every screen: open and close animations, the input receiver, button sounds, its loader.
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "engine/core/Component.h"
 #include "engine/core/Object.h"
+#include "engine/ui/Button.h"
 #include "framework/ResLoader.h"
 
 namespace engine {
 class Animator;
-class Button;
 class Canvas;
 class InputReceiver;
 }  // namespace engine
@@ -48,6 +49,18 @@ public:
 protected:
     // Finds a button of the screen by child path; logs when the template lacks it.
     engine::Button* Btn(const engine::Ref<engine::Button>& ref, const char* name) const;
+
+    // Calls `fn` on this screen on each click, for as long as the screen exists.
+    template <class Screen>
+    void BindClick(const engine::Ref<engine::Button>& ref, const char* name, void (Screen::*fn)()) {
+        engine::Ref<Screen> self(static_cast<Screen*>(this));
+        BindClick(ref, name, [self, fn] {
+            if (Screen* me = self.Get()) (me->*fn)();
+        });
+    }
+    void BindClick(const engine::Ref<engine::Button>& ref, const char* name, std::function<void()> fn) {
+        if (engine::Button* b = Btn(ref, name)) b->AddListener(std::move(fn));
+    }
 
 private:
     bool PlayState(const char* state);
