@@ -1,7 +1,6 @@
 // Main screen.
 #include "screens/UIMain.h"
 
-#include "config/DTGlobalCfg.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/PropReader.h"
 #include "engine/ui/Button.h"
@@ -9,31 +8,9 @@
 #include "framework/GpEvtSystem.h"
 #include "playerdata/NormalDataHandler.h"
 #include "puzzle/LevelPlayMgr.h"
-
-
+#include "screens/FreeGemAd.h"
 #include "services/RewardAdMgr.h"
 #include "ui/UIMgr.h"
-
-namespace FreeGemAd {
-
-int NextAmount() {
-    const int watched = NormalDataHandler::Instance->StoreAdWatchCount();
-    if (watched > 3) return 0;
-    return DTGlobalCfg::Instance->GetIntByKey(ConfigPB::GlobalCfgKeyType(watched + 1));
-}
-
-int Grant() {
-    NormalDataHandler* data = NormalDataHandler::Instance;
-    const int n = data->StoreAdWatchCount();
-    if (n > 3) return 0;
-    const int amount = DTGlobalCfg::Instance->GetIntByKey(ConfigPB::GlobalCfgKeyType(n + 1));
-    data->SetGoldCount(data->GoldCount() + amount);
-    // Read again: a day change in between starts the ladder from 0.
-    data->SetStoreAdWatchCount(data->StoreAdWatchCount() + 1);
-    return amount;
-}
-
-}  // namespace FreeGemAd
 
 void UIMain::Load(engine::PropReader& p) {
     UIBase::Load(p);

@@ -31,12 +31,3 @@ public:
 private:
     int32_t eventHandlerIndex = 0;
 };
-
-// The free-gem ad ladder the main screen and the store share: what the next ad of the day pays,
-// and the grant when it has been watched.
-namespace FreeGemAd {
-// Gems for the next ad today, or 0 once the day's four are used.
-int NextAmount();
-// Pays the next amount and counts the ad; returns what was paid.
-int Grant();
-}  // namespace FreeGemAd

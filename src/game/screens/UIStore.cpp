@@ -11,7 +11,7 @@
 #include "engine/ui/Text.h"
 #include "framework/GpEvtSystem.h"
 #include "playerdata/NormalDataHandler.h"
-#include "screens/UIMain.h"
+#include "screens/FreeGemAd.h"
 #include "screens/UITopDiamond.h"
 #include "services/RewardAdMgr.h"
 #include "ui/UIMgr.h"
