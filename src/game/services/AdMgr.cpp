@@ -1,16 +1,12 @@
-// Ad service start-up and the helpers the ad managers share.
+// Ad service start-up.
 #include "services/AdMgr.h"
-
-#include <algorithm>
-#include <cmath>
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Runtime.h"
 #include "engine/platform/Log.h"
 #include "engine/platform/Platform.h"
-#include "engine/platform/Random.h"
 #include "engine/services/AdService.h"
-#include "engine/services/AnalyticsService.h"
+#include "services/AdRetry.h"
 
 #ifndef SPINDLE_AD_GAME_ID_IOS
 #error "SPINDLE_AD_GAME_ID_IOS must be set by the build"
@@ -26,7 +22,7 @@ void AdMgr::Awake() {
 }
 
 void AdMgr::Update() {
-    if (retryAt_ >= 0.0 && Now() >= retryAt_) {
+    if (retryAt_ >= 0.0 && AdRetry::Now() >= retryAt_) {
         retryAt_ = -1.0;
         InitializeAds();
     }
@@ -52,7 +48,7 @@ void AdMgr::OnInitializationFailed(engine::AdInitializationError error, const st
     initializing_ = false;
     engine::Log::Info(std::string("Ads initialization failed: ") + engine::AdErrorName(error) + " - " + message);
     // Never again from inside this call: on a device without the service that would spin for ever.
-    retryAt_ = Now() + RetryDelaySeconds(++failures_);
+    retryAt_ = AdRetry::Now() + AdRetry::DelaySeconds(++failures_);
 }
 
 std::string AdMgr::GameId() {
@@ -60,18 +56,3 @@ std::string AdMgr::GameId() {
                                                                                     : SPINDLE_AD_GAME_ID_ANDROID;
 }
 
-double AdMgr::RetryDelaySeconds(int failures) {
-    const int doublings = std::clamp(failures - 1, 0, 6);
-    const double base = std::min(kRetryMaxSeconds, std::ldexp(1.0, doublings));
-    const double spread = (double(engine::Random::Shared().Value()) * 2.0 - 1.0) * kRetryJitter;
-    return base * (1.0 + spread);
-}
-
-void AdMgr::SendAdAnalytics(engine::AdAction action, engine::AdType adType) {
-    engine::AnalyticsService* analytics = engine::AnalyticsService::Current();
-    if (!analytics) return;
-    engine::AdService* ads = engine::AdService::Current();
-    analytics->AddAdEvent(action, adType, ads ? ads->NetworkName() : std::string(), "0");
-}
-
-double AdMgr::Now() { return engine::Runtime::Current().time().RealTime(); }

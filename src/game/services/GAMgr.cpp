@@ -1,10 +1,11 @@
-// Analytics start-up.
+// Analytics start-up and the ad event.
 #include "services/GAMgr.h"
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Runtime.h"
 #include "engine/platform/Log.h"
 #include "engine/platform/Platform.h"
+#include "engine/services/AdService.h"
 #include "engine/services/AnalyticsService.h"
 
 void GAMgr::Awake() {
@@ -26,4 +27,11 @@ void GAMgr::Start() {
 
 void GAMgr::InitService() {
     if (engine::AnalyticsService* service = engine::AnalyticsService::Current()) service->Initialize();
+}
+
+void GAMgr::SendAdEvent(engine::AdAction action, engine::AdType adType) {
+    engine::AnalyticsService* analytics = engine::AnalyticsService::Current();
+    if (!analytics) return;
+    engine::AdService* ads = engine::AdService::Current();
+    analytics->AddAdEvent(action, adType, ads ? ads->NetworkName() : std::string(), "0");
 }

@@ -3,6 +3,7 @@
 
 #include "engine/core/Component.h"
 #include "engine/services/AnalyticsTrackingListener.h"
+#include "engine/services/AnalyticsTypes.h"
 
 class GAMgr : public engine::Component, public engine::AnalyticsTrackingListener {
 public:
@@ -13,6 +14,9 @@ public:
     void OnTrackingRestricted() override { InitService(); }
     void OnTrackingDenied() override { InitService(); }
     void OnTrackingAuthorized() override { InitService(); }
+
+    // The analytics ad event, with the ad network's name and placement "0".
+    static void SendAdEvent(engine::AdAction action, engine::AdType adType);
 
 private:
     static void InitService();

@@ -5,7 +5,8 @@
 #include "engine/platform/Log.h"
 #include "engine/platform/Platform.h"
 #include "engine/services/AdService.h"
-#include "services/AdMgr.h"
+#include "services/AdRetry.h"
+#include "services/GAMgr.h"
 
 InterstitialAdMgr* InterstitialAdMgr::Instance = nullptr;
 
@@ -25,7 +26,7 @@ void InterstitialAdMgr::OnDestroy() {
 }
 
 void InterstitialAdMgr::Update() {
-    if (retryAt_ >= 0.0 && AdMgr::Now() >= retryAt_) {
+    if (retryAt_ >= 0.0 && AdRetry::Now() >= retryAt_) {
         retryAt_ = -1.0;
         LoadAd();
     }
@@ -68,16 +69,16 @@ void InterstitialAdMgr::OnAdFailedToLoad(const std::string& adUnitId, engine::Ad
     engine::Log::Info("Error loading Ad Unit: " + adUnitId + " - " + engine::AdErrorName(error) + " - " + message);
     if (adUnitId != _adUnitId) return;
     loading_ = false;
-    retryAt_ = AdMgr::Now() + AdMgr::RetryDelaySeconds(++failures_);
+    retryAt_ = AdRetry::Now() + AdRetry::DelaySeconds(++failures_);
 }
 
 void InterstitialAdMgr::OnShowFailure(const std::string& adUnitId, engine::AdShowError error,
                                       const std::string& message) {
     engine::Log::Info("Error showing Ad Unit " + adUnitId + ": " + engine::AdErrorName(error) + " - " + message);
     // The new load goes out on the next frame rather than from inside the service's report.
-    if (retryAt_ < 0.0) retryAt_ = AdMgr::Now();
+    if (retryAt_ < 0.0) retryAt_ = AdRetry::Now();
 }
 
 void InterstitialAdMgr::OnShowComplete(const std::string&, engine::AdShowCompletionState) {
-    AdMgr::SendAdAnalytics(engine::AdAction::Show, engine::AdType::Interstitial);
+    GAMgr::SendAdEvent(engine::AdAction::Show, engine::AdType::Interstitial);
 }

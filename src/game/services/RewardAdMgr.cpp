@@ -4,7 +4,8 @@
 #include "engine/core/PropReader.h"
 #include "engine/platform/Log.h"
 #include "engine/services/AdService.h"
-#include "services/AdMgr.h"
+#include "services/AdRetry.h"
+#include "services/GAMgr.h"
 
 RewardAdMgr* RewardAdMgr::Instance = nullptr;
 
@@ -29,9 +30,9 @@ void RewardAdMgr::Update() {
         std::function<void()> reward = onComplete;
         bComplete = false;
         if (reward) reward();
-        AdMgr::SendAdAnalytics(engine::AdAction::RewardReceived, engine::AdType::RewardedVideo);
+        GAMgr::SendAdEvent(engine::AdAction::RewardReceived, engine::AdType::RewardedVideo);
     }
-    if (retryAt_ >= 0.0 && AdMgr::Now() >= retryAt_) {
+    if (retryAt_ >= 0.0 && AdRetry::Now() >= retryAt_) {
         retryAt_ = -1.0;
         RequestLoad();
     }
@@ -83,14 +84,14 @@ void RewardAdMgr::OnAdFailedToLoad(const std::string& adUnitId, engine::AdLoadEr
     if (adUnitId != _adUnitId) return;
     loading_ = false;
     // Later, never from inside this report: without a service every load fails at once.
-    ScheduleRetry(AdMgr::Now() + AdMgr::RetryDelaySeconds(++failures_));
+    ScheduleRetry(AdRetry::Now() + AdRetry::DelaySeconds(++failures_));
 }
 
 void RewardAdMgr::OnShowFailure(const std::string& adUnitId, engine::AdShowError error, const std::string& message) {
     engine::Log::Info("Error showing Ad Unit " + adUnitId + ": " + engine::AdErrorName(error) + " - " + message);
     if (adUnitId != _adUnitId) return;
     // A fresh ad on the next frame; a load already out or a backoff already waiting covers it.
-    if (!loading_) ScheduleRetry(AdMgr::Now());
+    if (!loading_) ScheduleRetry(AdRetry::Now());
 }
 
 void RewardAdMgr::OnShowComplete(const std::string& adUnitId, engine::AdShowCompletionState state) {

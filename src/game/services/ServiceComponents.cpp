@@ -1,9 +1,10 @@
-// Component table of the ad managers.
+// Component table of the ad managers and the analytics manager.
 #include "services/ServiceComponents.h"
 
 #include "engine/core/ComponentRegistry.h"
 #include "services/AdMgr.h"
 #include "services/BannerAdMgr.h"
+#include "services/GAMgr.h"
 #include "services/InterstitialAdMgr.h"
 #include "services/RewardAdMgr.h"
 
@@ -12,4 +13,5 @@ void RegisterServiceComponents() {
     engine::ComponentRegistry::Register<BannerAdMgr>("BannerAdMgr");
     engine::ComponentRegistry::Register<InterstitialAdMgr>("InterstitialAdMgr");
     engine::ComponentRegistry::Register<RewardAdMgr>("RewardAdMgr");
+    engine::ComponentRegistry::Register<GAMgr>("GAMgr");
 }

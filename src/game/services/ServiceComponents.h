@@ -1,4 +1,4 @@
-// Registers the ad managers under their template names.
+// Registers the ad managers and the analytics manager under their template names.
 #pragma once
 
 void RegisterServiceComponents();

@@ -6,6 +6,7 @@
 
 #include "AdTestFixture.h"
 #include "services/AdMgr.h"
+#include "services/AdRetry.h"
 
 namespace {
 
@@ -66,7 +67,7 @@ TEST(AdMgrRetryDelay, StaysWithinTheJitterAndSpreadsOut) {
     for (int failures = 1; failures <= 12; ++failures) {
         double low = 1e9, high = 0;
         for (int i = 0; i < 200; ++i) {
-            const double d = AdMgr::RetryDelaySeconds(failures);
+            const double d = AdRetry::DelaySeconds(failures);
             low = std::min(low, d);
             high = std::max(high, d);
         }
