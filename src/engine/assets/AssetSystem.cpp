@@ -45,6 +45,14 @@ std::map<std::type_index, AssetSystem::Loader>& AssetSystem::Loaders() {
             a->data.assign(s.begin(), s.end());
             return a;
         };
+        m[typeid(TemplateAsset)] = [](const std::string& path, const std::string& address) -> std::shared_ptr<void> {
+            std::string text;
+            if (!ReadFile(path, text)) return nullptr;
+            std::string error;
+            auto tpl = TemplateAsset::Parse(text, address, error);
+            if (!tpl) Log::Error("template failed: " + error);
+            return tpl;
+        };
         return m;
     }();
     return loaders;
@@ -138,19 +146,15 @@ int AssetSystem::RefCount(const std::string& address) const {
 }
 
 std::shared_ptr<const TemplateAsset> AssetSystem::LoadTemplate(const std::string& address) {
-    if (auto it = templates_.find(address); it != templates_.end()) return it->second;
-    const std::string path = PathOf(address);
-    if (path.empty()) return nullptr;
-    std::string text;
-    if (!ReadFile(path, text)) return nullptr;
-    ++fileLoads_;
-    std::string error;
-    auto tpl = TemplateAsset::Parse(text, address, error);
+    if (auto it = heldTemplates_.find(address); it != heldTemplates_.end()) return it->second.As<TemplateAsset>();
+    AssetHandle handle = Load<TemplateAsset>(address);
+    auto tpl = handle.As<TemplateAsset>();
     if (!tpl) {
-        Log::Error("template failed: " + error);
+        // Not held: a template that failed may be mended and asked for again.
+        Release(handle);
         return nullptr;
     }
-    templates_[address] = tpl;
+    heldTemplates_.emplace(address, std::move(handle));
     return tpl;
 }
 

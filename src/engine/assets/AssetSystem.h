@@ -61,7 +61,8 @@ public:
         Loaders()[typeid(T)] = std::move(loader);
     }
 
-    // Templates and scenes for building objects: cached for the life of the system.
+    // Templates and scenes for building objects by address (scenes, nested templates, the board's
+    // pieces): a counted load of TemplateAsset that the system itself holds for its whole life.
     std::shared_ptr<const TemplateAsset> LoadTemplate(const std::string& address);
 
     int RefCount(const std::string& address) const;
@@ -76,7 +77,7 @@ private:
     };
     std::string root_;
     std::map<std::pair<std::string, std::type_index>, Entry> entries_;
-    std::map<std::string, std::shared_ptr<const TemplateAsset>> templates_;
+    std::map<std::string, AssetHandle> heldTemplates_;
     uint64_t nextId_ = 1;
     int fileLoads_ = 0;
 };
