@@ -5,7 +5,9 @@
 #include "framework/FrameworkComponents.h"
 #include "playerdata/PlayerDataComponents.h"
 #include "puzzle/PuzzleComponents.h"
+#include "screens/ScreenComponents.h"
 #include "services/ServiceComponents.h"
+#include "startup/StartupComponents.h"
 #include "ui/UIComponents.h"
 
 void RegisterGameComponents() {
@@ -15,4 +17,6 @@ void RegisterGameComponents() {
     RegisterPuzzleComponents();
     RegisterServiceComponents();
     RegisterUIComponents();
+    RegisterStartupComponents();
+    RegisterScreenComponents();
 }

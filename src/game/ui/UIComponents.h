@@ -1,4 +1,4 @@
-// Registers the screen framework, start-up and screen component classes.
+// Registers the screen manager and the sound manager under their template names.
 #pragma once
 
 void RegisterUIComponents();
