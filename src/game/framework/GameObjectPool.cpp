@@ -67,15 +67,3 @@ void GameObjectPool::Release(const std::shared_ptr<PoolInfo>& info) {
     for (auto id = dicId2Pool.begin(); id != dicId2Pool.end();)
         id = id->second == keep ? dicId2Pool.erase(id) : std::next(id);
 }
-
-const PoolInfo* GameObjectPool::FindPool(const std::string& path) const {
-    auto it = dicPath2Info.find(path);
-    return it == dicPath2Info.end() ? nullptr : it->second.get();
-}
-
-std::vector<std::string> GameObjectPool::PoolPaths(GameObjectPoolTag tag) const {
-    std::vector<std::string> out;
-    if (auto it = dicTag2ListPool.find(tag); it != dicTag2ListPool.end())
-        for (auto& info : it->second) out.push_back(info->path);
-    return out;
-}

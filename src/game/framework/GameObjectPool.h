@@ -30,12 +30,9 @@ public:
     // Releases every pool of the tag, the last created first.
     void ReleasePool(GameObjectPoolTag tag);
 
-    // Inspection for tools and tests.
-    const PoolInfo* FindPool(const std::string& path) const;
-    std::vector<std::string> PoolPaths(GameObjectPoolTag tag) const;
-    size_t HandedOutCount() const { return dicId2Pool.size(); }
-
 private:
+    friend struct GameObjectPoolProbe;  // the tests' view of the pools
+
     void Release(const std::shared_ptr<PoolInfo>& info);
 
     std::unordered_map<std::string, std::shared_ptr<PoolInfo>> dicPath2Info;

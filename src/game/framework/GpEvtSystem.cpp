@@ -184,14 +184,3 @@ void GpEvtSystem::PostEvent(std::type_index type, IEventHandle* eventHandle, Eve
     }
     EventArgsPool::Release(eventBase);
 }
-
-const GpEvtSystem::ListRegisterInfo* GpEvtSystem::FindRegisterList(std::type_index type,
-                                                                   const IEventHandle* publisher) {
-    State& s = state();
-    auto typeIt = s.dicEventType2Index.find(type);
-    if (typeIt == s.dicEventType2Index.end()) return nullptr;
-    auto pubIt = s.dicPublisherInfo.find(publisher->EventHandlerIndex());
-    if (pubIt == s.dicPublisherInfo.end()) return nullptr;
-    auto listIt = pubIt->second->dicEventIndex2OnEvent.find(typeIt->second);
-    return listIt == pubIt->second->dicEventIndex2OnEvent.end() ? nullptr : listIt->second.get();
-}

@@ -64,10 +64,9 @@ public:
     }
     static void PostEvent(std::type_index type, IEventHandle* eventHandle, EventArgsBase* eventBase);
 
-    // Read-only look-up of a publisher's list for a type (null if there is none); assigns no numbers.
-    static const ListRegisterInfo* FindRegisterList(std::type_index type, const IEventHandle* publisher);
-
 private:
+    friend struct GpEvtSystemProbe;  // the tests' view of the registrations
+
     struct State {
         int32_t sEventHandlerIndex = 0;
         std::unordered_map<int32_t, std::shared_ptr<PublisherInfo>> dicPublisherInfo;

@@ -26,7 +26,6 @@ public:
 
     void Dispose();
     bool IsDisposed() const { return disposed; }
-    size_t CachedCount() const { return dicCache.size(); }
 
 protected:
     virtual void Dispose(bool disposing);

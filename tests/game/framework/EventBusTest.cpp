@@ -13,6 +13,19 @@
 #include "framework/GpEvtSystem.h"
 
 // Counts heap allocations only while a test switches counting on.
+// A publisher's list for a type (null if there is none), read without assigning numbers.
+struct GpEvtSystemProbe {
+    static const GpEvtSystem::ListRegisterInfo* FindRegisterList(std::type_index type, const IEventHandle* publisher) {
+        GpEvtSystem::State& s = GpEvtSystem::state();
+        auto typeIt = s.dicEventType2Index.find(type);
+        if (typeIt == s.dicEventType2Index.end()) return nullptr;
+        auto pubIt = s.dicPublisherInfo.find(publisher->EventHandlerIndex());
+        if (pubIt == s.dicPublisherInfo.end()) return nullptr;
+        auto listIt = pubIt->second->dicEventIndex2OnEvent.find(typeIt->second);
+        return listIt == pubIt->second->dicEventIndex2OnEvent.end() ? nullptr : listIt->second.get();
+    }
+};
+
 namespace {
 std::atomic<bool> gCounting{false};
 std::atomic<int> gAllocations{0};
@@ -79,7 +92,7 @@ struct Bus : ::testing::Test {
     }
     template <class T>
     size_t ListSize() {
-        auto* list = GpEvtSystem::FindRegisterList(typeid(T), &pub);
+        auto* list = GpEvtSystemProbe::FindRegisterList(typeid(T), &pub);
         return list ? list->registerInfos.size() : 0;
     }
 };
@@ -190,7 +203,7 @@ TEST_F(Bus, SelfClearInsideOwnCallbackLeavesAnInactiveRecordUntilTheNextPost) {
     EXPECT_EQ(aCalls, 1);
     EXPECT_EQ(a.index, 0);
     ASSERT_EQ(ListSize<P>(), 2u);
-    EXPECT_FALSE(GpEvtSystem::FindRegisterList(typeid(P), &pub)->registerInfos[0]->bActive);
+    EXPECT_FALSE(GpEvtSystemProbe::FindRegisterList(typeid(P), &pub)->registerInfos[0]->bActive);
 
     GpEvtSystem::Register<P>(&pub, &a, Record("A again"));
     EXPECT_EQ(ListSize<P>(), 3u);

@@ -12,6 +12,21 @@
 #include "framework/FrameworkComponents.h"
 #include "framework/GameObjectPool.h"
 
+// What the pool holds, read where no game code needs to.
+struct GameObjectPoolProbe {
+    static const PoolInfo* FindPool(const GameObjectPool& p, const std::string& path) {
+        auto it = p.dicPath2Info.find(path);
+        return it == p.dicPath2Info.end() ? nullptr : it->second.get();
+    }
+    static std::vector<std::string> PoolPaths(const GameObjectPool& p, GameObjectPoolTag tag) {
+        std::vector<std::string> out;
+        if (auto it = p.dicTag2ListPool.find(tag); it != p.dicTag2ListPool.end())
+            for (auto& info : it->second) out.push_back(info->path);
+        return out;
+    }
+    static size_t HandedOutCount(const GameObjectPool& p) { return p.dicId2Pool.size(); }
+};
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -55,7 +70,7 @@ TEST_F(Pool, OneAddressMakesOnePoolAndEveryRequestADistinctObject) {
     EXPECT_NE(a, b);
     EXPECT_EQ(assets().FileLoads(), 1);
     EXPECT_EQ(assets().RefCount(kNut), 1);
-    EXPECT_EQ(pool->PoolPaths(GameObjectPoolTag::None), (std::vector<std::string>{kNut}));
+    EXPECT_EQ(GameObjectPoolProbe::PoolPaths(*pool, GameObjectPoolTag::None), (std::vector<std::string>{kNut}));
     EXPECT_EQ(a->Parent(), holder);
     EXPECT_NE(a->Find("Mesh"), nullptr);
     // Built at the template's position in the world, and kept there when moved under the pool.
@@ -67,13 +82,13 @@ TEST_F(Pool, GivenBackObjectsAreParkedInactiveAndHandedOutAgain) {
     GameObject* a = pool->GetGameObject(kNut);
     pool->Recycle(a);
     EXPECT_FALSE(a->ActiveSelf());
-    EXPECT_EQ(pool->FindPool(kNut)->pool.size(), 1u);
-    EXPECT_EQ(pool->HandedOutCount(), 0u);
+    EXPECT_EQ(GameObjectPoolProbe::FindPool(*pool, kNut)->pool.size(), 1u);
+    EXPECT_EQ(GameObjectPoolProbe::HandedOutCount(*pool), 0u);
 
     GameObject* again = pool->GetGameObject(kNut);
     EXPECT_EQ(again, a);
     EXPECT_TRUE(again->ActiveSelf());
-    EXPECT_TRUE(pool->FindPool(kNut)->pool.empty());
+    EXPECT_TRUE(GameObjectPoolProbe::FindPool(*pool, kNut)->pool.empty());
 
     // Giving it back twice parks it once; the second time it is a stranger and is destroyed.
     pool->Recycle(again);
@@ -105,8 +120,8 @@ TEST_F(Pool, ReleaseByAddressDestroysParkedObjectsAndDropsTheTemplate) {
     EXPECT_FALSE(parkedRef);
     EXPECT_TRUE(outRef);
     EXPECT_EQ(assets().RefCount(kNut), 0);
-    EXPECT_EQ(pool->FindPool(kNut), nullptr);
-    EXPECT_TRUE(pool->PoolPaths(GameObjectPoolTag::None).empty());
+    EXPECT_EQ(GameObjectPoolProbe::FindPool(*pool, kNut), nullptr);
+    EXPECT_TRUE(GameObjectPoolProbe::PoolPaths(*pool, GameObjectPoolTag::None).empty());
 
     // The object still out no longer belongs anywhere: giving it back destroys it.
     pool->Recycle(out);
@@ -121,11 +136,11 @@ TEST_F(Pool, ReleaseByAddressDestroysParkedObjectsAndDropsTheTemplate) {
 TEST_F(Pool, ReleaseByTagReleasesEveryPoolOfItAndForgetsTheTag) {
     pool->Recycle(pool->GetGameObject(kNut));
     pool->Recycle(pool->GetGameObject(kCap));
-    EXPECT_EQ(pool->PoolPaths(GameObjectPoolTag::None), (std::vector<std::string>{kNut, kCap}));
+    EXPECT_EQ(GameObjectPoolProbe::PoolPaths(*pool, GameObjectPoolTag::None), (std::vector<std::string>{kNut, kCap}));
     pool->ReleasePool(GameObjectPoolTag::None);
-    EXPECT_TRUE(pool->PoolPaths(GameObjectPoolTag::None).empty());
-    EXPECT_EQ(pool->FindPool(kNut), nullptr);
-    EXPECT_EQ(pool->FindPool(kCap), nullptr);
+    EXPECT_TRUE(GameObjectPoolProbe::PoolPaths(*pool, GameObjectPoolTag::None).empty());
+    EXPECT_EQ(GameObjectPoolProbe::FindPool(*pool, kNut), nullptr);
+    EXPECT_EQ(GameObjectPoolProbe::FindPool(*pool, kCap), nullptr);
     EXPECT_EQ(assets().RefCount(kNut) + assets().RefCount(kCap), 0);
     rt->StepFrames(1);
     EXPECT_EQ(holder->ChildCount(), 0u);
@@ -138,7 +153,7 @@ TEST_F(Pool, TemplateThatDoesNotLoadIsReportedAndBuildsNothing) {
     engine::LogCapture log;
     EXPECT_EQ(pool->GetGameObject("Assets/Pool/None.json"), nullptr);
     EXPECT_TRUE(log.Contains(engine::LogLevel::Error, "加载预制体失败:Assets/Pool/None.json"));
-    EXPECT_NE(pool->FindPool("Assets/Pool/None.json"), nullptr);
+    EXPECT_NE(GameObjectPoolProbe::FindPool(*pool, "Assets/Pool/None.json"), nullptr);
     log.Clear();
     EXPECT_EQ(pool->GetGameObject("Assets/Pool/None.json"), nullptr);
     EXPECT_EQ(log.Count(engine::LogLevel::Error), 0);  // the pool exists; it is not loaded again

@@ -57,7 +57,7 @@ TEST_F(Loaders, MissingAssetIsNullAndCachedWithoutAnError) {
     ResLoader loader;
     EXPECT_EQ(loader.LoadAsset<engine::TextAsset>("Assets/Data/none.txt"), nullptr);
     EXPECT_EQ(loader.LoadAsset<engine::TextAsset>("Assets/Data/none.txt"), nullptr);
-    EXPECT_EQ(loader.CachedCount(), 1u);
+    EXPECT_EQ(assets().RefCount("Assets/Data/none.txt"), 1);  // the second ask was answered by the loader
     EXPECT_EQ(log.Count(engine::LogLevel::Error), 0);
     loader.Dispose();
 }

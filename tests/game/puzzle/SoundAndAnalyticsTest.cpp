@@ -12,11 +12,11 @@ class Sound : public BoardTest {};
 TEST_F(Sound, DisabledSoundPlaysAndLoadsNothing) {
     cache->SetBool(Msg::EnableSound, false);
     engine::Audio::ClearRecord();
-    size_t cached = soundMgr->resLoader->CachedCount();
+    const int reads = rt->Assets().FileLoads();
     soundMgr->PlaySound("104");
     soundMgr->PlaySound("loop1");
     EXPECT_TRUE(engine::Audio::Record().empty());
-    EXPECT_EQ(soundMgr->resLoader->CachedCount(), cached);
+    EXPECT_EQ(rt->Assets().FileLoads(), reads);
     EXPECT_TRUE(soundMgr->dicLoopSound.empty());
 }
 
