@@ -16,11 +16,11 @@ LevelFileIndex LevelFileIndex::Parse(const std::string& text) {
         int32_t first = 0, last = 0;
         if (!(fields >> folder >> first >> last)) continue;
         if (folder == "level")
-            index.last_[kNormal] = last;
+            index.last_[size_t(Set::Normal)] = last;
         else if (folder == "levelhard")
-            index.last_[kHard] = last;
+            index.last_[size_t(Set::Hard)] = last;
         else if (folder == "speciallevel")
-            index.last_[kSpecial] = last;
+            index.last_[size_t(Set::Special)] = last;
     }
     return index;
 }
@@ -34,9 +34,9 @@ LevelFileIndex LevelFileIndex::FromAssets(engine::AssetSystem& assets) {
 }
 
 int32_t LevelFileIndex::FileFor(Set set, int32_t levelId) const {
-    int32_t last = last_[set];
+    int32_t last = Last(set);
     if (last <= 0 || levelId <= last || levelId < 1) return levelId;
-    if (set == kSpecial) return 1 + (levelId - 1) % last;
+    if (set == Set::Special) return 1 + (levelId - 1) % last;
     // Normal and hard sets replay from level 5 on: levels 1 to 4 are the tutorial ones.
     if (last <= 4) return levelId;
     return 5 + (levelId - 5) % (last - 4);

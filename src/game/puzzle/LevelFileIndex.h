@@ -1,6 +1,7 @@
 // How many level files each set ships, and which file a level number beyond the last one plays.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 
@@ -10,7 +11,7 @@ class AssetSystem;
 
 class LevelFileIndex {
 public:
-    enum Set { kNormal = 0, kHard = 1, kSpecial = 2 };
+    enum class Set { Normal, Hard, Special };
     static constexpr const char* kAddress = "Assets/GamePlay/DataTable/LevelIndex.txt";
 
     // Lines "<folder> <first> <last>"; '#' starts a comment. Unknown folders are ignored.
@@ -18,8 +19,8 @@ public:
     // The shipped index; an index that is missing knows no set and maps every number to itself.
     static LevelFileIndex FromAssets(engine::AssetSystem& assets);
 
-    bool Knows(Set set) const { return last_[set] > 0; }
-    int32_t Last(Set set) const { return last_[set]; }
+    bool Knows(Set set) const { return Last(set) > 0; }
+    int32_t Last(Set set) const { return last_[size_t(set)]; }
     // The file number that level `levelId` of `set` is played from.
     int32_t FileFor(Set set, int32_t levelId) const;
 

@@ -374,24 +374,25 @@ void LevelPlayMgr::Init() {
 void LevelPlayMgr::LoadLevel(int32_t levelId, bool bHard) {
     ClearLevel();
     NormalDataHandler::Instance->CurrIsNormalLevel = true;
-    LoadLevelOfSet(levelId, bHard ? LevelFileIndex::kHard : LevelFileIndex::kNormal);
+    LoadLevelOfSet(levelId, bHard ? LevelFileIndex::Set::Hard : LevelFileIndex::Set::Normal);
 }
 
 void LevelPlayMgr::LoadSpecialLevel(int32_t levelId) {
     ClearLevel();
     NormalDataHandler::Instance->CurrIsNormalLevel = false;
-    LoadLevelOfSet(levelId, LevelFileIndex::kSpecial);
+    LoadLevelOfSet(levelId, LevelFileIndex::Set::Special);
 }
 
-void LevelPlayMgr::LoadLevelOfSet(int32_t levelId, int set) {
-    LevelFileIndex index = LevelFileIndex::FromAssets(engine::Runtime::Current().Assets());
-    int32_t fileId = index.FileFor(LevelFileIndex::Set(set), levelId);
+void LevelPlayMgr::LoadLevelOfSet(int32_t levelId, LevelFileIndex::Set set) {
+    // The index ships with the levels and does not change while the game runs.
+    if (!levelFileIndex_) levelFileIndex_ = LevelFileIndex::FromAssets(engine::Runtime::Current().Assets());
+    int32_t fileId = levelFileIndex_->FileFor(set, levelId);
     if (fileId != levelId)
         engine::Log::Warning("level " + std::to_string(levelId) + " has no file of its own: playing level file " +
                              std::to_string(fileId) + " of the same set");
-    std::string address = set == LevelFileIndex::kHard      ? LevelDataReader::HardLevelAddress(fileId)
-                          : set == LevelFileIndex::kSpecial ? LevelDataReader::SpecialLevelAddress(fileId)
-                                                            : LevelDataReader::NormalLevelAddress(fileId);
+    std::string address = set == LevelFileIndex::Set::Hard      ? LevelDataReader::HardLevelAddress(fileId)
+                          : set == LevelFileIndex::Set::Special ? LevelDataReader::SpecialLevelAddress(fileId)
+                                                                : LevelDataReader::NormalLevelAddress(fileId);
     if (!ReadLevelFile(address)) return;
     InitLevelView();
 }

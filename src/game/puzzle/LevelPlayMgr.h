@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -16,6 +17,7 @@
 #include "engine/tween/Ease.h"
 #include "framework/EventArgsBase.h"
 #include "puzzle/BoardSequenceHost.h"
+#include "puzzle/LevelFileIndex.h"
 #include "puzzle/NutMoveRecord.h"
 
 namespace engine {
@@ -129,9 +131,10 @@ private:
     void HandleTap();
     StickBev* MakeStick();
     bool ReadLevelFile(const std::string& address);
-    void LoadLevelOfSet(int32_t levelId, int set);
+    void LoadLevelOfSet(int32_t levelId, LevelFileIndex::Set set);
     void ApplyBackground(int32_t themeId);
 
     std::vector<engine::AssetHandle> colorMatHandles_;
+    std::optional<LevelFileIndex> levelFileIndex_;
     static bool EarlyLevel();
 };

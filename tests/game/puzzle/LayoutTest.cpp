@@ -65,13 +65,13 @@ TEST(LevelFileIndexTable, FilesBeyondTheLastOne) {
         LevelFileIndex::Set set;
         int level, file;
     };
-    for (Case c : {Case{LevelFileIndex::kNormal, 1, 1}, Case{LevelFileIndex::kNormal, 500, 500},
-                   Case{LevelFileIndex::kNormal, 501, 5}, Case{LevelFileIndex::kNormal, 502, 6},
-                   Case{LevelFileIndex::kNormal, 996, 500}, Case{LevelFileIndex::kNormal, 997, 5},
-                   Case{LevelFileIndex::kHard, 501, 5}, Case{LevelFileIndex::kSpecial, 100, 100},
-                   Case{LevelFileIndex::kSpecial, 101, 1}, Case{LevelFileIndex::kSpecial, 250, 50}})
-        EXPECT_EQ(idx.FileFor(c.set, c.level), c.file) << c.set << " " << c.level;
-    EXPECT_EQ(LevelFileIndex::Parse("").FileFor(LevelFileIndex::kNormal, 900), 900);
+    for (Case c : {Case{LevelFileIndex::Set::Normal, 1, 1}, Case{LevelFileIndex::Set::Normal, 500, 500},
+                   Case{LevelFileIndex::Set::Normal, 501, 5}, Case{LevelFileIndex::Set::Normal, 502, 6},
+                   Case{LevelFileIndex::Set::Normal, 996, 500}, Case{LevelFileIndex::Set::Normal, 997, 5},
+                   Case{LevelFileIndex::Set::Hard, 501, 5}, Case{LevelFileIndex::Set::Special, 100, 100},
+                   Case{LevelFileIndex::Set::Special, 101, 1}, Case{LevelFileIndex::Set::Special, 250, 50}})
+        EXPECT_EQ(idx.FileFor(c.set, c.level), c.file) << int(c.set) << " " << c.level;
+    EXPECT_EQ(LevelFileIndex::Parse("").FileFor(LevelFileIndex::Set::Normal, 900), 900);
 }
 
 class Layout : public BoardTest {};
