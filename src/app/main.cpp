@@ -71,7 +71,8 @@ int main(int argc, char** argv) {
     config.screenHeight = options.height > 0 ? options.height : 1920;
     config.assetRoot = FindAssetRoot(options);
     engine::Runtime rt(config);
-    if (options.seed) engine::Random::Shared().Seed(*options.seed);
+    // Logged, so that any run can be played again with --seed.
+    engine::Log::Info("random seed " + std::to_string(engine::Random::SeedShared(options.seed)));
     if (!options.language.empty()) engine::Platform::SetSystemLanguage(engine::Platform::ParseLanguage(options.language));
 
     auto store = engine::SqliteStore::Open(dataDir + "/save.db");
@@ -82,7 +83,7 @@ int main(int argc, char** argv) {
     // The offline services: analytics rows in the data folder, ads shown by the game itself.
     auto analytics = engine::LocalAnalytics::Open(dataDir + "/analytics.db");
     if (analytics) engine::AnalyticsService::SetCurrent(analytics.get());
-    engine::LocalAdService ads(options.adSeconds);
+    engine::LocalAdService ads(options.adSeconds, options.adFail);
     engine::AdService::SetCurrent(&ads);
 
     std::unique_ptr<engine::SdlBackend> window;

@@ -9,7 +9,7 @@ namespace engine {
 const char* AppOptions::Usage() {
     return "usage: spindle [--headless [--frames N] [--autoplay N]] [--data-dir DIR] [--assets DIR]\n"
            "               [--seed N] [--width W --height H] [--screenshot FILE --at-ms T]\n"
-           "               [--ad-seconds S] [--language L]\n";
+           "               [--ad-seconds S] [--ad-fail RATE] [--language L]\n";
 }
 
 bool AppOptions::Parse(const std::vector<std::string>& args, AppOptions& o, std::string& error) {
@@ -43,6 +43,14 @@ bool AppOptions::Parse(const std::vector<std::string>& args, AppOptions& o, std:
             }
             return true;
         };
+        auto share = [&](const char* what, double& out) -> bool {
+            if (!number(what, out)) return false;
+            if (out < 0.0 || out > 1.0) {
+                error = a + " needs " + what + " from 0 to 1";
+                return false;
+            }
+            return true;
+        };
         auto text = [&](const char* what, std::string& out) -> bool {
             const std::string* v = value(what);
             if (v) out = *v;
@@ -62,6 +70,7 @@ bool AppOptions::Parse(const std::vector<std::string>& args, AppOptions& o, std:
         else if (a == "--screenshot") ok = text("a file", o.screenshot);
         else if (a == "--at-ms") ok = bounded("a time in ms", 0, o.screenshotAtMs);
         else if (a == "--ad-seconds") ok = bounded("seconds", 0, o.adSeconds);
+        else if (a == "--ad-fail") ok = share("a failure rate", o.adFail);
         else if (a == "--language") ok = text("a language code", o.language);
         else {
             error = "unknown option \"" + a + "\"";

@@ -19,6 +19,7 @@ struct AppOptions {
     std::string screenshot;
     double screenshotAtMs = 0;
     double adSeconds = 5;
+    double adFail = 0;  // share of the local ad service's start-ups, loads and shows that fail
     std::string language;
     bool help = false;
 

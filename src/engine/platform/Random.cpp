@@ -19,4 +19,10 @@ Random& Random::Shared() {
     return shared;
 }
 
+uint32_t Random::SeedShared(std::optional<uint32_t> seed) {
+    const uint32_t used = seed ? *seed : std::random_device{}();
+    Shared().Seed(used);
+    return used;
+}
+
 }  // namespace engine

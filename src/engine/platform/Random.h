@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <random>
 
 namespace engine {
@@ -18,6 +19,9 @@ public:
 
     // The application's single shared source.
     static Random& Shared();
+    // Seeds the shared source with `seed`, or with a fresh draw from the system's entropy when
+    // none is given, so that each launch plays differently; returns the seed used.
+    static uint32_t SeedShared(std::optional<uint32_t> seed);
 
 private:
     std::mt19937 gen_;

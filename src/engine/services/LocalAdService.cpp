@@ -7,6 +7,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Runtime.h"
 #include "engine/platform/Log.h"
+#include "engine/platform/Random.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Image.h"
@@ -63,7 +64,13 @@ std::string Placement(const std::string& adUnitId) { return "\"" + adUnitId + "\
 
 }  // namespace
 
-LocalAdService::LocalAdService(double adSeconds) : adSeconds_(adSeconds > 0.0 ? adSeconds : 0.0) {}
+LocalAdService::LocalAdService(double adSeconds, double failRate)
+    : adSeconds_(adSeconds > 0.0 ? adSeconds : 0.0), failRate_(failRate < 0.0 ? 0.0 : failRate > 1.0 ? 1.0 : failRate) {}
+
+bool LocalAdService::DrawFailure() const {
+    // No draw at all when failures are off, so the game's own random sequence is untouched.
+    return failRate_ > 0.0 && double(Random::Shared().Value()) < failRate_;
+}
 
 LocalAdService::~LocalAdService() {
     if (!runtime_ || !Runtime::HasCurrent() || &Runtime::Current() != runtime_) return;
@@ -130,6 +137,12 @@ void LocalAdService::Initialize(const std::string& gameId, bool testMode, IAdIni
         });
         return;
     }
+    if (!initialized_ && !initializing_ && DrawFailure()) {
+        Defer(0.0, [ref] {
+            if (auto* l = ref.Get()) l->OnInitializationFailed(AdInitializationError::InternalError, "no connection");
+        });
+        return;
+    }
     if (!initialized_ && !initializing_) {
         initializing_ = true;
         Defer(0.0, [this] {
@@ -162,6 +175,12 @@ void LocalAdService::Load(const std::string& adUnitId, IAdLoadListener* listener
 }
 
 void LocalAdService::StartLoad(const std::string& adUnitId, AdListenerRef<IAdLoadListener> listener) {
+    if (DrawFailure()) {
+        Defer(kLoadSeconds, [adUnitId, listener] {
+            if (auto* l = listener.Get()) l->OnAdFailedToLoad(adUnitId, AdLoadError::NoFill, "no ad to fill the request");
+        });
+        return;
+    }
     Defer(kLoadSeconds, [this, adUnitId, listener] {
         loaded_.insert(adUnitId);
         if (auto* l = listener.Get()) l->OnAdLoaded(adUnitId);
@@ -178,6 +197,11 @@ void LocalAdService::Show(const std::string& adUnitId, IAdShowListener* listener
     if (!initialized_) return refuse(AdShowError::NotInitialized, "ads are not initialised");
     if (overlay_) return refuse(AdShowError::AlreadyShowing, "another ad is on screen");
     if (!IsLoaded(adUnitId)) return refuse(AdShowError::NotReady, "placement " + Placement(adUnitId) + " is not loaded");
+    if (DrawFailure()) {
+        // A failed show spends the ad, as a broken video would.
+        loaded_.erase(adUnitId);
+        return refuse(AdShowError::VideoPlayerError, "the ad could not be played");
+    }
 
     Attach();
     showingUnit_ = adUnitId;

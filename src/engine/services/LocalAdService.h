@@ -30,7 +30,9 @@ public:
     static constexpr const char* kBannerName = "LocalAdBanner";
 
     // adSeconds: how long a viewer must watch before the close button completes the view.
-    explicit LocalAdService(double adSeconds = 5.0);
+    // failRate: the share (0 to 1) of start-ups, loads and shows that fail, as a real network's
+    // sometimes do; drawn from the shared random source so a seeded run fails the same way.
+    explicit LocalAdService(double adSeconds = 5.0, double failRate = 0.0);
     ~LocalAdService() override;
     LocalAdService(const LocalAdService&) = delete;
     LocalAdService& operator=(const LocalAdService&) = delete;
@@ -65,6 +67,8 @@ private:
     };
 
     void Attach();
+    // Whether this request is one of the failures asked for.
+    bool DrawFailure() const;
     void Tick();
     // Runs fn from the frame loop, no sooner than the next frame and `gameSeconds` from now.
     void Defer(double gameSeconds, std::function<void()> fn);
@@ -79,6 +83,7 @@ private:
     void PlaceBanner();
 
     double adSeconds_;
+    double failRate_;
     Runtime* runtime_ = nullptr;
     int hook_ = 0;
     std::vector<Deferred> deferred_;

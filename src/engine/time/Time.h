@@ -1,4 +1,5 @@
-// The runtime's clocks: real time, game time (real time × time scale), frame counter, target rate.
+// The runtime's clocks: real time, game time (real time × time scale, at most a short step per
+// frame), frame counter, target rate.
 #pragma once
 
 #include <cstdint>
@@ -7,6 +8,10 @@ namespace engine {
 
 class Time {
 public:
+    // The most game time one frame may carry: after a stall the game runs on from where it was,
+    // a frame at a time, instead of every animation jumping across the gap.
+    static constexpr double kMaxGameStep = 0.05;
+
     // Seconds since the runtime started.
     double RealTime() const { return realTime_; }
     double GameTime() const { return gameTime_; }
@@ -23,7 +28,7 @@ public:
     // Called by the runtime at the start of every frame.
     void Advance(double realSeconds) {
         unscaledDelta_ = realSeconds;
-        deltaTime_ = realSeconds * timeScale_;
+        deltaTime_ = (realSeconds < kMaxGameStep ? realSeconds : kMaxGameStep) * timeScale_;
         realTime_ += realSeconds;
         gameTime_ += deltaTime_;
         ++frameCount_;

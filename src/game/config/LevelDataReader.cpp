@@ -3,6 +3,8 @@
 
 #include <memory>
 
+#include <google/protobuf/util/json_util.h>
+
 #include "LevelReader.h"
 #include "engine/assets/AssetSystem.h"
 #include "engine/platform/Log.h"
@@ -37,6 +39,9 @@ bool LevelDataReader::ReadLevel(const std::string& address, ConfigPB::LevelData*
         engine::Log::Error("level file " + address + ": " + error);
         return false;
     }
+    // The level as the game read it, one line, so a report of a strange board can be replayed.
+    std::string json;
+    if (google::protobuf::util::MessageToJsonString(parsed, &json).ok()) engine::Log::Info(json);
     *level = std::move(parsed);
     *levelHeight = height;
     return true;

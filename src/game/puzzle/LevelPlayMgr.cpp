@@ -42,9 +42,11 @@ int32_t CurrLevelId() { return NormalDataHandler::Instance->CurrNormalLevelId();
 engine::Ease ReadEase(engine::PropReader& p, const std::string& key, engine::Ease current) {
     std::string name;
     if (!p.String(key, name)) return current;
-    engine::Ease e;
-    if (!BoardSequences::ParseEase(name, e)) p.Fail(key, "unknown ease \"" + name + "\"");
-    return e;
+    engine::Ease e = current;
+    if (BoardSequences::ParseEase(name, e)) return e;
+    // A misspelt ease should not cost the whole board: say so and animate with the default.
+    engine::Log::Error(p.Where() + "." + key + ": unknown ease \"" + name + "\"; keeping the default");
+    return current;
 }
 
 }  // namespace

@@ -38,10 +38,14 @@ void NutBev::RefreshSkin(int32_t skinId) {
     engine::GameObject* root = modelRoot.Get();
     if (!root) return;
     for (size_t k = 0; k < root->ChildCount(); ++k) root->Child(k)->SetActive(false);
-    engine::GameObject* skin = skinId >= 1 ? root->Child(size_t(skinId - 1)) : nullptr;
+    auto modelOf = [root](int32_t id) { return id >= 1 ? root->Child(size_t(id - 1)) : nullptr; };
+    engine::GameObject* skin = modelOf(skinId);
     if (!skin) {
-        engine::Log::Warning("NutBev: no model for skin " + std::to_string(skinId));
-        return;
+        // A skin the models do not know (a newer table, a damaged record) would leave the nut invisible.
+        engine::Log::Warning("NutBev: no model for skin " + std::to_string(skinId) + "; showing the default skin " +
+                             std::to_string(kDefaultSkinId));
+        skin = modelOf(kDefaultSkinId);
+        if (!skin) return;
     }
     skin->SetActive(true);
     engine::MeshRenderer* renderer = skin->GetComponentInChildren<engine::MeshRenderer>(true);

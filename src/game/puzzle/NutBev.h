@@ -22,6 +22,7 @@ class NutBev : public engine::Component {
 public:
     static constexpr float kMaskFadeSeconds = 0.3f;
     static constexpr glm::vec4 kMaskGrey{0.75f, 0.75f, 0.75f, 0.75f};
+    static constexpr int32_t kDefaultSkinId = 6;  // the skin every new player starts with
 
     int32_t color = 0;
     int32_t currPosY = 0;

@@ -1,5 +1,6 @@
 // Level files read by address: the height rule, the JSON mapping the files rely on, and what is refused.
 #include <gtest/gtest.h>
+#include <google/protobuf/util/json_util.h>
 
 #include "TableFixture.h"
 #include "config/LevelDataReader.h"
@@ -42,6 +43,18 @@ TEST_F(LevelReading, TypeByNameOrNumberAndNumbersAsStrings) {
     ASSERT_TRUE(Read(R"({"typeLevel":1,"data":[{"stick":["1",1]}]})"));
     EXPECT_EQ(level.SerializeAsString(), byName);
     EXPECT_EQ(level.typelevel(), ConfigPB::Mask);
+}
+
+TEST_F(LevelReading, EachReadLevelIsLoggedAsOneLineOfItsJson) {
+    engine::LogCapture log;
+    ASSERT_TRUE(Read(R"({"no": 4, "typeLevel": "Mask",
+                        "data": [{"stick": [1, 2, 0]}, {"stick": [2, 1, 0]}, {"stick": [0, 0, 0]}]})"));
+    const auto lines = log.Texts(engine::LogLevel::Info);
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_EQ(lines[0].find('\n'), std::string::npos);
+    ConfigPB::LevelData back;
+    ASSERT_TRUE(google::protobuf::util::JsonStringToMessage(lines[0], &back).ok()) << lines[0];
+    EXPECT_EQ(back.SerializeAsString(), level.SerializeAsString());
 }
 
 TEST_F(LevelReading, RefusedFilesLeaveTheLevelAloneAndSayWhy) {

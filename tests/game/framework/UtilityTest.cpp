@@ -139,9 +139,9 @@ TEST_F(FrameworkObjects, GameSpeedDrivesTheGameClockOnly) {
     auto* speed = engine::GameObject::Create("Speed")->AddComponent<GameSpeedMgr>();
     EXPECT_FLOAT_EQ(rt.time().TimeScale(), 1.0f);
     speed->SetGameSpeed(2.0f);
-    rt.Step(0.5);
-    EXPECT_DOUBLE_EQ(rt.time().GameTime(), 1.0);
-    EXPECT_DOUBLE_EQ(rt.time().RealTime(), 0.5);
+    for (int i = 0; i < 10; ++i) rt.Step(0.05);
+    EXPECT_NEAR(rt.time().GameTime(), 1.0, 1e-9);
+    EXPECT_NEAR(rt.time().RealTime(), 0.5, 1e-9);
     rt.time().SetTimeScale(0.0f);
     speed->RefreshGameSpeed();
     EXPECT_FLOAT_EQ(rt.time().TimeScale(), 2.0f);

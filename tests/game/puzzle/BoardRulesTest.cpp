@@ -168,3 +168,40 @@ TEST_F(BoardRules, NutSkinsFollowTheChoice) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(BoardRules, ASkinWithNoModelFallsBackToTheDefaultSkinAndSaysWhich) {
+    Play({{1, 2, 0}, {0, 0, 0}, {2, 1, 0}});
+    engine::LogCapture log;
+    mgr->RefreshNutSkin(99);
+    for (int i : {0, 2})
+        for (auto& nut : Stick(i)->listNutBev) {
+            ASSERT_NE(nut->ShownSkin(), nullptr) << "an invisible nut";
+            EXPECT_EQ(nut->ShownSkin()->Name(), "Skin6");
+            EXPECT_EQ(nut->ShownRenderer()->SharedMaterial(), mgr->listColorMat[size_t(nut->color - 1)]);
+        }
+    const auto warnings = log.Texts(engine::LogLevel::Warning);
+    ASSERT_FALSE(warnings.empty());
+    EXPECT_NE(warnings[0].find("skin 99"), std::string::npos) << warnings[0];
+}
+
+TEST_F(BoardRules, AnUnknownEaseNameIsAnErrorNamingItsKeyAndKeepsTheDefault) {
+    Write("Assets/EaseBoard.json", R"({"root": {"name": "Other", "components": [{"type": "LevelPlayMgr",
+        "props": {"easeXZMove": "Wobbly", "easeUpMove": "InQuad"}}]}})");
+    engine::LogCapture log;
+    auto tpl = rt->Assets().LoadTemplate("Assets/EaseBoard.json");
+    ASSERT_TRUE(tpl);
+    engine::GameObject* go = rt->Instantiate(*tpl);
+    ASSERT_NE(go, nullptr) << "a misspelt ease costs the whole board";
+    auto* other = go->GetComponent<LevelPlayMgr>();
+    EXPECT_EQ(other->easeXZMove, engine::Ease::OutSine);
+    EXPECT_EQ(other->easeUpMove, engine::Ease::InQuad);
+    ASSERT_EQ(log.Count(engine::LogLevel::Error), 1);
+    EXPECT_NE(log.Texts(engine::LogLevel::Error)[0].find("easeXZMove"), std::string::npos);
+    EXPECT_NE(log.Texts(engine::LogLevel::Error)[0].find("Wobbly"), std::string::npos);
+    engine::GameObject::Destroy(go);
+    rt->StepFrames(1);
+}
+
+}  // namespace

@@ -90,3 +90,27 @@ TEST_F(MoveTimeline, DropBackOntoAFullStickUsesItsOwnEase) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(MoveTimeline, OneLongFrameMovesAFlyingNutOnlyAShortStep) {
+    Play({{1, 2, 2}, {0, 0, 0}, {1, 1, 2}});
+    Tap(Stick(0));
+    rt->StepSeconds(0.5);
+    NutBev* nut = Stick(0)->TopNut();
+    const float gap = std::abs(Stick(1)->transform().Position().x - Stick(0)->transform().Position().x);
+    ASSERT_GT(gap, 0.1f);
+    rt->input().QueueTap(ScreenOf(Stick(1)));
+    rt->StepFrames(3);  // the flight is under way
+    const double before = rt->time().GameTime();
+    const float x0 = nut->transform().Position().x;
+    rt->Step(0.45);  // a stall: one frame of nearly half a second
+    EXPECT_LT(std::abs(nut->transform().Position().x - x0), 0.25f * gap) << "the nut jumped across the gap";
+    EXPECT_LE(rt->time().GameTime() - before, engine::Time::kMaxGameStep + 1e-9);
+    // The planned timeline still holds: the move lands and ends as it would have.
+    rt->StepSeconds(1.5);
+    EXPECT_EQ(Colours(Stick(1)), (std::vector<int>{2, 2}));
+    EXPECT_NEAR(nut->transform().Position().x, Stick(1)->transform().Position().x, 1e-3);
+}
+
+}  // namespace

@@ -182,8 +182,8 @@ double SdlBackend::PaceFrame(Runtime& rt) {
     }
     double dt = double(now - lastFrame_) / double(freq);
     lastFrame_ = now;
-    // A stall (a window drag, a debugger) must not fling every animation to its end.
-    return dt > 0.1 ? 0.1 : dt;
+    // Real time stays true after a stall (a window drag, a debugger); the game clock caps its own step.
+    return dt;
 }
 
 }  // namespace engine
