@@ -4,7 +4,7 @@
 namespace engine {
 
 void Input::Poll() {
-    down_ = up_ = false;
+    down_ = up_ = pressOnElement_ = false;
     while (!queue_.empty()) {
         Event e = queue_.front();
         if (e.kind == Kind::FrameBreak) {

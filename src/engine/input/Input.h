@@ -14,6 +14,10 @@ public:
     bool GetMouseButtonUp() const { return up_; }
     bool GetMouseButton() const { return held_; }
     glm::vec2 MousePosition() const { return position_; }
+    // Whether this frame's press landed on a screen element; the world behind ignores such a press,
+    // whatever the element does before the release (a quick click may close it in the same frame).
+    bool PressOnScreenElement() const { return pressOnElement_; }
+    void MarkPressOnScreenElement() { pressOnElement_ = down_; }
 
     // Backends and tests queue pointer events; each is seen on the next frame's poll.
     void QueuePointerDown(glm::vec2 pos) { queue_.push_back({Kind::Down, pos}); }
@@ -36,7 +40,7 @@ private:
         glm::vec2 pos;
     };
     std::deque<Event> queue_;
-    bool down_ = false, up_ = false, held_ = false;
+    bool down_ = false, up_ = false, held_ = false, pressOnElement_ = false;
     glm::vec2 position_{0.0f};
 };
 

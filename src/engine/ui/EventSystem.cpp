@@ -78,6 +78,7 @@ void EventSystem::Dispatch() {
     Input& in = Runtime::Current().input();
     if (in.GetMouseButtonDown()) {
         if (Button* old = pressed_.Get()) old->SetPressed(false);
+        if (Raycast(in.MousePosition())) in.MarkPressOnScreenElement();
         pressed_ = ButtonAt(in.MousePosition());
         if (Button* b = pressed_.Get()) b->SetPressed(true);
     }

@@ -10,7 +10,6 @@
 #include "engine/core/Runtime.h"
 #include "engine/input/BoxCollider.h"
 #include "engine/platform/Log.h"
-#include "engine/ui/EventSystem.h"
 #include "engine/render/Camera.h"
 #include "engine/render/Material.h"
 #include "engine/render/MeshRenderer.h"
@@ -147,8 +146,8 @@ void LevelPlayMgr::HandleTap() {
     if (bInitViewing || bWaitPlay || bPause) return;
     engine::Input& input = engine::Runtime::Current().input();
     if (!input.GetMouseButtonDown()) return;
-    // A press on a screen button belongs to that button, not to a stick drawn behind it.
-    if (engine::EventSystem::ButtonAt(input.MousePosition())) return;
+    // A press on a screen element belongs to it, not to a stick drawn behind it.
+    if (input.PressOnScreenElement()) return;
     engine::Camera* cam = mainCamera.Get();
     if (!cam) {
         engine::Log::Error("LevelPlayMgr: no board camera to cast taps from");
@@ -177,10 +176,31 @@ void LevelPlayMgr::HandleTap() {
         }
         return;
     }
-    if (currSelectStickIndex != -1) {
-        if (StickBev* s = StickAt(currSelectStickIndex)) CancelPopStickFirst(s);
-        currSelectStickIndex = -1;
+    DropLiftedNut();
+}
+
+void LevelPlayMgr::DropLiftedNut() {
+    if (currSelectStickIndex == -1) return;
+    if (StickBev* s = StickAt(currSelectStickIndex)) CancelPopStickFirst(s);
+    currSelectStickIndex = -1;
+}
+
+bool LevelPlayMgr::BoardWon() const { return bWon_ || winningTarget_; }
+
+bool LevelPlayMgr::WinsWhenLanded(const StickBev& target) const {
+    for (const auto& ref : listStickBev) {
+        const StickBev* s = ref.Get();
+        if (s && s != &target && s->NutCount() > 0 && !s->bEnd()) return false;
     }
+    if (target.NutCount() != levelHeight) return false;
+    // The target finishes when its top run, as its release will count it, fills it: one colour,
+    // and nothing hidden below the top nut (the release uncovers only that one).
+    const int32_t colour = target.listNutBev.back() ? target.listNutBev.back()->color : -1;
+    for (size_t k = 0; k < target.listNutBev.size(); ++k) {
+        const NutBev* n = target.listNutBev[k].Get();
+        if (!n || n->color != colour || (n->bMasking && k + 1 != target.listNutBev.size())) return false;
+    }
+    return true;
 }
 
 bool LevelPlayMgr::PopStickFirst(StickBev* stickBev) {
@@ -216,6 +236,7 @@ void LevelPlayMgr::MoveNut(StickBev* s, StickBev* t, int32_t moveCount) {
         s->listNutBev.pop_back();
         t->listNutBev.push_back(nut);
     }
+    if (WinsWhenLanded(*t)) winningTarget_ = t;
     Post<LevelMoveNutEvent>();
     BoardSequences::Move(*this, *s, *t, moveCount, topPosY);
 }
@@ -235,6 +256,7 @@ void LevelPlayMgr::OnMoveEnded(StickBev* t) {
     t->RefreshEffect();
     CheckCanContinueGame();
     CheckWin();
+    if (winningTarget_.Get() == t) winningTarget_ = nullptr;
 }
 
 void LevelPlayMgr::OnStickBuilt(StickBev* stick, bool bottomHoldsNut) {
@@ -421,6 +443,8 @@ void LevelPlayMgr::ClearLevel() {
     listStickBev.clear();
     nutMoveRecords.clear();
     currSelectStickIndex = -1;
+    bWon_ = false;
+    winningTarget_ = nullptr;
 }
 
 void LevelPlayMgr::InitLevelView() {
@@ -456,6 +480,7 @@ void LevelPlayMgr::SkipLevel() {
 
 void LevelPlayMgr::OnWin(bool bSkip) {
     bInitViewing = true;
+    bWon_ = true;
     NormalDataHandler* h = NormalDataHandler::Instance;
     int32_t levelId = h->CurrNormalLevelId();
     bool isNormal = h->CurrIsNormalLevel;

@@ -88,6 +88,13 @@ public:
     void RefreshCanPullTip(StickBev* popStickBev);
     void ClearCanPullTip();
 
+    // Drops a lifted nut back into its slot, as a tap on empty space would; screens call it before
+    // any action of theirs that changes or holds the board.
+    void DropLiftedNut();
+    // True from the start of the move that wins the board until the board is cleared: the nut lists
+    // already read as won while the last nuts are still flying.
+    bool BoardWon() const;
+
     // Props.
     bool CheckCanCancelMove() const;
     bool CacelMove();
@@ -134,7 +141,12 @@ private:
     void LoadLevelOfSet(int32_t levelId, LevelFileIndex::Set set);
     void ApplyBackground(int32_t themeId);
 
+    // Whether the move now landing on `target` leaves every stick finished or empty.
+    bool WinsWhenLanded(const StickBev& target) const;
+
     std::vector<engine::AssetHandle> colorMatHandles_;
     std::optional<LevelFileIndex> levelFileIndex_;
+    bool bWon_ = false;                       // won or skipped; until the board is cleared
+    engine::Ref<StickBev> winningTarget_;     // the stick the winning move is landing on
     static bool EarlyLevel();
 };

@@ -35,6 +35,9 @@ namespace {
 
 float GameNow() { return float(engine::Runtime::Current().time().GameTime()); }
 
+// From the winning move to the next screen the level is over: its buttons no longer act.
+bool BoardWon() { return LevelPlayMgr::Instance && LevelPlayMgr::Instance->BoardWon(); }
+
 }  // namespace
 
 void UILevelPlaying::Load(engine::PropReader& p) {
@@ -105,7 +108,8 @@ void UILevelPlaying::BindButtons() {
     engine::Ref<UILevelPlaying> self(this);
     BindClick(btnSkip, "btnSkip", [self] {
         RewardAdMgr* ads = RewardAdMgr::Instance;
-        if (!ads) return;
+        if (!ads || BoardWon()) return;
+        LevelPlayMgr::Instance->DropLiftedNut();
         ads->ShowAd([self] {
             LevelPlayMgr::Instance->SkipLevel();
             if (UILevelPlaying* me = self.Get()) SetShown(me->tfAddStickTip, false);
@@ -116,13 +120,18 @@ void UILevelPlaying::BindButtons() {
     BindClick(btnAddStick, "btnAddStick", &UILevelPlaying::OnClickAddStick);
     BindClick(btnRestart, "btnRestart", [self] {
         RewardAdMgr* ads = RewardAdMgr::Instance;
-        if (!ads || !ads->bLoaded) return;
+        if (!ads || !ads->bLoaded || BoardWon()) return;
+        LevelPlayMgr::Instance->DropLiftedNut();
         ads->ShowAd([self] {
             LevelPlayMgr::Instance->RefreshLevel();
             if (UILevelPlaying* me = self.Get()) SetShown(me->tfAddStickTip, false);
         });
     });
-    BindClick(btnPause, "btnPause", [] { UIMgr::Instance->OpenUI<UIPause>(nullptr); });
+    BindClick(btnPause, "btnPause", [] {
+        if (BoardWon()) return;
+        LevelPlayMgr::Instance->DropLiftedNut();
+        UIMgr::Instance->OpenUI<UIPause>(nullptr);
+    });
     BindClick(PopupAddItem, "PopupAddItem", &UILevelPlaying::CloseGetMoveProp);
     BindClick(btnCloseMoreItem, "btnCloseMoreItem", &UILevelPlaying::CloseGetMoveProp);
     BindClick(btnBuyItem, "btnBuyItem", &UILevelPlaying::OnClickBuyItem);
@@ -210,6 +219,7 @@ void UILevelPlaying::RefreshAdReward(bool bInit) {
 }
 
 void UILevelPlaying::OnClickReward() {
+    if (BoardWon()) return;
     RewardAdMgr* ads = RewardAdMgr::Instance;
     if (!ads || !ads->bLoaded) return;
     lastRefreshAdRewardTime = GameNow();
@@ -231,6 +241,8 @@ void UILevelPlaying::OnClickReward() {
 }
 
 void UILevelPlaying::OnClickRollBack() {
+    if (BoardWon()) return;
+    LevelPlayMgr::Instance->DropLiftedNut();
     if (NormalDataHandler::Instance->PropUndoCount() <= 0) {
         bCurrGetPropUndo = true;
         GetMoveProp();
@@ -242,6 +254,8 @@ void UILevelPlaying::OnClickRollBack() {
 }
 
 void UILevelPlaying::OnClickAddStick() {
+    if (BoardWon()) return;
+    LevelPlayMgr::Instance->DropLiftedNut();
     if (NormalDataHandler::Instance->PropAddRowCount() <= 0) {
         bCurrGetPropUndo = false;
         GetMoveProp();
@@ -271,6 +285,7 @@ void UILevelPlaying::OnNotContinue() {
 }
 
 void UILevelPlaying::GetMoveProp() {
+    LevelPlayMgr::Instance->DropLiftedNut();
     LevelPlayMgr::Instance->bPause = true;
     SetShown(PopupAddItem, true);
     SetShown(imageItemRollBack, bCurrGetPropUndo);
