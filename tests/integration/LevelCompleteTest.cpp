@@ -190,6 +190,11 @@ TEST(LevelComplete, FourthFragmentOpensTheChestAndItPaysOnceFreeWithoutThePropOr
             withProp = true;
         }
         ASSERT_TRUE(Tap(*game, "PopupRewardChest/Panel/btnClaimChest"));
+        // The chest shows what the claim gives, while it flies in: the free claim gives no prop.
+        ASSERT_TRUE(On(*game, "PopupRewardChest"));
+        EXPECT_TRUE(On(*game, "PopupRewardChest/Panel/Contents/tfGem"));
+        EXPECT_EQ(On(*game, "PopupRewardChest/Panel/Contents/tfUndo"), withProp && undoShown);
+        EXPECT_EQ(On(*game, "PopupRewardChest/Panel/Contents/tfAddRow"), withProp && !undoShown);
         if (claim == Claim::FreeTwice) {
             ASSERT_TRUE(Tap(*game, "PopupRewardChest/Panel/btnClaimChest"));
         }

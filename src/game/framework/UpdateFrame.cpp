@@ -2,7 +2,11 @@
 #include "framework/UpdateFrame.h"
 
 #include "engine/core/PropReader.h"
+#include "engine/core/GameObject.h"
 #include "engine/core/Runtime.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/Text.h"
 
 void UpdateFrame::Load(engine::PropReader& props) {
     int fps = FPS;
@@ -14,7 +18,28 @@ void UpdateFrame::Awake() {
     engine::Runtime& rt = engine::Runtime::Current();
     rt.DontDestroyOnLoad(gameObject());
     rt.time().SetTargetFrameRate(FPS);
-    if (showFPS) m_FpsNextPeriod = rt.time().RealTime() + fpsMeasurePeriod;
+    if (!showFPS) return;
+    m_FpsNextPeriod = rt.time().RealTime() + fpsMeasurePeriod;
+    // A canvas of its own under this object, so the counter outlives every scene as this does.
+    engine::GameObject* root = engine::GameObject::Create(kCounterName, gameObject());
+    root->AddComponent<engine::Canvas>()->sortingOrder = kCounterSortingOrder;
+    root->AddComponent<engine::RectTransform>()->SetStretch();
+    engine::GameObject* label = engine::GameObject::Create("Text", root);
+    auto* rect = label->AddComponent<engine::RectTransform>();
+    rect->anchorMin = rect->anchorMax = rect->pivot = glm::vec2(0.0f, 1.0f);
+    rect->sizeDelta = glm::vec2(200.0f, 60.0f);
+    rect->anchoredPosition = glm::vec2(12.0f, -12.0f);
+    auto* text = label->AddComponent<engine::Text>();
+    text->fontSize = 40.0f;
+    text->alignment = engine::Text::Align::UpperLeft;
+    text->color = glm::vec4(0.2f, 1.0f, 0.3f, 1.0f);
+    text->effect = engine::Text::Effect::Outline;
+    m_Text = text;
+}
+
+std::string UpdateFrame::Text() const {
+    const engine::Text* t = m_Text.Get();
+    return t ? t->text : std::string();
 }
 
 void UpdateFrame::Update() {
@@ -26,6 +51,6 @@ void UpdateFrame::Update() {
         m_FpsAccumulator = 0;
         m_FpsNextPeriod += fpsMeasurePeriod;
         // The display format is a bare "{0}": the number itself.
-        m_Text = std::to_string(m_CurrentFps);
+        if (engine::Text* t = m_Text.Get()) t->text = std::to_string(m_CurrentFps);
     }
 }

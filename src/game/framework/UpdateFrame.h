@@ -1,10 +1,16 @@
-// Sets the target frame rate and, if asked, counts frames per second of real time for an on-screen counter.
+// Sets the target frame rate and, if asked, counts frames per second of real time and shows them in a
+// corner of the screen.
 #pragma once
 
 #include <cstdint>
 #include <string>
 
 #include "engine/core/Component.h"
+#include "engine/core/Object.h"
+
+namespace engine {
+class Text;
+}
 
 class UpdateFrame : public engine::Component {
 public:
@@ -16,10 +22,12 @@ public:
     void Awake() override;
     void Update() override;
 
+    static constexpr int kCounterSortingOrder = 32500;  // above the screens and the ads
+    static constexpr const char* kCounterName = "FpsCounter";
+
     int32_t CurrentFps() const { return m_CurrentFps; }
-    // The counter's text. There is no text label widget in the engine yet, so the text is kept here
-    // for whatever draws it.
-    const std::string& Text() const { return m_Text; }
+    // The counter's text as shown.
+    std::string Text() const;
 
     int32_t FPS = 60;
     bool showFPS = false;
@@ -28,5 +36,5 @@ private:
     int32_t m_FpsAccumulator = 0;
     double m_FpsNextPeriod = 0.0;
     int32_t m_CurrentFps = 0;
-    std::string m_Text;
+    engine::Ref<engine::Text> m_Text;  // the counter's label, made on a canvas of its own when shown
 };

@@ -240,6 +240,11 @@ void UILevelComplete::GetAll() { engine::StartTask(this, TakeChest(true)); }
 engine::Task UILevelComplete::TakeChest(bool withProp) {
     if (bGetedChest) co_return;
     bGetedChest = true;
+    if (!withProp) {
+        // The free claim gives gems only: the prop goes from the chest rather than seem to be paid.
+        SetShown(tfUndo, false);
+        SetShown(tfAddRow, false);
+    }
     for (const engine::Ref<engine::GameObject>* item : {&tfGem, &tfUndo, &tfAddRow}) {
         if (item != &tfGem && !IsShown(*item)) continue;
         if (engine::RectTransform* r = RectOf(*item)) engine::UiTween::AnchorPosX(*r, 0.0f, 0.2f);

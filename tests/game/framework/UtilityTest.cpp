@@ -1,6 +1,9 @@
 // Small utilities: weighted picker, angle helpers, two-key map, game speed, frame counter, root object.
 #include <gtest/gtest.h>
 
+#include "engine/ui/Canvas.h"
+#include "engine/ui/Text.h"
+
 #include <algorithm>
 #include <cmath>
 #include <set>
@@ -9,6 +12,8 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Runtime.h"
 #include "engine/platform/Random.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/Text.h"
 #include "framework/FrameWorkRoot.h"
 #include "framework/GameSpeedMgr.h"
 #include "framework/MathUtility.h"
@@ -171,6 +176,18 @@ TEST_F(FrameworkObjects, FrameCounterSetsTheTargetAndUpdatesTwiceASecondOfRealTi
     std::string later = run(120, 120);
     EXPECT_NEAR(std::stoi(later), 120, 4);
     EXPECT_NEAR(frame->CurrentFps(), 120, 4);
+
+    // What the player sees: a label on a canvas of its own, over everything, showing that number.
+    engine::GameObject* counter = go->Find(std::string(UpdateFrame::kCounterName) + "/Text");
+    ASSERT_NE(counter, nullptr);
+    EXPECT_TRUE(counter->ActiveInHierarchy());
+    ASSERT_NE(counter->GetComponent<engine::Text>(), nullptr);
+    EXPECT_EQ(counter->GetComponent<engine::Text>()->text, later);
+    ASSERT_NE(counter->GetComponentInParent<engine::Canvas>(), nullptr);
+    EXPECT_GT(counter->GetComponentInParent<engine::Canvas>()->sortingOrder, 32000);
+
+    auto* quiet = engine::GameObject::Create("Quiet")->AddComponent<UpdateFrame>();
+    EXPECT_EQ(quiet->gameObject()->Find(UpdateFrame::kCounterName), nullptr) << "no counter unless asked";
 }
 
 TEST_F(FrameworkObjects, CounterStaysSilentWhenNotShown) {
