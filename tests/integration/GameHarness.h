@@ -78,11 +78,12 @@ public:
 
     void Frames(int n) { rt_->StepFrames(n); }
     void Seconds(double s) { rt_->StepSeconds(s); }
-    // Steps frames until the condition holds; false if `limit` seconds of game time pass first.
+    // Steps frames until the condition holds; false if `limit` seconds pass first (real seconds,
+    // which headless are game seconds too, except while an ad holds the game clock).
     bool StepUntil(const std::function<bool()>& done, double limit) {
-        const double end = rt_->time().GameTime() + limit;
+        const double end = rt_->time().RealTime() + limit;
         while (!done()) {
-            if (rt_->time().GameTime() > end) return false;
+            if (rt_->time().RealTime() > end) return false;
             rt_->StepFrames(1);
         }
         return true;

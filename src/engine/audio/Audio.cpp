@@ -6,13 +6,25 @@
 namespace engine {
 namespace {
 AudioDevice* g_device = nullptr;
+bool g_paused = false;
 std::vector<PlayedSound>& RecordList() {
     static std::vector<PlayedSound> list;
     return list;
 }
 }  // namespace
 
-void Audio::SetDevice(AudioDevice* device) { g_device = device; }
+void Audio::SetDevice(AudioDevice* device) {
+    g_device = device;
+    if (g_device) g_device->SetPaused(g_paused);
+}
+
+void Audio::SetPaused(bool paused) {
+    if (g_paused == paused) return;
+    g_paused = paused;
+    if (g_device) g_device->SetPaused(paused);
+}
+
+bool Audio::Paused() { return g_paused; }
 AudioDevice* Audio::Device() { return g_device; }
 const std::vector<PlayedSound>& Audio::Record() { return RecordList(); }
 void Audio::ClearRecord() { RecordList().clear(); }
@@ -24,7 +36,7 @@ void Audio::Note(const AudioClip& clip, float volume, bool loop) {
 }
 
 void Audio::PlayClipAtPoint(const std::shared_ptr<AudioClip>& clip, const glm::vec3&, float volume) {
-    if (!clip) return;
+    if (!clip || g_paused) return;
     Note(*clip, volume, false);
     if (g_device) g_device->PlayOneShot(*clip, volume);
 }

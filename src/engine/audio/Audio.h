@@ -22,6 +22,8 @@ public:
     virtual void SetVolume(int channel, float volume) = 0;
     virtual void Stop(int channel) = 0;
     virtual bool IsPlaying(int channel) const = 0;
+    // Holds every channel where it is, or lets them all go on.
+    virtual void SetPaused(bool paused) { (void)paused; }
 };
 
 struct PlayedSound {
@@ -40,6 +42,9 @@ public:
     static const std::vector<PlayedSound>& Record();
     static void ClearRecord();
     static void Note(const AudioClip& clip, float volume, bool loop);
+    // While paused (the app covered) what plays holds still and no new one-shot starts.
+    static void SetPaused(bool paused);
+    static bool Paused();
 };
 
 // A source on an object: plays its clip once or looping, with a volume that can change while it plays.

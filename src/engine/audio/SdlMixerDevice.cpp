@@ -94,4 +94,11 @@ bool SdlMixerDevice::IsPlaying(int ch) const {
     return Mix_Playing(ch) && Mix_GetChunk(ch) == sourceChunks_[size_t(ch)];
 }
 
+void SdlMixerDevice::SetPaused(bool paused) {
+    if (paused)
+        Mix_Pause(-1);
+    else
+        Mix_Resume(-1);
+}
+
 }  // namespace engine

@@ -21,6 +21,7 @@ public:
     void SetVolume(int channel, float volume) override;
     void Stop(int channel) override;
     bool IsPlaying(int channel) const override;
+    void SetPaused(bool paused) override;
 
 private:
     SdlMixerDevice() = default;

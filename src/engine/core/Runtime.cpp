@@ -5,6 +5,7 @@
 #include <stdexcept>
 
 #include "engine/assets/AssetSystem.h"
+#include "engine/audio/Audio.h"
 #include "engine/core/ComponentRegistry.h"
 #include "engine/core/TemplateAsset.h"
 #include "engine/platform/Log.h"
@@ -97,9 +98,18 @@ void Runtime::StepFrames(int frames) {
 
 void Runtime::StepSeconds(double seconds) {
     const double end = time_.GameTime() + seconds - 1e-9;
+    // While the game clock stands still (the app covered) the same span of real time passes instead.
+    const double realEnd = time_.RealTime() + seconds - 1e-9;
     const int fps = time_.TargetFrameRate() > 0 ? time_.TargetFrameRate() : 60;
-    if (time_.TimeScale() <= 0.0f) return;
-    while (time_.GameTime() < end) Step(1.0 / fps);
+    for (;;) {
+        if (time_.Paused() ? time_.RealTime() >= realEnd : time_.TimeScale() <= 0.0f || time_.GameTime() >= end) break;
+        Step(1.0 / fps);
+    }
+}
+
+void Runtime::SetCovered(bool covered) {
+    time_.SetPaused(covered);
+    Audio::SetPaused(covered);
 }
 
 void Runtime::Quit() {

@@ -48,8 +48,13 @@ public:
     void Step(double realSeconds);
     // Steps frames at the target frame rate.
     void StepFrames(int frames);
-    // Steps whole frames until at least `seconds` of game time have passed.
+    // Steps whole frames until at least `seconds` of game time have passed (of real time while the
+    // app is covered).
     void StepSeconds(double seconds);
+    // The app covered by something of the platform's (a full-screen ad): the game clock and the
+    // sound hold until it is uncovered. Real time, input and the screens' hooks go on.
+    void SetCovered(bool covered);
+    bool Covered() const { return time_.Paused(); }
     // Runs OnApplicationQuit on every component (the application's teardown).
     void Quit();
 

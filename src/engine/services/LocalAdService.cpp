@@ -75,7 +75,10 @@ bool LocalAdService::DrawFailure() const {
 LocalAdService::~LocalAdService() {
     if (!runtime_ || !Runtime::HasCurrent() || &Runtime::Current() != runtime_) return;
     runtime_->RemoveHook(hook_);
-    if (GameObject* o = overlay_.Get()) GameObject::Destroy(o);
+    if (GameObject* o = overlay_.Get()) {
+        GameObject::Destroy(o);
+        runtime_->SetCovered(false);
+    }
     if (GameObject* b = banner_.Get()) GameObject::Destroy(b);
 }
 
@@ -222,6 +225,8 @@ double LocalAdService::SecondsLeft() const {
 void LocalAdService::BuildOverlay() {
     GameObject* root = MakeCanvasRoot(kOverlayName, kOverlaySortingOrder);
     overlay_ = root;
+    // The ad covers the game as on a phone: its clock and sound hold until the ad is gone.
+    runtime_->SetCovered(true);
 
     // The backdrop takes every press, so nothing under the ad can be tapped through it.
     GameObject* backdrop = GameObject::Create("Backdrop", root);
@@ -268,6 +273,7 @@ void LocalAdService::FinishShow(AdShowCompletionState state) {
     if (state == AdShowCompletionState::COMPLETED && SecondsLeft() > 0.0) return;
     GameObject::Destroy(overlay_.Get());
     overlay_ = nullptr;
+    runtime_->SetCovered(false);
     const std::string unit = std::exchange(showingUnit_, std::string());
     // A watched ad is used up; a skipped one may be shown again.
     if (state == AdShowCompletionState::COMPLETED) loaded_.erase(unit);

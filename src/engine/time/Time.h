@@ -22,13 +22,17 @@ public:
 
     float TimeScale() const { return timeScale_; }
     void SetTimeScale(float scale) { timeScale_ = scale < 0.0f ? 0.0f : scale; }
+    // While paused the game clock stands still whatever the scale: the app is covered (a
+    // full-screen ad), as a phone suspends an app behind another.
+    bool Paused() const { return paused_; }
+    void SetPaused(bool paused) { paused_ = paused; }
     int TargetFrameRate() const { return targetFrameRate_; }
     void SetTargetFrameRate(int fps) { targetFrameRate_ = fps; }
 
     // Called by the runtime at the start of every frame.
     void Advance(double realSeconds) {
         unscaledDelta_ = realSeconds;
-        deltaTime_ = (realSeconds < kMaxGameStep ? realSeconds : kMaxGameStep) * timeScale_;
+        deltaTime_ = paused_ ? 0.0 : (realSeconds < kMaxGameStep ? realSeconds : kMaxGameStep) * timeScale_;
         realTime_ += realSeconds;
         gameTime_ += deltaTime_;
         ++frameCount_;
@@ -41,6 +45,7 @@ private:
     double unscaledDelta_ = 0.0;
     int64_t frameCount_ = 0;
     float timeScale_ = 1.0f;
+    bool paused_ = false;
     int targetFrameRate_ = 60;
 };
 

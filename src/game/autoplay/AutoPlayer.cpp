@@ -184,14 +184,14 @@ void AutoPlayer::Tick() {
         Fail("no start button within " + std::to_string(int(options_.bootTimeLimit)) + " s of game time: " + Where());
         return;
     }
-    if (now_ < nextActionAt_) return;
-    UIMgr* ui = UIMgr::Instance;
-    if (!ui) return;
-
+    // An ad holds the game clock: it is dealt with before any wait measured on that clock.
     if (Shown(rt_, engine::LocalAdService::kOverlayName)) {
         OnAdOverlay();
         return;
     }
+    if (now_ < nextActionAt_) return;
+    UIMgr* ui = UIMgr::Instance;
+    if (!ui) return;
     if (ui->IsShow("UILevelComplete")) {
         sawComplete_ = true;
         OnLevelComplete();
