@@ -91,10 +91,11 @@ void UILevelComplete::OnInit() {
     BindClick(btnClaimChest, "btnClaimChest", &UILevelComplete::OnClickClaimChest);
     BindClick(btnGetAllChest, "btnGetAllChest", [self] {
         RewardAdMgr* ads = RewardAdMgr::Instance;
-        if (!ads || !ads->bLoaded) return;
+        UILevelComplete* me = self.Get();
+        if (!ads || !me) return;
         ads->ShowAd([self] {
             if (UILevelComplete* me = self.Get()) me->GetAll();
-        });
+        }, me->btnGetAllChest.Get());
     });
     BindClick(btnLaterTheme, "btnLaterTheme", &UILevelComplete::OnClickLaterTheme);
     BindClick(btnClaimTheme, "btnClaimTheme", &UILevelComplete::OnClickUseTheme);
@@ -280,7 +281,7 @@ void UILevelComplete::OnClickLaterTheme() {
 
 void UILevelComplete::OnClickWatchAds() {
     RewardAdMgr* ads = RewardAdMgr::Instance;
-    if (!ads || !ads->bLoaded) return;
+    if (!ads) return;
     engine::Ref<UILevelComplete> self(this);
     ads->ShowAd([self] {
         UILevelComplete* me = self.Get();
@@ -296,7 +297,7 @@ void UILevelComplete::OnClickWatchAds() {
                 r->anchoredPosition = glm::vec2(-1000.0f, 0.0f);
             }
         }
-    });
+    }, btnWatchAds.Get());
 }
 
 void UILevelComplete::OnClickNextLevel() {

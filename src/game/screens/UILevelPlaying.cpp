@@ -35,6 +35,12 @@ namespace {
 
 float GameNow() { return float(engine::Runtime::Current().time().GameTime()); }
 
+// A button of the screen, if both are still there: the tapped button shows that its ad is coming.
+engine::Button* Button(const engine::Ref<UILevelPlaying>& self, engine::Ref<engine::Button> UILevelPlaying::*field) {
+    UILevelPlaying* me = self.Get();
+    return me ? (me->*field).Get() : nullptr;
+}
+
 // From the winning move to the next screen the level is over: its buttons no longer act.
 bool BoardWon() { return LevelPlayMgr::Instance && LevelPlayMgr::Instance->BoardWon(); }
 
@@ -113,19 +119,19 @@ void UILevelPlaying::BindButtons() {
         ads->ShowAd([self] {
             LevelPlayMgr::Instance->SkipLevel();
             if (UILevelPlaying* me = self.Get()) SetShown(me->tfAddStickTip, false);
-        });
+        }, Button(self, &UILevelPlaying::btnSkip));
     });
     BindClick(btnReward, "btnReward", &UILevelPlaying::OnClickReward);
     BindClick(btnRollBack, "btnRollBack", &UILevelPlaying::OnClickRollBack);
     BindClick(btnAddStick, "btnAddStick", &UILevelPlaying::OnClickAddStick);
     BindClick(btnRestart, "btnRestart", [self] {
         RewardAdMgr* ads = RewardAdMgr::Instance;
-        if (!ads || !ads->bLoaded || BoardWon()) return;
+        if (!ads || BoardWon()) return;
         LevelPlayMgr::Instance->DropLiftedNut();
         ads->ShowAd([self] {
             LevelPlayMgr::Instance->RefreshLevel();
             if (UILevelPlaying* me = self.Get()) SetShown(me->tfAddStickTip, false);
-        });
+        }, Button(self, &UILevelPlaying::btnRestart));
     });
     BindClick(btnPause, "btnPause", [] {
         if (BoardWon()) return;
@@ -221,22 +227,20 @@ void UILevelPlaying::RefreshAdReward(bool bInit) {
 void UILevelPlaying::OnClickReward() {
     if (BoardWon()) return;
     RewardAdMgr* ads = RewardAdMgr::Instance;
-    if (!ads || !ads->bLoaded) return;
+    if (!ads) return;
     lastRefreshAdRewardTime = GameNow();
+    // The offer taken is the one the player tapped, whatever the button shows by the time the ad ends.
     SetShown(btnReward, false);
     engine::Ref<UILevelPlaying> self(this);
-    ads->ShowAd([self] {
-        UILevelPlaying* me = self.Get();
-        if (!me) return;
+    const int type = adRewardType, amount = adRewardCount;
+    ads->ShowAd([self, type, amount] {
         NormalDataHandler* data = NormalDataHandler::Instance;
-        // The amount on offer when the ad ends, as the player last saw it.
-        const int amount = me->adRewardCount;
-        switch (me->adRewardType) {
+        switch (type) {
             case ConfigPB::AdRewardType_UndoLastMove: data->SetPropUndoCount(data->PropUndoCount() + amount); break;
             case ConfigPB::AdRewardType_AddStick: data->SetPropAddRowCount(data->PropAddRowCount() + amount); break;
             default: data->SetGoldCount(data->GoldCount() + amount); break;
         }
-        me->RefreshPropCount();
+        if (UILevelPlaying* me = self.Get()) me->RefreshPropCount();
     });
 }
 
@@ -318,7 +322,7 @@ void UILevelPlaying::OnClickBuyItem() {
 
 void UILevelPlaying::OnClickWatchAdsItem() {
     RewardAdMgr* ads = RewardAdMgr::Instance;
-    if (!ads || !ads->bLoaded) return;
+    if (!ads) return;
     engine::Ref<UILevelPlaying> self(this);
     const bool undo = bCurrGetPropUndo;
     ads->ShowAd([self, undo] {
@@ -328,7 +332,7 @@ void UILevelPlaying::OnClickWatchAdsItem() {
         else
             data->SetPropAddRowCount(data->PropAddRowCount() + kPopupAdAmount);
         if (UILevelPlaying* me = self.Get()) me->RefreshPropCount();
-    });
+    }, btnWatchAdsItem.Get());
 }
 
 void UILevelPlaying::PlayHardTip() { engine::StartTask(this, HardTip()); }

@@ -27,11 +27,12 @@ void UIMain::OnInit() {
     BindClick(btnRemoveADs, "btnRemoveADs", [] {});
     BindClick(btnFreeGem, "btnFreeGem", [self] {
         RewardAdMgr* ads = RewardAdMgr::Instance;
-        if (!ads || !ads->bLoaded) return;
+        if (!ads) return;
+        UIMain* me = self.Get();
         ads->ShowAd([self] {
             FreeGemAd::Grant();
             if (UIMain* me = self.Get()) me->RefreshFreeGem();
-        });
+        }, me ? me->btnFreeGem.Get() : nullptr);
     });
     BindClick(btnCustomize, "btnCustomize", [] {
         UIMgr::Instance->CloseUI<UIMain>(true);

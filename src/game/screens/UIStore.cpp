@@ -68,7 +68,7 @@ void UIStore::RefreshState() {
 
 void UIStore::OnClickWatch() {
     RewardAdMgr* ads = RewardAdMgr::Instance;
-    if (!ads || !ads->bLoaded) return;
+    if (!ads) return;
     // A locked ladder pays nothing, whatever reaches the button.
     if (engine::Button* b = btnWatch.Get(); b && !b->interactable) return;
     engine::Ref<UIStore> self(this);
@@ -78,5 +78,5 @@ void UIStore::OnClickWatch() {
         if (!me) return;
         me->RefreshState();
         if (UITopDiamond* d = me->topDiamondUI.Get()) d->PlayDiamondFly();
-    });
+    }, btnWatch.Get());
 }

@@ -1,13 +1,37 @@
 // Rewarded ad loading, showing and the reward hand-off on the main loop.
 #include "services/RewardAdMgr.h"
 
+#include "engine/core/GameObject.h"
 #include "engine/core/PropReader.h"
 #include "engine/platform/Log.h"
 #include "engine/services/AdService.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/Text.h"
 #include "services/AdRetry.h"
 #include "services/GAMgr.h"
 
 RewardAdMgr* RewardAdMgr::Instance = nullptr;
+
+namespace {
+
+// An hourglass over the tapped button: the tap was taken and the ad is on its way.
+engine::GameObject* MakeWaitingMark(engine::Button& button) {
+    engine::GameObject* mark = engine::GameObject::Create(RewardAdMgr::kWaitingMarkName, button.gameObject());
+    mark->AddComponent<engine::RectTransform>()->SetStretch();
+    auto* dim = mark->AddComponent<engine::Image>();
+    dim->color = glm::vec4(0.0f, 0.0f, 0.0f, 0.45f);
+    dim->raycastTarget = false;
+    engine::GameObject* icon = engine::GameObject::Create("Icon", mark);
+    icon->AddComponent<engine::RectTransform>()->SetStretch();
+    auto* t = icon->AddComponent<engine::Text>();
+    t->text = "\xef\x89\x92";  // Font Awesome's hourglass
+    t->fontSize = 64.0f;
+    return mark;
+}
+
+}  // namespace
 
 void RewardAdMgr::Load(engine::PropReader& p) {
     p.String("_androidAdUnitId", _androidAdUnitId);
@@ -23,6 +47,7 @@ void RewardAdMgr::Start() {
 
 void RewardAdMgr::OnDestroy() {
     if (Instance == this) Instance = nullptr;
+    ClearPending();
 }
 
 void RewardAdMgr::Update() {
@@ -32,6 +57,11 @@ void RewardAdMgr::Update() {
         if (reward) reward();
         GAMgr::SendAdEvent(engine::AdAction::RewardReceived, engine::AdType::RewardedVideo);
     }
+    // A waiting request lives as long as the button it came from is there to be seen.
+    if (bShowPending_ && bPendingHasButton_) {
+        engine::Button* from = pendingFrom_.Get();
+        if (!from || !from->gameObject()->ActiveInHierarchy()) ClearPending();
+    }
     if (retryAt_ >= 0.0 && AdRetry::Now() >= retryAt_) {
         retryAt_ = -1.0;
         RequestLoad();
@@ -40,6 +70,7 @@ void RewardAdMgr::Update() {
 
 void RewardAdMgr::LoadAd() {
     bLoaded = false;
+    adReady_ = false;
     if (loading_) return;
     if (!engine::AdService::Current()) {
         engine::Log::Warning("RewardAdMgr: no ad service installed");
@@ -62,20 +93,67 @@ void RewardAdMgr::ScheduleRetry(double at) {
     if (retryAt_ < 0.0 || at < retryAt_) retryAt_ = at;
 }
 
-void RewardAdMgr::ShowAd(std::function<void()> callback) {
-    if (!bLoaded) return;
+void RewardAdMgr::ShowAd(std::function<void()> callback, engine::Button* from) {
     engine::AdService* service = engine::AdService::Current();
-    if (!service) return;
-    onComplete = std::move(callback);
-    service->Show(_adUnitId, this);
+    if (!service) {
+        engine::Log::Warning("RewardAdMgr: no ad service installed");
+        return;
+    }
+    ClearPending();
+    if (showing_) {
+        // An ad already on screen: its reward becomes this request's.
+        onComplete = std::move(callback);
+        showingFrom_ = from;
+        return;
+    }
+    if (bLoaded && adReady_) {
+        onComplete = std::move(callback);
+        showingFrom_ = from;
+        ShowNow();
+        return;
+    }
+    // Not ready: keep the request rather than drop the tap, and fetch the ad now, not after a backoff.
+    engine::Log::Info("Rewarded ad not ready yet: " + _adUnitId + " opens once it has loaded");
+    Pend(std::move(callback), from);
+    if (!loading_) RequestLoad();
+}
+
+void RewardAdMgr::Pend(std::function<void()> callback, engine::Button* from) {
+    bShowPending_ = true;
+    pendingComplete_ = std::move(callback);
+    bPendingHasButton_ = from != nullptr;
+    pendingFrom_ = from;
+    if (from) waitingMark_ = MakeWaitingMark(*from);
+}
+
+void RewardAdMgr::ShowNow() {
+    adReady_ = false;
+    showing_ = true;
+    if (engine::AdService* service = engine::AdService::Current()) service->Show(_adUnitId, this);
+}
+
+void RewardAdMgr::ClearPending() {
+    if (engine::GameObject* mark = waitingMark_.Get()) engine::GameObject::Destroy(mark);
+    waitingMark_ = nullptr;
+    bShowPending_ = false;
+    bPendingHasButton_ = false;
+    pendingComplete_ = nullptr;
+    pendingFrom_ = nullptr;
 }
 
 void RewardAdMgr::OnAdLoaded(const std::string& adUnitId) {
     engine::Log::Info("Ad Loaded: " + adUnitId);
     if (adUnitId != _adUnitId) return;
     bLoaded = true;
+    adReady_ = true;
     loading_ = false;
     failures_ = 0;
+    if (bShowPending_) {
+        onComplete = std::move(pendingComplete_);
+        showingFrom_ = pendingFrom_;
+        ClearPending();
+        ShowNow();
+    }
 }
 
 void RewardAdMgr::OnAdFailedToLoad(const std::string& adUnitId, engine::AdLoadError error,
@@ -90,13 +168,26 @@ void RewardAdMgr::OnAdFailedToLoad(const std::string& adUnitId, engine::AdLoadEr
 void RewardAdMgr::OnShowFailure(const std::string& adUnitId, engine::AdShowError error, const std::string& message) {
     engine::Log::Info("Error showing Ad Unit " + adUnitId + ": " + engine::AdErrorName(error) + " - " + message);
     if (adUnitId != _adUnitId) return;
+    adReady_ = false;
+    showing_ = false;
+    // The player asked for an ad: the request waits for the next one instead of vanishing.
+    if (onComplete && !bShowPending_) {
+        std::function<void()> request = std::move(onComplete);
+        onComplete = nullptr;
+        Pend(std::move(request), showingFrom_.Get());
+    }
     // A fresh ad on the next frame; a load already out or a backoff already waiting covers it.
     if (!loading_) ScheduleRetry(AdRetry::Now());
 }
 
 void RewardAdMgr::OnShowComplete(const std::string& adUnitId, engine::AdShowCompletionState state) {
     if (adUnitId != _adUnitId) return;
-    if (state != engine::AdShowCompletionState::COMPLETED) return;
+    showing_ = false;
+    // A view that was not watched through leaves the ad to be shown again.
+    if (state != engine::AdShowCompletionState::COMPLETED) {
+        adReady_ = true;
+        return;
+    }
     engine::Log::Info("Rewarded ad completed: " + adUnitId);
     bComplete = true;
     // bLoaded stays true meanwhile: the next ad is on its way.

@@ -47,17 +47,45 @@ TEST_F(RewardAdMgrTest, StartsLoadingTheAndroidPlacementOnEveryPlatform) {
     }
 }
 
-TEST_F(RewardAdMgrTest, ShowWithoutALoadedAdDoesNothingAtAll) {
-    Make<RewardAdMgr>("Ads");
+TEST_F(RewardAdMgrTest, ShowWithoutALoadedAdWaitsForItAndOpensItOnceLoaded) {
+    RewardAdMgr* m = Make<RewardAdMgr>("Ads");
     ads.ClearCalls();
-    log.Clear();
     int runs = 0;
-    RewardAdMgr::Instance->ShowAd([&] { ++runs; });
+    m->ShowAd([&] { ++runs; });
     rt.StepFrames(3);
     EXPECT_EQ(ads.CountCalls(Kind::Show), 0);
-    EXPECT_EQ(runs, 0);
-    EXPECT_TRUE(log.Entries().empty());
-    EXPECT_TRUE(analytics.events.empty());
+    EXPECT_EQ(ads.CountCalls(Kind::Load), 0) << "the load already out serves it";
+    EXPECT_TRUE(m->ShowPending());
+    EXPECT_TRUE(log.ContainsText("not ready yet"));
+    ASSERT_TRUE(ads.FireAdLoaded(kUnit));
+    EXPECT_EQ(ads.CountCalls(Kind::Show, kUnit), 1) << "opened as soon as it has loaded";
+    EXPECT_FALSE(m->ShowPending());
+    ASSERT_TRUE(ads.FireShowComplete(kUnit, AdShowCompletionState::COMPLETED));
+    rt.StepFrames(1);
+    EXPECT_EQ(runs, 1);
+}
+
+TEST_F(RewardAdMgrTest, ATapRightAfterAnAdWaitsForTheNextAndAFailedShowWaitsAgain) {
+    RewardAdMgr* m = LoadedMgr();
+    m->ShowAd([] {});
+    ASSERT_TRUE(ads.FireShowComplete(kUnit, AdShowCompletionState::COMPLETED));
+    rt.StepFrames(1);
+    EXPECT_TRUE(m->bLoaded) << "stays offered while the next ad loads";
+    std::vector<int> paid;
+    m->ShowAd([&] { paid.push_back(2); });
+    EXPECT_EQ(ads.CountCalls(Kind::Show), 1) << "not shown before the next ad is there";
+    EXPECT_EQ(ads.PendingLoads(kUnit), 1u);
+    ASSERT_TRUE(ads.FireAdLoaded(kUnit));
+    EXPECT_EQ(ads.CountCalls(Kind::Show), 2);
+    // The show fails: the request waits for the reload instead of vanishing.
+    ASSERT_TRUE(ads.FireShowFailure(kUnit, engine::AdShowError::VideoPlayerError, "broken"));
+    EXPECT_TRUE(m->ShowPending());
+    rt.StepFrames(1);
+    ASSERT_TRUE(ads.FireAdLoaded(kUnit));
+    EXPECT_EQ(ads.CountCalls(Kind::Show), 3);
+    ASSERT_TRUE(ads.FireShowComplete(kUnit, AdShowCompletionState::COMPLETED));
+    rt.StepFrames(1);
+    EXPECT_EQ(paid, std::vector<int>{2});
 }
 
 TEST_F(RewardAdMgrTest, ACompletedViewPaysOnceOnTheNextFrameFollowedByTheRewardRow) {
@@ -157,14 +185,18 @@ TEST_F(RewardAdMgrTest, AtMostOneLoadIsOut) {
     m->LoadAd();
     m->LoadAd();
     EXPECT_EQ(ads.PendingLoads(kUnit), 1u);
-    // A show that fails while the first load is still out asks for no second one.
-    m->bLoaded = true;
+    // A request made while that load is out asks for no second one.
     m->ShowAd([] {});
-    ASSERT_TRUE(ads.FireShowFailure(kUnit, engine::AdShowError::NotReady, "not yet"));
-    EXPECT_TRUE(log.Contains(engine::LogLevel::Info, "Error showing Ad Unit Rewarded_Android: NOT_READY - not yet"));
     rt.StepFrames(3);
     EXPECT_EQ(ads.PendingLoads(kUnit), 1u);
     EXPECT_EQ(ads.CountCalls(Kind::Load, kUnit), 1);
+    // Nor does one made while the reload after a completed view is out.
+    ASSERT_TRUE(ads.FireAdLoaded(kUnit));
+    ASSERT_TRUE(ads.FireShowComplete(kUnit, AdShowCompletionState::COMPLETED));
+    m->ShowAd([] {});
+    rt.StepFrames(3);
+    EXPECT_EQ(ads.PendingLoads(kUnit), 1u);
+    EXPECT_EQ(ads.CountCalls(Kind::Load, kUnit), 2);
 }
 
 TEST_F(RewardAdMgrTest, AFailedShowReloadsOnTheNextFrameWithoutPaying) {
