@@ -2,7 +2,10 @@
 // report, and the spindle binary's progress lines and exit code.
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <iterator>
 #include <numeric>
+#include <set>
 #include <regex>
 #include <string>
 #include <vector>
@@ -11,6 +14,9 @@
 #include "GameHarness.h"
 #include "autoplay/AutoPlayer.h"
 #include "engine/platform/Log.h"
+#include "engine/store/SqliteStore.h"
+#include "PlayerData.pb.h"
+#include "playerdata/StoredRecord.h"
 #include "playerdata/NormalDataHandler.h"
 
 namespace {
@@ -141,6 +147,70 @@ TEST(Autoplay, BinaryPrintsALinePerLevelAndExitsZeroOnlyWhenAllAreWon) {
         EXPECT_EQ(child.Lines().back(), "autoplay stopped after 0 of 2 levels");
     }
     std::filesystem::remove_all(dir);
+}
+
+// The local ad service failing half its start-ups, loads and shows: the retries run in the real
+// game, and the game still plays through. A rate outside 0 to 1 is refused.
+TEST(Autoplay, HalfTheAdRequestsFailingTheBinaryStillWinsThirtyLevels) {
+    const std::filesystem::path dir = GameHarness::FreshDir();
+    {
+        AutoplayChild child;
+        ASSERT_TRUE(child.Start({"--headless", "--autoplay", "30", "--ad-fail", "0.5", "--seed", "3", "--data-dir",
+                                 dir.string()}))
+            << child.Error();
+        EXPECT_EQ(child.Wait(600.0), 0);
+        ASSERT_FALSE(child.Lines().empty());
+        EXPECT_EQ(child.Lines().back().rfind("autoplay: 30 of 30 levels won, 0 error lines", 0), 0u)
+            << child.Lines().back();
+    }
+    std::ifstream logFile(dir / "spindle.log");
+    const std::string log((std::istreambuf_iterator<char>(logFile)), std::istreambuf_iterator<char>());
+    EXPECT_NE(log.find("Error loading Ad Unit"), std::string::npos) << "no load ever failed";
+    std::filesystem::remove_all(dir);
+    for (const char* rate : {"1.5", "-0.1", "half"}) {
+        AutoplayChild child;
+        ASSERT_TRUE(child.Start({"--headless", "--frames", "1", "--ad-fail", rate})) << child.Error();
+        EXPECT_EQ(child.Wait(30.0), 2) << rate;
+    }
+}
+
+// Every launch draws its own seed for the shared random source and logs it; --seed repeats a run.
+// Fresh installs thus get different theme targets.
+TEST(Autoplay, EachLaunchSeedsTheRandomSourceAfreshUnlessASeedIsGiven) {
+    auto launch = [](const std::vector<std::string>& extra, int32_t& themeTarget) {
+        const std::filesystem::path dir = GameHarness::FreshDir();
+        std::vector<std::string> args{"--headless", "--autoplay", "1", "--data-dir", dir.string()};
+        args.insert(args.end(), extra.begin(), extra.end());
+        AutoplayChild child;
+        EXPECT_TRUE(child.Start(args)) << child.Error();
+        EXPECT_EQ(child.Wait(120.0), 0);
+        std::ifstream logFile(dir / "spindle.log");
+        std::string line, seed;
+        while (std::getline(logFile, line))
+            if (auto at = line.find("random seed "); at != std::string::npos && seed.empty()) seed = line.substr(at + 12);
+        auto store = engine::SqliteStore::Open((dir / "save.db").string());
+        Msg::PlayerData record;
+        themeTarget = store && StoredRecord::Load(*store, "playerData", record) == StoredRecord::LoadResult::Read
+                          ? record.normaldata().currthemefragid()
+                          : -1;
+        std::filesystem::remove_all(dir);
+        return seed;
+    };
+    std::set<std::string> seeds;
+    std::set<int32_t> targets;
+    for (int i = 0; i < 5; ++i) {
+        int32_t target = -1;
+        seeds.insert(launch({}, target));
+        EXPECT_GT(target, 0) << "the first completion draws a theme to collect";
+        targets.insert(target);
+    }
+    EXPECT_EQ(seeds.count(""), 0u) << "a launch did not log its seed";
+    EXPECT_EQ(seeds.size(), 5u);
+    EXPECT_GE(targets.size(), 2u) << "five fresh installs all drew the same theme target";
+    int32_t first = -1, second = -2;
+    EXPECT_EQ(launch({"--seed", "77"}, first), "77");
+    EXPECT_EQ(launch({"--seed", "77"}, second), "77");
+    EXPECT_EQ(first, second);
 }
 
 }  // namespace
