@@ -43,7 +43,7 @@ struct SavedGame {
 // written by a first boot and read by the second, as a returning player's would be.
 class Booted {
 public:
-    explicit Booted(const SavedGame& save) {
+    explicit Booted(const SavedGame& save, double adSeconds = 1.0) {
         {
             GameHarness first;
             EXPECT_TRUE(first.BootToMainScreen());
@@ -57,7 +57,7 @@ public:
             dir_ = GameHarness::FreshDir();
             std::filesystem::copy(first.DataDir(), dir_, std::filesystem::copy_options::recursive);
         }
-        game_ = std::make_unique<GameHarness>(dir_);
+        game_ = std::make_unique<GameHarness>(dir_, adSeconds);
         EXPECT_TRUE(game_->BootToMainScreen());
     }
     ~Booted() {
