@@ -9,6 +9,9 @@
 #include "engine/render/Texture.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
+#include "engine/ui/Animator.h"
+#include "engine/ui/UiDrawList.h"
+#include "engine/render/ParticleSystem.h"
 #include "playerdata/Base64.h"
 #include "puzzle/NutBev.h"
 #include "screens/UILevelComplete.h"
@@ -205,6 +208,46 @@ TEST(LevelComplete, FourthFragmentOpensTheChestAndItPaysOnceFreeWithoutThePropOr
         EXPECT_EQ(Data().PropUndoCount(), undo + (withProp && undoShown ? 1 : 0));
         EXPECT_EQ(Data().PropAddRowCount(), sticks + (withProp && !undoShown ? 1 : 0));
     }
+}
+
+// The chest's bursts are drawn by the screen, over the popup they celebrate, where the player
+// looks: the chest when it opens, each content when it lands.
+TEST(LevelComplete, TheChestsBurstsShowOnTheScreenOverThePopup) {
+    Prepared game([](Msg::NormalData& d) {
+        d.set_currlevelid(3);
+        d.set_currchestfragcount(3);
+    });
+    ASSERT_TRUE(WinLevel(*game));
+    ASSERT_TRUE(game->StepUntil([&] { return On(*game, "PopupRewardChest"); }, 5.0));
+    UILevelComplete* screen = Complete();
+    const engine::RectTransform* chest = screen->idleOpenChest->gameObject()->GetComponent<engine::RectTransform>();
+    const engine::RectTransform* gem = screen->tfGem->GetComponent<engine::RectTransform>();
+    struct Burst {
+        engine::ParticleSystem* fx;
+        const engine::RectTransform* over;
+    };
+    for (const Burst& b : {Burst{screen->Par_F.Get(), chest}, Burst{screen->fxGem.Get(), gem}}) {
+        SCOPED_TRACE(b.fx->gameObject()->Name());
+        ASSERT_TRUE(game->StepUntil([&] { return !b.fx->Particles().empty(); }, 3.0));
+        game->Frames(6);
+        engine::UiDrawList list;
+        list.Build();
+        // The burst: what the screen draws with its texture.
+        size_t vertices = 0;
+        glm::vec2 sum(0.0f);
+        for (const engine::UiBatch& batch : list.batches)
+            if (batch.texture == b.fx->texture.get())
+                for (size_t v = batch.first; v < batch.first + batch.count; ++v) {
+                    sum += list.vertices[v].position;
+                    ++vertices;
+                }
+        ASSERT_GT(vertices, 0u) << "the burst is not on the screen";
+        const glm::vec2 centre = sum / float(vertices);
+        const engine::UiRect over = b.over->ScreenRect();
+        EXPECT_LT(glm::length(centre - over.Center()), over.Size().x) << "the burst is far from what it celebrates";
+        EXPECT_TRUE(b.fx->drawnOnCanvas) << "also drawn in the 3D scene behind every screen";
+    }
+    ASSERT_TRUE(AnswerPopups(*game));
 }
 
 TEST(LevelComplete, FifthThemeFragmentUnlocksTheDrawnThemeAfterTheChestAndUseNowOrLaterSurviveARestart) {

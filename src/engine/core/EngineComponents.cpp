@@ -12,6 +12,7 @@
 #include "engine/ui/Canvas.h"
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/Image.h"
+#include "engine/ui/UiParticles.h"
 #include "engine/ui/InputReceiver.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
@@ -29,6 +30,7 @@ void RegisterEngineComponents() {
     ComponentRegistry::Register<Canvas>("Canvas");
     ComponentRegistry::Register<CanvasGroup>("CanvasGroup");
     ComponentRegistry::Register<Image>("Image");
+    ComponentRegistry::Register<UiParticles>("UiParticles");
     ComponentRegistry::Register<Text>("Text");
     ComponentRegistry::Register<Button>("Button");
     ComponentRegistry::Register<InputReceiver>("InputReceiver");

@@ -46,6 +46,7 @@ public:
     bool additive = true;
     int layer = 0;  // as a mesh renderer's
     std::shared_ptr<Texture> texture;
+    bool drawnOnCanvas = false;  // set by a UiParticles beside it: the screen draws it, the 3D pass not
 
     void Play();
     // Ends emission; live particles finish their lives unless clear.

@@ -48,7 +48,8 @@ void RenderQueue::Build(const Camera& camera) {
                      [](const DrawItem& a, const DrawItem& b) { return a.depth > b.depth; });
 
     for (ParticleSystem* ps : ParticleSystem::All()) {
-        if (ps->Particles().empty() || !((unsigned(camera.cullingMask) >> ps->layer) & 1u) || !ps->IsActiveAndEnabled())
+        if (ps->drawnOnCanvas || ps->Particles().empty() || !((unsigned(camera.cullingMask) >> ps->layer) & 1u) ||
+            !ps->IsActiveAndEnabled())
             continue;
         BillboardBatch batch{ps->texture ? ps->texture.get() : nullptr, ps->additive, billboards.size(), 0};
         for (const Particle& p : ps->Particles()) {

@@ -205,3 +205,23 @@ TEST_F(BoardRules, AnUnknownEaseNameIsAnErrorNamingItsKeyAndKeepsTheDefault) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(BoardRules, AFinishedSticksBurstIsSeenAtTheSizeOfItsNuts) {
+    Play({{1, 1, 0}, {1, 0, 0}, {2, 2, 2}});
+    Tap(Stick(1));
+    rt->StepSeconds(0.4);
+    Tap(Stick(0));
+    engine::ParticleSystem* fx = Stick(0)->victoryEffect.Get();
+    for (int i = 0; i < 120 && fx->Particles().empty(); ++i) rt->StepFrames(1);
+    ASSERT_TRUE(Stick(0)->bEnd());
+    ASSERT_FALSE(fx->Particles().empty());
+    float sum = 0.0f;
+    for (const engine::Particle& p : fx->Particles()) sum += fx->SizeOf(p);
+    // Sparkles a fraction of a nut wide are lost against the board.
+    EXPECT_GE(sum / float(fx->Particles().size()), 0.7f * StickBev::distanceHop);
+    EXPECT_GE(fx->Particles().size(), 30u);
+}
+
+}  // namespace
