@@ -99,7 +99,12 @@ TEST(Shop, LockedItemIsMarkedOnTheFirstTapPreviewedOnTheSecondAndBackUndoesItInT
         EXPECT_FALSE(Shop()->imgShopBG->enabled());
         EXPECT_FALSE(On(game, "Panel/tfBG"));
         EXPECT_TRUE(ShowsItem(c.theme, c.locked));
-        EXPECT_EQ(Action(game), "ads");
+        // Nothing but the back button stays over the board being previewed.
+        for (const char* over : {"Panel/tfTheme", "Panel/tfSkin", "Panel/btnTheme", "Panel/btnSkin",
+                                 "Panel/btnThemeRandom", "topDiamondUI"})
+            EXPECT_FALSE(On(game, over)) << over;
+        EXPECT_EQ(Action(game), "");
+        EXPECT_TRUE(On(game, "Panel/btnBack"));
 
         ASSERT_TRUE(Tap(game, "Panel/btnBack"));
         ASSERT_TRUE(UIMgr::Instance->IsShow("UIShop"));
@@ -107,6 +112,10 @@ TEST(Shop, LockedItemIsMarkedOnTheFirstTapPreviewedOnTheSecondAndBackUndoesItInT
         EXPECT_TRUE(Shop()->imgShopBG->enabled());
         EXPECT_TRUE(On(game, "Panel/tfBG"));
         EXPECT_TRUE(ShowsItem(c.theme, c.locked)) << "the preview stays behind the backdrop";
+        EXPECT_TRUE(On(game, c.theme ? "Panel/tfTheme" : "Panel/tfSkin"));
+        EXPECT_FALSE(On(game, c.theme ? "Panel/tfSkin" : "Panel/tfTheme")) << "the other tab stays closed";
+        EXPECT_TRUE(On(game, "topDiamondUI"));
+        EXPECT_EQ(Action(game), "ads");
 
         ASSERT_TRUE(Tap(game, "Panel/btnBack"));
         EXPECT_FALSE(UIMgr::Instance->IsShow("UIShop"));

@@ -184,9 +184,6 @@ void UIShop::OnClickEntry(ThemeItem* x, bool theme) {
             SetShown(x->goPreview, true);
         }
     } else if (!owned) {
-        bPreviewing = true;
-        if (engine::Image* bg = imgShopBG.Get()) bg->SetEnabled(false);
-        SetShown(tfBG, false);
         if (theme)
             LevelPlayMgr::Instance->PreviewBGSkin(x->Id);
         else
@@ -199,7 +196,31 @@ void UIShop::OnClickEntry(ThemeItem* x, bool theme) {
         SetShown(btnThemeSelect, true);
     else
         SetShown(btnThemeAds, true);
+    const bool preview = !owned && last.Get() == x;
     last = engine::Ref<ThemeItem>(x);
+    if (preview && !bPreviewing) SetPreviewing(true);
+}
+
+void UIShop::SetPreviewing(bool on) {
+    bPreviewing = on;
+    if (engine::Image* bg = imgShopBG.Get()) bg->SetEnabled(!on);
+    SetShown(tfBG, !on);
+    if (!on) {
+        for (auto& ref : hiddenForPreview_)
+            if (engine::GameObject* g = ref.Get()) g->SetActive(true);
+        hiddenForPreview_.clear();
+        return;
+    }
+    engine::GameObject* back = btnBack.Get() ? btnBack->gameObject() : nullptr;
+    std::vector<engine::GameObject*> over;
+    if (engine::GameObject* panel = back ? back->Parent() : nullptr)
+        for (size_t i = 0; i < panel->ChildCount(); ++i) over.push_back(panel->Child(i));
+    if (UITopDiamond* gems = topDiamondUI.Get()) over.push_back(gems->gameObject());
+    for (engine::GameObject* g : over)
+        if (g != back && g->ActiveSelf()) {
+            hiddenForPreview_.emplace_back(g);
+            g->SetActive(false);
+        }
 }
 
 void UIShop::OnClickThemeSelect() {
@@ -292,9 +313,7 @@ void UIShop::OnClickThemeRandom() {
 
 void UIShop::OnClickBack() {
     if (bPreviewing) {
-        bPreviewing = false;
-        if (engine::Image* bg = imgShopBG.Get()) bg->SetEnabled(true);
-        SetShown(tfBG, true);
+        SetPreviewing(false);
         return;
     }
     LevelPlayMgr::Instance->RefreshBGSkin();

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <map>
 #include <string>
+#include <vector>
 
 #include <glm/glm.hpp>
 
@@ -85,6 +86,9 @@ private:
     void BuildEntries(bool theme);
     void OnClickEntry(ThemeItem* item, bool theme);
     void ShowGroup(bool theme);
+    // While previewing only the back button stays over the board; leaving puts back what was shown.
+    void SetPreviewing(bool on);
 
     int32_t eventHandlerIndex = 0;
+    std::vector<engine::Ref<engine::GameObject>> hiddenForPreview_;
 };
