@@ -12,6 +12,7 @@
 #include "engine/ui/Canvas.h"
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/Image.h"
+#include "engine/ui/ScrollRect.h"
 #include "engine/ui/UiParticles.h"
 #include "engine/ui/InputReceiver.h"
 #include "engine/ui/RectTransform.h"
@@ -31,6 +32,7 @@ void RegisterEngineComponents() {
     ComponentRegistry::Register<CanvasGroup>("CanvasGroup");
     ComponentRegistry::Register<Image>("Image");
     ComponentRegistry::Register<UiParticles>("UiParticles");
+    ComponentRegistry::Register<ScrollRect>("ScrollRect");
     ComponentRegistry::Register<Text>("Text");
     ComponentRegistry::Register<Button>("Button");
     ComponentRegistry::Register<InputReceiver>("InputReceiver");

@@ -12,6 +12,7 @@
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/Graphic.h"
 #include "engine/ui/RectTransform.h"
+#include "engine/ui/ScrollRect.h"
 
 namespace engine {
 namespace {
@@ -56,12 +57,22 @@ void EventSystem::OnDestroy() {
     if (Runtime::HasCurrent()) Runtime::Current().RemoveHook(hook_);
 }
 
+void EventSystem::CancelPress() {
+    if (Button* b = pressed_.Get()) b->SetPressed(false);
+    pressed_ = nullptr;
+}
+
 Graphic* EventSystem::Raycast(glm::vec2 screen) {
     const auto canvases = Canvas::SortedRoots();
     for (auto c = canvases.rbegin(); c != canvases.rend(); ++c) {
         const auto graphics = Graphic::InDrawOrder(**c);
         for (auto g = graphics.rbegin(); g != graphics.rend(); ++g)
-            if ((*g)->AcceptsRaycasts() && (*g)->HitTest(screen)) return *g;
+            if ((*g)->AcceptsRaycasts() && (*g)->HitTest(screen)) {
+                // What a scroll viewport hides is not there to be pressed.
+                UiRect clip;
+                if (ScrollRect::ClipFor(**g, clip) && !clip.Contains(screen)) continue;
+                return *g;
+            }
     }
     return nullptr;
 }

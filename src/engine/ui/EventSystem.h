@@ -29,6 +29,8 @@ public:
     // Reads this frame's pointer and presses, releases or clicks.
     void Dispatch();
     Button* PressedButton() const { return pressed_.Get(); }
+    // Forgets the press in progress: its release clicks nothing (a drag that scrolls a list).
+    void CancelPress();
 
     void Awake() override;
     void OnDestroy() override;

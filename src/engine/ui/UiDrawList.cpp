@@ -4,6 +4,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Graphic.h"
+#include "engine/ui/ScrollRect.h"
 
 namespace engine {
 
@@ -12,7 +13,17 @@ void UiDrawList::Use(const Texture* texture) {
     batches.push_back(UiBatch{texture, vertices.size(), 0});
 }
 
+void UiDrawList::SetClip(const UiRect* clip) {
+    clipping_ = clip != nullptr;
+    if (clip) clip_ = *clip;
+}
+
 void UiDrawList::Triangle(const UiVertex& a, const UiVertex& b, const UiVertex& c) {
+    if (clipping_) {
+        const glm::vec2 lo = glm::min(a.position, glm::min(b.position, c.position));
+        const glm::vec2 hi = glm::max(a.position, glm::max(b.position, c.position));
+        if (hi.x < clip_.min.x || lo.x > clip_.max.x || hi.y < clip_.min.y || lo.y > clip_.max.y) return;
+    }
     if (batches.empty()) Use(nullptr);
     vertices.push_back(a);
     vertices.push_back(b);
@@ -21,14 +32,45 @@ void UiDrawList::Triangle(const UiVertex& a, const UiVertex& b, const UiVertex& 
 }
 
 void UiDrawList::Quad(const UiVertex& a, const UiVertex& b, const UiVertex& c, const UiVertex& d) {
-    Triangle(a, b, c);
-    Triangle(a, c, d);
+    // Upright quads (every image and glyph): cut to the clip, uvs following.
+    const bool upright = a.position.y == b.position.y && c.position.y == d.position.y &&
+                         a.position.x == d.position.x && b.position.x == c.position.x;
+    if (!clipping_ || !upright) {
+        Triangle(a, b, c);
+        Triangle(a, c, d);
+        return;
+    }
+    const glm::vec2 p0 = a.position, p1 = c.position;
+    const glm::vec2 lo = glm::max(glm::min(p0, p1), clip_.min), hi = glm::min(glm::max(p0, p1), clip_.max);
+    if (lo.x >= hi.x || lo.y >= hi.y) return;
+    auto at = [&](glm::vec2 p) {
+        const glm::vec2 span = p1 - p0;
+        const glm::vec2 t((span.x != 0.0f ? (p.x - p0.x) / span.x : 0.0f), (span.y != 0.0f ? (p.y - p0.y) / span.y : 0.0f));
+        // Bilinear over the four corners keeps the uvs of any upright quad.
+        const glm::vec2 uvBottom = glm::mix(a.uv, b.uv, t.x), uvTop = glm::mix(d.uv, c.uv, t.x);
+        const glm::vec4 cBottom = glm::mix(a.color, b.color, t.x), cTop = glm::mix(d.color, c.color, t.x);
+        return UiVertex{p, glm::mix(uvBottom, uvTop, t.y), glm::mix(cBottom, cTop, t.y)};
+    };
+    const float x0 = p0.x <= p1.x ? lo.x : hi.x, x1 = p0.x <= p1.x ? hi.x : lo.x;
+    const float y0 = p0.y <= p1.y ? lo.y : hi.y, y1 = p0.y <= p1.y ? hi.y : lo.y;
+    const UiVertex na = at({x0, y0}), nb = at({x1, y0}), nc = at({x1, y1}), nd = at({x0, y1});
+    const bool was = clipping_;
+    clipping_ = false;
+    Triangle(na, nb, nc);
+    Triangle(na, nc, nd);
+    clipping_ = was;
 }
 
 void UiDrawList::Build() {
     Clear();
     for (Canvas* canvas : Canvas::SortedRoots())
-        for (Graphic* g : Graphic::InDrawOrder(*canvas)) g->Populate(*this);
+        for (Graphic* g : Graphic::InDrawOrder(*canvas)) {
+            UiRect clip;
+            const bool clipped = ScrollRect::ClipFor(*g, clip);
+            SetClip(clipped ? &clip : nullptr);
+            g->Populate(*this);
+        }
+    SetClip(nullptr);
 }
 
 }  // namespace engine

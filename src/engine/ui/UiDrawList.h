@@ -5,6 +5,8 @@
 
 #include <glm/glm.hpp>
 
+#include "engine/ui/RectTransform.h"
+
 namespace engine {
 
 class Texture;
@@ -34,9 +36,16 @@ public:
     void Use(const Texture* texture);
     void Triangle(const UiVertex& a, const UiVertex& b, const UiVertex& c);
     void Quad(const UiVertex& a, const UiVertex& b, const UiVertex& c, const UiVertex& d);
+    // While set, what is pushed is cut to this screen rect: upright quads exactly, anything else
+    // dropped when wholly outside.
+    void SetClip(const UiRect* clip);
 
     // Every active canvas's elements, bottom canvas first, each in hierarchy order.
     void Build();
+
+private:
+    bool clipping_ = false;
+    UiRect clip_;
 };
 
 }  // namespace engine

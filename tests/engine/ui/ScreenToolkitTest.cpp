@@ -13,6 +13,8 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/InputReceiver.h"
 #include "engine/ui/RectTransform.h"
+#include "engine/ui/ScrollRect.h"
+#include "engine/ui/UiDrawList.h"
 #include "engine/ui/UiTween.h"
 
 using namespace engine;
@@ -233,6 +235,58 @@ TEST_F(ToolkitTest, TweensMoveAnchorsFillAndColourOnGameTime) {
     GameObject::Destroy(go);
     rt.StepSeconds(1.0);  // the tween of a destroyed element ends without touching it
     EXPECT_EQ(rt.Tweens().ActiveCount(), 0u);
+}
+
+// A list taller than its viewport: a drag scrolls it within its range, the drag clicks nothing,
+// and what lies outside the viewport neither draws nor takes taps.
+TEST_F(ToolkitTest, AListTallerThanItsViewportScrollsWithADragAndIsCutToIt) {
+    Canvas* c = MakeCanvas("UI", 0);
+    GameObject* view = GameObject::Create("view", c->gameObject());
+    auto* vr = view->AddComponent<RectTransform>();
+    vr->sizeDelta = glm::vec2(400, 300);  // canvas units, centred: y from 810 to 1110
+    GameObject* content = GameObject::Create("content", view);
+    auto* cr = content->AddComponent<RectTransform>();
+    cr->sizeDelta = glm::vec2(400, 300);
+    int clicks[8] = {};
+    std::vector<Button*> rows;
+    for (int i = 0; i < 8; ++i)  // 100 units a row from the top of the viewport down: 800 in all
+        rows.push_back(MakeButton(content, "row" + std::to_string(i), glm::vec2(0, 100 - 100.0f * float(i)), &clicks[i]));
+    auto* scroll = view->AddComponent<ScrollRect>();
+    rt.StepFrames(1);
+    EXPECT_NEAR(scroll->ScrollRange(), 500.0f, 1.0f);
+
+    auto centre = [&](int i) { return rows[size_t(i)]->gameObject()->GetComponent<RectTransform>()->ScreenRect().Center(); };
+    // Row 4 lies below the viewport: a tap there reaches nothing, and nothing is drawn there.
+    const glm::vec2 below = centre(4);
+    Tap(below);
+    EXPECT_EQ(clicks[4], 0);
+    UiDrawList list;
+    list.Build();
+    for (const UiVertex& v : list.vertices) EXPECT_GE(v.position.y, vr->ScreenRect().min.y - 0.01f);
+
+    // A drag up by 300 units (150 pixels) from row 1.
+    const glm::vec2 from = centre(1);
+    rt.input().QueuePointerDown(from);
+    rt.StepFrames(1);
+    for (int k = 1; k <= 10; ++k) {
+        rt.input().QueuePointerMove(from + glm::vec2(0, 15.0f * float(k)));
+        rt.StepFrames(1);
+    }
+    rt.input().QueuePointerUp(from + glm::vec2(0, 150));
+    rt.StepFrames(2);
+    EXPECT_NEAR(scroll->Offset(), 300.0f, 1.0f);
+    for (int n : clicks) EXPECT_EQ(n, 0) << "the drag clicked a row";
+    EXPECT_TRUE(vr->ScreenRect().Contains(centre(4))) << "row 4 has come up into the viewport";
+    Tap(centre(4));
+    EXPECT_EQ(clicks[4], 1);
+    Tap(below);  // now row 7's place, still below the viewport
+    EXPECT_EQ(clicks[7], 0);
+
+    // Never past either end.
+    scroll->SetOffset(5000.0f);
+    EXPECT_NEAR(scroll->Offset(), 500.0f, 1.0f);
+    scroll->SetOffset(-50.0f);
+    EXPECT_FLOAT_EQ(scroll->Offset(), 0.0f);
 }
 
 }  // namespace
