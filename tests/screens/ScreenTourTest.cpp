@@ -355,8 +355,10 @@ TEST_F(ScreenTour, ShopThemesAndSkinsWithPreviewsAndTheStore) {
         ASSERT_TRUE(game->Click(shop + tab.locked));
         game->Seconds(0.5);
         Picture preview = Shot(std::string("shop-") + tab.name + "-preview");
-        ExpectDrawn(preview, shop + "Panel/btnThemeAds");
+        // Only the back button stays over the board being previewed.
         ExpectDrawn(preview, shop + "Panel/btnBack");
+        for (const char* over : {"Panel/btnThemeAds", "Panel/tfTheme", "Panel/tfSkin", "Panel/btnTheme", "topDiamondUI"})
+            EXPECT_FALSE(Showing(*game, shop + over)) << over;
         // Without the shop's backdrop the board shows through where the list was.
         EXPECT_FALSE(listBack->ActiveInHierarchy());
         ASSERT_TRUE(game->Click(shop + "Panel/btnBack"));
