@@ -15,7 +15,7 @@ std::vector<PlayedSound>& RecordList() {
 
 void Audio::SetDevice(AudioDevice* device) {
     g_device = device;
-    if (g_device) g_device->SetPaused(g_paused);
+    if (g_device && g_paused) g_device->SetPaused(true);
 }
 
 void Audio::SetPaused(bool paused) {
