@@ -198,27 +198,54 @@ class Search {
   enum class End { Goal, Exhausted, Budget };
 
   End Run(int wg, int wh, bool stopOnGeneratedGoal) {
+    if (Start(wg, wh)) return End::Goal;
+    End end;
+    Resume(wg, wh, stopOnGeneratedGoal, [] { return false; }, &end);
+    return end;
+  }
+
+  // Queues the root; true when it is already a goal.
+  bool Start(int wg, int wh) {
     const uint32_t root = Insert(p_.codes.data(), HashOf(p_.codes.data()), 0, UINT32_MAX);
     std::array<CStick, kMaxSticks> st;
     for (int i = 0; i < n_; ++i) Decode(p_.codes[i], st[i]);
     Push(root, 0, wg, wh, Heuristic(p_, st.data()));
     if (IsGoal(p_.codes.data(), n_)) {
       goal_ = root;
-      return End::Goal;
+      return true;
     }
+    return false;
+  }
+
+  // Expands positions until the search ends (true, `*end` set) or `stop` asks for a pause (false).
+  // `stop` is asked after every expansion, so a slice overruns by at most one expansion's work and
+  // every slice gets somewhere.
+  template <typename Stop>
+  bool Resume(int wg, int wh, bool stopOnGeneratedGoal, const Stop& stop, End* end) {
     while (true) {
       while (cur_ < buckets_.size() && buckets_[cur_].empty()) ++cur_;
-      if (cur_ >= buckets_.size()) return End::Exhausted;
+      if (cur_ >= buckets_.size()) {
+        *end = End::Exhausted;
+        return true;
+      }
       const Entry e = buckets_[cur_].back();
       buckets_[cur_].pop_back();
       if (e.g != g_[e.node]) continue;  // a shorter way here was found after this entry was queued
       if (!stopOnGeneratedGoal && IsGoal(&pool_[size_t(e.node) * n_], n_)) {
         goal_ = e.node;
-        return End::Goal;
+        *end = End::Goal;
+        return true;
       }
       ++explored_;
-      if (Expand(e.node, wg, wh, stopOnGeneratedGoal)) return End::Goal;
-      if (g_.size() > maxStates_) return End::Budget;
+      if (Expand(e.node, wg, wh, stopOnGeneratedGoal)) {
+        *end = End::Goal;
+        return true;
+      }
+      if (g_.size() > maxStates_) {
+        *end = End::Budget;
+        return true;
+      }
+      if (stop()) return false;
     }
   }
 
@@ -423,11 +450,15 @@ SolveResult Precheck(const LevelBoard& board, const Problem& p, bool* done) {
   return r;
 }
 
+// The any-solution search leans on the bound four times harder than on the moves made.
+constexpr int kAnyWg = 1;
+constexpr int kAnyWh = 4;
+
 SolveResult RunSearch(const LevelBoard& board, const Problem& p, const SolveOptions& options,
                       bool fewest) {
   SolveResult r;
   Search search(p, options.maxStates);
-  const auto end = fewest ? search.Run(1, 1, false) : search.Run(1, 4, true);
+  const auto end = fewest ? search.Run(1, 1, false) : search.Run(kAnyWg, kAnyWh, true);
   r.statesExplored = search.Explored();
   r.statesStored = search.Stored();
   switch (end) {
@@ -489,6 +520,47 @@ SolveResult SolveFewest(const LevelBoard& board, const SolveOptions& options) {
   if (any.status == SolveStatus::Unknown) any.reason = r.reason;
   return any;
 }
+
+struct SlicedSearch::Impl {
+  Problem problem;
+  std::unique_ptr<Search> search;  // none when the precheck settled the board
+  SolveStatus status = SolveStatus::Unknown;
+  bool done = false;
+};
+
+SlicedSearch::SlicedSearch(const LevelBoard& board, const SolveOptions& options) : impl_(std::make_unique<Impl>()) {
+  impl_->problem = MakeProblem(board);
+  bool settled = false;
+  const SolveResult pre = Precheck(board, impl_->problem, &settled);
+  if (settled) {
+    impl_->status = pre.status;
+    impl_->done = true;
+    return;
+  }
+  impl_->search = std::make_unique<Search>(impl_->problem, options.maxStates);
+  if (impl_->search->Start(kAnyWg, kAnyWh)) {
+    impl_->status = SolveStatus::Found;
+    impl_->done = true;
+  }
+}
+
+SlicedSearch::~SlicedSearch() = default;
+
+bool SlicedSearch::Run(const std::function<bool()>& stop) {
+  if (impl_->done) return true;
+  Search::End end;
+  if (!impl_->search->Resume(kAnyWg, kAnyWh, true, stop, &end)) return false;
+  impl_->done = true;
+  impl_->status = end == Search::End::Goal        ? SolveStatus::Found
+                  : end == Search::End::Exhausted ? SolveStatus::Unsolvable
+                                                  : SolveStatus::Unknown;
+  return true;
+}
+
+bool SlicedSearch::Done() const { return impl_->done; }
+SolveStatus SlicedSearch::Status() const { return impl_->status; }
+uint64_t SlicedSearch::StatesExplored() const { return impl_->search ? impl_->search->Explored() : 0; }
+uint64_t SlicedSearch::StatesStored() const { return impl_->search ? impl_->search->Stored() : 0; }
 
 bool ReplayWins(LevelBoard board, const std::vector<Move>& moves, std::string* error) {
   for (size_t k = 0; k < moves.size(); ++k) {

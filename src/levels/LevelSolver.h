@@ -2,6 +2,8 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -43,6 +45,32 @@ SolveResult SolveFewest(const LevelBoard& board, const SolveOptions& options = {
 // Greedy best-first on the bound: a solution fast, not the shortest; exhausting the space proves
 // that there is none.
 SolveResult SolveAny(const LevelBoard& board, const SolveOptions& options = {});
+
+// The any-solution search cut into slices, for a caller that may spend only a few milliseconds a
+// frame (the game's dead-end check). Resuming it ends where one uninterrupted SolveAny would: the
+// same status, whatever the slices.
+class SlicedSearch {
+ public:
+  explicit SlicedSearch(const LevelBoard& board, const SolveOptions& options = {});
+  ~SlicedSearch();
+  SlicedSearch(const SlicedSearch&) = delete;
+  SlicedSearch& operator=(const SlicedSearch&) = delete;
+
+  // Works until the search ends or `stop` returns true; `stop` is asked after every position
+  // expanded, so each call makes progress and overruns its stop by one expansion at most.
+  // Returns Done().
+  bool Run(const std::function<bool()>& stop);
+  bool Done() const;
+  // Unknown while running; then Found (or Optimal for a board already won), Unsolvable, Unknown
+  // (the budget ran out) or Invalid.
+  SolveStatus Status() const;
+  uint64_t StatesExplored() const;
+  uint64_t StatesStored() const;
+
+ private:
+  struct Impl;
+  std::unique_ptr<Impl> impl_;
+};
 
 // Replays `moves` through the board rules; true when every move is legal and the board ends won.
 bool ReplayWins(LevelBoard board, const std::vector<Move>& moves, std::string* error = nullptr);

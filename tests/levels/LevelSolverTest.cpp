@@ -160,3 +160,61 @@ TEST(LevelSolver, ReplayNamesTheRefusedMove) {
 }
 
 }  // namespace
+
+// The sliced search must end where one uninterrupted search does, however thinly it is sliced, and a
+// slice must stop at the first expansion after its caller says so.
+TEST(SlicedSearch, EndsLikeTheWholeSearchAndPausesWhenAsked) {
+  struct Case {
+    const char* what;
+    LevelBoard board;
+  };
+  std::mt19937_64 rng(7);
+  DealSpec spec;
+  spec.colors = 6;
+  spec.height = 4;
+  spec.empties = 1;
+  const Case cases[] = {
+      {"no move at all", LevelBoard(2, Sticks{{1, 2}, {2, 1}}, false)},
+      {"already won", LevelBoard(2, Sticks{{1, 1}, {}}, false)},
+      {"one move from a win", LevelBoard(2, Sticks{{1, 2}, {2}, {1}}, false)},
+      {"a few moves that all lead nowhere", LevelBoard(3, Sticks{{1, 2, 1}, {2, 1, 2}, {1, 2}}, false)},
+      {"a dealt board", LevelBoard::FromLevel(RandomDeal(spec, rng), 4)},
+      {"a board over the stick limit", LevelBoard(1, Sticks(17, std::vector<int32_t>{}), false)},
+  };
+  for (const Case& c : cases) {
+    const SolveStatus whole = SolveAny(c.board).status;
+    for (int every : {1, 3}) {
+      SlicedSearch search(c.board);
+      int asks = 0, slices = 0;
+      uint64_t expandedAtAsk = 0;
+      bool overran = false;
+      while (!search.Run([&] {
+        overran |= search.StatesExplored() > expandedAtAsk + 1;
+        expandedAtAsk = search.StatesExplored();
+        return ++asks % every == 0;
+      })) {
+        ++slices;
+        ASSERT_LT(slices, 1'000'000) << c.what;
+        overran |= search.StatesExplored() != expandedAtAsk;
+      }
+      EXPECT_TRUE(search.Done()) << c.what;
+      EXPECT_EQ(search.Status(), whole) << c.what << ", a stop every " << every << " asks";
+      EXPECT_FALSE(overran) << c.what << ": a slice ran past its stop";
+    }
+  }
+}
+
+TEST(SlicedSearch, GivesUpSilentlyWhenItsBudgetRunsOut) {
+  std::mt19937_64 rng(11);
+  DealSpec spec;
+  spec.colors = 12;
+  spec.height = 4;
+  spec.empties = 2;
+  const LevelBoard board = LevelBoard::FromLevel(RandomDeal(spec, rng), 4);
+  SolveOptions tiny;
+  tiny.maxStates = 10;
+  SlicedSearch search(board, tiny);
+  EXPECT_TRUE(search.Run([] { return false; }));
+  EXPECT_EQ(search.Status(), SolveStatus::Unknown);
+  EXPECT_EQ(SolveAny(board, tiny).status, SolveStatus::Unknown);
+}
