@@ -29,6 +29,9 @@ public:
         events.push_back({"progression", progression, ToString(status)});
     }
     void AddDesignEvent(const std::string& eventId) override { events.push_back({"design", eventId, ""}); }
+    void AddDesignEvent(const std::string& eventId, float eventValue) override {
+        events.push_back({"design", eventId, FormatValue(eventValue)});
+    }
     void AddAdEvent(AdAction action, AdType adType, const std::string& adSdkName,
                     const std::string& adPlacement) override {
         events.push_back({"ad", ToString(action), ToString(adType) + " " + adSdkName + " " + adPlacement});

@@ -1,6 +1,9 @@
 // The installed analytics client and the names events are stored under.
 #include "engine/services/AnalyticsService.h"
 
+#include <cmath>
+#include <cstdio>
+
 namespace engine {
 
 namespace {
@@ -41,6 +44,15 @@ std::string ToString(AdType type) {
         case AdType::Banner: return "Banner";
     }
     return "?";
+}
+
+std::string FormatValue(float value) {
+    char buf[32];
+    if (std::nearbyint(value) == value && std::fabs(value) < 1e9f)
+        std::snprintf(buf, sizeof buf, "%lld", static_cast<long long>(value));
+    else
+        std::snprintf(buf, sizeof buf, "%g", double(value));
+    return buf;
 }
 
 }  // namespace engine

@@ -23,6 +23,8 @@ public:
     virtual void RequestTrackingAuthorization(AnalyticsTrackingListener* listener) = 0;
     virtual void AddProgressionEvent(ProgressionStatus status, const std::string& progression) = 0;
     virtual void AddDesignEvent(const std::string& eventId) = 0;
+    // A design event that carries a number (a level, a count).
+    virtual void AddDesignEvent(const std::string& eventId, float eventValue) = 0;
     virtual void AddAdEvent(AdAction action, AdType adType, const std::string& adSdkName,
                             const std::string& adPlacement) = 0;
 };

@@ -1,4 +1,4 @@
-// The kinds and values of analytics events: progression status, ad actions and ad types.
+// The kinds and values of analytics events: progression status, ad actions, ad types, event values.
 #pragma once
 
 #include <string>
@@ -13,5 +13,7 @@ enum class TrackingAuthorization { NotDetermined, Restricted, Denied, Authorized
 std::string ToString(ProgressionStatus status);
 std::string ToString(AdAction action);
 std::string ToString(AdType type);
+// A design event's value as stored: whole numbers without a fraction ("7"), others as %g.
+std::string FormatValue(float value);
 
 }  // namespace engine

@@ -79,6 +79,10 @@ void LocalAnalytics::AddProgressionEvent(ProgressionStatus status, const std::st
 
 void LocalAnalytics::AddDesignEvent(const std::string& eventId) { Add("design", eventId, ""); }
 
+void LocalAnalytics::AddDesignEvent(const std::string& eventId, float eventValue) {
+    Add("design", eventId, FormatValue(eventValue));
+}
+
 void LocalAnalytics::AddAdEvent(AdAction action, AdType adType, const std::string& adSdkName,
                                 const std::string& adPlacement) {
     Add("ad", ToString(action), ToString(adType) + " " + adSdkName + " " + adPlacement);

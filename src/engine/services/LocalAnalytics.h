@@ -29,6 +29,7 @@ public:
     void RequestTrackingAuthorization(AnalyticsTrackingListener* listener) override;
     void AddProgressionEvent(ProgressionStatus status, const std::string& progression) override;
     void AddDesignEvent(const std::string& eventId) override;
+    void AddDesignEvent(const std::string& eventId, float eventValue) override;
     void AddAdEvent(AdAction action, AdType adType, const std::string& adSdkName,
                     const std::string& adPlacement) override;
 

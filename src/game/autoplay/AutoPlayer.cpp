@@ -17,6 +17,7 @@
 #include "engine/ui/EventSystem.h"
 #include "engine/ui/Graphic.h"
 #include "playerdata/NormalDataHandler.h"
+#include "puzzle/DeadEndWatch.h"
 #include "puzzle/LevelPlayMgr.h"
 #include "puzzle/NutBev.h"
 #include "puzzle/StickBev.h"
@@ -43,24 +44,6 @@ constexpr int kRestFrames = 2;
 constexpr double kTapPatience = 3.0;
 
 bool Shown(engine::Runtime& rt, const char* path) { return rt.Find(path) != nullptr; }
-
-levels::LevelBoard ReadBoard(const LevelPlayMgr& board) {
-    std::vector<levels::BoardStick> sticks;
-    sticks.reserve(board.listStickBev.size());
-    for (const auto& ref : board.listStickBev) {
-        levels::BoardStick s;
-        if (const StickBev* stick = ref.Get()) {
-            for (const auto& nutRef : stick->listNutBev)
-                if (const NutBev* nut = nutRef.Get()) s.nuts.push_back(levels::Nut{nut->color, nut->bMasking});
-            s.finished = stick->bEnd();
-            s.topColor = stick->topColor();
-            s.topCount = stick->topColorCount();
-        }
-        sticks.push_back(std::move(s));
-    }
-    return levels::LevelBoard::FromState(board.levelHeight, std::move(sticks),
-                                         board.levelData.typelevel() == ConfigPB::Mask);
-}
 
 bool AnyStickMoving(const LevelPlayMgr& board) {
     for (const auto& ref : board.listStickBev)
@@ -309,7 +292,7 @@ void AutoPlayer::OnBoard(LevelPlayMgr* board) {
                 recordsBefore_ = board->nutMoveRecords.size();
                 return;
             }
-            const levels::LevelBoard now = ReadBoard(*board);
+            const levels::LevelBoard now = DeadEndWatch::ReadBoard(*board);
             if (now.IsWon()) return;  // the last move's win is on its way
             if (planStep_ >= plan_.size() || now.ToString() != expected_) {
                 if (!Plan(now)) return;

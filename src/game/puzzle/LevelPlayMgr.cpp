@@ -22,6 +22,7 @@
 #include "playerdata/NormalDataHandler.h"
 #include "puzzle/BoardFeedback.h"
 #include "puzzle/BoardSequences.h"
+#include "puzzle/DeadEndWatch.h"
 #include "puzzle/LevelFileIndex.h"
 #include "puzzle/NutBev.h"
 #include "puzzle/StickBev.h"
@@ -61,7 +62,13 @@ LevelPlayMgr::LevelWinEvent* LevelPlayMgr::LevelWinEvent::Create(bool bIsNormalL
     return e;
 }
 
-LevelPlayMgr::LevelPlayMgr() = default;
+LevelPlayMgr::LevelDeadEndEvent* LevelPlayMgr::LevelDeadEndEvent::Create(bool bDeadEnd) {
+    auto* e = EventArgsPool::Get<LevelDeadEndEvent>();
+    e->bDeadEnd = bDeadEnd;
+    return e;
+}
+
+LevelPlayMgr::LevelPlayMgr() : deadEnd_(std::make_unique<DeadEndWatch>()) {}
 LevelPlayMgr::~LevelPlayMgr() = default;
 
 void LevelPlayMgr::Awake() {
@@ -140,7 +147,10 @@ StickBev* LevelPlayMgr::StickAt(int32_t index) const {
 
 // ---- taps ----
 
-void LevelPlayMgr::Update() { HandleTap(); }
+void LevelPlayMgr::Update() {
+    HandleTap();
+    deadEnd_->Tick();
+}
 
 void LevelPlayMgr::HandleTap() {
     if (bInitViewing || bWaitPlay || bPause) return;
@@ -222,6 +232,7 @@ void LevelPlayMgr::CancelPopStickFirst(StickBev* stickBev) {
 void LevelPlayMgr::MoveNut(StickBev* s, StickBev* t, int32_t moveCount) {
     if (!s || !t) return;
     if (EarlyLevel()) ClearCanPullTip();
+    deadEnd_->OnBoardChanged();
     s->SetMoving(true);
     t->SetMoving(true);
     float topPosY = s->HoverHeight();
@@ -257,6 +268,7 @@ void LevelPlayMgr::OnMoveEnded(StickBev* t) {
     CheckCanContinueGame();
     CheckWin();
     if (winningTarget_.Get() == t) winningTarget_ = nullptr;
+    deadEnd_->OnBoardSettled(*this);
 }
 
 void LevelPlayMgr::OnStickBuilt(StickBev* stick, bool bottomHoldsNut) {
@@ -345,6 +357,8 @@ void LevelPlayMgr::AddStick() {
     if (!stick) return;
     listStickBev.emplace_back(stick);
     RefreshStickPos();
+    deadEnd_->OnBoardChanged();
+    deadEnd_->OnBoardSettled(*this);
     NormalDataHandler* h = NormalDataHandler::Instance;
     h->normalData->set_propaddrowcount(h->normalData->propaddrowcount() - 1);
     h->SetBDirty(true);
@@ -418,6 +432,7 @@ void LevelPlayMgr::LoadLevelOfSet(int32_t levelId, LevelFileIndex::Set set) {
                           : set == LevelFileIndex::Set::Special ? LevelDataReader::SpecialLevelAddress(fileId)
                                                                 : LevelDataReader::NormalLevelAddress(fileId);
     if (!ReadLevelFile(address)) return;
+    deadEnd_->OnLevelLoaded(address);
     InitLevelView();
 }
 
@@ -445,6 +460,7 @@ void LevelPlayMgr::ClearLevel() {
     currSelectStickIndex = -1;
     bWon_ = false;
     winningTarget_ = nullptr;
+    deadEnd_->OnBoardChanged();
 }
 
 void LevelPlayMgr::InitLevelView() {

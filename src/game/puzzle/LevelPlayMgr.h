@@ -25,6 +25,7 @@ class Camera;
 class Material;
 class MeshRenderer;
 }
+class DeadEndWatch;
 class ResLoader;
 class StickBev;
 class NutBev;
@@ -42,6 +43,14 @@ public:
     };
     class LevelNotContinueEvent : public EventArgsBase {
     public:
+        void Clear() override {}
+    };
+    // The dead-end search proved that the board can no longer be won (true), or that notice no
+    // longer holds because the board changed (false).
+    class LevelDeadEndEvent : public EventArgsBase {
+    public:
+        bool bDeadEnd = false;
+        static LevelDeadEndEvent* Create(bool bDeadEnd);
         void Clear() override {}
     };
     class LevelWinEvent : public EventArgsBase {
@@ -118,6 +127,9 @@ public:
     // Layout.
     void RefreshStickPos();
 
+    // Whether the board can still be won, searched a slice a frame after each move lands.
+    DeadEndWatch& DeadEnd() { return *deadEnd_; }
+
     // The hook points of a move's sequence and of a stick's build.
     void OnSourceReleased(StickBev* startStickBev) override;
     void OnTargetReleased(StickBev* endStickBev) override;
@@ -148,5 +160,6 @@ private:
     std::optional<LevelFileIndex> levelFileIndex_;
     bool bWon_ = false;                       // won or skipped; until the board is cleared
     engine::Ref<StickBev> winningTarget_;     // the stick the winning move is landing on
+    std::unique_ptr<DeadEndWatch> deadEnd_;
     static bool EarlyLevel();
 };

@@ -1,9 +1,11 @@
 // Playing screen.
 #include "screens/UILevelPlaying.h"
 
+#include <cmath>
 #include <string>
 
 #include "config/DTLevelAdReward.h"
+#include "config/DTLocalization.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/PropReader.h"
 #include "engine/core/Runtime.h"
@@ -83,6 +85,8 @@ void UILevelPlaying::Load(engine::PropReader& p) {
     p.ComponentRef("btnBuyItem", btnBuyItem);
     p.ObjectRef("imageItemRollBack2", imageItemRollBack2);
     p.ObjectRef("imageItemAddStick2", imageItemAddStick2);
+    p.ObjectRef("tfDeadEnd", tfDeadEnd);
+    p.ComponentRef("tDeadEnd", tDeadEnd);
 }
 
 void UILevelPlaying::OnInit() {
@@ -103,6 +107,15 @@ void UILevelPlaying::OnInit() {
         if (UILevelPlaying* me = self.Get()) me->OnNotContinue();
     });
     GpEvtSystem::Register<LevelPlayMgr::LevelMoveNutEvent>(bus, this, [](EventArgsBase*) {});
+    GpEvtSystem::Register<LevelPlayMgr::LevelDeadEndEvent>(bus, this, [self](EventArgsBase* e) {
+        if (UILevelPlaying* me = self.Get()) me->OnDeadEnd(static_cast<LevelPlayMgr::LevelDeadEndEvent*>(e)->bDeadEnd);
+    });
+    if (engine::Text* t = tDeadEnd.Get()) {
+        const std::string text = DTLocalization::Instance
+                                     ? DTLocalization::Instance->GetString(DTLocalization::LocalizationModuleType::Uihall, kDeadEndKey)
+                                     : std::string();
+        if (!text.empty()) t->text = text;
+    }
 
     BindButtons();
     RefreshLeveInfo();
@@ -286,6 +299,28 @@ void UILevelPlaying::OnNotContinue() {
         cache->SetIsPlayAddStickTip(false);
         SetShown(tfAddStickTip, true);
     }
+}
+
+void UILevelPlaying::OnDeadEnd(bool bDeadEnd) {
+    const bool wasShown = IsShown(tfDeadEnd);
+    SetShown(tfDeadEnd, bDeadEnd);
+    if (bDeadEnd && !wasShown) engine::StartTask(gameObject(), PulseProps());
+}
+
+// The two props that lead out of a dead end beat gently while the notice stands.
+engine::Task UILevelPlaying::PulseProps() {
+    auto& time = engine::Runtime::Current().time();
+    const double start = time.GameTime();
+    auto scaleBoth = [this](float s) {
+        for (engine::Button* b : {btnRollBack.Get(), btnAddStick.Get()})
+            if (b) b->gameObject()->transform().localScale = glm::vec3(s, s, 1.0f);
+    };
+    while (IsShown(tfDeadEnd)) {
+        const double phase = (time.GameTime() - start) / kPropPulseSeconds;
+        scaleBoth(1.0f + kPropPulseScale * float(0.5 - 0.5 * std::cos(phase * 2.0 * 3.14159265358979)));
+        co_await engine::NextFrame();
+    }
+    scaleBoth(1.0f);
 }
 
 void UILevelPlaying::GetMoveProp() {

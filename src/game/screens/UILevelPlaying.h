@@ -26,6 +26,9 @@ public:
     static constexpr int kPopupAdAmount = 5;
     static constexpr int kStartTipStickCount = 8;
     static constexpr int kStartTipMs = 2375;
+    static constexpr const char* kDeadEndKey = "DeadEnd";
+    static constexpr double kPropPulseSeconds = 0.9;
+    static constexpr float kPropPulseScale = 0.12f;
 
     bool bCurrGetPropUndo = false;
     float lastRefreshAdRewardTime = 0.0f;
@@ -67,6 +70,8 @@ public:
     engine::Ref<engine::Button> btnBuyItem;
     engine::Ref<engine::GameObject> imageItemRollBack2;
     engine::Ref<engine::GameObject> imageItemAddStick2;
+    engine::Ref<engine::GameObject> tfDeadEnd;  // "no way to win from here", while the board is proven lost
+    engine::Ref<engine::Text> tDeadEnd;
 
     int32_t EventHandlerIndex() const override { return eventHandlerIndex; }
     void SetEventHandlerIndex(int32_t v) override { eventHandlerIndex = v; }
@@ -92,6 +97,8 @@ private:
     void OnClickRollBack();
     void OnClickAddStick();
     void OnNotContinue();
+    void OnDeadEnd(bool bDeadEnd);
+    engine::Task PulseProps();
     engine::Task HardTip();
     engine::Task Win(bool bSkip, bool bFinishLevel);
 

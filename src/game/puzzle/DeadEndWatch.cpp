@@ -1,0 +1,87 @@
+// The dead-end search: started when a move lands, sliced across frames, dropped when the board moves.
+#include "puzzle/DeadEndWatch.h"
+
+#include <algorithm>
+#include <vector>
+
+#include "LevelSolver.h"
+#include "engine/services/AnalyticsService.h"
+#include "engine/time/Stopwatch.h"
+#include "framework/EventArgsPool.h"
+#include "framework/GpEventMgr.h"
+#include "framework/GpEvtSystem.h"
+#include "playerdata/NormalDataHandler.h"
+#include "puzzle/LevelPlayMgr.h"
+#include "puzzle/NutBev.h"
+#include "puzzle/StickBev.h"
+
+DeadEndWatch::DeadEndWatch() = default;
+DeadEndWatch::~DeadEndWatch() = default;
+
+levels::LevelBoard DeadEndWatch::ReadBoard(const LevelPlayMgr& board) {
+    std::vector<levels::BoardStick> sticks;
+    sticks.reserve(board.listStickBev.size());
+    for (const auto& ref : board.listStickBev) {
+        levels::BoardStick s;
+        if (const StickBev* stick = ref.Get()) {
+            for (const auto& nutRef : stick->listNutBev)
+                if (const NutBev* nut = nutRef.Get()) s.nuts.push_back(levels::Nut{nut->color, nut->bMasking});
+            s.finished = stick->bEnd();
+            s.topColor = stick->topColor();
+            s.topCount = stick->topColorCount();
+        }
+        sticks.push_back(std::move(s));
+    }
+    return levels::LevelBoard::FromState(board.levelHeight, std::move(sticks),
+                                         board.levelData.typelevel() == ConfigPB::Mask);
+}
+
+void DeadEndWatch::OnBoardChanged() {
+    search_.reset();
+    SetShown(false);
+}
+
+void DeadEndWatch::OnLevelLoaded(const std::string& levelKey) {
+    OnBoardChanged();
+    if (levelKey != levelKey_) bReported_ = false;
+    levelKey_ = levelKey;
+}
+
+void DeadEndWatch::OnBoardSettled(const LevelPlayMgr& board) {
+    search_.reset();
+    if (board.bInitViewing) return;  // won, or being rebuilt
+    for (const auto& ref : board.listStickBev) {
+        const StickBev* stick = ref.Get();
+        if (!stick) return;
+        if (stick->bMoving()) return;  // another move is still landing; its own end starts the search
+        for (const auto& nut : stick->listNutBev)
+            if (const NutBev* n = nut.Get(); n && n->bMasking) return;
+    }
+    levels::SolveOptions options;
+    options.maxStates = kMaxStates;
+    search_ = std::make_unique<levels::SlicedSearch>(ReadBoard(board), options);
+}
+
+void DeadEndWatch::Tick() {
+    if (!search_) return;
+    engine::Stopwatch watch;
+    search_->Run([&watch] { return watch.ElapsedMs() >= kSliceMs; });
+    longestSliceMs_ = std::max(longestSliceMs_, watch.ElapsedMs());
+    if (!search_->Done()) return;
+    // Only a proof speaks: a win found, a spent budget or a board the search cannot take say nothing.
+    const bool deadEnd = search_->Status() == levels::SolveStatus::Unsolvable;
+    search_.reset();
+    SetShown(deadEnd);
+    if (deadEnd && !bReported_) {
+        bReported_ = true;
+        if (engine::AnalyticsService* a = engine::AnalyticsService::Current())
+            a->AddDesignEvent(kDesignEvent, float(NormalDataHandler::Instance->CurrNormalLevelId()));
+    }
+}
+
+void DeadEndWatch::SetShown(bool on) {
+    if (bShown_ == on) return;
+    bShown_ = on;
+    GpEvtSystem::PostEvent<LevelPlayMgr::LevelDeadEndEvent>(GpEventMgr::Instance(),
+                                                              LevelPlayMgr::LevelDeadEndEvent::Create(on));
+}

@@ -1,0 +1,54 @@
+// Decides, a few milliseconds a frame, whether the board as it stands can still be won, and tells
+// the playing screen when it has been proven that it cannot.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "LevelBoard.h"
+
+namespace levels {
+class SlicedSearch;
+}
+class LevelPlayMgr;
+
+class DeadEndWatch {
+public:
+    // A frame's share of the search; one expansion's overrun keeps it under 2 ms.
+    static constexpr double kSliceMs = 1.8;
+    // Positions the search may store before it gives up and says nothing (~130 bytes each).
+    static constexpr uint64_t kMaxStates = 400'000;
+    static constexpr const char* kDesignEvent = "DeadEnd";
+
+    DeadEndWatch();
+    ~DeadEndWatch();
+
+    // The board's logical state as its sticks hold it now.
+    static levels::LevelBoard ReadBoard(const LevelPlayMgr& board);
+
+    // A move started, a stick was added or the board was cleared: the running search no longer
+    // describes the board, and a notice shown is taken back.
+    void OnBoardChanged();
+    // A level other than the one before was loaded: its first dead end is reported again.
+    void OnLevelLoaded(const std::string& levelKey);
+    // The last nut of every move has landed: search the board as it now stands, unless a nut is still
+    // hidden (the player cannot know what the search would know) or the level is over.
+    void OnBoardSettled(const LevelPlayMgr& board);
+    // One slice of the running search; shows the notice once the search proves no win exists.
+    void Tick();
+
+    bool Searching() const { return search_ != nullptr; }
+    bool Shown() const { return bShown_; }
+    // The longest slice so far, in milliseconds (the benchmark and the log read it).
+    double LongestSliceMs() const { return longestSliceMs_; }
+
+private:
+    void SetShown(bool on);
+
+    std::unique_ptr<levels::SlicedSearch> search_;
+    bool bShown_ = false;
+    bool bReported_ = false;
+    std::string levelKey_;
+    double longestSliceMs_ = 0.0;
+};
