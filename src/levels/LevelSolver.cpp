@@ -249,6 +249,20 @@ class Search {
     }
   }
 
+  // Sizes every table for the whole budget at once, so that no later expansion pays for a rehash or
+  // a copy of the position pool: a sliced search must keep each slice short. Only the hash table is
+  // touched now; the reserved pools are committed page by page as they fill.
+  void Reserve() {
+    const size_t states = static_cast<size_t>(std::min<uint64_t>(maxStates_, UINT32_MAX / 4)) + kMaxSticks * kMaxSticks;
+    size_t slots = table_.size();
+    while (slots < states * 2) slots *= 2;
+    table_.assign(slots, 0);
+    pool_.reserve(states * n_);
+    hashes_.reserve(states);
+    g_.reserve(states);
+    parent_.reserve(states);
+  }
+
   // The smallest priority still queued: with wg = wh = 1, a bound on the fewest moves.
   int OpenBound() const { return static_cast<int>(cur_); }
   uint64_t Explored() const { return explored_; }
@@ -538,6 +552,7 @@ SlicedSearch::SlicedSearch(const LevelBoard& board, const SolveOptions& options)
     return;
   }
   impl_->search = std::make_unique<Search>(impl_->problem, options.maxStates);
+  impl_->search->Reserve();
   if (impl_->search->Start(kAnyWg, kAnyWh)) {
     impl_->status = SolveStatus::Found;
     impl_->done = true;

@@ -18,7 +18,7 @@ public:
     // A frame's share of the search; one expansion's overrun keeps it under 2 ms.
     static constexpr double kSliceMs = 1.8;
     // Positions the search may store before it gives up and says nothing (~130 bytes each).
-    static constexpr uint64_t kMaxStates = 400'000;
+    static constexpr uint64_t kMaxStates = 250'000;
     static constexpr const char* kDesignEvent = "DeadEnd";
 
     DeadEndWatch();
