@@ -7,6 +7,7 @@
 
 #include "GameComponents.h"
 #include "autoplay/AutoPlayer.h"
+#include "playerdata/ProgressCommand.h"
 #include "engine/assets/AssetSystem.h"
 #include "engine/core/Runtime.h"
 #include "engine/audio/Audio.h"
@@ -47,6 +48,19 @@ int main(int argc, char** argv) {
     if (options.help) {
         std::fputs(engine::AppOptions::Usage(), stdout);
         return 0;
+    }
+    if (options.exportProgress || !options.importProgress.empty()) {
+        // Progress codes work on the data folder alone: no window, no game.
+        const std::string dir = options.ResolveDataDir();
+        std::error_code made;
+        std::filesystem::create_directories(dir, made);
+        auto store = made ? nullptr : engine::SqliteStore::Open(dir + "/save.db");
+        if (!store) {
+            std::fprintf(stderr, "spindle: cannot open the saved game in %s\n", dir.c_str());
+            return 1;
+        }
+        return options.exportProgress ? ProgressCommand::Export(*store, stdout, stderr)
+                                      : ProgressCommand::Import(*store, options.importProgress, stdout, stderr);
     }
     if (!options.headless) {
         const char* display = std::getenv("DISPLAY");

@@ -9,7 +9,9 @@ namespace engine {
 const char* AppOptions::Usage() {
     return "usage: spindle [--headless [--frames N] [--autoplay N]] [--data-dir DIR] [--assets DIR]\n"
            "               [--seed N] [--width W --height H] [--screenshot FILE --at-ms T]\n"
-           "               [--ad-seconds S] [--ad-fail RATE] [--language L]\n";
+           "               [--ad-seconds S] [--ad-fail RATE] [--language L]\n"
+           "       spindle --export-progress [--data-dir DIR]\n"
+           "       spindle --import-progress CODE [--data-dir DIR]\n";
 }
 
 bool AppOptions::Parse(const std::vector<std::string>& args, AppOptions& o, std::string& error) {
@@ -72,11 +74,23 @@ bool AppOptions::Parse(const std::vector<std::string>& args, AppOptions& o, std:
         else if (a == "--ad-seconds") ok = bounded("seconds", 0, o.adSeconds);
         else if (a == "--ad-fail") ok = share("a failure rate", o.adFail);
         else if (a == "--language") ok = text("a language code", o.language);
+        else if (a == "--export-progress") o.exportProgress = true;
+        else if (a == "--import-progress") {
+            ok = text("a progress code", o.importProgress);
+            if (ok && o.importProgress.empty()) {
+                error = a + " needs a progress code";
+                ok = false;
+            }
+        }
         else {
             error = "unknown option \"" + a + "\"";
             return false;
         }
         if (!ok) return false;
+    }
+    if (o.exportProgress && !o.importProgress.empty()) {
+        error = "--export-progress and --import-progress cannot be used together";
+        return false;
     }
     return true;
 }

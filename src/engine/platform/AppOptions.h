@@ -22,6 +22,8 @@ struct AppOptions {
     double adFail = 0;  // share of the local ad service's start-ups, loads and shows that fail
     std::string language;
     bool help = false;
+    bool exportProgress = false;  // print the saved progress as a code and exit
+    std::string importProgress;   // a progress code to save in place of the player's record, then exit
 
     // Parses argv; on a bad flag returns false and sets error.
     static bool Parse(const std::vector<std::string>& args, AppOptions& out, std::string& error);

@@ -5,6 +5,7 @@
 #include "engine/core/Runtime.h"
 #include "engine/store/KeyValueStore.h"
 #include "playerdata/NormalDataHandler.h"
+#include "playerdata/ProgressCode.h"
 #include "playerdata/StoredRecord.h"
 
 PlayerLocalDataMgr* PlayerLocalDataMgr::Instance = nullptr;
@@ -63,6 +64,16 @@ void PlayerLocalDataMgr::SavePlayerDataToServer(bool bForce) {
 }
 
 void PlayerLocalDataMgr::ClearPlayerData() { Store().EraseAll(); }
+
+bool PlayerLocalDataMgr::ReplaceRecord(const Msg::PlayerData& record) {
+    SavePlayerDataToDrive();
+    if (!ProgressCode::Replace(Store(), record)) return false;
+    listDataHandler.clear();
+    playerData = record;
+    listDataHandler.push_back(std::make_unique<NormalDataHandler>(playerData));
+    lastSaveToDriveTime = Now();
+    return true;
+}
 
 void PlayerLocalDataMgr::UnInit() {
     // Before Init there is no record in memory: writing the empty one would wipe a saved game

@@ -34,6 +34,9 @@ public:
     // Erases the whole store (the settings cache too); the record in memory is kept and the next
     // write stores it again.
     void ClearPlayerData();
+    // Puts an imported record in place of the one being played: the current one is written first and
+    // kept under "playerData.replaced", then the handlers are made anew on the new record.
+    bool ReplaceRecord(const Msg::PlayerData& record);
     // The teardown write; clears Instance.
     void UnInit();
 

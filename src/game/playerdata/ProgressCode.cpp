@@ -1,0 +1,143 @@
+// Progress codes: framing, checksum, Crockford Base32, and moving a record in and out of the store.
+#include "playerdata/ProgressCode.h"
+
+#include <array>
+#include <vector>
+
+#include "engine/store/KeyValueStore.h"
+#include "playerdata/Base64.h"
+#include "playerdata/PlayerLocalDataMgr.h"
+
+namespace {
+
+constexpr char kAlphabet[] = "0123456789ABCDEFGHJKMNPQRSTVWXYZ";
+constexpr size_t kGroup = 4;
+
+// The IEEE CRC-32 of zip and PNG.
+uint32_t Crc32(std::string_view bytes) {
+    static const std::array<uint32_t, 256> table = [] {
+        std::array<uint32_t, 256> t{};
+        for (uint32_t i = 0; i < 256; ++i) {
+            uint32_t c = i;
+            for (int k = 0; k < 8; ++k) c = (c & 1u) ? 0xEDB88320u ^ (c >> 1) : c >> 1;
+            t[i] = c;
+        }
+        return t;
+    }();
+    uint32_t crc = 0xFFFFFFFFu;
+    for (unsigned char b : bytes) crc = table[(crc ^ b) & 0xFFu] ^ (crc >> 8);
+    return crc ^ 0xFFFFFFFFu;
+}
+
+// -1 for a character that is no part of a code; -2 for one that is only there for reading.
+int SymbolValue(char c) {
+    if (c == '-' || c == ' ') return -2;
+    if (c >= 'a' && c <= 'z') c = char(c - 'a' + 'A');
+    if (c == 'O') return 0;
+    if (c == 'I' || c == 'L') return 1;
+    for (int v = 0; v < 32; ++v)
+        if (kAlphabet[v] == c) return v;
+    return -1;
+}
+
+std::string ToBase32(std::string_view bytes) {
+    std::string out;
+    uint32_t buffer = 0;
+    int bits = 0;
+    for (unsigned char b : bytes) {
+        buffer = (buffer << 8) | b;
+        bits += 8;
+        while (bits >= 5) {
+            out += kAlphabet[(buffer >> (bits - 5)) & 31u];
+            bits -= 5;
+        }
+    }
+    if (bits > 0) out += kAlphabet[(buffer << (5 - bits)) & 31u];
+    return out;
+}
+
+// False for a character outside the alphabet or stray bits after the last whole byte.
+bool FromBase32(std::string_view code, std::string* bytes) {
+    uint32_t buffer = 0;
+    int bits = 0;
+    for (char c : code) {
+        const int v = SymbolValue(c);
+        if (v == -2) continue;
+        if (v < 0) return false;
+        buffer = (buffer << 5) | uint32_t(v);
+        bits += 5;
+        if (bits >= 8) {
+            bytes->push_back(char((buffer >> (bits - 8)) & 0xFFu));
+            bits -= 8;
+        }
+    }
+    return bits < 5 && (buffer & ((1u << bits) - 1u)) == 0;
+}
+
+}  // namespace
+
+std::string ProgressCode::Encode(const Msg::PlayerData& record) { return Frame(kVersion, record.SerializeAsString()); }
+
+std::string ProgressCode::Frame(uint8_t version, std::string_view payload) {
+    std::string framed(1, char(version));
+    framed += payload;
+    const uint32_t crc = Crc32(framed);
+    for (int shift = 24; shift >= 0; shift -= 8) framed += char((crc >> shift) & 0xFFu);
+    const std::string symbols = ToBase32(framed);
+    std::string out;
+    for (size_t i = 0; i < symbols.size(); ++i) {
+        if (i > 0 && i % kGroup == 0) out += '-';
+        out += symbols[i];
+    }
+    return out;
+}
+
+ProgressCode::Refusal ProgressCode::Decode(std::string_view code, Msg::PlayerData* record) {
+    std::string framed;
+    if (!FromBase32(code, &framed) || framed.size() < 5) return Refusal::Damaged;
+    const std::string_view body(framed.data(), framed.size() - 4);
+    uint32_t crc = 0;
+    for (size_t i = framed.size() - 4; i < framed.size(); ++i) crc = (crc << 8) | uint8_t(framed[i]);
+    if (crc != Crc32(body)) return Refusal::Damaged;
+    if (uint8_t(body[0]) != kVersion) return Refusal::OtherVersion;
+    Msg::PlayerData parsed;
+    if (!parsed.ParseFromString(std::string(body.substr(1))) || !parsed.has_normaldata()) return Refusal::NotARecord;
+    *record = std::move(parsed);
+    return Refusal::None;
+}
+
+const char* ProgressCode::Explain(Refusal refusal) {
+    switch (refusal) {
+        case Refusal::None: return "the code is a progress record";
+        case Refusal::Damaged: return "the code is damaged: a character is wrong, missing or extra";
+        case Refusal::OtherVersion: return "the code was made by another version of the game";
+        case Refusal::NotARecord: return "the code holds no progress record";
+    }
+    return "?";
+}
+
+bool ProgressCode::Export(const engine::KeyValueStore& store, std::string* code, std::string* error) {
+    const std::optional<std::string> text = store.Get(PlayerLocalDataMgr::kStoreKey);
+    std::string bytes;
+    Msg::PlayerData record;
+    if (!text || text->empty()) {
+        *error = "no progress has been saved here yet";
+        return false;
+    }
+    if (!Base64::Decode(*text, bytes) || !record.ParseFromString(bytes)) {
+        *error = "the saved progress is damaged and cannot be exported";
+        return false;
+    }
+    if (!record.has_normaldata()) {
+        *error = "no progress has been saved here yet";
+        return false;
+    }
+    *code = Encode(record);
+    return true;
+}
+
+bool ProgressCode::Replace(engine::KeyValueStore& store, const Msg::PlayerData& record) {
+    if (const std::optional<std::string> old = store.Get(PlayerLocalDataMgr::kStoreKey)) store.Set(kReplacedKey, *old);
+    store.Set(PlayerLocalDataMgr::kStoreKey, Base64::Encode(record.SerializeAsString()));
+    return store.Commit();
+}

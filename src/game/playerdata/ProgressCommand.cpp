@@ -1,0 +1,30 @@
+// The progress-code commands of the executable.
+#include "playerdata/ProgressCommand.h"
+
+#include "playerdata/ProgressCode.h"
+
+int ProgressCommand::Export(const engine::KeyValueStore& store, std::FILE* out, std::FILE* err) {
+    std::string code, error;
+    if (!ProgressCode::Export(store, &code, &error)) {
+        std::fprintf(err, "spindle: %s\n", error.c_str());
+        return kFailed;
+    }
+    std::fprintf(out, "%s\n", code.c_str());
+    return kOk;
+}
+
+int ProgressCommand::Import(engine::KeyValueStore& store, const std::string& code, std::FILE* out, std::FILE* err) {
+    Msg::PlayerData record;
+    const ProgressCode::Refusal refusal = ProgressCode::Decode(code, &record);
+    if (refusal != ProgressCode::Refusal::None) {
+        std::fprintf(err, "spindle: progress code refused: %s; nothing was changed\n", ProgressCode::Explain(refusal));
+        return kRefused;
+    }
+    if (!ProgressCode::Replace(store, record)) {
+        std::fprintf(err, "spindle: the progress could not be saved; nothing was changed\n");
+        return kFailed;
+    }
+    std::fprintf(out, "progress imported: level %d, %d gems; the record it replaced is kept under \"%s\"\n",
+                 record.normaldata().currlevelid(), record.normaldata().goldcount(), ProgressCode::kReplacedKey);
+    return kOk;
+}
