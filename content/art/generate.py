@@ -13,6 +13,7 @@ HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, HERE)
 
 import images  # noqa: E402
+import marks  # noqa: E402
 import meshes  # noqa: E402
 import sounds  # noqa: E402
 
@@ -70,6 +71,15 @@ def main():
     write(root, "%s/Materials/HintX.json" % art, material("#ff3b30", [0.5, 0.08, 0.05, 1], lit=False))
     write(root, "%s/Materials/HintY.json" % art, material("#34c759", [0.05, 0.35, 0.1, 1], lit=False))
     write(root, "%s/Materials/HintFull.json" % art, material("#ff9500", [0.45, 0.25, 0.0, 1], lit=False))
+
+    # Colour marks: a symbol per colour (material k over picture k) and a pair of quads per skin.
+    for k in range(1, len(NUT_COLORS) + 1):
+        write(root, "%s/Marks/ColourMark%02d.png" % (art, k), marks.symbol_png(k - 1))
+        write(root, "%s/Materials/ColourMark%02d.json" % (art, k),
+              material([1.0, 1.0, 1.0, 1.0], texture="%s/Marks/ColourMark%02d.png" % (art, k), blend="transparent", lit=False))
+    for k, (rfun, body_h, bevel) in enumerate(meshes.SKIN_SHAPES, start=1):
+        top = meshes.cap_dome_height(marks.INNER) if body_h != meshes.NUT_H else meshes.NUT_H
+        write(root, "%s/Models/ColourMarkSkin%d.obj" % (art, k), marks.mark_mesh(rfun, top, body_h, bevel).obj("ColourMarkSkin%d" % k))
 
     with multiprocessing.Pool() as pool:
         for index, bg, icon in pool.imap(theme_job, enumerate(images.THEMES)):

@@ -173,36 +173,48 @@ def square_nut():
     return extruded_nut(polygon_radius(4, 0.6, math.pi / 4), bevel=0.035)
 
 
-def knurled_nut():
+def knurled_radius(t):
     # Fine straight grooves around a round body.
-    return extruded_nut(lambda t: 0.52 - 0.03 * abs(math.sin(20 * t)) ** 0.5, bevel=0.05, n=160)  # 4 samples a groove
+    return 0.52 - 0.03 * abs(math.sin(20 * t)) ** 0.5
+
+
+def knurled_nut():
+    return extruded_nut(knurled_radius, bevel=0.05, n=160)  # 4 samples a groove
+
+
+def star_radius(t):
+    seg = 2 * math.pi / 5
+    local = abs((t % seg) - seg / 2) / (seg / 2)  # 1 at a point, 0 between points
+    return 0.36 + 0.26 * local ** 1.5
 
 
 def star_nut():
-    def r(t):
-        seg = 2 * math.pi / 5
-        local = abs((t % seg) - seg / 2) / (seg / 2)  # 1 at a point, 0 between points
-        return 0.36 + 0.26 * local ** 1.5
-    return extruded_nut(r, bevel=0.03, n=80)  # a sample on each of the ten corners
+    return extruded_nut(star_radius, bevel=0.03, n=80)  # a sample on each of the ten corners
+
+
+def flower_radius(t):
+    return 0.47 + 0.11 * math.cos(6 * t)
 
 
 def flower_nut():
-    return extruded_nut(lambda t: 0.47 + 0.11 * math.cos(6 * t), bevel=0.05)
+    return extruded_nut(flower_radius, bevel=0.05)
+
+
+def gear_radius(t):
+    teeth = 12
+    phase = (t * teeth / (2 * math.pi)) % 1.0
+    # Flat tooth tops and roots joined by short flanks.
+    if phase < 0.35:
+        return 0.6
+    if phase < 0.5:
+        return 0.6 - 0.12 * (phase - 0.35) / 0.15
+    if phase < 0.85:
+        return 0.48
+    return 0.48 + 0.12 * (phase - 0.85) / 0.15
 
 
 def gear_nut():
-    def r(t):
-        teeth = 12
-        phase = (t * teeth / (2 * math.pi)) % 1.0
-        # Flat tooth tops and roots joined by short flanks.
-        if phase < 0.35:
-            return 0.6
-        if phase < 0.5:
-            return 0.6 - 0.12 * (phase - 0.35) / 0.15
-        if phase < 0.85:
-            return 0.48
-        return 0.48 + 0.12 * (phase - 0.85) / 0.15
-    return extruded_nut(r, bevel=0.025)
+    return extruded_nut(gear_radius, bevel=0.025)
 
 
 def cap_nut():
@@ -229,6 +241,23 @@ def wing_nut():
         m.box((side * 0.52, 0.18, 0.0), (0.32, 0.26, 0.08), rot_z=side * 0.25)
         m.box((side * 0.68, 0.24, 0.0), (0.1, 0.18, 0.08), rot_z=side * 0.25)
     return m
+
+
+CAP_BODY_H = 0.22
+CAP_DOME_R = 0.46
+CAP_DOME_H = 0.14
+
+# Skin k's outline (radius by angle), its straight side's height and bevel; for the colour marks.
+SKIN_SHAPES = [
+    (polygon_radius(6, 0.58), NUT_H, 0.04), (polygon_radius(4, 0.6, math.pi / 4), NUT_H, 0.035),
+    (knurled_radius, NUT_H, 0.05), (polygon_radius(6, 0.56), CAP_BODY_H, 0.03), (lambda t: 0.4, NUT_H, 0.04),
+    (star_radius, NUT_H, 0.03), (flower_radius, NUT_H, 0.05), (gear_radius, NUT_H, 0.025),
+]
+
+
+def cap_dome_height(r):
+    """Height of the cap nut's dome at radius r from the centre."""
+    return CAP_BODY_H + CAP_DOME_H * math.sqrt(max(0.0, 1.0 - (r / CAP_DOME_R) ** 2))
 
 
 # Skin k is NutSkin<k>: hex, square, knurled, cap, wing, star, flower, gear.

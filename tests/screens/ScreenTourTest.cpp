@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <functional>
 #include <map>
+#include <set>
 #include <memory>
 #include <string>
 #include <vector>
@@ -17,6 +18,8 @@
 #include "GameHarness.h"
 #include "LevelPlayingTest.h"
 #include "engine/platform/sdl/SdlBackend.h"
+#include "engine/render/MeshRenderer.h"
+#include "engine/ui/EventSystem.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
 #include "playerdata/NormalDataHandler.h"
@@ -372,4 +375,54 @@ TEST_F(ScreenTour, ShopThemesAndSkinsWithPreviewsAndTheStore) {
     Picture store = Shot("store");
     ExpectDrawn(store, "UIRoot/UIStore/Panel/tfContent/Slot2");
     ExpectDrawn(store, "UIRoot/UIStore/Panel/tfContent/Slot4");
+}
+
+namespace {
+
+// The centre of the colour mark on a nut's front face, on screen.
+glm::vec2 MarkFront(const NutBev& nut) {
+    const glm::vec3 p = nut.transform().Position() + glm::vec3(0.0f, 0.0f, 0.5f);
+    const glm::vec3 s = engine::Camera::Main()->WorldToScreenPoint(p);
+    return glm::vec2(s.x, s.y);
+}
+
+// How far the pixels round a point moved between two pictures, at most.
+float Change(const Picture& a, const Picture& b, glm::vec2 at, int radius) {
+    float most = 0.0f;
+    for (int dy = -radius; dy <= radius; ++dy)
+        for (int dx = -radius; dx <= radius; ++dx) {
+            const glm::vec2 p = at + glm::vec2(dx, dy);
+            most = std::max(most, glm::length(a.At(p) - b.At(p)));
+        }
+    return most;
+}
+
+}  // namespace
+
+TEST_F(ScreenTour, ColourMarksOnTheLargestTwelveColourBoard) {
+    using namespace playing;
+    // The hard stage of level 500: 14 sticks of 6, all twelve colours, the smallest nuts shipped.
+    ASSERT_NO_FATAL_FAILURE(Restart([](Msg::NormalData& d) { d.set_currlevelid(500); }));
+    NormalDataHandler::Instance->CurrNormalLevelIsHard = true;
+    LevelPlayMgr::Instance->LoadLevel(500, true);
+    ASSERT_TRUE(StartLevel(*game));
+    game->Seconds(2.0);
+    const Picture plain = Shot("colour-marks-off");
+
+    ASSERT_TRUE(ClickOn(*game, "btnPause"));
+    ASSERT_TRUE(game->Click("UIRoot/UIPause/Panel/btnColourMarksRow/btnColourMarks"));
+    ASSERT_TRUE(game->Click("UIRoot/UIPause/Panel/btnBack"));
+    game->Seconds(0.5);
+    const Picture marked = Shot("colour-marks");
+    std::set<int32_t> colours;
+    for (auto& stick : LevelPlayMgr::Instance->listStickBev)
+        for (auto& ref : stick->listNutBev) {
+            const NutBev& nut = *ref.Get();
+            const glm::vec2 at = MarkFront(nut);
+            if (engine::EventSystem::ButtonAt(at)) continue;  // under the bottom buttons
+            colours.insert(nut.color);
+            // The symbol (white with a dark rim) stands out of the nut's own colour on its front.
+            EXPECT_GT(Change(plain, marked, at, 2), 0.35f) << "colour " << nut.color << " at " << at.x << "," << at.y;
+        }
+    EXPECT_EQ(colours.size(), 12u);
 }

@@ -52,6 +52,9 @@ public:
     void SetIsEnableMusic(bool v) { SetBool(Msg::EnableMusic, v); }
     bool IsShowJoyStick() const { return GetBool(Msg::ShowJoyStick, true); }
     void SetIsShowJoyStick(bool v) { SetBool(Msg::ShowJoyStick, v); }
+    // A symbol per colour on every nut, for players who cannot tell some colours apart; off until chosen.
+    bool IsShowColourMarks() const { return GetBool(Msg::ShowColourMarks, false); }
+    void SetIsShowColourMarks(bool v) { SetBool(Msg::ShowColourMarks, v); }
     // Shares the ShowJoyStick key: the two are one stored flag.
     bool IsPlayAddStickTip() const { return GetBool(Msg::ShowJoyStick, true); }
     void SetIsPlayAddStickTip(bool v) { SetBool(Msg::ShowJoyStick, v); }

@@ -12,6 +12,7 @@
 #include "engine/platform/Log.h"
 #include "engine/render/Camera.h"
 #include "engine/render/Material.h"
+#include "engine/render/Mesh.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/Texture.h"
 #include "engine/services/AnalyticsService.h"
@@ -110,6 +111,25 @@ void LevelPlayMgr::Load(engine::PropReader& p) {
             colorMatHandles_.push_back(h);
             if (!mat) p.Fail("listColorMat", "no material at \"" + m + "\"");
             listColorMat.push_back(mat);
+        }
+    }
+    if (p.Strings("listColourMarkMat", materials)) {
+        listColourMarkMat.clear();
+        for (const std::string& m : materials) {
+            engine::AssetHandle h = assets.Load<engine::Material>(m);
+            colorMatHandles_.push_back(h);
+            if (!h.As<engine::Material>()) p.Fail("listColourMarkMat", "no material at \"" + m + "\"");
+            listColourMarkMat.push_back(h.As<engine::Material>());
+        }
+    }
+    std::vector<std::string> meshes;
+    if (p.Strings("listColourMarkMesh", meshes)) {
+        listColourMarkMesh.clear();
+        for (const std::string& m : meshes) {
+            engine::AssetHandle h = assets.Load<engine::Mesh>(m);
+            colorMatHandles_.push_back(h);
+            if (!h.As<engine::Mesh>()) p.Fail("listColourMarkMesh", "no mesh at \"" + m + "\"");
+            listColourMarkMesh.push_back(h.As<engine::Mesh>());
         }
     }
     easeCancelPopDown = ReadEase(p, "easeCancelPopDown", easeCancelPopDown);
@@ -552,6 +572,15 @@ void LevelPlayMgr::RefreshNutSkin(int32_t skinId) {
         if (!s) continue;
         for (auto& nut : s->listNutBev)
             if (NutBev* n = nut.Get()) n->RefreshSkin(skinId);
+    }
+}
+
+void LevelPlayMgr::RefreshColourMarks() {
+    for (auto& ref : listStickBev) {
+        StickBev* s = ref.Get();
+        if (!s) continue;
+        for (auto& nut : s->listNutBev)
+            if (NutBev* n = nut.Get()) n->RefreshColourMark();
     }
 }
 

@@ -23,6 +23,7 @@
 namespace engine {
 class Camera;
 class Material;
+class Mesh;
 class MeshRenderer;
 }
 class DeadEndWatch;
@@ -75,6 +76,9 @@ public:
     std::shared_ptr<const engine::TemplateAsset> stickPrefab;
     std::shared_ptr<const engine::TemplateAsset> nutPrefab;
     std::vector<std::shared_ptr<engine::Material>> listColorMat;  // colour k is entry k - 1
+    // Colour marks: the symbol material of colour k is entry k - 1, the quads of skin k entry k - 1.
+    std::vector<std::shared_ptr<engine::Material>> listColourMarkMat;
+    std::vector<std::shared_ptr<engine::Mesh>> listColourMarkMesh;
     std::shared_ptr<engine::Material> matBackGround;  // private: theme changes never touch the shared one
     std::unique_ptr<ResLoader> matBackGroundResLoader;
     ConfigPB::LevelData levelData;
@@ -123,6 +127,8 @@ public:
     void RefreshBGSkin();
     void PreviewBGSkin(int32_t themeId);
     void RefreshNutSkin(int32_t skinId);
+    // Every nut shows or hides its colour mark as the setting now says.
+    void RefreshColourMarks();
 
     // Layout.
     void RefreshStickPos();

@@ -9,10 +9,13 @@
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/ParticleSystem.h"
 #include "playerdata/NormalDataHandler.h"
+#include "playerdata/PlayerLocalCacheMgr.h"
+#include "puzzle/LevelPlayMgr.h"
 
 void NutBev::Load(engine::PropReader& p) {
     p.ObjectRef("modelRoot", modelRoot);
     p.ComponentRef("ps", ps);
+    p.ComponentRef("colourMark", colourMark);
 }
 
 void NutBev::Init(int32_t c, bool bMask) {
@@ -35,6 +38,8 @@ engine::MeshRenderer* NutBev::ShownRenderer() const {
 }
 
 void NutBev::RefreshSkin(int32_t skinId) {
+    skinId_ = skinId;
+    RefreshColourMark();
     engine::GameObject* root = modelRoot.Get();
     if (!root) return;
     for (size_t k = 0; k < root->ChildCount(); ++k) root->Child(k)->SetActive(false);
@@ -68,6 +73,7 @@ void NutBev::RefreshSkin(int32_t skinId) {
 void NutBev::ClearMask() {
     if (!bMasking) return;
     bMasking = false;
+    RefreshColourMark();
     engine::StartTask(gameObject(), IeClearMask());
 }
 
@@ -89,6 +95,22 @@ engine::Task NutBev::IeClearMask() {
         mat->SetColor(engine::Material::kEmission, emissionColor * t);
         co_await engine::NextFrame();
     }
+}
+
+void NutBev::RefreshColourMark() {
+    engine::MeshRenderer* mark = colourMark.Get();
+    if (!mark) return;
+    const LevelPlayMgr* board = LevelPlayMgr::Instance;
+    const PlayerLocalCacheMgr* cache = PlayerLocalCacheMgr::instance;
+    const bool wanted = board && cache && cache->IsShowColourMarks() && !bMasking;
+    const bool known = board && color >= 1 && size_t(color) <= board->listColourMarkMat.size() && skinId_ >= 1 &&
+                       size_t(skinId_) <= board->listColourMarkMesh.size();
+    if (wanted && known) {
+        // Shared per colour and per skin, so that marks draw in batches like the nuts themselves.
+        mark->SetSharedMaterial(board->listColourMarkMat[size_t(color - 1)]);
+        mark->mesh = board->listColourMarkMesh[size_t(skinId_ - 1)];
+    }
+    mark->gameObject()->SetActive(wanted && known);
 }
 
 void NutBev::PlayDownEffect() {

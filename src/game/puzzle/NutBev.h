@@ -33,12 +33,16 @@ public:
     engine::Ref<engine::ParticleSystem> ps;  // landing effect
     std::shared_ptr<engine::Material> mat;   // the colour's shared material; a private copy while hidden
     engine::Tween tweener;               // the last lift or drop back
+    engine::Ref<engine::MeshRenderer> colourMark;  // the colour's symbol, shown when the player asks for it
 
     void Init(int32_t color, bool bMask);
     void RefreshSkin(int32_t skinId);
     void ClearMask();
     engine::Task IeClearMask();
     void PlayDownEffect();
+    // Shows the symbol of the nut's colour on the quads of its skin when colour marks are on and the
+    // colour is not hidden; hides it otherwise.
+    void RefreshColourMark();
     // The skin model now shown, or null.
     engine::GameObject* ShownSkin() const;
     engine::MeshRenderer* ShownRenderer() const;
@@ -47,4 +51,5 @@ public:
 
 private:
     bool bOwnColorsSaved_ = false;
+    int32_t skinId_ = 0;  // the skin last asked for
 };

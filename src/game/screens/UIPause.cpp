@@ -1,18 +1,48 @@
 // Pause screen.
 #include "screens/UIPause.h"
 
+#include "config/DTLocalization.h"
 #include "engine/core/GameObject.h"
+#include "engine/platform/Clipboard.h"
+#include "engine/platform/Log.h"
+#include "engine/ui/Text.h"
 #include "engine/core/PropReader.h"
 #include "engine/ui/Button.h"
 #include "framework/GpEvtSystem.h"
 #include "playerdata/NormalDataHandler.h"
 #include "playerdata/PlayerLocalCacheMgr.h"
+#include "playerdata/PlayerLocalDataMgr.h"
+#include "playerdata/ProgressCode.h"
 #include "puzzle/LevelPlayMgr.h"
 #include "screens/UIGuide.h"
 #include "screens/UILevelPlaying.h"
 #include "screens/UIMain.h"
 #include "ui/ScreenWidgets.h"
 #include "ui/UIMgr.h"
+
+namespace {
+
+// A text of the pause screen in the player's language; "" for no key or no row.
+std::string Localized(const char* key) {
+    if (!key || !DTLocalization::Instance) return "";
+    return DTLocalization::Instance->GetString(DTLocalization::LocalizationModuleType::Uihall, key);
+}
+
+// The asset's own wording stays when the table has no row for the key.
+void SetLocalized(const engine::Ref<engine::Text>& ref, const char* key) {
+    engine::Text* t = ref.Get();
+    if (!t) return;
+    const std::string text = Localized(key);
+    if (!text.empty()) t->text = text;
+}
+
+void SetLocalizedLabel(const engine::Ref<engine::Button>& ref, const char* key) {
+    engine::Button* b = ref.Get();
+    if (engine::Text* label = b ? b->gameObject()->GetComponentInChildren<engine::Text>(true) : nullptr)
+        SetLocalized(engine::Ref<engine::Text>(label), key);
+}
+
+}  // namespace
 
 void UIPause::Load(engine::PropReader& p) {
     UIBase::Load(p);
@@ -21,6 +51,17 @@ void UIPause::Load(engine::PropReader& p) {
     p.ComponentRef("btnHome", btnHome);
     p.ComponentRef("btnRetry", btnRetry);
     p.ComponentRef("btnBack", btnBack);
+    p.ComponentRef("btnColourMarks", btnColourMarks);
+    p.ComponentRef("tColourMarks", tColourMarks);
+    p.ComponentRef("tProgressTitle", tProgressTitle);
+    p.ComponentRef("tProgressCode", tProgressCode);
+    p.ComponentRef("btnCopyCode", btnCopyCode);
+    p.ComponentRef("btnPasteCode", btnPasteCode);
+    p.ComponentRef("tProgressStatus", tProgressStatus);
+    p.ObjectRef("PopupPasteCode", PopupPasteCode);
+    p.ComponentRef("tPasteCodeInfo", tPasteCodeInfo);
+    p.ComponentRef("btnLoadCode", btnLoadCode);
+    p.ComponentRef("btnCancelCode", btnCancelCode);
 }
 
 void UIPause::OnInit() {
@@ -39,8 +80,31 @@ void UIPause::OnInit() {
     });
     BindClick(btnHome, "btnHome", [] { UIMgr::Instance->CloseUI<UIPause>(false); });
     BindClick(btnRetry, "btnRetry", &UIPause::OnClickRetry);
+    BindClick(btnColourMarks, "btnColourMarks", [self] {
+        PlayerLocalCacheMgr* cache = PlayerLocalCacheMgr::instance;
+        cache->SetIsShowColourMarks(!cache->IsShowColourMarks());
+        LevelPlayMgr::Instance->RefreshColourMarks();
+        if (UIPause* me = self.Get()) me->RefreshBtnColourMarks();
+    });
+    BindClick(btnCopyCode, "btnCopyCode", &UIPause::OnClickCopyCode);
+    BindClick(btnPasteCode, "btnPasteCode", &UIPause::OnClickPasteCode);
+    BindClick(btnLoadCode, "btnLoadCode", &UIPause::OnClickLoadCode);
+    BindClick(btnCancelCode, "btnCancelCode", [self] {
+        UIPause* me = self.Get();
+        if (!me) return;
+        me->pastedRecord.reset();
+        ScreenWidgets::SetShown(me->PopupPasteCode, false);
+    });
+    SetLocalized(tColourMarks, "ColourMarks");
+    SetLocalized(tProgressTitle, "ProgressCode");
+    SetLocalizedLabel(btnCopyCode, "Copy");
+    SetLocalizedLabel(btnPasteCode, "PasteCode");
+    SetLocalizedLabel(btnLoadCode, "Load");
+    SetLocalizedLabel(btnCancelCode, "Cancel");
     RefreshBtnSound();
     RefreshBtnHaptic();
+    RefreshBtnColourMarks();
+    RefreshProgressCode();
 }
 
 void UIPause::OnOpen(const void* userData) {
@@ -57,6 +121,56 @@ void UIPause::OnClose(bool bRecycle) {
 void UIPause::RefreshBtnSound() { ScreenWidgets::ShowOnOff(btnSound, PlayerLocalCacheMgr::instance->IsEnableSound()); }
 
 void UIPause::RefreshBtnHaptic() { ScreenWidgets::ShowOnOff(btnHaptic, PlayerLocalCacheMgr::instance->IsEnableShake()); }
+
+void UIPause::RefreshBtnColourMarks() { ScreenWidgets::ShowOnOff(btnColourMarks, PlayerLocalCacheMgr::instance->IsShowColourMarks()); }
+
+void UIPause::RefreshProgressCode() {
+    if (engine::Text* t = tProgressCode.Get()) t->text = ProgressCode::Encode(PlayerLocalDataMgr::Instance->playerData);
+}
+
+void UIPause::ShowStatus(const char* key) {
+    if (engine::Text* t = tProgressStatus.Get()) t->text = Localized(key);
+}
+
+void UIPause::OnClickCopyCode() {
+    RefreshProgressCode();
+    const bool copied = engine::Clipboard::Current().SetText(ProgressCode::Encode(PlayerLocalDataMgr::Instance->playerData));
+    if (copied) ShowStatus("Copied");
+}
+
+void UIPause::OnClickPasteCode() {
+    Msg::PlayerData record;
+    const ProgressCode::Refusal refusal = ProgressCode::Decode(engine::Clipboard::Current().GetText(), &record);
+    if (refusal != ProgressCode::Refusal::None) {
+        engine::Log::Info(std::string("UIPause: pasted progress code refused: ") + ProgressCode::Explain(refusal));
+        ShowStatus("ProgressCodeBad");
+        return;
+    }
+    ShowStatus(nullptr);
+    if (engine::Text* t = tPasteCodeInfo.Get())
+        t->text = DTLocalization::Format(Localized("ProgressCodeLoad"),
+                                         {std::to_string(record.normaldata().currlevelid()),
+                                          std::to_string(record.normaldata().goldcount())});
+    pastedRecord = std::move(record);
+    ScreenWidgets::SetShown(PopupPasteCode, true);
+}
+
+void UIPause::OnClickLoadCode() {
+    if (!pastedRecord) return;
+    const Msg::PlayerData record = std::move(*pastedRecord);
+    pastedRecord.reset();
+    if (!PlayerLocalDataMgr::Instance->ReplaceRecord(record)) {
+        ShowStatus("ProgressCodeBad");
+        return;
+    }
+    UIMgr* ui = UIMgr::Instance;
+    if (ui->FindUI<UIGuide>()) ui->CloseUI<UIGuide>(false);
+    ui->CloseUI<UIPause>(false);
+    ui->CloseUI<UILevelPlaying>(false);
+    ui->OpenUI<UIMain>(nullptr);
+    // The pasted progress's background and level, as on a start-up.
+    LevelPlayMgr::Instance->Init();
+}
 
 void UIPause::OnClickRetry() {
     UIMgr* ui = UIMgr::Instance;

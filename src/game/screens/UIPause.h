@@ -1,7 +1,12 @@
-// The pause screen: sound and vibration switches, resume, and abandoning the level.
+// The pause screen: sound, vibration and colour-mark switches, the progress code (copy it, or paste
+// one and confirm), resume, and abandoning the level.
 #pragma once
 
 #include <cstdint>
+#include <optional>
+#include <string>
+
+#include "PlayerData.pb.h"
 
 #include "engine/core/Object.h"
 #include "framework/IEventHandle.h"
@@ -9,6 +14,8 @@
 
 namespace engine {
 class Button;
+class GameObject;
+class Text;
 }
 
 class UIPause : public UIBase, public IEventHandle {
@@ -18,6 +25,17 @@ public:
     engine::Ref<engine::Button> btnHome;
     engine::Ref<engine::Button> btnRetry;
     engine::Ref<engine::Button> btnBack;
+    engine::Ref<engine::Button> btnColourMarks;  // child 0 "on", child 1 "off", like the sound switch
+    engine::Ref<engine::Text> tColourMarks;
+    engine::Ref<engine::Text> tProgressTitle;
+    engine::Ref<engine::Text> tProgressCode;
+    engine::Ref<engine::Button> btnCopyCode;
+    engine::Ref<engine::Button> btnPasteCode;
+    engine::Ref<engine::Text> tProgressStatus;
+    engine::Ref<engine::GameObject> PopupPasteCode;
+    engine::Ref<engine::Text> tPasteCodeInfo;
+    engine::Ref<engine::Button> btnLoadCode;
+    engine::Ref<engine::Button> btnCancelCode;
 
     int32_t EventHandlerIndex() const override { return eventHandlerIndex; }
     void SetEventHandlerIndex(int32_t v) override { eventHandlerIndex = v; }
@@ -29,9 +47,19 @@ public:
 
     void RefreshBtnSound();
     void RefreshBtnHaptic();
+    void RefreshBtnColourMarks();
+    // The code of the progress as it is now.
+    void RefreshProgressCode();
+    void OnClickCopyCode();
+    // Reads the clipboard: a good code is shown (level, gems) for the player to confirm.
+    void OnClickPasteCode();
+    // Plays on from the pasted progress, from the main screen.
+    void OnClickLoadCode();
     // Back to the main screen with the current normal level at its first stage.
     void OnClickRetry();
 
 private:
+    void ShowStatus(const char* key);
     int32_t eventHandlerIndex = 0;
+    std::optional<Msg::PlayerData> pastedRecord;
 };

@@ -66,6 +66,8 @@ std::unique_ptr<SdlBackend> SdlBackend::Create(Runtime& rt, const SdlOptions& o)
         return nullptr;
     }
     b->runtime_ = &rt;
+    b->clipboard_ = std::make_unique<SdlClipboard>();
+    Clipboard::SetCurrent(b->clipboard_.get());
     b->UpdateSize(rt);
     rt.SetBackend(b.get());
     Log::Info("window " + std::to_string(b->drawW_) + "x" + std::to_string(b->drawH_) + ", " +
@@ -74,6 +76,7 @@ std::unique_ptr<SdlBackend> SdlBackend::Create(Runtime& rt, const SdlOptions& o)
 }
 
 SdlBackend::~SdlBackend() {
+    if (clipboard_ && &Clipboard::Current() == clipboard_.get()) Clipboard::SetCurrent(nullptr);
     if (runtime_ && runtime_->GetBackend() == this) runtime_->SetBackend(nullptr);
     renderer_.reset();
     if (context_) SDL_GL_DeleteContext(static_cast<SDL_GLContext>(context_));

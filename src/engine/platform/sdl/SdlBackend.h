@@ -6,6 +6,7 @@
 #include <string>
 
 #include "engine/core/Runtime.h"
+#include "engine/platform/sdl/SdlClipboard.h"
 
 namespace engine {
 
@@ -53,6 +54,7 @@ private:
     void* window_ = nullptr;   // SDL_Window
     void* context_ = nullptr;  // SDL_GLContext
     std::unique_ptr<GlRenderer> renderer_;
+    std::unique_ptr<SdlClipboard> clipboard_;  // the process's clipboard while the window is open
     Runtime* runtime_ = nullptr;
     int winW_ = 0, winH_ = 0, drawW_ = 0, drawH_ = 0;
     bool quit_ = false;
