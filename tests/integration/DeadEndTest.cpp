@@ -14,44 +14,6 @@ using namespace playing;
 
 namespace {
 
-// A run of moves from the start to a board that is lost yet still has moves, from which two more
-// moves leave it stuck: the notice must come before the player runs out of moves.
-struct DeadEndRoute {
-    std::vector<levels::Move> toLost;
-    levels::Move second, third;
-};
-
-std::optional<DeadEndRoute> FindDeadEnd(const levels::LevelBoard& start) {
-    std::map<std::string, std::pair<std::string, levels::Move>> parent{{start.ToString(), {"", {}}}};
-    std::deque<levels::LevelBoard> queue{start};
-    while (!queue.empty() && parent.size() < 20000) {
-        const levels::LevelBoard b = queue.front();
-        queue.pop_front();
-        if (!b.IsWon() && b.CanContinue() && levels::SolveAny(b).status == levels::SolveStatus::Unsolvable) {
-            for (const levels::Move& m1 : b.LegalMoves()) {
-                levels::LevelBoard c = b;
-                c.Apply(m1.from, m1.to);
-                if (!c.CanContinue()) continue;
-                for (const levels::Move& m2 : c.LegalMoves()) {
-                    levels::LevelBoard d = c;
-                    d.Apply(m2.from, m2.to);
-                    if (d.CanContinue()) continue;
-                    DeadEndRoute route{{}, m1, m2};
-                    for (std::string k = b.ToString(); !parent[k].first.empty(); k = parent[k].first)
-                        route.toLost.insert(route.toLost.begin(), parent[k].second);
-                    return route;
-                }
-            }
-        }
-        for (const levels::Move& m : b.LegalMoves()) {
-            levels::LevelBoard next = b;
-            if (next.Apply(m.from, m.to) == 0) continue;
-            if (parent.emplace(next.ToString(), std::make_pair(b.ToString(), m)).second) queue.push_back(next);
-        }
-    }
-    return std::nullopt;
-}
-
 // Lets the search finish its slices after a move has landed.
 void LetSearchEnd(GameHarness& game) {
     game.Frames(2);

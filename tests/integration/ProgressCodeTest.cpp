@@ -4,6 +4,9 @@
 
 #include "AutoplayChild.h"
 #include "GameHarness.h"
+#include "LevelPlayingTest.h"
+#include "engine/platform/Clipboard.h"
+#include "screens/UIPause.h"
 #include "engine/store/SqliteStore.h"
 #include "playerdata/NormalDataHandler.h"
 #include "playerdata/PlayerLocalDataMgr.h"
@@ -86,4 +89,60 @@ TEST(ProgressCodeCommand, MovesALevelSevenPlayerToAFreshDataFolder) {
     }
     std::filesystem::remove_all(playerDir);
     std::filesystem::remove_all(otherDir);
+}
+
+TEST(ProgressCodeScreen, CopiesTheCodeAndLoadsAPastedOneOnlyAfterTheLevelAndGemsAreConfirmed) {
+    using namespace playing;
+    Booted game(SavedGame{.level = 5, .gold = 20});
+    ASSERT_TRUE(StartLevel(*game));
+    ASSERT_TRUE(ClickOn(*game, "btnPause"));
+    const std::string pause = "UIRoot/UIPause/";
+    auto text = [&](const std::string& path) {
+        engine::GameObject* g = game->rt().Find(pause + path);
+        engine::Text* t = g ? g->GetComponent<engine::Text>() : nullptr;
+        return t ? t->text : std::string("<none>");
+    };
+    auto PopupShown = [] {
+        UIPause* screen = UIMgr::Instance->FindUI<UIPause>();
+        return screen && screen->PopupPasteCode && screen->PopupPasteCode->ActiveInHierarchy();
+    };
+    const std::string own = ProgressCode::Encode(PlayerLocalDataMgr::Instance->playerData);
+    EXPECT_EQ(text("Panel/ProgressCodeSection/tProgressCode/Code"), own);
+    ASSERT_TRUE(game->Click(pause + "Panel/ProgressCodeSection/btnCopyCode"));
+    EXPECT_EQ(engine::Clipboard::Current().GetText(), own);
+    EXPECT_EQ(text("Panel/ProgressCodeSection/tProgressStatus"), "Copied");
+
+    // Another player's level 7, pasted with one character wrong, is refused and nothing opens.
+    Msg::PlayerData other = PlayerLocalDataMgr::Instance->playerData;
+    other.mutable_normaldata()->set_currlevelid(7);
+    other.mutable_normaldata()->set_goldcount(345);
+    const std::string code = ProgressCode::Encode(other);
+    std::string mistyped = code;
+    mistyped[1] = mistyped[1] == 'A' ? 'B' : 'A';
+    engine::Clipboard::Current().SetText(mistyped);
+    ASSERT_TRUE(game->Click(pause + "Panel/ProgressCodeSection/btnPasteCode"));
+    EXPECT_EQ(text("Panel/ProgressCodeSection/tProgressStatus"), "That is not a progress code this game can read");
+    EXPECT_FALSE(PopupShown());
+
+    // The right code asks first; cancelling changes nothing.
+    engine::Clipboard::Current().SetText(code);
+    ASSERT_TRUE(game->Click(pause + "Panel/ProgressCodeSection/btnPasteCode"));
+    ASSERT_TRUE(PopupShown());
+    EXPECT_EQ(text("PopupPasteCode/Panel/tPasteCodeInfo"), "Load level 7 with 345 gems? This replaces your progress here.");
+    ASSERT_TRUE(game->Click(pause + "PopupPasteCode/Panel/btnCancelCode"));
+    EXPECT_FALSE(PopupShown());
+    EXPECT_EQ(NormalDataHandler::Instance->CurrNormalLevelId(), 5);
+
+    // Confirmed, the game goes back to the main screen on level 7 with the old record kept.
+    const std::string before = *game->rt().Store().Get(PlayerLocalDataMgr::kStoreKey);
+    ASSERT_TRUE(game->Click(pause + "Panel/ProgressCodeSection/btnPasteCode"));
+    ASSERT_TRUE(game->Click(pause + "PopupPasteCode/Panel/btnLoadCode"));
+    EXPECT_TRUE(UIMgr::Instance->IsShow("UIMain"));
+    EXPECT_FALSE(UIMgr::Instance->IsShow("UIPause"));
+    EXPECT_FALSE(UIMgr::Instance->IsShow("UILevelPlaying"));
+    EXPECT_EQ(NormalDataHandler::Instance->CurrNormalLevelId(), 7);
+    EXPECT_EQ(NormalDataHandler::Instance->GoldCount(), 345);
+    EXPECT_EQ(game->rt().Store().Get(ProgressCode::kReplacedKey), before);
+    ASSERT_TRUE(StartLevel(*game));
+    EXPECT_EQ(TextOf(*game, "tLevel"), "LEVEL 7");
 }

@@ -426,3 +426,23 @@ TEST_F(ScreenTour, ColourMarksOnTheLargestTwelveColourBoard) {
         }
     EXPECT_EQ(colours.size(), 12u);
 }
+
+TEST_F(ScreenTour, DeadEndNotice) {
+    using namespace playing;
+    // Level 13 can be lost in three moves while moves are still left.
+    ASSERT_NO_FATAL_FAILURE(Restart([](Msg::NormalData& d) {
+        d.set_currlevelid(13);
+        d.set_propundocount(3);
+        d.set_propaddrowcount(3);
+    }));
+    ASSERT_TRUE(StartLevel(*game));
+    LevelPlayMgr* m = LevelPlayMgr::Instance;
+    const auto route = FindDeadEnd(levels::LevelBoard::FromLevel(m->levelData, m->levelHeight));
+    ASSERT_TRUE(route.has_value());
+    for (const levels::Move& mv : route->toLost) Move(*game, mv.from, mv.to);
+    ASSERT_TRUE(game->StepUntil([&] { return Shown(*game, "tfDeadEnd"); }, 3.0));
+    game->Seconds(0.4);  // the props halfway through a beat
+    Picture notice = Shot("dead-end");
+    ExpectDrawn(notice, "UIRoot/UILevelPlaying/Panel/tfDeadEnd");
+    ExpectDrawn(notice, "UIRoot/UILevelPlaying/Panel/btnRollBack");
+}

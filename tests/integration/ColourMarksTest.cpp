@@ -1,0 +1,110 @@
+// The colour-mark switch as a player uses it: turned on from the pause screen, kept across a
+// restart, never on a nut whose colour is still hidden, and carried by the shop's skin previews.
+#include "LevelPlayingTest.h"
+
+#include "engine/render/MeshRenderer.h"
+#include "playerdata/PlayerLocalCacheMgr.h"
+#include "puzzle/NutBev.h"
+
+using namespace playing;
+
+namespace {
+
+constexpr const char* kSwitch = "UIRoot/UIPause/Panel/btnColourMarksRow/btnColourMarks";
+
+bool MarkShown(const NutBev& nut) {
+    const engine::MeshRenderer* mark = nut.colourMark.Get();
+    return mark && mark->gameObject()->ActiveInHierarchy();
+}
+
+// Every nut on the board wears its mark exactly when its colour is known; returns how many are hidden.
+int ExpectMarksOnKnownColours(bool on) {
+    int hidden = 0;
+    LevelPlayMgr* board = LevelPlayMgr::Instance;
+    for (auto& stick : board->listStickBev)
+        for (auto& ref : stick->listNutBev) {
+            const NutBev& nut = *ref.Get();
+            hidden += nut.bMasking;
+            EXPECT_EQ(MarkShown(nut), on && !nut.bMasking) << "colour " << nut.color;
+            if (MarkShown(nut)) {
+                EXPECT_EQ(nut.colourMark->SharedMaterial(), board->listColourMarkMat[size_t(nut.color - 1)]);
+            }
+        }
+    return hidden;
+}
+
+}  // namespace
+
+TEST(ColourMarks, SwitchTurnsMarksOnKeepsThemAcrossARestartAndLeavesHiddenNutsBare) {
+    // Level 8 hides its colours until each nut first reaches the top.
+    const std::filesystem::path dir = GameHarness::FreshDir();
+    {
+        Booted game(SavedGame{.level = 8});
+        ASSERT_TRUE(StartLevel(*game));
+        EXPECT_FALSE(PlayerLocalCacheMgr::instance->IsShowColourMarks());  // off on a fresh install
+        ExpectMarksOnKnownColours(false);
+
+        ASSERT_TRUE(ClickOn(*game, "btnPause"));
+        engine::GameObject* sw = game->rt().Find(kSwitch);
+        ASSERT_NE(sw, nullptr);
+        EXPECT_FALSE(sw->Child(0)->ActiveSelf());
+        ASSERT_TRUE(game->Click(kSwitch));
+        EXPECT_TRUE(sw->Child(0)->ActiveSelf());
+        EXPECT_FALSE(sw->Child(1)->ActiveSelf());
+        EXPECT_TRUE(PlayerLocalCacheMgr::instance->IsShowColourMarks());
+        ASSERT_TRUE(game->Click("UIRoot/UIPause/Panel/btnBack"));
+        const int hidden = ExpectMarksOnKnownColours(true);
+        ASSERT_GT(hidden, 0);
+
+        // A move uncovers the nut under the one that left: it gets its mark with its colour.
+        const levels::SolveResult plan = Plan();
+        ASSERT_FALSE(plan.moves.empty());
+        StickBev* from = LevelPlayMgr::Instance->StickAt(plan.moves[0].from);
+        ASSERT_GE(from->listNutBev.size(), 2u);
+        NutBev* below = from->listNutBev[from->listNutBev.size() - 1 - size_t(from->topColorCount())].Get();
+        ASSERT_TRUE(below->bMasking);
+        Move(*game, plan.moves[0].from, plan.moves[0].to);
+        EXPECT_FALSE(below->bMasking);
+        EXPECT_TRUE(MarkShown(*below));
+        EXPECT_LT(ExpectMarksOnKnownColours(true), hidden);
+        game->Seconds(0.5);  // the settings cache writes within 0.1 s
+        game->Quit();
+        std::filesystem::copy(game->DataDir(), dir, std::filesystem::copy_options::recursive);
+    }
+    {
+        GameHarness again(dir);
+        ASSERT_TRUE(again.BootToMainScreen());
+        EXPECT_TRUE(PlayerLocalCacheMgr::instance->IsShowColourMarks());
+        ASSERT_TRUE(StartLevel(again));
+        EXPECT_GT(ExpectMarksOnKnownColours(true), 0);
+
+        // Turned off again, every mark goes at once.
+        ASSERT_TRUE(ClickOn(again, "btnPause"));
+        ASSERT_TRUE(again.Click(kSwitch));
+        ASSERT_TRUE(again.Click("UIRoot/UIPause/Panel/btnBack"));
+        ExpectMarksOnKnownColours(false);
+    }
+    std::filesystem::remove_all(dir);
+}
+
+TEST(ColourMarks, ShopSkinPreviewWearsTheMarksOfThePreviewedSkin) {
+    GameHarness game;
+    ASSERT_TRUE(game.BootToMainScreen());
+    PlayerLocalCacheMgr::instance->SetIsShowColourMarks(true);
+    LevelPlayMgr::Instance->RefreshColourMarks();
+    const int32_t skin = NormalDataHandler::Instance->CurrSelectNutId() == 2 ? 3 : 2;
+    ASSERT_TRUE(game.Click("UIRoot/UIMain/Panel/btnCustomize"));
+    ASSERT_TRUE(game.Click("UIRoot/UIShop/Panel/btnSkin"));
+    const std::string entry = "UIRoot/UIShop/Panel/tfSkin/Grid/Skin_" + std::to_string(skin);
+    ASSERT_TRUE(game.Click(entry));
+    ASSERT_TRUE(game.Click(entry));  // the second tap previews it on the board
+    LevelPlayMgr* board = LevelPlayMgr::Instance;
+    int nuts = 0;
+    for (auto& stick : board->listStickBev)
+        for (auto& ref : stick->listNutBev) {
+            ++nuts;
+            EXPECT_TRUE(MarkShown(*ref.Get()));
+            EXPECT_EQ(ref->colourMark->mesh, board->listColourMarkMesh[size_t(skin - 1)]);
+        }
+    EXPECT_GT(nuts, 0);
+}
