@@ -50,6 +50,22 @@ engine::Ease ReadEase(engine::PropReader& p, const std::string& key, engine::Eas
     return current;
 }
 
+// Every address of a list setting, loaded and held for the board's life; a missing one fails the setting.
+template <class T>
+void LoadAssetList(engine::PropReader& p, const char* key, const char* kind, std::vector<std::shared_ptr<T>>& out,
+                   std::vector<engine::AssetHandle>& handles) {
+    std::vector<std::string> addresses;
+    if (!p.Strings(key, addresses)) return;
+    auto& assets = engine::Runtime::Current().Assets();
+    out.clear();
+    for (const std::string& address : addresses) {
+        engine::AssetHandle h = assets.Load<T>(address);
+        handles.push_back(h);
+        if (!h.As<T>()) p.Fail(key, std::string("no ") + kind + " at \"" + address + "\"");
+        out.push_back(h.As<T>());
+    }
+}
+
 }  // namespace
 
 LevelPlayMgr::LevelWinEvent* LevelPlayMgr::LevelWinEvent::Create(bool bIsNormalLevel, int32_t normalLevelId,
@@ -102,36 +118,9 @@ void LevelPlayMgr::Load(engine::PropReader& p) {
         nutPrefab = assets.LoadTemplate(address);
         if (!nutPrefab) p.Fail("nutPrefab", "no template at \"" + address + "\"");
     }
-    std::vector<std::string> materials;
-    if (p.Strings("listColorMat", materials)) {
-        listColorMat.clear();
-        for (const std::string& m : materials) {
-            engine::AssetHandle h = assets.Load<engine::Material>(m);
-            auto mat = h.As<engine::Material>();
-            colorMatHandles_.push_back(h);
-            if (!mat) p.Fail("listColorMat", "no material at \"" + m + "\"");
-            listColorMat.push_back(mat);
-        }
-    }
-    if (p.Strings("listColourMarkMat", materials)) {
-        listColourMarkMat.clear();
-        for (const std::string& m : materials) {
-            engine::AssetHandle h = assets.Load<engine::Material>(m);
-            colorMatHandles_.push_back(h);
-            if (!h.As<engine::Material>()) p.Fail("listColourMarkMat", "no material at \"" + m + "\"");
-            listColourMarkMat.push_back(h.As<engine::Material>());
-        }
-    }
-    std::vector<std::string> meshes;
-    if (p.Strings("listColourMarkMesh", meshes)) {
-        listColourMarkMesh.clear();
-        for (const std::string& m : meshes) {
-            engine::AssetHandle h = assets.Load<engine::Mesh>(m);
-            colorMatHandles_.push_back(h);
-            if (!h.As<engine::Mesh>()) p.Fail("listColourMarkMesh", "no mesh at \"" + m + "\"");
-            listColourMarkMesh.push_back(h.As<engine::Mesh>());
-        }
-    }
+    LoadAssetList(p, "listColorMat", "material", listColorMat, colorMatHandles_);
+    LoadAssetList(p, "listColourMarkMat", "material", listColourMarkMat, colorMatHandles_);
+    LoadAssetList(p, "listColourMarkMesh", "mesh", listColourMarkMesh, colorMatHandles_);
     easeCancelPopDown = ReadEase(p, "easeCancelPopDown", easeCancelPopDown);
     easeDownMove = ReadEase(p, "easeDownMove", easeDownMove);
     easeXZMove = ReadEase(p, "easeXZMove", easeXZMove);
