@@ -164,6 +164,13 @@ class MarkMesh(meshes.MeshOut):
 
 
 COLUMNS = 16  # the front mark follows the side in this many strips
+BRIDGE = 0.07  # half the width of a gap the front mark spans rather than dips into (gear teeth)
+
+
+def _front_envelope(outline, x):
+    """The side's front as the mark lies on it: the nearest of the side within BRIDGE of `x`, so the
+    mark bends with a star's faces but spans a gear's teeth, and never sinks into the nut."""
+    return max(z for z in (_front_z(outline, x + BRIDGE * (k - 4) / 4) for k in range(9)) if z is not None)
 
 
 def mark_mesh(rfun, top_y, body_h=meshes.NUT_H, bevel=0.04):
@@ -178,8 +185,8 @@ def mark_mesh(rfun, top_y, body_h=meshes.NUT_H, bevel=0.04):
     for c in range(COLUMNS):
         xa = -h + side * c / COLUMNS
         xb = -h + side * (c + 1) / COLUMNS
-        za = _front_z(outline, xa) + FRONT_LIFT
-        zb = _front_z(outline, xb) + FRONT_LIFT
+        za = _front_envelope(outline, xa) + FRONT_LIFT
+        zb = _front_envelope(outline, xb) + FRONT_LIFT
         base = len(m.v)
         m.v.extend([(xa, y0, za), (xb, y0, zb), (xb, y1, zb), (xa, y1, za)])
         m.n.extend([(0.0, 0.0, 1.0)] * 4)
