@@ -59,6 +59,7 @@ void UIPause::Load(engine::PropReader& p) {
     p.ComponentRef("btnPasteCode", btnPasteCode);
     p.ComponentRef("tProgressStatus", tProgressStatus);
     p.ObjectRef("PopupPasteCode", PopupPasteCode);
+    p.ComponentRef("tPasteCodeTitle", tPasteCodeTitle);
     p.ComponentRef("tPasteCodeInfo", tPasteCodeInfo);
     p.ComponentRef("btnLoadCode", btnLoadCode);
     p.ComponentRef("btnCancelCode", btnCancelCode);
@@ -97,6 +98,7 @@ void UIPause::OnInit() {
     });
     SetLocalized(tColourMarks, "ColourMarks");
     SetLocalized(tProgressTitle, "ProgressCode");
+    SetLocalized(tPasteCodeTitle, "ProgressCode");
     SetLocalizedLabel(btnCopyCode, "Copy");
     SetLocalizedLabel(btnPasteCode, "PasteCode");
     SetLocalizedLabel(btnLoadCode, "Load");

@@ -33,6 +33,7 @@ public:
     engine::Ref<engine::Button> btnPasteCode;
     engine::Ref<engine::Text> tProgressStatus;
     engine::Ref<engine::GameObject> PopupPasteCode;
+    engine::Ref<engine::Text> tPasteCodeTitle;
     engine::Ref<engine::Text> tPasteCodeInfo;
     engine::Ref<engine::Button> btnLoadCode;
     engine::Ref<engine::Button> btnCancelCode;
