@@ -5,6 +5,7 @@
 
 #include <deque>
 #include <map>
+#include <random>
 #include <optional>
 #include <vector>
 
@@ -128,4 +129,51 @@ TEST(DeadEnd, SaysNothingWhileANutIsStillHidden) {
     }
     EXPECT_EQ(levels::SolveAny(DeadEndWatch::ReadBoard(*m)).status, levels::SolveStatus::Unsolvable);
     EXPECT_EQ(DeadEndEvents(*game), 0);
+}
+
+TEST(DeadEnd, OnTheLargestShippedBoardTheSearchTakesOneSliceAFrameAndEndsLikeTheWholeSearch) {
+    // The hard stage of level 500: 14 sticks of 6 nuts in 12 colours.
+    Booted game(SavedGame{.level = 500});
+    NormalDataHandler::Instance->CurrNormalLevelIsHard = true;
+    LevelPlayMgr::Instance->LoadLevel(500, true);
+    ASSERT_TRUE(StartLevel(*game));
+    LevelPlayMgr* m = LevelPlayMgr::Instance;
+    ASSERT_EQ(m->listStickBev.size(), 14u);
+    DeadEndWatch& watch = m->DeadEnd();
+    // The thinnest slice there is: every frame stops after its first position.
+    watch.sliceMs = 0.0;
+    // Random play loses this board within a few moves; follow it until the search has work to do.
+    std::mt19937 rng(5);
+    int framesSearching = 0, moves = 0;
+    bool sawLoss = false;
+    while (moves < 200 && !sawLoss) {
+        const levels::LevelBoard before = DeadEndWatch::ReadBoard(*m);
+        const std::vector<levels::Move> legal = before.LegalMoves();
+        if (legal.empty()) break;
+        const levels::Move mv = legal[rng() % legal.size()];
+        // Tall sticks take longer to land than one move's usual wait.
+        ASSERT_TRUE(game->StepUntil([m] {
+            for (auto& s : m->listStickBev)
+                if (s->bMoving()) return false;
+            return true;
+        }, 5.0));
+        Move(*game, mv.from, mv.to);
+        ++moves;
+        ASSERT_NE(DeadEndWatch::ReadBoard(*m).ToString(), before.ToString()) << "move " << mv.from << ">" << mv.to;
+        uint64_t last = watch.StatesExplored();
+        while (watch.Searching()) {
+            game->Frames(1);
+            ++framesSearching;
+            if (!watch.Searching()) break;
+            ASSERT_LE(watch.StatesExplored(), last + 1) << "a frame took more than its slice";
+            last = watch.StatesExplored();
+        }
+        const levels::LevelBoard after = DeadEndWatch::ReadBoard(*m);
+        const bool lost = levels::SolveAny(after, {.maxStates = DeadEndWatch::kMaxStates}).status ==
+                          levels::SolveStatus::Unsolvable;
+        EXPECT_EQ(Shown(*game, "tfDeadEnd"), lost) << "after move " << moves << "\n" << after.ToString();
+        sawLoss = lost;
+    }
+    EXPECT_TRUE(sawLoss);
+    EXPECT_GT(framesSearching, moves);  // the searches really were spread over frames
 }

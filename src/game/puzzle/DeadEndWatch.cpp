@@ -65,7 +65,7 @@ void DeadEndWatch::OnBoardSettled(const LevelPlayMgr& board) {
 void DeadEndWatch::Tick() {
     if (!search_) return;
     engine::Stopwatch watch;
-    search_->Run([&watch] { return watch.ElapsedMs() >= kSliceMs; });
+    search_->Run([this, &watch] { return watch.ElapsedMs() >= sliceMs; });
     longestSliceMs_ = std::max(longestSliceMs_, watch.ElapsedMs());
     if (!search_->Done()) return;
     // Only a proof speaks: a win found, a spent budget or a board the search cannot take say nothing.
@@ -78,6 +78,8 @@ void DeadEndWatch::Tick() {
             a->AddDesignEvent(kDesignEvent, float(NormalDataHandler::Instance->CurrNormalLevelId()));
     }
 }
+
+uint64_t DeadEndWatch::StatesExplored() const { return search_ ? search_->StatesExplored() : 0; }
 
 void DeadEndWatch::SetShown(bool on) {
     if (bShown_ == on) return;

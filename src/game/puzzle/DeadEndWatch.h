@@ -38,7 +38,12 @@ public:
     // One slice of the running search; shows the notice once the search proves no win exists.
     void Tick();
 
+    // A frame's share in milliseconds; kSliceMs unless a test asks for thinner slices.
+    double sliceMs = kSliceMs;
+
     bool Searching() const { return search_ != nullptr; }
+    // Positions the running search has expanded so far (0 when none runs).
+    uint64_t StatesExplored() const;
     bool Shown() const { return bShown_; }
     // The longest slice so far, in milliseconds (the benchmark and the log read it).
     double LongestSliceMs() const { return longestSliceMs_; }
