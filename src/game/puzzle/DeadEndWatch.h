@@ -30,7 +30,8 @@ public:
     // A move started, a stick was added or the board was cleared: the running search no longer
     // describes the board, and a notice shown is taken back.
     void OnBoardChanged();
-    // A level other than the one before was loaded: its first dead end is reported again.
+    // A level other than the one before was loaded (a key naming its number, both stages alike): its
+    // first dead end is reported again.
     void OnLevelLoaded(const std::string& levelKey);
     // The last nut of every move has landed: search the board as it now stands, unless a nut is still
     // hidden (the player cannot know what the search would know) or the level is over.

@@ -441,7 +441,8 @@ void LevelPlayMgr::LoadLevelOfSet(int32_t levelId, LevelFileIndex::Set set) {
                           : set == LevelFileIndex::Set::Special ? LevelDataReader::SpecialLevelAddress(fileId)
                                                                 : LevelDataReader::NormalLevelAddress(fileId);
     if (!ReadLevelFile(address)) return;
-    deadEnd_->OnLevelLoaded(address);
+    // Both stages of a level are one level to the player: its first dead end is reported once.
+    deadEnd_->OnLevelLoaded((set == LevelFileIndex::Set::Special ? "special " : "level ") + std::to_string(levelId));
     InitLevelView();
 }
 
