@@ -302,13 +302,13 @@ void UILevelPlaying::OnNotContinue() {
 }
 
 void UILevelPlaying::OnDeadEnd(bool bDeadEnd) {
-    const bool wasShown = IsShown(tfDeadEnd);
     SetShown(tfDeadEnd, bDeadEnd);
-    if (bDeadEnd && !wasShown) engine::StartTask(gameObject(), PulseProps());
+    if (bDeadEnd && !bPulsingProps) engine::StartTask(gameObject(), PulseProps());
 }
 
 // The two props that lead out of a dead end beat gently while the notice stands.
 engine::Task UILevelPlaying::PulseProps() {
+    bPulsingProps = true;
     auto& time = engine::Runtime::Current().time();
     const double start = time.GameTime();
     auto scaleBoth = [this](float s) {
@@ -321,6 +321,7 @@ engine::Task UILevelPlaying::PulseProps() {
         co_await engine::NextFrame();
     }
     scaleBoth(1.0f);
+    bPulsingProps = false;
 }
 
 void UILevelPlaying::GetMoveProp() {

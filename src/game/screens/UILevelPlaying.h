@@ -99,6 +99,7 @@ private:
     void OnNotContinue();
     void OnDeadEnd(bool bDeadEnd);
     engine::Task PulseProps();
+    bool bPulsingProps = false;  // one beat at a time, however often the notice comes back
     engine::Task HardTip();
     engine::Task Win(bool bSkip, bool bFinishLevel);
 
