@@ -7,6 +7,7 @@
 #include <ctime>
 
 #include "engine/platform/Log.h"
+#include "engine/store/SqliteSalvage.h"
 
 namespace engine {
 
@@ -27,16 +28,16 @@ std::string UtcNow() {
 }  // namespace
 
 std::unique_ptr<LocalAnalytics> LocalAnalytics::Open(const std::string& path) {
-    sqlite3* db = nullptr;
-    if (sqlite3_open(path.c_str(), &db) != SQLITE_OK) {
-        Log::Error("analytics: cannot open " + path + ": " + (db ? sqlite3_errmsg(db) : "out of memory"));
-        if (db) sqlite3_close(db);
-        return nullptr;
-    }
-    sqlite3_busy_timeout(db, 2000);
     const char* schema =
         "CREATE TABLE IF NOT EXISTS analytics_events(seq INTEGER PRIMARY KEY AUTOINCREMENT, at TEXT, kind TEXT, "
         "name TEXT, detail TEXT)";
+    // A damaged file costs at most the events on its damaged pages, never the game.
+    std::string why;
+    sqlite3* db = SqliteSalvage::OpenChecked(path, "analytics_events", schema, why);
+    if (!db) {
+        Log::Error("analytics: cannot open " + path + ": " + why);
+        return nullptr;
+    }
     char* err = nullptr;
     if (sqlite3_exec(db, schema, nullptr, nullptr, &err) != SQLITE_OK) {
         Log::Error("analytics: cannot prepare " + path + ": " + (err ? err : "?"));

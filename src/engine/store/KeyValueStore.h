@@ -20,6 +20,8 @@ public:
     virtual void Delete(const std::string& key) = 0;
     // Writes every change since the last commit as one transaction; false on failure (logged).
     virtual bool Commit() = 0;
+    // Why the last commit failed; empty when it succeeded (or none has been tried).
+    virtual std::string CommitError() const { return {}; }
     // Removes every key, durably.
     virtual void EraseAll() = 0;
 };

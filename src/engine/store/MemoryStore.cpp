@@ -14,6 +14,7 @@ void MemoryStore::Set(const std::string& key, const std::string& value) { pendin
 void MemoryStore::Delete(const std::string& key) { pending_[key] = std::nullopt; }
 
 bool MemoryStore::Commit() {
+    if (!failure_.empty()) return false;
     for (auto& [k, v] : pending_) {
         if (v) committed_[k] = *v;
         else committed_.erase(k);

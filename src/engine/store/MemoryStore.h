@@ -13,16 +13,20 @@ public:
     void Set(const std::string& key, const std::string& value) override;
     void Delete(const std::string& key) override;
     bool Commit() override;
+    std::string CommitError() const override { return failure_; }
     void EraseAll() override;
 
     // What a restart would read: only committed values.
     const std::map<std::string, std::string>& Committed() const { return committed_; }
     int CommitCount() const { return commits_; }
+    // Makes every commit fail with this cause, as a full disk would; "" makes them work again.
+    void FailCommits(std::string cause) { failure_ = std::move(cause); }
 
 private:
     std::map<std::string, std::string> committed_;
     std::map<std::string, std::optional<std::string>> pending_;
     int commits_ = 0;
+    std::string failure_;
 };
 
 }  // namespace engine

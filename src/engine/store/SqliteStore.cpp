@@ -4,61 +4,89 @@
 #include <sqlite3.h>
 
 #include "engine/platform/Log.h"
+#include "engine/store/SqliteSalvage.h"
 
 namespace engine {
 
+namespace {
+constexpr const char* kSchema = "CREATE TABLE IF NOT EXISTS kv(key TEXT PRIMARY KEY, value TEXT NOT NULL)";
+}
+
 std::unique_ptr<SqliteStore> SqliteStore::Open(const std::string& path) {
-    sqlite3* db = nullptr;
-    if (sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) != SQLITE_OK) {
-        Log::Error("cannot open store " + path + ": " + (db ? sqlite3_errmsg(db) : "out of memory"));
-        if (db) sqlite3_close(db);
+    std::string why;
+    sqlite3* db = SqliteSalvage::OpenChecked(path, "kv", kSchema, why);
+    if (!db) {
+        Log::Error("cannot open store " + path + ": " + why);
         return nullptr;
     }
-    sqlite3_busy_timeout(db, 2000);
-    std::unique_ptr<SqliteStore> store(new SqliteStore(db));
-    // FULL sync in WAL mode makes every commit durable, even across a power cut.
-    if (!store->Exec("PRAGMA journal_mode=WAL") || !store->Exec("PRAGMA synchronous=FULL") ||
-        !store->Exec("CREATE TABLE IF NOT EXISTS kv(key TEXT PRIMARY KEY, value TEXT NOT NULL)"))
-        return nullptr;
+    std::unique_ptr<SqliteStore> store(new SqliteStore(db, path));
+    store->Prepare();
     return store;
+}
+
+// Failures here do not stop the game: what can be read is read, and commits report the cause.
+void SqliteStore::Prepare() {
+    // FULL sync in WAL mode makes every commit durable, even across a power cut.
+    Exec("PRAGMA journal_mode=WAL");
+    Exec("PRAGMA synchronous=FULL");
+    Exec(kSchema);
 }
 
 SqliteStore::~SqliteStore() { sqlite3_close(db_); }
 
 bool SqliteStore::Exec(const char* sql) {
-    char* err = nullptr;
-    if (sqlite3_exec(db_, sql, nullptr, nullptr, &err) != SQLITE_OK) {
-        Log::Error(std::string("store: ") + sql + ": " + (err ? err : "?"));
-        sqlite3_free(err);
+    if (sqlite3_exec(db_, sql, nullptr, nullptr, nullptr) != SQLITE_OK) {
+        Log::Error("store " + path_ + ": " + sql + ": " + SqliteSalvage::ErrorText(db_));
         return false;
     }
     return true;
 }
 
-std::optional<std::string> SqliteStore::Get(const std::string& key) const {
-    if (auto p = pending_.find(key); p != pending_.end()) return p->second;
+std::optional<std::string> SqliteStore::Read(const std::string& key, int& rc) const {
     sqlite3_stmt* st = nullptr;
-    if (sqlite3_prepare_v2(db_, "SELECT value FROM kv WHERE key = ?1", -1, &st, nullptr) != SQLITE_OK) {
-        Log::Error(std::string("store: read failed: ") + sqlite3_errmsg(db_));
-        return std::nullopt;
-    }
+    rc = sqlite3_prepare_v2(db_, "SELECT value FROM kv WHERE key = ?1", -1, &st, nullptr);
+    if (rc != SQLITE_OK) return std::nullopt;
     sqlite3_bind_text(st, 1, key.data(), int(key.size()), SQLITE_TRANSIENT);
     std::optional<std::string> out;
-    if (sqlite3_step(st) == SQLITE_ROW) {
+    rc = sqlite3_step(st);
+    if (rc == SQLITE_ROW) {
         const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(st, 0));
         out = std::string(text ? text : "", size_t(sqlite3_column_bytes(st, 0)));
+        rc = SQLITE_OK;
+    } else if (rc == SQLITE_DONE) {
+        rc = SQLITE_OK;
+    } else {
+        rc = sqlite3_extended_errcode(db_);
     }
     sqlite3_finalize(st);
     return out;
+}
+
+std::optional<std::string> SqliteStore::Get(const std::string& key) const {
+    if (auto p = pending_.find(key); p != pending_.end()) return p->second;
+    int rc = SQLITE_OK;
+    std::optional<std::string> out = Read(key, rc);
+    if (rc == SQLITE_OK) return out;
+    // A read error is never "no saved game": a damaged page is salvaged and the key read again.
+    const std::string cause = SqliteSalvage::ErrorText(db_);
+    if (SqliteSalvage::IsDamage(rc) && SqliteSalvage::Salvage(db_, path_, "kv", kSchema, cause)) {
+        const_cast<SqliteStore*>(this)->Prepare();
+        out = Read(key, rc);
+        if (rc == SQLITE_OK) return out;
+    }
+    Log::Error("store " + path_ + ": cannot read \"" + key + "\": " + SqliteSalvage::ErrorText(db_));
+    return std::nullopt;
 }
 
 void SqliteStore::Set(const std::string& key, const std::string& value) { pending_[key] = value; }
 
 void SqliteStore::Delete(const std::string& key) { pending_[key] = std::nullopt; }
 
-bool SqliteStore::Commit() {
-    if (pending_.empty()) return true;
-    if (!Exec("BEGIN IMMEDIATE")) return false;
+bool SqliteStore::TryCommit(std::string& cause) {
+    if (sqlite3_exec(db_, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) != SQLITE_OK) {
+        cause = SqliteSalvage::ErrorText(db_);
+        return false;
+    }
     sqlite3_stmt* put = nullptr;
     sqlite3_stmt* del = nullptr;
     bool ok = sqlite3_prepare_v2(db_, "INSERT INTO kv(key, value) VALUES(?1, ?2) "
@@ -72,14 +100,26 @@ bool SqliteStore::Commit() {
         if (it->second) sqlite3_bind_text(st, 2, it->second->data(), int(it->second->size()), SQLITE_TRANSIENT);
         ok = sqlite3_step(st) == SQLITE_DONE;
     }
-    if (!ok) Log::Error(std::string("store: commit failed: ") + sqlite3_errmsg(db_));
+    if (ok) ok = sqlite3_exec(db_, "COMMIT", nullptr, nullptr, nullptr) == SQLITE_OK;
+    if (!ok) cause = SqliteSalvage::ErrorText(db_);
     sqlite3_finalize(put);
     sqlite3_finalize(del);
-    if (!ok) {
-        Exec("ROLLBACK");
+    // A failed COMMIT can leave the transaction open; every later BEGIN would fail on it.
+    if (!ok && !sqlite3_get_autocommit(db_)) sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+    return ok;
+}
+
+bool SqliteStore::Commit() {
+    if (pending_.empty()) return true;
+    std::string cause;
+    if (!TryCommit(cause)) {
+        commitError_ = cause;
+        if (loggedCauses_.insert(cause).second)
+            Log::Error("cannot save to " + path_ + ": " + cause + "; the changes are kept and saved once this is fixed");
         return false;  // changes stay pending for the next try
     }
-    if (!Exec("COMMIT")) return false;
+    if (!commitError_.empty()) Log::Info("saving to " + path_ + " works again");
+    commitError_.clear();
     pending_.clear();
     return true;
 }

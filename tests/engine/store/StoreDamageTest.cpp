@@ -1,0 +1,166 @@
+// The store on damaged files and failing disks: nothing read is mistaken for "no saved game".
+#include <gtest/gtest.h>
+
+#include <signal.h>
+#include <sqlite3.h>
+#include <sys/resource.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "engine/platform/Log.h"
+#include "engine/store/SqliteStore.h"
+
+using namespace engine;
+namespace fs = std::filesystem;
+
+namespace {
+
+class StoreDamageTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        Log::SetStderr(false);
+        dir = fs::temp_directory_path() / ("store-damage-" + std::to_string(::getpid()));
+        fs::remove_all(dir);
+        fs::create_directories(dir);
+        path = (dir / "save.db").string();
+    }
+    void TearDown() override { fs::remove_all(dir); }
+
+    // A store of `n` keys spread over many pages, with the record among them, written to the main
+    // file (no log left beside it).
+    void Fill(int n) {
+        auto store = SqliteStore::Open(path);
+        ASSERT_TRUE(store);
+        for (int i = 0; i < n; ++i) store->Set("key" + std::to_string(i), std::string(300, char('a' + i % 26)));
+        store->Set("playerData", "the record");
+        ASSERT_TRUE(store->Commit());
+    }
+    int RootPage(const std::string& name) {
+        sqlite3* db = nullptr;
+        sqlite3_open(path.c_str(), &db);
+        sqlite3_stmt* st = nullptr;
+        sqlite3_prepare_v2(db, "SELECT rootpage FROM sqlite_master WHERE name = ?1", -1, &st, nullptr);
+        sqlite3_bind_text(st, 1, name.c_str(), -1, SQLITE_TRANSIENT);
+        int page = sqlite3_step(st) == SQLITE_ROW ? sqlite3_column_int(st, 0) : 0;
+        sqlite3_finalize(st);
+        sqlite3_close(db);
+        return page;
+    }
+    // Overwrites one page (numbered from 1) with bytes that are no b-tree page.
+    void Scribble(int page) {
+        std::fstream f(path, std::ios::in | std::ios::out | std::ios::binary);
+        f.seekp(std::streamoff(page - 1) * 4096);
+        std::string junk(4096, '\x5a');
+        f.write(junk.data(), std::streamsize(junk.size()));
+    }
+    std::vector<fs::path> DamagedCopies() {
+        std::vector<fs::path> out;
+        for (auto& e : fs::directory_iterator(dir))
+            if (e.path().filename().string().rfind("save.db.damaged-", 0) == 0 &&
+                e.path().string().find("-wal") == std::string::npos)
+                out.push_back(e.path());
+        return out;
+    }
+    static std::string Bytes(const fs::path& p) {
+        std::ifstream in(p, std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), {});
+    }
+
+    fs::path dir;
+    std::string path;
+};
+
+}  // namespace
+
+TEST_F(StoreDamageTest, DamagedPagesAreKeptAsideAndEveryReadableRowSalvaged) {
+    struct Case {
+        const char* what;
+        bool indexPage;  // else a leaf page in the middle of the table
+    };
+    for (Case c : {Case{"key index", true}, Case{"table leaf", false}}) {
+        SCOPED_TRACE(c.what);
+        fs::remove_all(dir);
+        fs::create_directories(dir);
+        Fill(200);
+        sqlite3* db = nullptr;
+        sqlite3_open(path.c_str(), &db);
+        sqlite3_exec(db, "PRAGMA wal_checkpoint(TRUNCATE)", nullptr, nullptr, nullptr);
+        sqlite3_close(db);
+        int page = c.indexPage ? RootPage("sqlite_autoindex_kv_1") : RootPage("kv") + 5;
+        ASSERT_GT(page, 1);
+        Scribble(page);
+        const std::string damaged = Bytes(path);
+
+        LogCapture log;
+        auto store = SqliteStore::Open(path);
+        ASSERT_TRUE(store);
+        EXPECT_EQ(store->Get("playerData"), "the record");
+        auto copies = DamagedCopies();
+        ASSERT_EQ(copies.size(), 1u);
+        EXPECT_EQ(Bytes(copies[0]), damaged);  // kept unchanged
+        EXPECT_TRUE(log.ContainsText("kept unchanged as " + copies[0].string()));
+        EXPECT_TRUE(log.ContainsText("rows were saved into a fresh " + path));
+        // The fresh file is sound, holds the salvage and takes commits.
+        int kept = 0;
+        for (int i = 0; i < 200; ++i) kept += store->Has("key" + std::to_string(i));
+        if (c.indexPage) {
+            EXPECT_EQ(kept, 200);
+        } else {
+            EXPECT_GT(kept, 150);
+            EXPECT_LT(kept, 200);
+        }
+        store->Set("after", "x");
+        EXPECT_TRUE(store->Commit());
+        store.reset();
+        LogCapture again;
+        EXPECT_EQ(SqliteStore::Open(path)->Get("after"), "x");
+        EXPECT_EQ(again.Count(LogLevel::Error), 0);
+    }
+}
+
+TEST_F(StoreDamageTest, AFileThatIsNoDatabaseIsKeptAsideAndReplaced) {
+    std::ofstream(path, std::ios::binary) << std::string(8192, '\x07');
+    LogCapture log;
+    auto store = SqliteStore::Open(path);
+    ASSERT_TRUE(store);
+    EXPECT_FALSE(store->Has("playerData"));
+    ASSERT_EQ(DamagedCopies().size(), 1u);
+    EXPECT_EQ(Bytes(DamagedCopies()[0]), std::string(8192, '\x07'));
+    store->Set("k", "v");
+    EXPECT_TRUE(store->Commit());
+}
+
+// A file-size limit stands in for a full disk: writes past it fail as they would on one.
+TEST_F(StoreDamageTest, FailedCommitsRollBackKeepChangesPendingAndLogEachCauseOnce) {
+    auto store = SqliteStore::Open(path);
+    ASSERT_TRUE(store);
+    store->Set("playerData", "level 7");
+    ASSERT_TRUE(store->Commit());
+    EXPECT_EQ(store->CommitError(), "");
+
+    signal(SIGXFSZ, SIG_IGN);
+    rlimit old{};
+    getrlimit(RLIMIT_FSIZE, &old);
+    rlimit tight = old;
+    tight.rlim_cur = rlim_t(fs::file_size(path) + fs::file_size(path + "-wal"));
+    LogCapture log;
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &tight), 0);
+    store->Set("playerData", "level 8 " + std::string(64 * 1024, 'x'));
+    bool any = false;
+    for (int i = 0; i < 5; ++i) any |= store->Commit();
+    const std::string cause = store->CommitError();
+    setrlimit(RLIMIT_FSIZE, &old);
+    signal(SIGXFSZ, SIG_DFL);
+
+    EXPECT_FALSE(any);
+    EXPECT_NE(cause, "");
+    EXPECT_EQ(log.Count(LogLevel::Error), 1) << "one line per cause, not per commit";
+    EXPECT_TRUE(log.ContainsText("cannot save to " + path + ": " + cause));
+    // Saving resumes by itself with what was pending, and the transaction was not left open.
+    EXPECT_TRUE(store->Commit());
+    EXPECT_EQ(store->CommitError(), "");
+    store.reset();
+    EXPECT_EQ(SqliteStore::Open(path)->Get("playerData")->substr(0, 7), "level 8");
+}
