@@ -3,6 +3,7 @@
 
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace engine {
 
@@ -18,6 +19,8 @@ public:
     // Visible to Get at once; durable only after Commit.
     virtual void Set(const std::string& key, const std::string& value) = 0;
     virtual void Delete(const std::string& key) = 0;
+    // Every key that starts with `prefix`, pending changes included, in byte order.
+    virtual std::vector<std::string> KeysWithPrefix(const std::string& prefix) const = 0;
     // Writes every change since the last commit as one transaction; false on failure (logged).
     virtual bool Commit() = 0;
     // Why the last commit failed; empty when it succeeded (or none has been tried).

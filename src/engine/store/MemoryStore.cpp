@@ -1,6 +1,8 @@
 // In-memory store.
 #include "engine/store/MemoryStore.h"
 
+#include <algorithm>
+
 namespace engine {
 
 std::optional<std::string> MemoryStore::Get(const std::string& key) const {
@@ -12,6 +14,16 @@ std::optional<std::string> MemoryStore::Get(const std::string& key) const {
 void MemoryStore::Set(const std::string& key, const std::string& value) { pending_[key] = value; }
 
 void MemoryStore::Delete(const std::string& key) { pending_[key] = std::nullopt; }
+
+std::vector<std::string> MemoryStore::KeysWithPrefix(const std::string& prefix) const {
+    std::vector<std::string> out;
+    for (auto it = committed_.lower_bound(prefix); it != committed_.end() && it->first.rfind(prefix, 0) == 0; ++it)
+        if (!pending_.count(it->first)) out.push_back(it->first);
+    for (auto it = pending_.lower_bound(prefix); it != pending_.end() && it->first.rfind(prefix, 0) == 0; ++it)
+        if (it->second) out.push_back(it->first);
+    std::sort(out.begin(), out.end());
+    return out;
+}
 
 bool MemoryStore::Commit() {
     if (!failure_.empty()) return false;

@@ -78,6 +78,26 @@ std::optional<std::string> SqliteStore::Get(const std::string& key) const {
     return std::nullopt;
 }
 
+std::vector<std::string> SqliteStore::KeysWithPrefix(const std::string& prefix) const {
+    std::set<std::string> keys;
+    sqlite3_stmt* st = nullptr;
+    // substr rather than LIKE: a prefix may hold '%' or '_'.
+    if (sqlite3_prepare_v2(db_, "SELECT key FROM kv WHERE substr(key, 1, length(?1)) = ?1", -1, &st, nullptr) ==
+        SQLITE_OK) {
+        sqlite3_bind_text(st, 1, prefix.data(), int(prefix.size()), SQLITE_TRANSIENT);
+        while (sqlite3_step(st) == SQLITE_ROW) {
+            const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(st, 0));
+            keys.insert(std::string(text ? text : "", size_t(sqlite3_column_bytes(st, 0))));
+        }
+    }
+    sqlite3_finalize(st);
+    for (auto it = pending_.lower_bound(prefix); it != pending_.end() && it->first.rfind(prefix, 0) == 0; ++it) {
+        if (it->second) keys.insert(it->first);
+        else keys.erase(it->first);
+    }
+    return std::vector<std::string>(keys.begin(), keys.end());
+}
+
 void SqliteStore::Set(const std::string& key, const std::string& value) { pending_[key] = value; }
 
 void SqliteStore::Delete(const std::string& key) { pending_[key] = std::nullopt; }

@@ -23,6 +23,7 @@ public:
     std::optional<std::string> Get(const std::string& key) const override;
     void Set(const std::string& key, const std::string& value) override;
     void Delete(const std::string& key) override;
+    std::vector<std::string> KeysWithPrefix(const std::string& prefix) const override;
     bool Commit() override;
     std::string CommitError() const override { return commitError_; }
     void EraseAll() override;

@@ -59,13 +59,18 @@ void PlayerLocalCacheMgr::OnDestroy() {
 void PlayerLocalCacheMgr::LoadCache() {
     engine::KeyValueStore& store = engine::Runtime::Current().Store();
     ClearIndex();
-    if (StoredRecord::Load(store, kStoreKey, playerLocalCache) != StoredRecord::LoadResult::Read) return;
-    std::string why;
-    if (IndexLists(why)) return;
-    // Indexing found a repeated key: the text is as unusable as one that does not parse.
-    StoredRecord::Quarantine(store, kStoreKey, store.GetString(kStoreKey), why);
-    playerLocalCache.Clear();
-    ClearIndex();
+    StoredRecord::LoadResult loaded = StoredRecord::Load(store, kStoreKey, playerLocalCache);
+    if (loaded == StoredRecord::LoadResult::Absent) return;
+    if (loaded == StoredRecord::LoadResult::Read) {
+        std::string why;
+        if (IndexLists(why)) return;
+        // Indexing found a repeated key: the text is as unusable as one that does not parse.
+        StoredRecord::Quarantine(store, kStoreKey, store.GetString(kStoreKey), why);
+        playerLocalCache.Clear();
+        ClearIndex();
+    }
+    // The damaged text is kept aside; left under its key it would be reported on every launch.
+    SavePlayerDataToDrive();
 }
 
 bool PlayerLocalCacheMgr::IndexLists(std::string& why) {

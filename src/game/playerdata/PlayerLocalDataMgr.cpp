@@ -4,6 +4,9 @@
 #include "engine/core/PropReader.h"
 #include "engine/core/Runtime.h"
 #include "engine/store/KeyValueStore.h"
+#include "config/DTSkin.h"
+#include "config/DTTheme.h"
+#include "playerdata/NormalDataCheck.h"
 #include "playerdata/NormalDataHandler.h"
 #include "playerdata/ProgressCode.h"
 #include "playerdata/StoredRecord.h"
@@ -25,7 +28,13 @@ void PlayerLocalDataMgr::Init() {
     // The handler points into the record, so it goes before the record is replaced.
     listDataHandler.clear();
     StoredRecord::Load(Store(), kStoreKey, playerData);
-    listDataHandler.push_back(std::make_unique<NormalDataHandler>(playerData));
+    auto handler = std::make_unique<NormalDataHandler>(playerData);
+    // Mended values are written back at once, so the warnings are not repeated on every launch.
+    if (NormalDataCheck::Apply(*handler->normalData, DTTheme::Instance, DTSkin::Instance) > 0) {
+        handler->SetBDirty(true);
+        handler->SetBNowSave(true);
+    }
+    listDataHandler.push_back(std::move(handler));
     inited = true;
 }
 

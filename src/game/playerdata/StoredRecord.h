@@ -11,8 +11,12 @@ class StoredRecord {
 public:
     enum class LoadResult { Absent, Read, Unreadable };
 
-    // Reads the record under `key` into `record` (cleared first). Text that is not Base64, or bytes
-    // that do not parse, are set aside by Quarantine and `record` stays empty, as on a first run.
+    // How many damaged texts are kept per key; older ones give way to newer ones.
+    static constexpr size_t kKeptCopies = 8;
+
+    // Reads the record under `key` into `record` (cleared first). Text that is not Base64, bytes
+    // that do not parse, or bytes of another message type (a field the schema knows arriving with
+    // another wire type) are set aside by Quarantine and `record` stays empty, as on a first run.
     static LoadResult Load(engine::KeyValueStore& store, const std::string& key, google::protobuf::Message& record);
 
     // Encodes, stores under `key` and commits; false when the commit failed (the store logs why).
@@ -20,8 +24,8 @@ public:
 
     // Logs an error naming the key and keeps `text` unchanged under "<key>.unreadable" (then
     // ".unreadable.2", ...), committed at once, so a damaged save never stops the game from
-    // starting and is never lost. An earlier copy is never overwritten and the same text is kept
-    // only once. Returns the key the text is kept under.
+    // starting. The same text is kept only once, and only the newest kKeptCopies are kept.
+    // Returns the key the text is kept under.
     static std::string Quarantine(engine::KeyValueStore& store, const std::string& key, const std::string& text,
                                   const std::string& reason);
 };

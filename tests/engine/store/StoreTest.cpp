@@ -77,6 +77,13 @@ TEST_F(StoreTest, BothBackendsFollowTheSameRules) {
         s->Delete("k");
         EXPECT_TRUE(s->Commit());
         EXPECT_FALSE(s->Has("k"));
+        s->Set("k.a", "1");
+        s->Set("k.c", "1");
+        EXPECT_TRUE(s->Commit());
+        s->Set("k.b", "2");  // pending keys count, deleted ones do not
+        s->Delete("k.a");
+        s->Set("kx", "3");
+        EXPECT_EQ(s->KeysWithPrefix("k."), (std::vector<std::string>{"k.b", "k.c"}));
         s->Set("x", "1");
         s->EraseAll();
         EXPECT_FALSE(s->Has("x"));

@@ -10,6 +10,8 @@
 #include <memory>
 #include <string>
 
+#include <google/protobuf/message.h>
+
 #include "engine/core/GameObject.h"
 #include "engine/core/Runtime.h"
 #include "engine/platform/Log.h"

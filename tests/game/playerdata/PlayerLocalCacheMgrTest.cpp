@@ -178,7 +178,12 @@ TEST_F(SettingsCache, DamagedCacheIsKeptAsideAndReplacedByAnEmptyOne) {
         EXPECT_TRUE(c->dicInt.empty());
         EXPECT_EQ(c->GetInt(EnableShake, -1), -1);
         EXPECT_TRUE(c->IsEnableSound());
+        // The fresh cache is written at once, so the next launch finds nothing to report.
         Destroy(c);
+        ASSERT_TRUE(HasCommitted("playerLocalCache"));
+        engine::LogCapture next;
+        Destroy(Boot());
+        EXPECT_EQ(next.Count(engine::LogLevel::Error), 0);
     }
 }
 

@@ -4,6 +4,7 @@
 #include <google/protobuf/text_format.h>
 
 #include "PlayerDataFixture.h"
+#include "PlayerLocalCache.pb.h"
 #include "engine/store/SqliteStore.h"
 #include "playerdata/NormalDataHandler.h"
 #include "playerdata/PlayerLocalDataMgr.h"
@@ -178,6 +179,14 @@ TEST_F(PlayerStore, SaveDbHoldsBase64OfTheRecordAsProtocDecodesIt) {
     EXPECT_EQ(DecodeFromSaveDb(db, "playerData", "Msg.PlayerData", "PlayerData.proto"), expected);
 }
 
+// The Base64 of a record of another message type: it parses as PlayerData, but not cleanly.
+template <class Record, class Fill>
+std::string OtherRecord(Fill fill) {
+    Record r;
+    fill(r);
+    return Base64::Encode(r.SerializeAsString());
+}
+
 // Damaged text is set aside and the game starts as on a first run; nothing else in the store moves.
 TEST_F(PlayerStore, DamagedRecordIsKeptAsideAndReplacedByAFreshOne) {
     const std::string cases[] = {
@@ -185,6 +194,8 @@ TEST_F(PlayerStore, DamagedRecordIsKeptAsideAndReplacedByAFreshOne) {
         "QUJD=",                               // length not a multiple of four
         "QQ=A",                                // padding in the middle
         Base64::Encode("\x0a\xff\xff\xff\xff"),  // Base64 of bytes that are no record
+        OtherRecord<Msg::NormalData>([](Msg::NormalData& n) { n.set_currlevelid(240); }),
+        OtherRecord<Msg::PlayerLocalCache>([](Msg::PlayerLocalCache& c) { c.add_lstbool()->set_v(true); }),
     };
     for (const std::string& text : cases) {
         SCOPED_TRACE(text);
@@ -224,6 +235,18 @@ TEST_F(PlayerStore, EarlierCopiesOfDamagedTextAreNeverOverwritten) {
     // A restart that finds the same damaged text again keeps no second copy of it.
     mgr->Init();
     EXPECT_FALSE(store->Has("playerData.unreadable.3"));
+    Destroy(mgr);
+
+    // Only the newest eight are kept, numbered on from the newest.
+    for (int i = 3; i <= 12; ++i) {
+        store->Set("playerData", "damage " + std::to_string(i));
+        store->Commit();
+        Destroy(Boot());
+    }
+    EXPECT_EQ(store->KeysWithPrefix("playerData.unreadable").size(), 8u);
+    EXPECT_FALSE(store->Has("playerData.unreadable.4"));
+    EXPECT_EQ(store->Committed().at("playerData.unreadable.5"), "damage 5");
+    EXPECT_EQ(store->Committed().at("playerData.unreadable.12"), "damage 12");
 }
 
 }  // namespace

@@ -1,0 +1,24 @@
+// The checks a loaded record passes before play: values that parse but cannot be played are mended.
+#pragma once
+
+#include <cstdint>
+
+#include "PlayerData.pb.h"
+
+class DTSkin;
+class DTTheme;
+
+class NormalDataCheck {
+public:
+    // Level numbers stay far enough below INT32_MAX that "the next level" never overflows.
+    static constexpr int32_t kMaxLevelId = 1'000'000'000;
+    static constexpr int32_t kDefaultBackGroundId = 11;
+    static constexpr int32_t kDefaultNutId = 6;
+
+    // Mends every field that cannot be played and logs a warning per field naming the stored and
+    // the new value: unknown background or skin ids (selected ones fall back to the defaults,
+    // unlocked ones are dropped), level numbers outside 1..kMaxLevelId, negative gems, props and
+    // fragment counts, a day of the month outside 0..31. Without a table (null) its ids are not
+    // checked. Returns how many fields were changed.
+    static int Apply(Msg::NormalData& data, const DTTheme* themes, const DTSkin* skins);
+};
