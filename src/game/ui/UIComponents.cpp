@@ -2,6 +2,7 @@
 #include "ui/UIComponents.h"
 
 #include "engine/core/ComponentRegistry.h"
+#include "ui/SaveErrorNotice.h"
 #include "ui/SoundMgr.h"
 #include "ui/UIMgr.h"
 
@@ -9,4 +10,5 @@ void RegisterUIComponents() {
     using engine::ComponentRegistry;
     ComponentRegistry::Register<UIMgr>("UIMgr");
     ComponentRegistry::Register<SoundMgr>("SoundMgr");
+    ComponentRegistry::Register<SaveErrorNotice>("SaveErrorNotice");
 }
