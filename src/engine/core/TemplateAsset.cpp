@@ -156,6 +156,10 @@ GameObject* BuildNode(const schema::Node& node, GameObject* parent, const std::s
         if (++ctx.depth > 16) Fail(where + ".template", "templates nest too deep (a template including itself?)");
         auto nested = rt.Assets().LoadTemplate(node.template_());
         if (!nested) Fail(where + ".template", "no template at \"" + node.template_() + "\"");
+        // A scene file can be named here too; only a file of exactly one root can be nested.
+        if (nested->Roots().roots_size() != 1)
+            Fail(where + ".template", "\"" + node.template_() + "\" has " +
+                                          std::to_string(nested->Roots().roots_size()) + " roots, not one");
         // A nested template's references resolve against its own root.
         BuildContext inner;
         inner.depth = ctx.depth;

@@ -81,7 +81,13 @@ TEST_F(TemplateTest, BadTemplatesFailWithFileAndJsonPath) {
         {R"({"root": {"components": [{"type": "Spinner", "props": {"target": "Nope"}}]}})",
          "Assets/Bad.json: root.components[0].props.target: no object at \"Nope\""},
         {R"({"root": {"position": [1, 2]}})", "Assets/Bad.json: root.position: expected 3 numbers"},
+        {R"({"root": {"children": [{"template": "Assets/NoRoots.json"}]}})",
+         "Assets/Bad.json: root.children[0].template: \"Assets/NoRoots.json\" has 0 roots, not one"},
+        {R"({"root": {"template": "Assets/TwoRoots.json"}})",
+         "Assets/Bad.json: root.template: \"Assets/TwoRoots.json\" has 2 roots, not one"},
     };
+    Write("Assets/NoRoots.json", R"({"roots": []})");
+    Write("Assets/TwoRoots.json", R"({"roots": [{"name": "A"}, {"name": "B"}]})");
     for (const auto& c : cases) {
         SCOPED_TRACE(c.json);
         Write("Assets/Bad.json", c.json);
