@@ -8,12 +8,13 @@
 
 namespace levels {
 
-std::string CheckLevelRules(const ConfigPB::LevelData& level, int height) {
+std::string CheckLevelRules(const ConfigPB::LevelData& level, int height, const LevelLimits& limits) {
   if (level.data_size() == 0) return "no sticks";
   if (height < 1) return "height 0: every stick list is empty";
-  if (level.data_size() > kMaxShippedSticks) {
-    return std::to_string(level.data_size()) + " sticks, at most " + std::to_string(kMaxShippedSticks);
+  if (level.data_size() > limits.maxSticks) {
+    return std::to_string(level.data_size()) + " sticks, at most " + std::to_string(limits.maxSticks);
   }
+  if (height > limits.maxHeight) return "height " + std::to_string(height) + ", at most " + std::to_string(limits.maxHeight);
   std::map<int32_t, int> counts;
   for (int s = 0; s < level.data_size(); ++s) {
     const auto& stick = level.data(s).stick();
@@ -34,7 +35,7 @@ std::string CheckLevelRules(const ConfigPB::LevelData& level, int height) {
       ++counts[v];
       ++nuts;
     }
-    if (nuts == height) {
+    if (nuts == height && !limits.fullSticks) {
       bool one = true;
       for (int i = 1; i < stick.size(); ++i) one = one && stick.Get(i) == stick.Get(0);
       if (one) return "stick " + std::to_string(s) + " starts full of colour " + std::to_string(stick.Get(0));

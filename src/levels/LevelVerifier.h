@@ -10,11 +10,25 @@ namespace levels {
 
 constexpr int kMaxShippedSticks = 14;  // one below LevelPlayMgr.maxStickCount: an extra stick always fits
 constexpr int kMaxShippedColors = 12;  // the palette: colour ids 1..12
+constexpr int kMaxBoardSticks = 15;    // LevelPlayMgr.maxStickCount
+constexpr int kMaxBoardHeight = 10;    // the tallest stick the board lays out
+
+// How large a level may be: shipped levels leave room for the extra stick, the game takes any
+// board it can lay out.
+struct LevelLimits {
+  int maxSticks = kMaxShippedSticks;
+  int maxHeight = kMaxBoardHeight;
+  // The board plays a stick full from the file (it finishes once a move ends on it); shipped
+  // levels never start with one.
+  bool fullSticks = false;
+};
+constexpr LevelLimits kBoardLimits{kMaxBoardSticks, kMaxBoardHeight, true};
 
 // Empty when `level` meets the shape rules: at least one stick and a height of at least 1, no negative
-// entry, 0s only after a stick's last nut, at most 14 sticks, colour ids within 1..12, every colour a
-// multiple of the height, and no stick starting full of one colour (it would never count as finished).
-std::string CheckLevelRules(const ConfigPB::LevelData& level, int height);
+// entry, 0s only after a stick's last nut, sticks and height within `limits` (14 sticks for shipped
+// levels), colour ids within 1..12, every colour a multiple of the height, and, unless the limits
+// allow it, no stick starting full of one colour.
+std::string CheckLevelRules(const ConfigPB::LevelData& level, int height, const LevelLimits& limits = {});
 
 struct LevelVerdict {
   bool ok = false;

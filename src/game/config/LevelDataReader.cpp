@@ -6,6 +6,7 @@
 #include <google/protobuf/util/json_util.h>
 
 #include "LevelReader.h"
+#include "LevelVerifier.h"
 #include "engine/assets/AssetSystem.h"
 #include "engine/platform/Log.h"
 #include "framework/ResLoader.h"
@@ -35,6 +36,11 @@ bool LevelDataReader::ReadLevel(const std::string& address, ConfigPB::LevelData*
     std::string error;
     bool ok = levels::ReadLevelText(text->text, &parsed, &height, &error);
     loader.Dispose();
+    // A file that parses but breaks the rules would give a board that cannot be laid out or won.
+    if (ok) {
+        error = levels::CheckLevelRules(parsed, height, levels::kBoardLimits);
+        ok = error.empty();
+    }
     if (!ok) {
         engine::Log::Error("level file " + address + ": " + error);
         return false;

@@ -12,7 +12,8 @@ public:
     static std::string SpecialLevelAddress(int levelId);
 
     // Fills `level` and `levelHeight` (the length of the longest stick list, zeros included) and
-    // returns true; on a missing file or text that is not a valid LevelData, logs an error naming
-    // the address and the reason and returns false with both left untouched.
+    // returns true; on a missing file, text that is not a valid LevelData, or a level that breaks
+    // the level rules within the board's limits (15 sticks, height 10), logs an error naming the
+    // address and the reason and returns false with both left untouched.
     static bool ReadLevel(const std::string& address, ConfigPB::LevelData* level, int* levelHeight);
 };

@@ -433,17 +433,31 @@ void LevelPlayMgr::LoadSpecialLevel(int32_t levelId) {
 void LevelPlayMgr::LoadLevelOfSet(int32_t levelId, LevelFileIndex::Set set) {
     // The index ships with the levels and does not change while the game runs.
     if (!levelFileIndex_) levelFileIndex_ = LevelFileIndex::FromAssets(engine::Runtime::Current().Assets());
-    int32_t fileId = levelFileIndex_->FileFor(set, levelId);
+    const LevelFileIndex& index = *levelFileIndex_;
+    auto addressOf = [set](int32_t fileId) {
+        return set == LevelFileIndex::Set::Hard      ? LevelDataReader::HardLevelAddress(fileId)
+               : set == LevelFileIndex::Set::Special ? LevelDataReader::SpecialLevelAddress(fileId)
+                                                     : LevelDataReader::NormalLevelAddress(fileId);
+    };
+    const int32_t fileId = index.FileFor(set, levelId);
     if (fileId != levelId)
         engine::Log::Warning("level " + std::to_string(levelId) + " has no file of its own: playing level file " +
                              std::to_string(fileId) + " of the same set");
-    std::string address = set == LevelFileIndex::Set::Hard      ? LevelDataReader::HardLevelAddress(fileId)
-                          : set == LevelFileIndex::Set::Special ? LevelDataReader::SpecialLevelAddress(fileId)
-                                                                : LevelDataReader::NormalLevelAddress(fileId);
-    if (!ReadLevelFile(address)) return;
-    // Both stages of a level are one level to the player: its first dead end is reported once.
-    deadEnd_->OnLevelLoaded((set == LevelFileIndex::Set::Special ? "special " : "level ") + std::to_string(levelId));
-    InitLevelView();
+    // A file that does not load would leave the board empty for good: the files after it are
+    // tried in the order the levels cycle through them, and the level keeps its number.
+    const int64_t tries = index.Knows(set) ? index.Last(set) : 1;
+    for (int64_t k = 0; k < tries; ++k) {
+        const int32_t candidate = k == 0 ? fileId : index.FileFor(set, int32_t(levelId + k));
+        if (!ReadLevelFile(addressOf(candidate))) continue;
+        if (k > 0)
+            engine::Log::Warning("level " + std::to_string(levelId) + " is played from level file " +
+                                 std::to_string(candidate) + ", the next one that loads");
+        // Both stages of a level are one level to the player: its first dead end is reported once.
+        deadEnd_->OnLevelLoaded((set == LevelFileIndex::Set::Special ? "special " : "level ") + std::to_string(levelId));
+        InitLevelView();
+        return;
+    }
+    engine::Log::Error("level " + std::to_string(levelId) + ": no level file of its set loads");
 }
 
 bool LevelPlayMgr::ReadLevelFile(const std::string& address) {

@@ -25,22 +25,35 @@ TEST_F(LevelReading, AddressesByKind) {
 
 TEST_F(LevelReading, HeightIsTheLongestStickZerosIncluded) {
     ASSERT_TRUE(Read(R"({"typeLevel":"Normal","data":[{"stick":[1,2,1,2]},{"stick":[2,1,2,1]},)"
-                     R"({"stick":[1,2,0,0]},{"stick":[0,0,0,0]},{"stick":[]}]})"));
+                     R"({"stick":[1,2,0,0]},{"stick":[0,0,0,0]},{"stick":[]},{"stick":[2,1]},{"stick":[1,2,1,2]}]})"));
     EXPECT_EQ(height, 4);
-    ASSERT_EQ(level.data_size(), 5);
+    ASSERT_EQ(level.data_size(), 7);
     EXPECT_EQ(level.data(2).stick_size(), 4);
     EXPECT_EQ(level.data(2).stick(1), 2);
     EXPECT_EQ(level.data(4).stick_size(), 0);
-
-    ASSERT_TRUE(Read("{}"));
-    EXPECT_EQ(height, 0);
     EXPECT_EQ(level.typelevel(), ConfigPB::Normal);
 }
 
+// Sticks of three nuts in turning colour order: every colour a multiple of the height.
+std::string Sticks(int n, int height = 3) {
+    std::string json = R"({"data":[)";
+    for (int i = 0; i < n; ++i) {
+        json += i ? ",{\"stick\":[" : "{\"stick\":[";
+        for (int j = 0; j < height; ++j) json += (j ? "," : "") + std::to_string((i + j) % height + 1);
+        json += "]}";
+    }
+    return json + "]}";
+}
+
+TEST_F(LevelReading, TheBoardsLimitsAreTheLargestLevelRead) {
+    EXPECT_TRUE(Read(Sticks(15)));
+    EXPECT_TRUE(Read(Sticks(10, 10)));
+}
+
 TEST_F(LevelReading, TypeByNameOrNumberAndNumbersAsStrings) {
-    ASSERT_TRUE(Read(R"({"typeLevel":"Mask","data":[{"stick":[1,1]}]})"));
+    ASSERT_TRUE(Read(R"({"typeLevel":"Mask","data":[{"stick":[1,2]},{"stick":[2,1]}]})"));
     std::string byName = level.SerializeAsString();
-    ASSERT_TRUE(Read(R"({"typeLevel":1,"data":[{"stick":["1",1]}]})"));
+    ASSERT_TRUE(Read(R"({"typeLevel":1,"data":[{"stick":["1",2]},{"stick":[2,"1"]}]})"));
     EXPECT_EQ(level.SerializeAsString(), byName);
     EXPECT_EQ(level.typelevel(), ConfigPB::Mask);
 }
@@ -58,19 +71,26 @@ TEST_F(LevelReading, EachReadLevelIsLoggedAsOneLineOfItsJson) {
 }
 
 TEST_F(LevelReading, RefusedFilesLeaveTheLevelAloneAndSayWhy) {
-    ASSERT_TRUE(Read(R"({"no":3,"data":[{"stick":[1]}]})"));
+    ASSERT_TRUE(Read(R"({"no":3,"data":[{"stick":[1,2]},{"stick":[2,1]}]})"));
     const std::string good = level.SerializeAsString();
     struct Case {
-        const char* json;
+        std::string json;
         const char* why;
     };
-    const Case cases[] = {{R"({"data":[],"colour":1})", "colour"}, {"{\"data\":[", "Lv_1.txt"},
-                          {R"({"typeLevel":"Hidden"})", "Lv_1.txt"}};
+    // Files that parse but cannot be played are refused as firmly as ones that do not parse.
+    const Case cases[] = {{R"({"data":[],"colour":1})", "colour"},
+                          {"{\"data\":[", "Lv_1.txt"},
+                          {R"({"typeLevel":"Hidden"})", "Lv_1.txt"},
+                          {"{}", "no sticks"},
+                          {R"({"data":[{"stick":[1,2]},{"stick":[1,2]},{"stick":[2,1]}]})", "not a multiple of the height 2"},
+                          {R"({"data":[{"stick":[13,1]},{"stick":[1,13]}]})", "colour 13"},
+                          {Sticks(16), "16 sticks, at most 15"},
+                          {Sticks(2, 11), "height 11, at most 10"}};
     for (const Case& c : cases) {
         engine::LogCapture log;
         EXPECT_FALSE(Read(c.json)) << c.json;
         EXPECT_EQ(level.SerializeAsString(), good);
-        EXPECT_EQ(height, 1);
+        EXPECT_EQ(height, 2);
         auto errors = log.Texts(engine::LogLevel::Error);
         ASSERT_EQ(errors.size(), 1u) << c.json;
         EXPECT_NE(errors[0].find("Assets/GamePlay/DataTable/level/Lv_1.txt"), std::string::npos) << errors[0];

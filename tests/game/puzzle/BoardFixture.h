@@ -3,9 +3,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -151,9 +153,31 @@ protected:
 
     NormalDataHandler& Data() { return *NormalDataHandler::Instance; }
 
+    // The reader refuses a level whose colours do not fill whole sticks (it could never be won),
+    // while a test board shows one rule on a few sticks: the nuts a colour is short of go onto
+    // sticks after the given ones, so the given sticks keep their indices.
+    static std::vector<std::vector<int>> Completed(std::vector<std::vector<int>> sticks) {
+        size_t height = 0;
+        std::map<int, size_t> counts;
+        for (auto& s : sticks) {
+            height = std::max(height, s.size());
+            for (int c : s)
+                if (c > 0) ++counts[c];
+        }
+        std::vector<int> extra;
+        for (auto [colour, n] : counts)
+            for (size_t k = n % height ? height - n % height : 0; k > 0; --k) extra.push_back(colour);
+        for (size_t i = 0; i < extra.size(); i += height) {
+            std::vector<int> s(extra.begin() + long(i), extra.begin() + long(std::min(extra.size(), i + height)));
+            s.resize(height, 0);
+            sticks.push_back(s);
+        }
+        return sticks;
+    }
+
     // Loads normal level `id` from the given sticks, waits for the build and starts play.
     void Play(const std::vector<std::vector<int>>& sticks, int id = 7, bool mask = false) {
-        Write("Assets/GamePlay/DataTable/level/Lv_" + std::to_string(id) + ".txt", LevelText(sticks, mask));
+        Write("Assets/GamePlay/DataTable/level/Lv_" + std::to_string(id) + ".txt", LevelText(Completed(sticks), mask));
         Data().normalData->set_currlevelid(id);
         mgr->LoadLevel(id, false);
         rt->StepSeconds(2.5);

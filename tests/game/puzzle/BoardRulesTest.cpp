@@ -27,7 +27,7 @@ TEST_F(BoardRules, FinishingTheLastStickWinsOnceAndStopsTaps) {
 }
 
 TEST_F(BoardRules, TallLevelsUseTheHigherVictoryEffect) {
-    Play({{1, 1, 1, 1, 1, 0}, {1, 0, 0, 0, 0, 0}, {2, 2, 0, 0, 0, 0}});
+    Play({{1, 1, 1, 1, 1, 0}, {1, 0, 0, 0, 0, 0}, {2, 2, 2, 0, 0, 0}, {2, 2, 2, 0, 0, 0}});
     Tap(Stick(1));
     Tap(Stick(0));
     Settle();

@@ -77,7 +77,7 @@ TEST(LevelFileIndexTable, FilesBeyondTheLastOne) {
 class Layout : public BoardTest {};
 
 TEST_F(Layout, StickShapeForItsHeight) {
-    Play({{1, 1, 1, 0}, {0, 0, 0, 0}});
+    Play({{1, 1, 1, 0}, {1, 0, 0, 0}});
     StickBev* s = Stick(0);
     ASSERT_GE(s->listLoopModels.size(), 9u) << "segments for heights up to 10";
     for (size_t k = 0; k < s->listLoopModels.size(); ++k)

@@ -36,7 +36,7 @@ TEST_F(MoveTimeline, ThreeNutMoveReleasesAt878AndEndsAt1307) {
 }
 
 TEST_F(MoveTimeline, BuildLeavesItsBuildingStateAt860) {
-    Write("Assets/GamePlay/DataTable/level/Lv_9.txt", LevelText({{0, 0, 0}, {1, 2, 0}, {1, 2, 1}}));
+    Write("Assets/GamePlay/DataTable/level/Lv_9.txt", LevelText({{0, 0, 0}, {1, 2, 0}, {1, 2, 1}, {2, 3, 0}, {3, 3, 0}}));
     Data().normalData->set_currlevelid(9);
     double t0 = rt->time().GameTimeMs();
     mgr->LoadLevel(9, false);

@@ -93,7 +93,7 @@ TEST_F(Props, AddStickUpToFifteen) {
 }
 
 TEST_F(Props, AddingAFifthStickMakesTwoRowsAndKeepsTheSelection) {
-    Play({{1, 2, 0}, {0, 0, 0}, {2, 1, 0}, {0, 0, 0}});
+    Play({{1, 2, 1}, {0, 0, 0}, {2, 1, 2}, {0, 0, 0}});
     EXPECT_FLOAT_EQ(Stick(0)->transform().Position().z, -3.0f);
     Tap(Stick(2));
     mgr->AddStick();
@@ -108,7 +108,7 @@ TEST_F(Props, AddingAFifthStickMakesTwoRowsAndKeepsTheSelection) {
 }
 
 TEST_F(Props, RestartShowsTheFilesBoardAgain) {
-    Play({{1, 2, 0}, {0, 0, 0}, {2, 1, 0}, {0, 0, 0}});
+    Play({{1, 2, 1}, {0, 0, 0}, {2, 1, 2}, {0, 0, 0}});
     Tap(Stick(0));
     Tap(Stick(1));
     Settle();
@@ -119,7 +119,7 @@ TEST_F(Props, RestartShowsTheFilesBoardAgain) {
     EXPECT_TRUE(mgr->nutMoveRecords.empty());
     EXPECT_EQ(mgr->listStickBev.size(), 4u);
     Settle();
-    EXPECT_EQ(Colours(Stick(0)), (std::vector<int>{1, 2}));
+    EXPECT_EQ(Colours(Stick(0)), (std::vector<int>{1, 2, 1}));
     EXPECT_TRUE(Colours(Stick(1)).empty());
     EXPECT_TRUE(Colours(Stick(3)).empty());
 }

@@ -143,7 +143,7 @@ TEST_F(TapRules, GatesIgnoreTaps) {
 }
 
 TEST_F(TapRules, HintMarkersOnEarlyLevels) {
-    Play({{1, 1, 0}, {2, 2, 2}, {2, 1, 0}, {0, 0, 0}}, 3);
+    Play({{1, 1, 0}, {2, 2, 2}, {1, 0, 0}, {0, 0, 0}}, 3);
     Tap(Stick(0));
     auto shown = [&](int i) {
         StickBev* s = Stick(i);
@@ -162,7 +162,7 @@ TEST_F(TapRules, HintMarkersOnEarlyLevels) {
 }
 
 TEST_F(TapRules, NoHintMarkersFromLevelFive) {
-    Play({{1, 1, 0}, {2, 2, 2}, {0, 0, 0}}, 5);
+    Play({{1, 1, 0}, {2, 2, 2}, {0, 0, 0}, {1, 0, 0}}, 5);
     Tap(Stick(0));
     EXPECT_FALSE(Stick(1)->goFull->ActiveSelf());
     EXPECT_FALSE(Stick(2)->goY->ActiveSelf());
