@@ -151,6 +151,11 @@ int main(int argc, char** argv) {
         } else {
             // Headless: 60 frames a second of game and real time, as fast as the machine allows.
             rt.Step(1.0 / 60.0);
+            // Nobody sees the splash's error: it ends the run instead.
+            if (!rt.FatalError().empty()) {
+                exitCode = 1;
+                break;
+            }
         }
         if (launch && launch->isDone) {
             if (launch->failed) return 1;

@@ -57,6 +57,12 @@ public:
     bool Covered() const { return time_.Paused(); }
     // Runs OnApplicationQuit on every component (the application's teardown).
     void Quit();
+    // The game cannot go on (its tables do not load): a headless run ends with an error, a window
+    // stays open showing why. The first report is kept.
+    void ReportFatal(const std::string& why) {
+        if (fatal_.empty()) fatal_ = why;
+    }
+    const std::string& FatalError() const { return fatal_; }
 
     Time& time() { return time_; }
     TaskScheduler& Tasks() { return tasks_; }
@@ -136,6 +142,7 @@ private:
     std::unique_ptr<AssetSystem> assets_;
     std::unique_ptr<KeyValueStore> store_;
     Backend* backend_ = nullptr;
+    std::string fatal_;
 
     std::vector<std::unique_ptr<Scene>> scenes_;
     Scene* activeScene_ = nullptr;

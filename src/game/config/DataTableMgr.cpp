@@ -81,7 +81,15 @@ void DataTableMgr::OnDestroy() {
     if (Instance == this) Instance = nullptr;
 }
 
-bool DataTableMgr::InitDataTable() {
+namespace {
+bool Refuse(const std::string& error, std::string* why) {
+    engine::Log::Error(error);
+    if (why) *why = error;
+    return false;
+}
+}  // namespace
+
+bool DataTableMgr::InitDataTable(std::string* why) {
     engine::Log::Info("开始加载配置");
     // A load replaces every accessor: none from an earlier table outlives a failed one.
     Built() = Accessors{};
@@ -89,22 +97,20 @@ bool DataTableMgr::InitDataTable() {
     std::shared_ptr<engine::BytesAsset> file = loader.LoadAsset<engine::BytesAsset>(kTableAddress);
     if (!file) {
         loader.Dispose();
-        engine::Log::Error(std::string("table file ") + kTableAddress + ": missing or unreadable");
-        return false;
+        return Refuse(std::string("table file ") + kTableAddress + ": missing or unreadable", why);
     }
     std::string bytes(file->data.begin(), file->data.end());
-    bool ok = BuildFromBytes(bytes, kTableAddress);
+    bool ok = BuildFromBytes(bytes, kTableAddress, why);
     loader.Dispose();
     if (ok) engine::Log::Info("结束加载配置");
     return ok;
 }
 
-bool DataTableMgr::BuildFromBytes(const std::string& bytes, const std::string& address) {
+bool DataTableMgr::BuildFromBytes(const std::string& bytes, const std::string& address, std::string* why) {
     ConfigPB::Table table;
-    if (!table.ParseFromString(bytes)) {
-        engine::Log::Error("table file " + address + ": not a valid ConfigPB.Table: " + WhereParseFails(bytes));
-        return false;
-    }
+    if (!table.ParseFromString(bytes))
+        return Refuse("table file " + address + ": not a valid ConfigPB.Table: " + WhereParseFails(bytes), why);
+    if (table.ByteSizeLong() == 0) return Refuse("table file " + address + ": empty, not a single row", why);
     Accessors& a = Built();
     a = Accessors{};
     try {
@@ -115,8 +121,7 @@ bool DataTableMgr::BuildFromBytes(const std::string& bytes, const std::string& a
         a.skin = std::make_unique<DTSkin>(table);
         a.levelAdReward = std::make_unique<DTLevelAdReward>(table);
     } catch (const DataTableError& e) {
-        engine::Log::Error("table file " + address + ": " + e.what());
-        return false;
+        return Refuse("table file " + address + ": " + e.what(), why);
     }
     return true;
 }

@@ -18,8 +18,10 @@ public:
     // DTTheme, DTSkin and DTLevelAdReward in that order, dropping any built before. False, with an
     // error in the log naming the address and the reason, when the file is missing or does not
     // parse, or when a table repeats a key (the accessors built before that table stay).
-    bool InitDataTable();
+    // An empty file is refused too: it parses as a table without a single row. `why`, when given,
+    // receives the logged error.
+    bool InitDataTable(std::string* why = nullptr);
 
     // The same build from a table file's bytes, for tools and tests that hold them already.
-    static bool BuildFromBytes(const std::string& bytes, const std::string& address);
+    static bool BuildFromBytes(const std::string& bytes, const std::string& address, std::string* why = nullptr);
 };

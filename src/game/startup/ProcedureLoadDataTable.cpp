@@ -2,6 +2,7 @@
 #include "startup/ProcedureLoadDataTable.h"
 
 #include "config/DataTableMgr.h"
+#include "engine/core/Runtime.h"
 #include "framework/ProcedureMgr.h"
 #include "startup/ProcedureLoadPlayerData.h"
 #include "startup/Splash.h"
@@ -11,8 +12,14 @@ void ProcedureLoadDataTable::OnEnter() {
     if (s) s->RefreshProgress(Splash::ProgressState::LoadTable, 0);
     ProcedureBase::OnEnter();
     if (s) s->RefreshProgress(Splash::ProgressState::LoadTable, 1);
-    // Without its tables the game cannot go on; the reader has logged why, and start-up stops here.
-    if (!DataTableMgr::Instance->InitDataTable()) return;
+    // Without its tables the game cannot go on: start-up stops here, and the player sees why
+    // rather than a splash that never ends.
+    std::string why;
+    if (!DataTableMgr::Instance->InitDataTable(&why)) {
+        if (s) s->ShowError("The game's data cannot be read. " + why);
+        engine::Runtime::Current().ReportFatal(why);
+        return;
+    }
     if (s) s->RefreshProgress(Splash::ProgressState::LoadTable, 2);
     ProcedureMgr()->ChangeProcedure<ProcedureLoadPlayerData>();
 }

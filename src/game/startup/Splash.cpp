@@ -25,6 +25,7 @@ void Splash::OnDestroy() {
 void Splash::Load(engine::PropReader& p) {
     p.ComponentRef("tLoading", tLoading);
     p.ComponentRef("imgFill", imgFill);
+    p.ComponentRef("tError", tError);
     p.Bool("bWaitOpenAd", bWaitOpenAd);
 }
 
@@ -34,7 +35,15 @@ void Splash::Show(int value) {
     if (auto* fill = imgFill.Get()) fill->SetFillAmount(float(value) * 0.01f);
 }
 
+void Splash::ShowError(const std::string& text) {
+    failed = true;
+    bWaitUnloadScene = false;
+    if (auto* t = tError.Get()) t->text = text;
+    if (auto* t = tLoading.Get()) t->text.clear();
+}
+
 void Splash::RefreshProgress(ProgressState progressState, int progress) {
+    if (failed) return;
     const int value = int(progressState) + progress;
     if (lastProgress >= value) return;
     lastProgress = value;

@@ -2,6 +2,8 @@
 // removal of the launch scene.
 #pragma once
 
+#include <string>
+
 #include "engine/core/Component.h"
 #include "engine/core/Object.h"
 
@@ -23,7 +25,12 @@ public:
     bool bWaitOpenAd = true;
     float startWaitUnloadSceneTime = 0.0f;
 
+    engine::Ref<engine::Text> tError;
+
     void RefreshProgress(ProgressState progressState, int progress);
+    // Start-up cannot go on: the text takes the place of the count, and the count stops.
+    void ShowError(const std::string& text);
+    bool ShowsError() const { return failed; }
     void Finish();
     void SkipOpenAd() { bWaitOpenAd = false; }
     // The value the text shows now.
@@ -37,4 +44,5 @@ public:
 private:
     void Show(int value);
     int shown = 0;
+    bool failed = false;
 };
