@@ -1,95 +1,129 @@
 // Flag parsing and data folder resolution.
 #include "engine/platform/AppOptions.h"
 
+#include <charconv>
 #include <cstdlib>
-#include <stdexcept>
+#include <functional>
 
 namespace engine {
+
+namespace {
+
+// One flag: its name, what its value is (null for a switch) and how it lands in the options.
+// The setter gets the value and returns "" or what is wrong with it.
+struct Flag {
+    const char* name;
+    const char* needs;
+    std::function<std::string(AppOptions&, const std::string&)> set;
+};
+
+// Decimal digits with an optional minus sign, nothing else: "2.7", "1e3", "0x10", "nan" and " 5"
+// are not numbers here, and out-of-range values are refused rather than wrapped or clipped.
+std::string ParseInteger(const std::string& text, int64_t lo, int64_t hi, int64_t& out) {
+    int64_t v = 0;
+    const char* end = text.data() + text.size();
+    auto [ptr, ec] = std::from_chars(text.data(), end, v);
+    if (text.empty() || ec == std::errc::invalid_argument || ptr != end) return "a whole number";
+    if (ec == std::errc::result_out_of_range || v < lo || v > hi)
+        return "a whole number from " + std::to_string(lo) + " to " + std::to_string(hi);
+    out = v;
+    return "";
+}
+
+template <class Assign>
+Flag Integer(const char* name, const char* needs, int64_t lo, int64_t hi, Assign assign) {
+    return {name, needs, [lo, hi, assign](AppOptions& o, const std::string& v) {
+                int64_t n = 0;
+                std::string why = ParseInteger(v, lo, hi, n);
+                if (why.empty()) assign(o, n);
+                return why;
+            }};
+}
+
+// A decimal fraction within [0, 1]; "nan", "inf" and exponents are not.
+Flag Share(const char* name, const char* needs, double AppOptions::*field) {
+    return {name, needs, [field](AppOptions& o, const std::string& v) {
+                double d = 0;
+                const char* end = v.data() + v.size();
+                auto [ptr, ec] = std::from_chars(v.data(), end, d, std::chars_format::fixed);
+                if (v.empty() || ec != std::errc() || ptr != end || !(d >= 0.0 && d <= 1.0))
+                    return std::string("a number from 0 to 1");
+                o.*field = d;
+                return std::string();
+            }};
+}
+
+Flag Text(const char* name, const char* needs, std::string AppOptions::*field) {
+    return {name, needs, [field](AppOptions& o, const std::string& v) {
+                if (v.empty()) return std::string("a value that is not empty");
+                o.*field = v;
+                return std::string();
+            }};
+}
+
+Flag Switch(const char* name, bool AppOptions::*field) {
+    return {name, nullptr, [field](AppOptions& o, const std::string&) {
+                o.*field = true;
+                return std::string();
+            }};
+}
+
+const std::vector<Flag>& Flags() {
+    static const std::vector<Flag> flags = {
+        Switch("--headless", &AppOptions::headless),
+        Switch("--help", &AppOptions::help),
+        Switch("-h", &AppOptions::help),
+        Integer("--frames", "a frame count", 0, INT64_MAX, [](AppOptions& o, int64_t n) { o.frames = n; }),
+        Integer("--autoplay", "a level count", 1, 1'000'000, [](AppOptions& o, int64_t n) { o.autoplay = int(n); }),
+        Text("--data-dir", "a folder", &AppOptions::dataDir),
+        Text("--assets", "a folder", &AppOptions::assetDir),
+        Integer("--seed", "a seed", 0, UINT32_MAX, [](AppOptions& o, int64_t n) { o.seed = uint32_t(n); }),
+        Integer("--width", "a width", 64, 16384, [](AppOptions& o, int64_t n) { o.width = int(n); }),
+        Integer("--height", "a height", 64, 16384, [](AppOptions& o, int64_t n) { o.height = int(n); }),
+        Text("--screenshot", "a file", &AppOptions::screenshot),
+        Integer("--at-ms", "a time in ms", 0, 86'400'000, [](AppOptions& o, int64_t n) { o.screenshotAtMs = n; }),
+        Integer("--ad-seconds", "seconds", 0, 3600, [](AppOptions& o, int64_t n) { o.adSeconds = int(n); }),
+        Share("--ad-fail", "a failure rate", &AppOptions::adFail),
+        Text("--language", "a language code", &AppOptions::language),
+        Switch("--export-progress", &AppOptions::exportProgress),
+        Text("--import-progress", "a progress code", &AppOptions::importProgress),
+    };
+    return flags;
+}
+
+}  // namespace
 
 const char* AppOptions::Usage() {
     return "usage: spindle [--headless [--frames N] [--autoplay N]] [--data-dir DIR] [--assets DIR]\n"
            "               [--seed N] [--width W --height H] [--screenshot FILE --at-ms T]\n"
-           "               [--ad-seconds S] [--ad-fail RATE] [--language L]\n"
-           "       spindle --export-progress [--data-dir DIR]\n"
-           "       spindle --import-progress CODE [--data-dir DIR]\n";
+           "               [--ad-seconds S] [--ad-fail RATE] [--language L]\n";
 }
 
 bool AppOptions::Parse(const std::vector<std::string>& args, AppOptions& o, std::string& error) {
     for (size_t i = 0; i < args.size(); ++i) {
         const std::string& a = args[i];
-        auto value = [&](const char* what) -> const std::string* {
-            if (i + 1 >= args.size()) {
-                error = a + " needs " + what;
-                return nullptr;
-            }
-            return &args[++i];
-        };
-        auto number = [&](const char* what, double& out) -> bool {
-            const std::string* v = value(what);
-            if (!v) return false;
-            try {
-                size_t used = 0;
-                out = std::stod(*v, &used);
-                if (used != v->size()) throw std::invalid_argument(*v);
-            } catch (const std::exception&) {
-                error = a + " needs " + what + ", not \"" + *v + "\"";
-                return false;
-            }
-            return true;
-        };
-        auto bounded = [&](const char* what, double min, double& out) -> bool {
-            if (!number(what, out)) return false;
-            if (out < min) {
-                error = a + " needs " + what + " of at least " + std::to_string(int64_t(min));
-                return false;
-            }
-            return true;
-        };
-        auto share = [&](const char* what, double& out) -> bool {
-            if (!number(what, out)) return false;
-            if (out < 0.0 || out > 1.0) {
-                error = a + " needs " + what + " from 0 to 1";
-                return false;
-            }
-            return true;
-        };
-        auto text = [&](const char* what, std::string& out) -> bool {
-            const std::string* v = value(what);
-            if (v) out = *v;
-            return v != nullptr;
-        };
-        double n = 0;
-        bool ok = true;
-        if (a == "--headless") o.headless = true;
-        else if (a == "--help" || a == "-h") o.help = true;
-        else if (a == "--frames") { ok = bounded("a frame count", 0, n); o.frames = int64_t(n); }
-        else if (a == "--autoplay") { ok = bounded("a level count", 1, n); o.autoplay = int(n); }
-        else if (a == "--data-dir") ok = text("a folder", o.dataDir);
-        else if (a == "--assets") ok = text("a folder", o.assetDir);
-        else if (a == "--seed") { ok = bounded("a number", 0, n); o.seed = uint32_t(int64_t(n)); }
-        else if (a == "--width") { ok = bounded("a width", 64, n); o.width = int(n); }
-        else if (a == "--height") { ok = bounded("a height", 64, n); o.height = int(n); }
-        else if (a == "--screenshot") ok = text("a file", o.screenshot);
-        else if (a == "--at-ms") ok = bounded("a time in ms", 0, o.screenshotAtMs);
-        else if (a == "--ad-seconds") ok = bounded("seconds", 0, o.adSeconds);
-        else if (a == "--ad-fail") ok = share("a failure rate", o.adFail);
-        else if (a == "--language") ok = text("a language code", o.language);
-        else if (a == "--export-progress") o.exportProgress = true;
-        else if (a == "--import-progress") {
-            ok = text("a progress code", o.importProgress);
-            if (ok && o.importProgress.empty()) {
-                error = a + " needs a progress code";
-                ok = false;
-            }
-        }
-        else {
+        const Flag* flag = nullptr;
+        for (const Flag& f : Flags())
+            if (a == f.name) flag = &f;
+        if (!flag) {
             error = "unknown option \"" + a + "\"";
             return false;
         }
-        if (!ok) return false;
+        std::string value;
+        if (flag->needs) {
+            if (i + 1 >= args.size()) {
+                error = a + " needs " + flag->needs;
+                return false;
+            }
+            value = args[++i];
+        }
+        if (std::string why = flag->set(o, value); !why.empty()) {
+            error = a + " needs " + flag->needs + " (" + why + "), not \"" + value + "\"";
+            return false;
+        }
     }
-    if (o.exportProgress && !o.importProgress.empty()) {
-        error = "--export-progress and --import-progress cannot be used together";
+    if (o.headless && !o.screenshot.empty()) {
+        error = "--screenshot needs a window: it cannot be used with --headless";
         return false;
     }
     return true;

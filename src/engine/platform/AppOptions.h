@@ -17,15 +17,16 @@ struct AppOptions {
     std::optional<uint32_t> seed;
     int width = 0, height = 0;  // 0: the backend's default
     std::string screenshot;
-    double screenshotAtMs = 0;
-    double adSeconds = 5;
+    int64_t screenshotAtMs = 0;
+    int adSeconds = 5;
     double adFail = 0;  // share of the local ad service's start-ups, loads and shows that fail
     std::string language;
     bool help = false;
     bool exportProgress = false;  // print the saved progress as a code and exit
     std::string importProgress;   // a progress code to save in place of the player's record, then exit
 
-    // Parses argv; on a bad flag returns false and sets error.
+    // Parses argv; on a bad flag returns false and sets error (the executable then exits with 2).
+    // Numbers are whole decimal numbers within each flag's range; text values may not be empty.
     static bool Parse(const std::vector<std::string>& args, AppOptions& out, std::string& error);
     static const char* Usage();
     // --data-dir, else $XDG_DATA_HOME/spindle, else ~/.local/share/spindle.

@@ -1,0 +1,72 @@
+// The executable's flags: whole numbers in range, no empty folders, and the flags that need a window.
+#include <gtest/gtest.h>
+
+#include "engine/platform/AppOptions.h"
+
+using engine::AppOptions;
+
+namespace {
+
+bool Parse(std::vector<std::string> args, AppOptions& o, std::string& error) { return AppOptions::Parse(args, o, error); }
+
+}  // namespace
+
+TEST(AppOptions, NumbersAreWholeAndInRange) {
+    AppOptions o;
+    std::string error;
+    ASSERT_TRUE(Parse({"--headless", "--frames", "0", "--autoplay", "3", "--seed", "4294967295", "--width", "64",
+                       "--height", "16384", "--ad-seconds", "0", "--data-dir", "d"},
+                      o, error))
+        << error;
+    EXPECT_EQ(o.frames, 0);
+    EXPECT_EQ(o.autoplay, 3);
+    EXPECT_EQ(o.seed, 4294967295u);
+    EXPECT_EQ(o.width, 64);
+    EXPECT_EQ(o.height, 16384);
+    EXPECT_EQ(o.adSeconds, 0);
+    ASSERT_TRUE(Parse({"--screenshot", "a.png", "--at-ms", "1500", "--ad-fail", "0.25"}, o = {}, error)) << error;
+    EXPECT_EQ(o.screenshotAtMs, 1500);
+    EXPECT_EQ(o.adFail, 0.25);
+
+    const char* bad[] = {"nan", "inf", "1e300", "2.7", "0x10", "", " 5", "5 ", "+5", "-1", "99999999999999999999"};
+    for (const char* flag : {"--frames", "--autoplay", "--seed", "--width", "--height", "--at-ms", "--ad-seconds"}) {
+        for (const char* value : bad) {
+            SCOPED_TRACE(std::string(flag) + " " + value);
+            o = {};
+            EXPECT_FALSE(Parse({flag, value}, o, error));
+            EXPECT_EQ(error.rfind(std::string(flag) + " needs ", 0), 0u) << error;
+        }
+    }
+    // Each flag's own range.
+    for (auto args : std::vector<std::vector<std::string>>{{"--autoplay", "0"},
+                                                           {"--seed", "4294967296"},
+                                                           {"--width", "63"},
+                                                           {"--height", "16385"},
+                                                           {"--ad-seconds", "3601"}}) {
+        SCOPED_TRACE(args[0] + " " + args[1]);
+        EXPECT_FALSE(Parse(args, o = {}, error));
+        EXPECT_NE(error.find("a whole number from"), std::string::npos) << error;
+    }
+}
+
+TEST(AppOptions, RefusedTextsAndCombinations) {
+    AppOptions o;
+    std::string error;
+    struct Case {
+        std::vector<std::string> args;
+        const char* error;
+    };
+    const Case cases[] = {
+        {{"--data-dir", ""}, "--data-dir needs a folder (a value that is not empty)"},
+        {{"--data-dir"}, "--data-dir needs a folder"},
+        {{"--headless", "--screenshot", "x.png"}, "--screenshot needs a window"},
+        {{"--fast"}, "unknown option \"--fast\""},
+        {{"--ad-fail", "nan"}, "--ad-fail needs a failure rate (a number from 0 to 1)"},
+        {{"--ad-fail", "1e-1"}, "--ad-fail needs a failure rate (a number from 0 to 1)"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.error);
+        EXPECT_FALSE(Parse(c.args, o = {}, error));
+        EXPECT_EQ(error.rfind(c.error, 0), 0u) << error;
+    }
+}
