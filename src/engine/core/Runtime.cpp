@@ -17,6 +17,7 @@ Runtime* g_current = nullptr;
 }
 
 Runtime::Runtime(RuntimeConfig config) : config_(std::move(config)) {
+    Log::RouteProtobufLog();
     previous_ = g_current;
     g_current = this;
     RegisterEngineComponents();

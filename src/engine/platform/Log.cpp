@@ -4,6 +4,8 @@
 #include <cstdio>
 #include <map>
 
+#include <google/protobuf/stubs/logging.h>
+
 namespace engine {
 namespace {
 
@@ -12,7 +14,27 @@ struct LogState {
     int nextId = 1;
     bool toStderr = true;
     FILE* file = nullptr;
+    std::string path;
+    long size = 0;
 };
+
+// Past the limit the file becomes "<path>.1" (replacing the older one) and a new one is begun.
+void Rotate(LogState& s) {
+    std::fclose(s.file);
+    std::rename(s.path.c_str(), (s.path + ".1").c_str());
+    s.file = std::fopen(s.path.c_str(), "w");
+    s.size = 0;
+}
+
+void FromProtobuf(google::protobuf::LogLevel level, const char* filename, int line, const std::string& message) {
+    using google::protobuf::LogLevel;
+    const std::string text = "protobuf: " + message + " (" + (filename ? filename : "?") + ":" + std::to_string(line) + ")";
+    switch (level) {
+        case google::protobuf::LOGLEVEL_INFO: Log::Info(text); break;
+        case google::protobuf::LOGLEVEL_WARNING: Log::Warning(text); break;
+        default: Log::Error(text); break;
+    }
+}
 
 LogState& State() {
     static LogState state;
@@ -39,8 +61,12 @@ void Log::Write(LogLevel level, std::string_view text) {
     const char letter = LevelLetter(level);
     if (s.toStderr) std::fprintf(stderr, "%c %.*s\n", letter, int(text.size()), text.data());
     if (s.file) {
-        std::fprintf(s.file, "%c %.*s\n", letter, int(text.size()), text.data());
-        std::fflush(s.file);
+        if (s.size >= kMaxFileBytes) Rotate(s);
+        if (s.file) {
+            const int n = std::fprintf(s.file, "%c %.*s\n", letter, int(text.size()), text.data());
+            std::fflush(s.file);
+            if (n > 0) s.size += n;
+        }
     }
     if (s.sinks.empty()) return;
     LogEntry entry{level, std::string(text)};
@@ -70,10 +96,18 @@ bool Log::SetFile(const std::string& path) {
         std::fclose(s.file);
         s.file = nullptr;
     }
+    s.path = path;
+    s.size = 0;
     if (path.empty()) return true;
     s.file = std::fopen(path.c_str(), "a");
+    if (s.file) {
+        std::fseek(s.file, 0, SEEK_END);
+        s.size = std::ftell(s.file);
+    }
     return s.file != nullptr;
 }
+
+void Log::RouteProtobufLog() { google::protobuf::SetLogHandler(&FromProtobuf); }
 
 LogCapture::LogCapture() {
     id_ = Log::AddSink([this](const LogEntry& e) { entries_.push_back(e); });

@@ -29,8 +29,12 @@ public:
     static void RemoveSink(int id);
     // Standard error is a sink like any other; tests switch it off to keep their output readable.
     static void SetStderr(bool on);
-    // Appends to a file; an empty path closes it.
+    // Appends to a file; an empty path closes it. Past kMaxFileBytes the file is renamed
+    // "<path>.1" (one old file is kept) and a new one begun.
     static bool SetFile(const std::string& path);
+    static constexpr long kMaxFileBytes = 4L * 1024 * 1024;
+    // Protobuf's own messages (parse errors and the like) become entries of this log.
+    static void RouteProtobufLog();
 
     static char LevelLetter(LogLevel level);
 };
