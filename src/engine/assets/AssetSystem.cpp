@@ -3,6 +3,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <set>
 #include <sstream>
 
 #include "engine/audio/AudioClip.h"
@@ -14,6 +15,13 @@ namespace engine {
 namespace fs = std::filesystem;
 
 bool ReadFile(const std::string& path, std::string& out) {
+    std::error_code ec;
+    const auto size = fs::file_size(path, ec);
+    if (!ec && size > kMaxAssetFileBytes) {
+        Log::Error("file " + path + " is refused: " + std::to_string(size) + " bytes, more than the " +
+                   std::to_string(kMaxAssetFileBytes >> 20) + " MiB a file of the game may have");
+        return false;
+    }
     std::ifstream in(path, std::ios::binary);
     if (!in) return false;
     std::ostringstream ss;
@@ -40,6 +48,10 @@ std::map<std::type_index, AssetSystem::Loader>& AssetSystem::Loaders() {
         m[typeid(AudioClip)] = [](const std::string& path, const std::string& address) -> std::shared_ptr<void> {
             std::string s;
             if (!ReadFile(path, s)) return nullptr;
+            // Without a sound device nothing decodes the clip; a file that is no wave is caught here.
+            if (address.size() > 4 && address.compare(address.size() - 4, 4, ".wav") == 0 &&
+                (s.size() < 12 || s.compare(0, 4, "RIFF") != 0 || s.compare(8, 4, "WAVE") != 0))
+                return nullptr;
             auto a = std::make_shared<AudioClip>();
             a->address = address;
             a->data.assign(s.begin(), s.end());
@@ -56,6 +68,11 @@ std::map<std::type_index, AssetSystem::Loader>& AssetSystem::Loaders() {
         return m;
     }();
     return loaders;
+}
+
+std::set<std::type_index>& AssetSystem::Warned() {
+    static std::set<std::type_index> types{typeid(AudioClip)};
+    return types;
 }
 
 AssetSystem::AssetSystem(std::string root) : root_(std::move(root)) {}
@@ -121,6 +138,9 @@ AssetHandle AssetSystem::LoadTyped(const std::string& address, std::type_index t
             ++fileLoads_;
             std::error_code ec;
             if (fs::is_regular_file(path, ec)) asset = loader->second(path, address);
+            // A missing sound or picture does not stop the game, so it must at least be heard of, once.
+            if (!asset && Warned().count(type) && warnedMissing_.insert(address).second)
+                Log::Warning("asset \"" + address + "\" is missing or unreadable");
         }
         it = entries_.emplace(key, Entry{std::move(asset), 0}).first;
     }

@@ -5,6 +5,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <set>
 #include <string>
 #include <typeindex>
 #include <vector>
@@ -60,6 +61,12 @@ public:
     static void RegisterLoader(Loader loader) {
         Loaders()[typeid(T)] = std::move(loader);
     }
+    // Assets of this type that are missing or unreadable are logged (a warning naming the address,
+    // once per address); sounds are from the start.
+    template <class T>
+    static void WarnWhenMissing() {
+        Warned().insert(typeid(T));
+    }
 
     // Templates and scenes for building objects by address (scenes, nested templates, the board's
     // pieces): a counted load of TemplateAsset that the system itself holds for its whole life.
@@ -71,6 +78,7 @@ public:
 
 private:
     static std::map<std::type_index, Loader>& Loaders();
+    static std::set<std::type_index>& Warned();
     struct Entry {
         std::shared_ptr<void> asset;
         int refs = 0;
@@ -80,9 +88,15 @@ private:
     std::map<std::string, AssetHandle> heldTemplates_;
     uint64_t nextId_ = 1;
     int fileLoads_ = 0;
+    std::set<std::string> warnedMissing_;
 };
 
-// Reads a whole file; false if it cannot be opened.
+// Files larger than this are refused: no asset of the game comes near it, and a damaged size
+// must not exhaust memory.
+constexpr uint64_t kMaxAssetFileBytes = 64ull << 20;
+
+// Reads a whole file; false (logged) if it is larger than kMaxAssetFileBytes, false if it cannot
+// be opened.
 bool ReadFile(const std::string& path, std::string& out);
 
 }  // namespace engine

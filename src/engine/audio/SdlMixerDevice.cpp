@@ -49,7 +49,8 @@ void* SdlMixerDevice::Decode(const AudioClip& clip) {
     SDL_RWops* rw = SDL_RWFromConstMem(clip.data.data(), int(clip.data.size()));
     Mix_Chunk* chunk = rw ? Mix_LoadWAV_RW(rw, 1) : nullptr;
     if (!chunk) {
-        Log::Warning("cannot decode sound " + clip.address + ": " + Mix_GetError());
+        if (undecodable_.insert(clip.address).second)
+            Log::Warning("cannot decode sound " + clip.address + ": " + Mix_GetError());
         return nullptr;
     }
     // The clip owns its decoded samples; they go when the clip does.

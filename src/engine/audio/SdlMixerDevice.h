@@ -3,6 +3,8 @@
 #pragma once
 
 #include <memory>
+#include <set>
+#include <string>
 #include <vector>
 
 #include "engine/audio/Audio.h"
@@ -27,6 +29,7 @@ private:
     SdlMixerDevice() = default;
     void* Decode(const AudioClip& clip);  // Mix_Chunk*
     std::vector<const void*> sourceChunks_;  // what each reserved channel was started with
+    std::set<std::string> undecodable_;       // clips already reported, so a sound is named once
 };
 
 }  // namespace engine

@@ -21,6 +21,8 @@ std::shared_ptr<Texture> LoadTexture(const std::string& path, const std::string&
 }  // namespace
 
 void RegisterRenderAssetLoaders() {
+    AssetSystem::WarnWhenMissing<Texture>();
+    AssetSystem::WarnWhenMissing<Sprite>();
     AssetSystem::RegisterLoader<Mesh>([](const std::string& path, const std::string& address) -> std::shared_ptr<void> {
         std::string text, error;
         if (!ReadFile(path, text)) return nullptr;

@@ -19,6 +19,12 @@ glm::vec4 Texture::Sample(glm::vec2 uv) const {
 
 std::shared_ptr<Texture> Texture::FromPng(const uint8_t* data, size_t size, std::string* error) {
     int w = 0, h = 0, n = 0;
+    // The size is read from the header first: a damaged one must not ask for gigabytes.
+    if (stbi_info_from_memory(data, int(size), &w, &h, &n) && (w > kMaxSide || h > kMaxSide)) {
+        if (error) *error = std::to_string(w) + " x " + std::to_string(h) + " px, larger than " + std::to_string(kMaxSide) +
+                            " px on a side";
+        return nullptr;
+    }
     stbi_uc* px = stbi_load_from_memory(data, int(size), &w, &h, &n, 4);
     if (!px) {
         if (error) *error = stbi_failure_reason() ? stbi_failure_reason() : "cannot decode";

@@ -24,6 +24,8 @@ public:
     void Changed() { ++version_; }
     uint64_t Version() const { return version_; }
 
+    // Larger images are refused before they are decoded.
+    static constexpr int kMaxSide = 8192;
     static std::shared_ptr<Texture> FromPng(const uint8_t* data, size_t size, std::string* error = nullptr);
     static std::shared_ptr<Texture> Solid(const glm::vec4& color, int size = 4);
     // A round soft-edged dot, the default particle.

@@ -5,7 +5,11 @@
 #include <fstream>
 
 #include "engine/assets/AssetSystem.h"
+#include "engine/audio/AudioClip.h"
 #include "engine/platform/Log.h"
+#include "engine/render/RenderAssets.h"
+#include "engine/render/Sprite.h"
+#include "engine/render/Texture.h"
 
 using namespace engine;
 
@@ -71,4 +75,51 @@ TEST_F(AssetSystemTest, HandlesAreCountedAndMissingAssetsAreSilentlyNull) {
     EXPECT_FALSE(missing.result);
     assets.Release(missing);
     EXPECT_TRUE(log.Entries().empty());
+}
+
+TEST_F(AssetSystemTest, OversizedFilesAndImagesAreRefused) {
+    // A sparse file: the size is what is refused, nothing is read.
+    std::filesystem::resize_file(base / "root/Assets/GamePlay/a.txt", kMaxAssetFileBytes + 1);
+    AssetSystem assets((base / "root").string());
+    LogCapture log;
+    AssetHandle h = assets.Load<TextAsset>("Assets/GamePlay/a.txt");
+    EXPECT_EQ(h.As<TextAsset>(), nullptr);
+    EXPECT_TRUE(log.ContainsText("bytes, more than the 64 MiB"));
+    assets.Release(h);
+
+    // A PNG header claiming 9000 x 2 pixels.
+    const unsigned char png[] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n', 0, 0, 0, 13, 'I', 'H', 'D', 'R',
+                                 0,    0,   0x23, 0x28, 0,  0,   0,    2,    8, 6, 0, 0, 0, 0, 0, 0, 0, 0};
+    std::string error;
+    EXPECT_EQ(Texture::FromPng(png, sizeof png, &error), nullptr);
+    EXPECT_EQ(error, "9000 x 2 px, larger than 8192 px on a side");
+}
+
+TEST_F(AssetSystemTest, MissingOrUnreadableSoundsAndPicturesAreNamedOnce) {
+    RegisterRenderAssetLoaders();
+    std::ofstream(base / "root/Assets/GamePlay/bad.wav") << "not a wave at all";
+    std::ofstream(base / "root/Assets/GamePlay/bad.png") << "not a picture";
+    AssetSystem assets((base / "root").string());
+    LogCapture log;
+    for (int round = 0; round < 3; ++round) {
+        for (const char* a : {"Assets/GamePlay/gone.wav", "Assets/GamePlay/bad.wav"}) {
+            AssetHandle h = assets.Load<AudioClip>(a);
+            EXPECT_EQ(h.As<AudioClip>(), nullptr);
+            assets.Release(h);
+        }
+        AssetHandle t = assets.Load<Texture>("Assets/GamePlay/gone.png");
+        assets.Release(t);
+        AssetHandle s = assets.Load<Sprite>("Assets/GamePlay/bad.png");
+        assets.Release(s);
+    }
+    for (const char* a : {"Assets/GamePlay/gone.wav", "Assets/GamePlay/bad.wav", "Assets/GamePlay/gone.png",
+                          "Assets/GamePlay/bad.png"}) {
+        int n = 0;
+        for (const auto& w : log.Texts(LogLevel::Warning)) n += w == std::string("asset \"") + a + "\" is missing or unreadable";
+        EXPECT_EQ(n, 1) << a;
+    }
+    // A text that is not there is the caller's business (a level file names its own error).
+    AssetHandle h = assets.Load<TextAsset>("Assets/GamePlay/none.txt");
+    assets.Release(h);
+    EXPECT_FALSE(log.ContainsText("none.txt"));
 }

@@ -85,7 +85,9 @@ protected:
         for (const char* folder : {"Prefabs", "Art"})
             std::filesystem::copy(SourceDir() / "assets/Assets/GamePlay" / folder, root / "Assets/GamePlay" / folder,
                                   std::filesystem::copy_options::recursive);
-        for (const char* id : {"104", "105", "108", "loop1"}) Write(std::string("Assets/Sounds/") + id + ".wav", "RIFF");
+        // The header of a wave file with no samples: enough for the loader, nothing to decode headless.
+        for (const char* id : {"104", "105", "108", "loop1"})
+            Write(std::string("Assets/Sounds/") + id + ".wav", std::string("RIFF\x04\0\0\0WAVE", 12));
         rt = std::make_unique<engine::Runtime>(engine::RuntimeConfig{1080, 1920, root.string()});
 
         ConfigPB::Table table;
