@@ -2,7 +2,6 @@
 #include "startup/ProcedureLoadDataTable.h"
 
 #include "config/DataTableMgr.h"
-#include "engine/core/Runtime.h"
 #include "framework/ProcedureMgr.h"
 #include "startup/ProcedureLoadPlayerData.h"
 #include "startup/Splash.h"
@@ -16,8 +15,7 @@ void ProcedureLoadDataTable::OnEnter() {
     // rather than a splash that never ends.
     std::string why;
     if (!DataTableMgr::Instance->InitDataTable(&why)) {
-        if (s) s->ShowError("The game's data cannot be read. " + why);
-        engine::Runtime::Current().ReportFatal(why);
+        Splash::StopStartup("The game's data cannot be read.", why);
         return;
     }
     if (s) s->RefreshProgress(Splash::ProgressState::LoadTable, 2);

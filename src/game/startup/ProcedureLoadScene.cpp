@@ -21,6 +21,12 @@ void ProcedureLoadScene::OnEnter() {
 
 void ProcedureLoadScene::Update() {
     if (!asyncOperationHandle) return;
+    // Playing on without the game scene would reach for screens and a board that do not exist.
+    if (asyncOperationHandle->isDone && asyncOperationHandle->failed) {
+        Splash::StopStartup("The game cannot start.", asyncOperationHandle->error);
+        asyncOperationHandle.reset();
+        return;
+    }
     // Loaded and waiting for activation counts as done for this handle.
     const bool ready = asyncOperationHandle->isDone || asyncOperationHandle->progress >= 0.9f;
     if (!ready) return;

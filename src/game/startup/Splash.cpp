@@ -42,6 +42,11 @@ void Splash::ShowError(const std::string& text) {
     if (auto* t = tLoading.Get()) t->text.clear();
 }
 
+void Splash::StopStartup(const std::string& what, const std::string& why) {
+    if (Instance) Instance->ShowError(what + " " + why);
+    engine::Runtime::Current().ReportFatal(why);
+}
+
 void Splash::RefreshProgress(ProgressState progressState, int progress) {
     if (failed) return;
     const int value = int(progressState) + progress;

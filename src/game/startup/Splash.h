@@ -30,6 +30,9 @@ public:
     void RefreshProgress(ProgressState progressState, int progress);
     // Start-up cannot go on: the text takes the place of the count, and the count stops.
     void ShowError(const std::string& text);
+    // Start-up stops for good with `why`: shown on the splash (a window stays open on it) and
+    // reported to the runtime (a headless run ends with an error).
+    static void StopStartup(const std::string& what, const std::string& why);
     bool ShowsError() const { return failed; }
     void Finish();
     void SkipOpenAd() { bWaitOpenAd = false; }
