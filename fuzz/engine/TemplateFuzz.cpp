@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -32,6 +33,13 @@ const fs::path& Root() {
         fs::create_directories(r / "Assets", ec);
         return r;
     }();
+    // Registered once the path exists, so it runs before the path is destroyed.
+    static const bool cleanup = (std::atexit([] {
+                                     std::error_code ignored;
+                                     fs::remove_all(Root(), ignored);
+                                 }),
+                                 true);
+    (void)cleanup;
     return root;
 }
 

@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -24,6 +25,13 @@ const fs::path& Dir() {
         fs::path base = fs::is_directory("/dev/shm", ec) ? fs::path("/dev/shm") : fs::temp_directory_path();
         return base / ("spindle-store-fuzz-" + std::to_string(::getpid()));
     }();
+    // Registered once the path exists, so it runs before the path is destroyed.
+    static const bool cleanup = (std::atexit([] {
+                                     std::error_code ignored;
+                                     fs::remove_all(Dir(), ignored);
+                                 }),
+                                 true);
+    (void)cleanup;
     return dir;
 }
 
