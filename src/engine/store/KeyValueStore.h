@@ -25,6 +25,9 @@ public:
     virtual bool Commit() = 0;
     // Why the last commit failed; empty when it succeeded (or none has been tried).
     virtual std::string CommitError() const { return {}; }
+    // Why the last Get failed to read, so that its nullopt is not taken for "absent"; empty after
+    // a read that worked.
+    virtual std::string ReadError() const { return {}; }
     // Removes every key, durably.
     virtual void EraseAll() = 0;
 };

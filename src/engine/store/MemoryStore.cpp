@@ -7,6 +7,7 @@ namespace engine {
 
 std::optional<std::string> MemoryStore::Get(const std::string& key) const {
     if (auto p = pending_.find(key); p != pending_.end()) return p->second;
+    if (!readFailure_.empty()) return std::nullopt;
     if (auto c = committed_.find(key); c != committed_.end()) return c->second;
     return std::nullopt;
 }

@@ -15,6 +15,7 @@ public:
     std::vector<std::string> KeysWithPrefix(const std::string& prefix) const override;
     bool Commit() override;
     std::string CommitError() const override { return failure_; }
+    std::string ReadError() const override { return readFailure_; }
     void EraseAll() override;
 
     // What a restart would read: only committed values.
@@ -22,12 +23,15 @@ public:
     int CommitCount() const { return commits_; }
     // Makes every commit fail with this cause, as a full disk would; "" makes them work again.
     void FailCommits(std::string cause) { failure_ = std::move(cause); }
+    // Makes every read of a stored value fail with this cause, as an unreadable disk would.
+    void FailReads(std::string cause) { readFailure_ = std::move(cause); }
 
 private:
     std::map<std::string, std::string> committed_;
     std::map<std::string, std::optional<std::string>> pending_;
     int commits_ = 0;
     std::string failure_;
+    std::string readFailure_;
 };
 
 }  // namespace engine

@@ -64,6 +64,7 @@ std::optional<std::string> SqliteStore::Read(const std::string& key, int& rc) co
 
 std::optional<std::string> SqliteStore::Get(const std::string& key) const {
     if (auto p = pending_.find(key); p != pending_.end()) return p->second;
+    readError_.clear();
     int rc = SQLITE_OK;
     std::optional<std::string> out = Read(key, rc);
     if (rc == SQLITE_OK) return out;
@@ -74,7 +75,8 @@ std::optional<std::string> SqliteStore::Get(const std::string& key) const {
         out = Read(key, rc);
         if (rc == SQLITE_OK) return out;
     }
-    Log::Error("store " + path_ + ": cannot read \"" + key + "\": " + SqliteSalvage::ErrorText(db_));
+    readError_ = SqliteSalvage::ErrorText(db_);
+    Log::Error("store " + path_ + ": cannot read \"" + key + "\": " + readError_);
     return std::nullopt;
 }
 

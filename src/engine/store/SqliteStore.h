@@ -26,6 +26,7 @@ public:
     std::vector<std::string> KeysWithPrefix(const std::string& prefix) const override;
     bool Commit() override;
     std::string CommitError() const override { return commitError_; }
+    std::string ReadError() const override { return readError_; }
     void EraseAll() override;
 
 private:
@@ -40,6 +41,7 @@ private:
     std::string path_;
     std::map<std::string, std::optional<std::string>> pending_;
     std::string commitError_;
+    mutable std::string readError_;
     // Causes already logged: a full disk says so once, not on every commit.
     std::set<std::string> loggedCauses_;
 };

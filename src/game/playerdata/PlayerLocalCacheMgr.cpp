@@ -61,6 +61,11 @@ void PlayerLocalCacheMgr::LoadCache() {
     ClearIndex();
     StoredRecord::LoadResult loaded = StoredRecord::Load(store, kStoreKey, playerLocalCache);
     if (loaded == StoredRecord::LoadResult::Absent) return;
+    // Unread is not damaged: the stored settings stay for the next launch.
+    if (loaded == StoredRecord::LoadResult::NotRead) {
+        bNotRead = true;
+        return;
+    }
     if (loaded == StoredRecord::LoadResult::Read) {
         std::string why;
         if (IndexLists(why)) return;
@@ -104,6 +109,7 @@ void PlayerLocalCacheMgr::Update() {
 void PlayerLocalCacheMgr::SavePlayerDataToDrive() {
     lastSaveToDriveTime = Now();
     bDirty = false;
+    if (bNotRead) return;
     StoredRecord::Save(engine::Runtime::Current().Store(), kStoreKey, playerLocalCache);
 }
 

@@ -67,6 +67,7 @@ public:
     Msg::PlayerLocalCache playerLocalCache;
     double lastSaveToDriveTime = 0.0;
     bool bDirty = false;
+    bool bNotRead = false;  // the stored cache could not be read: it is never overwritten
 
     // The very entries of the record's lists, by key.
     std::unordered_map<Msg::PlayerLocalCheType, Msg::Key2Bool*> dicBool;

@@ -27,7 +27,7 @@ void PlayerLocalDataMgr::Load(engine::PropReader& props) {
 void PlayerLocalDataMgr::Init() {
     // The handler points into the record, so it goes before the record is replaced.
     listDataHandler.clear();
-    StoredRecord::Load(Store(), kStoreKey, playerData);
+    recordNotRead = StoredRecord::Load(Store(), kStoreKey, playerData) == StoredRecord::LoadResult::NotRead;
     auto handler = std::make_unique<NormalDataHandler>(playerData);
     // Mended values are written back at once, so the warnings are not repeated on every launch.
     if (NormalDataCheck::Apply(*handler->normalData, DTTheme::Instance, DTSkin::Instance) > 0) {
@@ -63,6 +63,8 @@ void PlayerLocalDataMgr::Update() {
 
 void PlayerLocalDataMgr::SavePlayerDataToDrive() {
     lastSaveToDriveTime = Now();
+    // The record on disk could not be read: this session's fresh one must not replace it.
+    if (recordNotRead) return;
     StoredRecord::Save(Store(), kStoreKey, playerData);
     SavePlayerDataToServer(false);
 }

@@ -25,7 +25,8 @@ public:
     void Load(engine::PropReader& props) override;
 
     // Reads the record (a damaged one is set aside and replaced by a fresh one) and creates
-    // NormalDataHandler on it. Nothing is written until a handler marks a change, or teardown.
+    // NormalDataHandler on it. Nothing is written until a handler marks a change, or teardown;
+    // when the store could not read at all, nothing is written this session.
     void Init();
     // Writes now, whatever the marks say.
     void SavePlayerDataToDrive();
@@ -53,4 +54,5 @@ private:
     static engine::KeyValueStore& Store();
     static double Now();
     bool inited = false;
+    bool recordNotRead = false;
 };

@@ -55,7 +55,7 @@ StoredRecord::LoadResult StoredRecord::Load(engine::KeyValueStore& store, const 
                                             google::protobuf::Message& record) {
     record.Clear();
     std::optional<std::string> text = store.Get(key);
-    if (!text) return LoadResult::Absent;
+    if (!text) return store.ReadError().empty() ? LoadResult::Absent : LoadResult::NotRead;
     std::string bytes;
     if (!Base64::Decode(*text, bytes)) {
         Quarantine(store, key, *text, "the stored text is not valid Base64");

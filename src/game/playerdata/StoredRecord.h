@@ -9,7 +9,9 @@
 
 class StoredRecord {
 public:
-    enum class LoadResult { Absent, Read, Unreadable };
+    // NotRead: the store could not read (a disk error); what is stored is unknown and must not be
+    // overwritten by a fresh record.
+    enum class LoadResult { Absent, Read, Unreadable, NotRead };
 
     // How many damaged texts are kept per key; older ones give way to newer ones.
     static constexpr size_t kKeptCopies = 8;

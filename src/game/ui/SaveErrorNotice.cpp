@@ -33,7 +33,8 @@ std::string SaveErrorNotice::MessageFor(const std::string& cause) {
 void SaveErrorNotice::Update() {
     engine::Runtime& rt = engine::Runtime::Current();
     const double now = rt.time().RealTime();
-    const std::string cause = rt.Store().CommitError();
+    std::string cause = rt.Store().CommitError();
+    if (cause.empty()) cause = rt.Store().ReadError();
     if (!cause.empty() && told.insert(cause).second) {
         if (auto* t = tMessage.Get()) t->text = MessageFor(cause);
         if (auto* go = panel.Get()) go->SetActive(true);

@@ -7,6 +7,7 @@
 #include "PlayerLocalCache.pb.h"
 #include "engine/store/SqliteStore.h"
 #include "playerdata/NormalDataHandler.h"
+#include "playerdata/PlayerLocalCacheMgr.h"
 #include "playerdata/PlayerLocalDataMgr.h"
 
 namespace {
@@ -247,6 +248,37 @@ TEST_F(PlayerStore, EarlierCopiesOfDamagedTextAreNeverOverwritten) {
     EXPECT_FALSE(store->Has("playerData.unreadable.4"));
     EXPECT_EQ(store->Committed().at("playerData.unreadable.5"), "damage 5");
     EXPECT_EQ(store->Committed().at("playerData.unreadable.12"), "damage 12");
+}
+
+}  // namespace
+
+namespace {
+
+// A disk that cannot be read is not a first run: the fresh record of this session, and its
+// settings, never replace what is stored.
+TEST_F(PlayerStore, ARecordThatCannotBeReadIsNeverOverwritten) {
+    Msg::PlayerData saved;
+    saved.mutable_normaldata()->set_currlevelid(321);
+    Plant("playerData", saved);
+    store->Set("playerLocalCache", "settings");
+    store->Commit();
+    store->FailReads("disk I/O error");
+
+    PlayerLocalDataMgr* mgr = Boot();
+    EXPECT_EQ(mgr->playerData.normaldata().currlevelid(), 1);  // plays on from a fresh record
+    auto* cache = Make<PlayerLocalCacheMgr>("PlayerLocalCacheMgr");
+    cache->SetBool(Msg::EnableSound, false);
+    NormalDataHandler::Instance->SetGoldCount(50);
+    rt->StepSeconds(2);
+    Destroy(mgr);
+    Destroy(cache);
+
+    store->FailReads("");
+    Msg::PlayerData after;
+    ASSERT_TRUE(Committed("playerData", after));
+    EXPECT_EQ(after.normaldata().currlevelid(), 321);
+    EXPECT_EQ(store->Committed().at("playerLocalCache"), "settings");
+    EXPECT_FALSE(store->Has("playerData.unreadable"));
 }
 
 }  // namespace
