@@ -13,8 +13,10 @@
 #include "GameHarness.h"
 #include "PlayerData.pb.h"
 #include "engine/store/SqliteStore.h"
+#include "engine/ui/Text.h"
 #include "playerdata/Base64.h"
 #include "playerdata/NormalDataCheck.h"
+#include "startup/Splash.h"
 
 namespace {
 
@@ -213,4 +215,19 @@ TEST_F(DamagedFiles, ARecordAtTheLargestLevelPlaysOn) {
     ASSERT_EQ(Run({"--autoplay", "1"}), 0);
     EXPECT_GT(Level(), NormalDataCheck::kMaxLevelId - 1);
     EXPECT_NE(GameLog().find("saved record: currLevelId was 2147483647, now 1000000000"), std::string::npos);
+}
+
+// In a window nobody reads the exit code: the splash says why start-up stopped, and stays.
+TEST_F(DamagedFiles, TheSplashShowsWhyStartUpStopped) {
+    Write("Assets/GamePlay/DataTable/all.bytes", std::string(40, '\xff'));
+    GameHarness game;
+    game.rt().SetAssetRoot(assets.string());
+    game.Boot();
+    ASSERT_TRUE(game.StepUntil([] { return Splash::Instance && Splash::Instance->ShowsError(); }, 5.0));
+    game.Seconds(10);
+    ASSERT_TRUE(Splash::Instance);
+    EXPECT_TRUE(Splash::Instance->ShowsError());
+    EXPECT_NE(Splash::Instance->tError.Get()->text.find("all.bytes: not a valid ConfigPB.Table"), std::string::npos)
+        << Splash::Instance->tError.Get()->text;
+    EXPECT_NE(game.rt().FatalError(), "");
 }
