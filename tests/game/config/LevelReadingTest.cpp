@@ -61,7 +61,7 @@ TEST_F(LevelReading, TypeByNameOrNumberAndNumbersAsStrings) {
 TEST_F(LevelReading, EachReadLevelIsLoggedAsOneLineOfItsJson) {
     engine::LogCapture log;
     ASSERT_TRUE(Read(R"({"no": 4, "typeLevel": "Mask",
-                        "data": [{"stick": [1, 2, 0]}, {"stick": [2, 1, 0]}, {"stick": [0, 0, 0]}]})"));
+                        "data": [{"stick": [1, 2, 1]}, {"stick": [2, 1, 2]}, {"stick": [0, 0, 0]}]})"));
     const auto lines = log.Texts(engine::LogLevel::Info);
     ASSERT_EQ(lines.size(), 1u);
     EXPECT_EQ(lines[0].find('\n'), std::string::npos);
