@@ -96,7 +96,9 @@ const std::vector<Flag>& Flags() {
 const char* AppOptions::Usage() {
     return "usage: spindle [--headless [--frames N] [--autoplay N]] [--data-dir DIR] [--assets DIR]\n"
            "               [--seed N] [--width W --height H] [--screenshot FILE --at-ms T]\n"
-           "               [--ad-seconds S] [--ad-fail RATE] [--language L]\n";
+           "               [--ad-seconds S] [--ad-fail RATE] [--language L]\n"
+           "       spindle --export-progress [--data-dir DIR]\n"
+           "       spindle --import-progress CODE [--data-dir DIR]\n";
 }
 
 bool AppOptions::Parse(const std::vector<std::string>& args, AppOptions& o, std::string& error) {
@@ -121,6 +123,10 @@ bool AppOptions::Parse(const std::vector<std::string>& args, AppOptions& o, std:
             error = a + " needs " + flag->needs + " (" + why + "), not \"" + value + "\"";
             return false;
         }
+    }
+    if (o.exportProgress && !o.importProgress.empty()) {
+        error = "--export-progress and --import-progress cannot be used together";
+        return false;
     }
     if (o.headless && !o.screenshot.empty()) {
         error = "--screenshot needs a window: it cannot be used with --headless";
