@@ -3,6 +3,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <initializer_list>
+#include <sstream>
+#include <utility>
 #include <vector>
 
 #include "LevelBoard.h"
@@ -111,17 +114,19 @@ LevelPlan PlanLevel(LevelSet set, int n) {
     if (n % 5 == 4) d.colors += 1;
     plan.targetMoves = static_cast<int>(std::lround(ExpectedMoves(d.colors, d.height) * kCycleMoves[n % 5]));
     plan.minMoves = std::max(4, plan.targetMoves / 2);
+    plan.targetNovice = NoviceAim(set, n);
     return plan;
   }
   if (n <= 4) {
     // Tutorial follow-ups: a handful of moves.
     d.height = 4;
     d.colors = n == 2 ? 2 : 3;
-    d.empties = n == 4 ? 1 : 2;
+    d.empties = 2;
     d.loose = n == 3;
     plan.targetMoves = n + 1;
     plan.minMoves = 2;
     plan.maxMoves = 6;
+    plan.targetNovice = NoviceAim(set, n);
     return plan;
   }
   // Three height bands; within each the colours climb, and a band starts a little easier than the
@@ -153,7 +158,75 @@ LevelPlan PlanLevel(LevelSet set, int n) {
   if (n > 420) target *= 1.0 + (n - 420) / 400.0;
   plan.targetMoves = static_cast<int>(std::lround(target));
   plan.minMoves = std::max(3, plan.targetMoves / 2);
+  plan.targetNovice = NoviceAim(set, n);
   return plan;
+}
+
+namespace {
+
+// Piecewise linear through (level, value) points, flat beyond the ends.
+double Through(std::initializer_list<std::pair<int, double>> points, int n) {
+  auto prev = *points.begin();
+  if (n <= prev.first) return prev.second;
+  for (const auto& p : points) {
+    if (n <= p.first) return prev.second + (p.second - prev.second) * (n - prev.first) / double(p.first - prev.first);
+    prev = p;
+  }
+  return prev.second;
+}
+
+}  // namespace
+
+double NoviceAim(LevelSet set, int n) {
+  if (set != LevelSet::Special && n <= 4) return 1.0;
+  // Each five-level group starts at `top` (its breather) and steps down to its peak. The late
+  // points sit where the deals of those shapes can still reach: a novice rarely wins 12 colours.
+  const int group = n / 5 * 5;
+  double top, step;
+  if (set == LevelSet::Special) {
+    top = Through({{1, 0.9}, {50, 0.55}, {100, 0.25}}, group);
+    step = top * 0.1;
+  } else if (n < 10) {
+    top = 1.0;
+    step = 0.02;
+  } else if (n < 50) {
+    top = Through({{10, 0.98}, {45, 0.80}}, group);
+    step = 0.045;
+  } else {
+    // A height band starts easier than the last one ended (see PlanLevel).
+    top = Through({{50, 0.80}, {100, 0.50}, {175, 0.38}, {245, 0.18}, {250, 0.28}, {300, 0.22}, {400, 0.14},
+                   {500, 0.10}},
+                  group);
+    step = top * 0.1;
+  }
+  double aim = top - step * (n % 5);
+  // The second stage is the harder one for the novice too.
+  if (set == LevelSet::Hard) aim -= n < 10 ? 0.03 : std::min(0.06, aim * 0.15);
+  return std::clamp(aim, 0.0, 1.0);
+}
+
+void ParseGeneratorSettings(const std::string& text, GeneratorSettings* s) {
+  std::istringstream in(text);
+  std::string line;
+  while (std::getline(in, line)) {
+    if (line.empty() || line[0] == '#') continue;
+    std::istringstream words(line);
+    std::string key;
+    uint64_t value = 0;
+    if (!(words >> key >> value)) continue;
+    if (key == "seed") s->seed = value;
+    if (key == "candidates") s->candidates = static_cast<int>(value);
+    if (key == "budget") s->budget = value;
+    if (key == "novice-tries") s->noviceTries = static_cast<int>(value);
+  }
+}
+
+NoviceMeasure MeasureNoviceOf(const LevelBoard& board, int number, int par, int tries, bool deadEnds) {
+  NoviceOptions o;
+  o.tries = tries;
+  o.seed = static_cast<uint64_t>(number);
+  o.deadEnds = deadEnds;
+  return MeasureNovice(board, par, o);
 }
 
 bool TutorialLevel(int number, ConfigPB::LevelData* level) {
@@ -178,47 +251,184 @@ int Measure(const SolveResult& r) {
 
 }  // namespace
 
-GeneratedLevel GenerateLevel(LevelSet set, int number, const GeneratorSettings& settings,
-                             int firstStageMoves) {
-  GeneratedLevel best;
-  if (set == LevelSet::Normal && TutorialLevel(number, &best.level)) {
-    best.height = 4;
-    best.solve = SolveFewest(LevelBoard::FromLevel(best.level, best.height));
-    best.candidatesTried = 1;
-    return best;
-  }
+std::pair<int, int> LevelGroup(int number) {
+  if (number < 5) return {number, number};
+  return {number / 5 * 5, number / 5 * 5 + 4};
+}
+
+namespace {
+
+struct Candidate {
+  GeneratedLevel made;
+  double cost = 0;  // distance from the plan: the novice's share first, then the moves
+  int wins = -1;    // novice wins out of the tries; -1 when not measured
+};
+
+// Every candidate of one level that the plan accepts, in dealing order, and how many were dealt.
+std::vector<Candidate> Candidates(LevelSet set, int number, const GeneratorSettings& settings,
+                                  const FirstStage& first, int* dealt) {
+  std::vector<Candidate> pool;
   LevelPlan plan = PlanLevel(set, number);
-  if (set == LevelSet::Hard) plan.targetMoves = std::max(plan.targetMoves, firstStageMoves + 2);
+  if (set == LevelSet::Hard) plan.targetMoves = std::max(plan.targetMoves, first.moves + 2);
+  const bool byNovice = settings.noviceTries > 0 && plan.targetNovice >= 0;
+  if (byNovice && set == LevelSet::Hard && first.novice > 0)
+    plan.targetNovice = std::min(plan.targetNovice, first.novice - 0.03);
   std::seed_seq seq{static_cast<uint32_t>(settings.seed), static_cast<uint32_t>(settings.seed >> 32),
                     static_cast<uint32_t>(set), static_cast<uint32_t>(number)};
   std::mt19937_64 rng(seq);
   SolveOptions options;
   options.maxStates = settings.budget;
-  int bestDistance = 1 << 30;
-  bool have = false;
+  *dealt = 0;
   for (int tries = 0; tries < settings.candidates * 20; ++tries) {
-    if (have && best.candidatesTried >= settings.candidates) break;
-    ++best.candidatesTried;
-    ConfigPB::LevelData level = RandomDeal(plan.spec, rng);
-    const int height = plan.spec.height;
-    const SolveResult r = SolveFewest(LevelBoard::FromLevel(level, height), options);
+    if (!pool.empty() && *dealt >= settings.candidates) break;
+    ++*dealt;
+    Candidate c;
+    c.made.level = RandomDeal(plan.spec, rng);
+    c.made.height = plan.spec.height;
+    const LevelBoard board = LevelBoard::FromLevel(c.made.level, c.made.height);
+    c.made.solve = SolveFewest(board, options);
+    const SolveResult& r = c.made.solve;
     if (!r.Solvable()) continue;
     const int moves = Measure(r);
     if (moves < plan.minMoves || moves > plan.maxMoves) continue;
-    if (set == LevelSet::Hard && r.lowerBound <= firstStageMoves) continue;  // must be harder, provably
-    // A proven count beats an estimate: the curve table and the hard-stage rule rest on proofs.
-    const int distance =
-        std::abs(moves - plan.targetMoves) + (r.status == SolveStatus::Optimal ? 0 : 1000);
-    if (!have || distance < bestDistance) {
-      have = true;
-      bestDistance = distance;
-      best.level = level;
-      best.height = height;
-      best.solve = r;
+    if (set == LevelSet::Hard && r.lowerBound <= first.moves) continue;  // must be harder, provably
+    // A proven count beats an estimate: the par table and the hard-stage rule rest on proofs.
+    c.cost = std::abs(moves - plan.targetMoves) + (r.status == SolveStatus::Optimal ? 0 : 1000);
+    if (byNovice && r.status == SolveStatus::Optimal) {
+      // How it feels to a novice comes first; the length only parts near equals.
+      const NoviceMeasure m = MeasureNoviceOf(board, number, static_cast<int>(r.moves.size()), settings.noviceTries, false);
+      c.wins = m.wins;
+      c.made.novice = m.WinRate();
+      c.cost = 100.0 * std::abs(c.made.novice - plan.targetNovice) + 0.25 * c.cost;
+      if (set == LevelSet::Hard && first.novice > 0 && c.made.novice >= first.novice) c.cost += 500;
+    }
+    const bool nearEnough = c.wins >= 0 && std::abs(c.made.novice - plan.targetNovice) < 0.005 &&
+                            std::abs(moves - plan.targetMoves) <= 2;
+    pool.push_back(std::move(c));
+    // Near enough on both counts: the rest of the candidates would only cost time.
+    if (nearEnough) break;
+  }
+  return pool;
+}
+
+size_t Cheapest(const std::vector<Candidate>& pool) {
+  size_t best = 0;
+  for (size_t i = 1; i < pool.size(); ++i)
+    if (pool[i].cost < pool[best].cost) best = i;
+  return best;
+}
+
+// The cheapest choice, one candidate a level, in which the novice's wins never rise from the
+// group's breather (its first level) to its peak (its last) and the peak is below the breather: a
+// dynamic programme over (breather's wins, last wins). Empty when no such choice exists.
+std::vector<size_t> ChooseSawTooth(const std::vector<std::vector<Candidate>>& pools, int tries) {
+  const int n = static_cast<int>(pools.size());
+  const int W = tries + 1;
+  constexpr double kNone = 1e300;
+  // cost[p][b * W + w] and the choice that reached it.
+  std::vector<std::vector<double>> cost(n, std::vector<double>(size_t(W) * W, kNone));
+  std::vector<std::vector<size_t>> pick(n, std::vector<size_t>(size_t(W) * W, 0));
+  std::vector<std::vector<int>> from(n, std::vector<int>(size_t(W) * W, -1));
+  for (size_t i = 0; i < pools[0].size(); ++i) {
+    const Candidate& c = pools[0][i];
+    if (c.wins < 0) continue;
+    double& slot = cost[0][size_t(c.wins) * W + c.wins];
+    if (c.cost < slot) {
+      slot = c.cost;
+      pick[0][size_t(c.wins) * W + c.wins] = i;
     }
   }
-  best.level.set_no(number);
-  return best;
+  for (int p = 1; p < n; ++p) {
+    for (int b = 0; b < W; ++b) {
+      // The cheapest way to stand at wins >= w after the previous level.
+      std::vector<double> suffix(size_t(W) + 1, kNone);
+      std::vector<int> suffixAt(size_t(W) + 1, -1);
+      for (int w = W - 1; w >= 0; --w) {
+        suffix[w] = suffix[w + 1];
+        suffixAt[w] = suffixAt[w + 1];
+        if (cost[p - 1][size_t(b) * W + w] < suffix[w]) {
+          suffix[w] = cost[p - 1][size_t(b) * W + w];
+          suffixAt[w] = w;
+        }
+      }
+      for (size_t i = 0; i < pools[p].size(); ++i) {
+        const Candidate& c = pools[p][i];
+        if (c.wins < 0 || suffix[c.wins] >= kNone) continue;
+        const size_t at = size_t(b) * W + c.wins;
+        const double total = suffix[c.wins] + c.cost;
+        if (total < cost[p][at]) {
+          cost[p][at] = total;
+          pick[p][at] = i;
+          from[p][at] = suffixAt[c.wins];
+        }
+      }
+    }
+  }
+  double best = kNone;
+  int bestB = -1, bestW = -1;
+  for (int b = 0; b < W; ++b)
+    for (int w = 0; w < b; ++w)
+      if (cost[n - 1][size_t(b) * W + w] < best) {
+        best = cost[n - 1][size_t(b) * W + w];
+        bestB = b;
+        bestW = w;
+      }
+  if (bestB < 0) return {};
+  std::vector<size_t> chosen(n);
+  for (int p = n - 1, w = bestW; p >= 0; --p) {
+    const size_t at = size_t(bestB) * W + w;
+    chosen[p] = pick[p][at];
+    w = p > 0 ? from[p][at] : w;
+  }
+  return chosen;
+}
+
+}  // namespace
+
+std::vector<GeneratedLevel> GenerateGroup(LevelSet set, int first, int last, const GeneratorSettings& settings,
+                                          const std::function<FirstStage(int)>& firstStage) {
+  std::vector<GeneratedLevel> made;
+  std::vector<std::vector<Candidate>> pools;
+  std::vector<int> dealt;
+  for (int number = first; number <= last; ++number) {
+    if (set == LevelSet::Normal && number == 1) {
+      GeneratedLevel tutorial;
+      TutorialLevel(1, &tutorial.level);
+      tutorial.height = 4;
+      tutorial.solve = SolveFewest(LevelBoard::FromLevel(tutorial.level, tutorial.height));
+      tutorial.candidatesTried = 1;
+      Candidate c;
+      c.made = tutorial;
+      pools.push_back({c});
+      dealt.push_back(1);
+      continue;
+    }
+    const FirstStage stage = set == LevelSet::Hard && firstStage ? firstStage(number) : FirstStage{};
+    int count = 0;
+    pools.push_back(Candidates(set, number, settings, stage, &count));
+    dealt.push_back(count);
+  }
+  std::vector<size_t> chosen;
+  const bool wholeGroup = last - first == 4;
+  const bool measured = std::all_of(pools.begin(), pools.end(), [](const auto& pool) {
+    return std::any_of(pool.begin(), pool.end(), [](const Candidate& c) { return c.wins >= 0; });
+  });
+  if (wholeGroup && measured && settings.noviceTries > 0) chosen = ChooseSawTooth(pools, settings.noviceTries);
+  for (size_t p = 0; p < pools.size(); ++p) {
+    GeneratedLevel g;
+    if (!pools[p].empty()) g = pools[p][chosen.empty() ? Cheapest(pools[p]) : chosen[p]].made;
+    g.candidatesTried = dealt[p];
+    g.level.set_no(first + static_cast<int>(p));
+    made.push_back(std::move(g));
+  }
+  return made;
+}
+
+GeneratedLevel GenerateLevel(LevelSet set, int number, int setLast, const GeneratorSettings& settings,
+                             const std::function<FirstStage(int)>& firstStage) {
+  auto [first, last] = LevelGroup(number);
+  last = std::min(last, std::max(setLast, number));
+  return GenerateGroup(set, first, last, settings, firstStage)[size_t(number - first)];
 }
 
 }  // namespace levels

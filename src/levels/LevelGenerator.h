@@ -2,10 +2,14 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
+#include <utility>
+#include <vector>
 #include <random>
 #include <string>
 
 #include "LevelDataTable.pb.h"
+#include "LevelNovice.h"
 #include "LevelSolver.h"
 
 namespace levels {
@@ -35,7 +39,13 @@ struct LevelPlan {
   int targetMoves = 0;  // the candidate nearest to this is kept
   int minMoves = 1;     // candidates below are refused
   int maxMoves = 1000;  // candidates above are refused
+  double targetNovice = -1;  // share of the novice's tries that should win; < 0: no aim
 };
+
+// What the design wants the novice to win of level `number` of `set`: at least 90 % of levels 1 to
+// 10, at least half before level 50, then a slow fall; over every five levels (5-9, 10-14, ...) the
+// share falls from the breather to the peak and rises again at the next breather.
+double NoviceAim(LevelSet set, int number);
 
 LevelPlan PlanLevel(LevelSet set, int number);
 
@@ -43,20 +53,47 @@ struct GeneratorSettings {
   uint64_t seed = 1;
   int candidates = 8;           // deals solved per level; the nearest to the plan is kept
   uint64_t budget = 400'000;    // positions per fewest-move proof
+  int noviceTries = 100;        // novice tries per candidate; 0 chooses by fewest moves alone
 };
+
+// The settings file: "key value" lines (seed, candidates, budget, novice-tries); '#' starts a comment.
+// Keys it does not name are left as they are.
+void ParseGeneratorSettings(const std::string& text, GeneratorSettings* settings);
+
+// The novice measure the generator and `spindle-levels stats` share: `tries` tries seeded by the
+// level number, giving up after 3 × `par` moves. Without dead ends, which only stats proves.
+NoviceMeasure MeasureNoviceOf(const LevelBoard& board, int number, int par, int tries, bool deadEnds);
 
 struct GeneratedLevel {
   ConfigPB::LevelData level;
   int height = 0;
   SolveResult solve;  // the fewest-move result of the kept candidate
+  double novice = -1;  // the novice's share of wins on it (< 0: not measured)
   int candidatesTried = 0;
 };
 
-// Makes level `number` of `set`: deals candidates from a generator seeded by (seed, set, number), so
-// every level can be regenerated alone, and keeps the solvable candidate nearest to the plan. For a
-// hard stage, `firstStageMoves` (the fewest moves of its first stage) must be beaten.
-GeneratedLevel GenerateLevel(LevelSet set, int number, const GeneratorSettings& settings,
-                             int firstStageMoves = 0);
+// What a hard stage must beat: its first stage's fewest moves and the novice's share of wins on it.
+struct FirstStage {
+  int moves = 0;
+  double novice = -1;  // < 0: not known
+};
+
+// The levels chosen together with `number`: its five-level group (5-9, 10-14, ...: a breather, two
+// steady levels, a rise and the peak), or the level alone below 5.
+std::pair<int, int> LevelGroup(int number);
+
+// Makes levels `first`..`last` of `set` (one group, or the part of it the set holds). Each level's
+// candidates come from a generator seeded by (seed, set, number) and are measured by their proven
+// fewest moves and the novice; a whole group is chosen together, so that the novice's share of wins
+// falls from its breather to its peak, the cheapest such choice against the plan (each level's own
+// nearest candidate when there is none). A hard stage must need more moves than its first stage
+// (`firstStage(number)`) and should be won less often by the novice.
+std::vector<GeneratedLevel> GenerateGroup(LevelSet set, int first, int last, const GeneratorSettings& settings,
+                                          const std::function<FirstStage(int)>& firstStage = {});
+
+// One level, made with its group; `setLast` is the set's last level number, where a group ends early.
+GeneratedLevel GenerateLevel(LevelSet set, int number, int setLast, const GeneratorSettings& settings,
+                             const std::function<FirstStage(int)>& firstStage = {});
 
 // The fixed tutorial boards of normal levels 1 to 4 (level 1: one move).
 bool TutorialLevel(int number, ConfigPB::LevelData* level);

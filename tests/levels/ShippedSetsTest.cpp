@@ -95,25 +95,24 @@ TEST(ShippedSets, TheCommittedSeedMakesTheSameLevels) {
   GeneratorSettings settings;
   std::ifstream in(Root() + "/content/levels/generator.txt");
   ASSERT_TRUE(in);
-  std::string key;
-  uint64_t value;
-  std::string line;
-  while (std::getline(in, line)) {
-    std::istringstream words(line);
-    if (line.empty() || line[0] == '#' || !(words >> key >> value)) continue;
-    if (key == "seed") settings.seed = value;
-    if (key == "candidates") settings.candidates = static_cast<int>(value);
-    if (key == "budget") settings.budget = value;
-  }
+  std::ostringstream text;
+  text << in.rdbuf();
+  ParseGeneratorSettings(text.str(), &settings);
   const struct {
     LevelSet set;
     int n;
   } cases[] = {{LevelSet::Normal, 1}, {LevelSet::Normal, 3},  {LevelSet::Normal, 64},
                {LevelSet::Hard, 17},  {LevelSet::Special, 3}, {LevelSet::Special, 4}};
   for (const auto& c : cases) {
-    int firstMoves = 0;
-    if (c.set == LevelSet::Hard) firstMoves = Fewest(Load("level", c.n));
-    const GeneratedLevel g = GenerateLevel(c.set, c.n, settings, firstMoves);
+    auto firstStage = [&](int n) {
+      const Shipped first = Load("level", n);
+      FirstStage stage;
+      stage.moves = Fewest(first);
+      stage.novice = MeasureNoviceOf(LevelBoard::FromLevel(first.level, first.height), n, stage.moves,
+                                     settings.noviceTries, false).WinRate();
+      return stage;
+    };
+    const GeneratedLevel g = GenerateLevel(c.set, c.n, c.set == LevelSet::Special ? 100 : 500, settings, firstStage);
     std::ifstream file(Path(SetFolder(c.set), c.n), std::ios::binary);
     std::ostringstream text;
     text << file.rdbuf();
