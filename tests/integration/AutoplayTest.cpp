@@ -5,8 +5,9 @@
 #include <fstream>
 #include <iterator>
 #include <numeric>
-#include <set>
 #include <regex>
+#include <set>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -17,9 +18,18 @@
 #include "engine/store/SqliteStore.h"
 #include "PlayerData.pb.h"
 #include "playerdata/StoredRecord.h"
+#include "LevelParTable.h"
 #include "playerdata/NormalDataHandler.h"
+#include "puzzle/LevelScore.h"
 
 namespace {
+
+std::string ReadText(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
 
 // Steps the game until the autoplay is done; false if it is still going after `limit` game seconds.
 bool PlayOut(GameHarness& game, const AutoPlayer& player, double limit) {
@@ -50,12 +60,22 @@ TEST(Autoplay, ThirtyLevelsFromAFreshInstallAreWonAsAPlayerWouldWinThem) {
     // Normal levels follow one another from 1, from level 5 on each finished on its hard stage;
     // the special-level offers are taken and declined in turn.
     int nextNormal = 1, specials = 0, gems = 0;
-    const std::regex lineForm(R"((level|special) \d+( hard)?: won in \d+ moves, \d+\.\d s game time, \d+ gems)");
+    const std::regex lineForm(
+        R"((level|special) \d+( hard)?: won in \d+ moves \(par \d+\), \d+\.\d s game time, \d+ gems)");
+    // Each line's par is its stages' fewest moves as the shipped table lists them.
+    levels::LevelParTable pars;
+    std::string parError;
+    ASSERT_TRUE(pars.Parse(ReadText(GameHarness::AssetRoot() + "/" + LevelScore::kParAddress), &parError)) << parError;
     for (size_t i = 0; i < results.size(); ++i) {
         const AutoPlayer::LevelResult& r = results[i];
         EXPECT_TRUE(std::regex_match(lines[i], lineForm)) << lines[i];
         EXPECT_EQ(lines[i], r.Line());
         EXPECT_GT(r.moves, 0) << lines[i];
+        const int par = r.special ? pars.Par("speciallevel", r.id)
+                                  : pars.Par("level", r.id) + (r.hard ? pars.Par("levelhard", r.id) : 0);
+        EXPECT_GT(par, 0) << lines[i];
+        EXPECT_EQ(r.par, par) << lines[i];
+        EXPECT_GE(r.moves, par) << lines[i];
         // Every win pays the completion's 10 gems; a full chest 20 more.
         EXPECT_TRUE(r.gems == 10 || r.gems == 30) << lines[i];
         gems += r.gems;

@@ -321,6 +321,89 @@ TEST(LevelComplete, FifthThemeFragmentWithEveryThemeOwnedGivesNothingAndBlocksNo
     EXPECT_TRUE(UIMgr::Instance->IsShow("UIMain"));
 }
 
+// Plays the fewest moves from the board as it stands; returns how many.
+int PlayFewest(GameHarness& game) {
+    LevelPlayMgr* m = LevelPlayMgr::Instance;
+    const levels::SolveResult r = levels::SolveFewest(levels::LevelBoard::FromLevel(m->levelData, m->levelHeight));
+    EXPECT_EQ(r.status, levels::SolveStatus::Optimal);
+    for (const levels::Move& move : r.moves) Move(game, move.from, move.to);
+    return int(r.moves.size());
+}
+
+bool StageBuilt(GameHarness& game) {
+    return game.StepUntil([] {
+        LevelPlayMgr* m = LevelPlayMgr::Instance;
+        if (!BoardReady()) return false;
+        for (auto& s : m->listStickBev)
+            if (!s || s->bMoving()) return false;
+        return true;
+    }, 10.0);
+}
+
+TEST(LevelComplete, MovesAndParAddUpBothStagesWithoutUndoneMovesAndEqualParIsPerfect) {
+    Prepared game([](Msg::NormalData& d) {
+        d.set_currlevelid(6);
+        d.set_propundocount(2);
+    });
+    ASSERT_TRUE(StartLevel(*game));
+    ASSERT_TRUE(StageBuilt(*game));
+    // A move taken back does not count.
+    const levels::SolveResult any = Plan();
+    Move(*game, any.moves[0].from, any.moves[0].to);
+    ASSERT_TRUE(ClickOn(*game, "btnRollBack"));
+    game->Seconds(1.0);
+    const int first = PlayFewest(*game);
+    ASSERT_TRUE(Data().CurrNormalLevelIsHard);
+    ASSERT_TRUE(StageBuilt(*game));
+    const int hard = PlayFewest(*game);
+    ASSERT_TRUE(game->StepUntil([] { return UIMgr::Instance->IsShow("UILevelComplete"); }, 10.0));
+    EXPECT_TRUE(On(*game, "PopupWin/tMoves"));
+    const std::string both = std::to_string(first + hard);
+    EXPECT_EQ(Label(*game, "PopupWin/tMoves"), "Moves " + both + " · Best possible " + both);
+    EXPECT_TRUE(On(*game, "PopupWin/tfPerfect"));
+    EXPECT_EQ(Label(*game, "PopupWin/tfPerfect/tPerfect"), "Perfect!");
+}
+
+TEST(LevelComplete, ADetourShowsMoreMovesThanParAndNoMark) {
+    Prepared game([](Msg::NormalData& d) { d.set_currlevelid(3); });
+    ASSERT_TRUE(StartLevel(*game));
+    ASSERT_TRUE(StageBuilt(*game));
+    LevelPlayMgr* m = LevelPlayMgr::Instance;
+    const levels::LevelBoard start = levels::LevelBoard::FromLevel(m->levelData, m->levelHeight);
+    // A move and its way back: two moves the board keeps, on an unchanged board.
+    levels::Move detour{-1, -1};
+    for (const levels::Move& move : start.LegalMoves()) {
+        levels::LevelBoard b = start;
+        b.Apply(move.from, move.to);
+        if (b.Apply(move.to, move.from) > 0 && b.ToString() == start.ToString()) {
+            detour = move;
+            break;
+        }
+    }
+    ASSERT_GE(detour.from, 0);
+    Move(*game, detour.from, detour.to);
+    Move(*game, detour.to, detour.from);
+    const int par = PlayFewest(*game);
+    ASSERT_TRUE(game->StepUntil([] { return UIMgr::Instance->IsShow("UILevelComplete"); }, 10.0));
+    EXPECT_EQ(Label(*game, "PopupWin/tMoves"),
+              "Moves " + std::to_string(par + 2) + " · Best possible " + std::to_string(par));
+    EXPECT_FALSE(On(*game, "PopupWin/tfPerfect"));
+}
+
+TEST(LevelComplete, ASkippedStageLeavesTheLevelWithoutAScore) {
+    Prepared game([](Msg::NormalData& d) { d.set_currlevelid(6); });
+    ASSERT_TRUE(StartLevel(*game));
+    ASSERT_TRUE(AdReady(*game));
+    ASSERT_TRUE(ClickOn(*game, "btnSkip"));
+    ASSERT_TRUE(WatchAd(*game));
+    ASSERT_TRUE(game->StepUntil([] { return Data().CurrNormalLevelIsHard; }, 5.0));
+    ASSERT_TRUE(StageBuilt(*game));
+    PlayFewest(*game);
+    ASSERT_TRUE(game->StepUntil([] { return UIMgr::Instance->IsShow("UILevelComplete"); }, 10.0));
+    EXPECT_FALSE(On(*game, "PopupWin/tMoves"));
+    EXPECT_FALSE(On(*game, "PopupWin/tfPerfect"));
+}
+
 TEST(LevelComplete, AdButtonPaysFortyGemsOnceAndIsThenGone) {
     Prepared game([](Msg::NormalData& d) { d.set_currlevelid(3); });
     ASSERT_TRUE(WinLevel(*game));

@@ -22,6 +22,7 @@
 #include "engine/ui/EventSystem.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
+#include "engine/ui/Text.h"
 #include "playerdata/NormalDataHandler.h"
 #include "puzzle/LevelPlayMgr.h"
 #include "puzzle/NutBev.h"
@@ -126,6 +127,23 @@ protected:
         const glm::vec3 got = pic.At(glm::vec2(r.min.x + across * r.Size().x, r.Center().y));
         EXPECT_LT(glm::length(got - want), 0.12f) << "got " << got.r << "," << got.g << "," << got.b << " want "
                                                   << want.r << "," << want.g << "," << want.b;
+    }
+
+    // A label draws its letters: pixels of its colour inside its rectangle, and not only a few.
+    void ExpectTextDrawn(const Picture& pic, const std::string& path) {
+        SCOPED_TRACE(path);
+        engine::GameObject* go = game->rt().Find(path);
+        ASSERT_NE(go, nullptr);
+        EXPECT_TRUE(go->ActiveInHierarchy());
+        auto* rect = go->GetComponent<engine::RectTransform>();
+        auto* text = go->GetComponent<engine::Text>();
+        ASSERT_TRUE(rect && text);
+        const glm::vec3 want(text->color);
+        const engine::UiRect r = rect->ScreenRect();
+        int inked = 0;
+        for (float y = r.min.y; y < r.min.y + r.Size().y; y += 1.0f)
+            for (float x = r.min.x; x < r.min.x + r.Size().x; x += 1.0f) inked += glm::length(pic.At({x, y}) - want) < 0.15f;
+        EXPECT_GT(inked, 40);
     }
 
     // A point on the nut's rim that faces the camera: its middle is the stick running through it.
@@ -244,6 +262,10 @@ TEST_F(ScreenTour, GuidesVictoryAndLevelCompleteOfAFreshGame) {
     Picture complete = Shot("level-complete");
     ExpectDrawn(complete, "UIRoot/UILevelComplete/PopupWin/tfLevelChest/Bar/fillChest");
     ExpectDrawn(complete, "UIRoot/UILevelComplete/PopupWin/btnNextLevel");
+    // Level 1 won in its one move: par equalled.
+    ExpectTextDrawn(complete, "UIRoot/UILevelComplete/PopupWin/tMoves");
+    ExpectDrawn(complete, "UIRoot/UILevelComplete/PopupWin/tfPerfect");
+    EXPECT_EQ(Complete()->tMoves->text, "Moves 1 · Best possible 1");
 
     ASSERT_TRUE(game->Click("UIRoot/UILevelComplete/PopupWin/btnNextLevel"));
     ASSERT_TRUE(UIMgr::Instance->IsShow("UIMain"));

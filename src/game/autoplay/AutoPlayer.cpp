@@ -54,9 +54,10 @@ bool AnyStickMoving(const LevelPlayMgr& board) {
 }  // namespace
 
 std::string AutoPlayer::LevelResult::Line() const {
-    char buf[160];
-    std::snprintf(buf, sizeof buf, "%s %d%s: won in %d moves, %.1f s game time, %d gems", special ? "special" : "level",
-                  id, hard ? " hard" : "", moves, gameSeconds, gems);
+    char buf[200];
+    const std::string parText = par > 0 ? " (par " + std::to_string(par) + ")" : "";
+    std::snprintf(buf, sizeof buf, "%s %d%s: won in %d moves%s, %.1f s game time, %d gems", special ? "special" : "level",
+                  id, hard ? " hard" : "", moves, parText.c_str(), gameSeconds, gems);
     return buf;
 }
 
@@ -176,6 +177,8 @@ void AutoPlayer::Tick() {
     UIMgr* ui = UIMgr::Instance;
     if (!ui) return;
     if (ui->IsShow("UILevelComplete")) {
+        // Read while the board still holds the level just won: continuing loads the next one.
+        if (!sawComplete_ && board) level_.par = board->levelScore.Par();
         sawComplete_ = true;
         OnLevelComplete();
         return;

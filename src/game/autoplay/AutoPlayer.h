@@ -31,6 +31,7 @@ public:
         int32_t id = 0;
         bool hard = false;  // finished on its second, harder stage
         int moves = 0;
+        int par = 0;  // both stages' par added; 0 when the game knows none
         double gameSeconds = 0.0;
         int32_t gems = 0;
         std::string Line() const;

@@ -5,6 +5,15 @@
 
 #include "engine/assets/AssetSystem.h"
 
+const char* LevelFileIndex::Folder(Set set) {
+    switch (set) {
+        case Set::Hard: return "levelhard";
+        case Set::Special: return "speciallevel";
+        case Set::Normal: break;
+    }
+    return "level";
+}
+
 LevelFileIndex LevelFileIndex::Parse(const std::string& text) {
     LevelFileIndex index;
     std::istringstream in(text);
@@ -15,12 +24,8 @@ LevelFileIndex LevelFileIndex::Parse(const std::string& text) {
         std::string folder;
         int32_t first = 0, last = 0;
         if (!(fields >> folder >> first >> last)) continue;
-        if (folder == "level")
-            index.last_[size_t(Set::Normal)] = last;
-        else if (folder == "levelhard")
-            index.last_[size_t(Set::Hard)] = last;
-        else if (folder == "speciallevel")
-            index.last_[size_t(Set::Special)] = last;
+        for (Set set : {Set::Normal, Set::Hard, Set::Special})
+            if (folder == Folder(set)) index.last_[size_t(set)] = last;
     }
     return index;
 }

@@ -14,6 +14,8 @@ public:
     enum class Set { Normal, Hard, Special };
     static constexpr const char* kAddress = "Assets/GamePlay/DataTable/LevelIndex.txt";
 
+    // The set's folder under DataTable/, as the index and the par table name it.
+    static const char* Folder(Set set);
     // Lines "<folder> <first> <last>"; '#' starts a comment. Unknown folders are ignored.
     static LevelFileIndex Parse(const std::string& text);
     // The shipped index; an index that is missing knows no set and maps every number to itself.

@@ -420,19 +420,23 @@ void LevelPlayMgr::Init() {
 
 void LevelPlayMgr::LoadLevel(int32_t levelId, bool bHard) {
     ClearLevel();
+    // A hard stage goes on counting the level its first stage began.
+    if (!bHard) levelScore.BeginLevel();
     NormalDataHandler::Instance->CurrIsNormalLevel = true;
     LoadLevelOfSet(levelId, bHard ? LevelFileIndex::Set::Hard : LevelFileIndex::Set::Normal);
 }
 
 void LevelPlayMgr::LoadSpecialLevel(int32_t levelId) {
     ClearLevel();
+    levelScore.BeginLevel();
     NormalDataHandler::Instance->CurrIsNormalLevel = false;
     LoadLevelOfSet(levelId, LevelFileIndex::Set::Special);
 }
 
 void LevelPlayMgr::LoadLevelOfSet(int32_t levelId, LevelFileIndex::Set set) {
-    // The index ships with the levels and does not change while the game runs.
+    // The index and the par table ship with the levels and do not change while the game runs.
     if (!levelFileIndex_) levelFileIndex_ = LevelFileIndex::FromAssets(engine::Runtime::Current().Assets());
+    if (!parTable_) parTable_ = LevelScore::ReadParTable(engine::Runtime::Current().Assets());
     const LevelFileIndex& index = *levelFileIndex_;
     auto addressOf = [set](int32_t fileId) {
         return set == LevelFileIndex::Set::Hard      ? LevelDataReader::HardLevelAddress(fileId)
@@ -454,6 +458,7 @@ void LevelPlayMgr::LoadLevelOfSet(int32_t levelId, LevelFileIndex::Set set) {
                                  std::to_string(candidate) + ", the next one that loads");
         // Both stages of a level are one level to the player: its first dead end is reported once.
         deadEnd_->OnLevelLoaded((set == LevelFileIndex::Set::Special ? "special " : "level ") + std::to_string(levelId));
+        levelScore.BeginStage(parTable_->Par(LevelFileIndex::Folder(set), candidate));
         InitLevelView();
         return;
     }
@@ -521,6 +526,7 @@ void LevelPlayMgr::SkipLevel() {
 void LevelPlayMgr::OnWin(bool bSkip) {
     bInitViewing = true;
     bWon_ = true;
+    levelScore.StageWon(int32_t(nutMoveRecords.size()), bSkip);
     NormalDataHandler* h = NormalDataHandler::Instance;
     int32_t levelId = h->CurrNormalLevelId();
     bool isNormal = h->CurrIsNormalLevel;

@@ -18,6 +18,7 @@
 #include "framework/EventArgsBase.h"
 #include "puzzle/BoardSequenceHost.h"
 #include "puzzle/LevelFileIndex.h"
+#include "puzzle/LevelScore.h"
 #include "puzzle/NutMoveRecord.h"
 
 namespace engine {
@@ -88,6 +89,8 @@ public:
     int32_t currSelectStickIndex = -1;
     bool bInitViewing = false;
     bool bPause = false;
+    // The level in play over its stages: the moves kept on the board when each was won, and par.
+    LevelScore levelScore;
 
     LevelPlayMgr();
     ~LevelPlayMgr() override;
@@ -167,5 +170,6 @@ private:
     bool bWon_ = false;                       // won or skipped; until the board is cleared
     engine::Ref<StickBev> winningTarget_;     // the stick the winning move is landing on
     std::unique_ptr<DeadEndWatch> deadEnd_;
+    std::optional<levels::LevelParTable> parTable_;
     static bool EarlyLevel();
 };

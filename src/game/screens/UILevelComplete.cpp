@@ -4,6 +4,7 @@
 #include <string>
 
 #include "PbDataTable.pb.h"
+#include "config/DTLocalization.h"
 #include "config/DTTheme.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/PropReader.h"
@@ -76,6 +77,9 @@ void UILevelComplete::Load(engine::PropReader& p) {
     p.ComponentRef("fillTheme", fillTheme);
     p.ComponentRef("tChest", tChest);
     p.ComponentRef("tTheme", tTheme);
+    p.ComponentRef("tMoves", tMoves);
+    p.ObjectRef("tfPerfect", tfPerfect);
+    p.ComponentRef("tPerfect", tPerfect);
     p.ComponentRef("Par_F", Par_F);
     p.ComponentRef("fxGem", fxGem);
     p.ComponentRef("fxUndo", fxUndo);
@@ -107,7 +111,25 @@ void UILevelComplete::OnOpen(const void* userData) {
     UIBase::OnOpen(userData);
     SetShown(tfLevelChest, false);
     SetShown(tfThemeProcess, false);
+    ShowScore();
     ShowPopupWin();
+}
+
+// "Moves 19 · Best possible 17" for a level played to the end; a skipped one, or one without a
+// known par, shows nothing.
+void UILevelComplete::ShowScore() {
+    const LevelScore* score = LevelPlayMgr::Instance ? &LevelPlayMgr::Instance->levelScore : nullptr;
+    const bool shown = score && score->HasScore() && DTLocalization::Instance;
+    if (engine::Text* t = tMoves.Get()) {
+        t->text = shown ? DTLocalization::Instance->GetStringFormat(DTLocalization::LocalizationModuleType::Uihall,
+                                                                    "LevelMoves", score->Moves(), score->Par())
+                        : "";
+        t->gameObject()->SetActive(shown);
+    }
+    const bool perfect = shown && score->Perfect();
+    if (engine::Text* t = tPerfect.Get(); t && perfect)
+        t->text = DTLocalization::Instance->GetString(DTLocalization::LocalizationModuleType::Uihall, "LevelPerfect");
+    SetShown(tfPerfect, perfect);
 }
 
 void UILevelComplete::OnClose(bool bRecycle) {

@@ -58,6 +58,9 @@ public:
     engine::Ref<engine::Image> fillTheme;
     engine::Ref<engine::Text> tChest;
     engine::Ref<engine::Text> tTheme;
+    engine::Ref<engine::Text> tMoves;             // the player's moves against par
+    engine::Ref<engine::GameObject> tfPerfect;    // shown when par was equalled
+    engine::Ref<engine::Text> tPerfect;
     engine::Ref<engine::ParticleSystem> Par_F;
     engine::Ref<engine::ParticleSystem> fxGem;
     engine::Ref<engine::ParticleSystem> fxUndo;
@@ -86,6 +89,7 @@ private:
     engine::Task TakeChest(bool withProp);
     void ShowPopupWin();
     void RefreshCounts(bool showTheme);
+    void ShowScore();
 
     int32_t eventHandlerIndex = 0;
 };
