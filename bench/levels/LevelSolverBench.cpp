@@ -62,7 +62,7 @@ void BM_ClassicDeals(benchmark::State& state) {
 }
 BENCHMARK(BM_ClassicDeals)->Unit(benchmark::kMillisecond)->Iterations(1);
 
-// The hardest shipped normal level by fewest moves (Lv_464, a Mask level of 64 moves; see content/levels/curve.md).
+// The hardest shipped normal level by fewest moves (Lv_414, 62 moves; see content/levels/curve.md).
 void BM_ShippedLevel(benchmark::State& state) {
   const std::string path = std::string(SPINDLE_SOURCE_DIR) +
                            "/assets/Assets/GamePlay/DataTable/level/Lv_" +
@@ -84,7 +84,7 @@ void BM_ShippedLevel(benchmark::State& state) {
   state.counters["proven"] = r.status == SolveStatus::Optimal;
   state.counters["explored"] = static_cast<double>(r.statesExplored);
 }
-BENCHMARK(BM_ShippedLevel)->Arg(464)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ShippedLevel)->Arg(414)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

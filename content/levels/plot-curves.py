@@ -117,8 +117,8 @@ def panel(c, top, bottom, ymax, ylabel, ticks, series, last):
         for n in xs:  # every level as a faint dot
             x = left + (right - left) * n / last
             y = bottom - (bottom - top) * points[n] / ymax
-            c.dot(x, y, tuple((v + 2 * 255) // 3 for v in colour))
-            c.dot(x + 1, y, tuple((v + 2 * 255) // 3 for v in colour))
+            c.dot(x, y, tuple((v + 255) // 2 for v in colour))
+            c.dot(x + 1, y, tuple((v + 255) // 2 for v in colour))
         means = []
         for b in range(0, last, 25):
             v = [points[n] for n in xs if b < n <= b + 25]
@@ -146,9 +146,9 @@ def main():
     moves_max = (moves_max // 10 + 1) * 10
     panel(c, 110, 440, moves_max, "FEWEST MOVES (PAR)", list(range(0, moves_max + 1, 10)),
           [({n: v[0] for n, v in normal.items()}, NORMAL), ({n: v[0] for n, v in hard.items()}, HARD)], last)
-    panel(c, 530, 850, 100, "NOVICE WINS (% OF 100 TRIES)", list(range(0, 101, 20)),
+    panel(c, 530, 846, 100, "NOVICE WINS (% OF 100 TRIES)", list(range(0, 101, 20)),
           [({n: v[1] for n, v in normal.items()}, NORMAL), ({n: v[1] for n, v in hard.items()}, HARD)], last)
-    c.text(W // 2 - 30, H - 24, "LEVEL", INK)
+    c.text(W // 2 - 30, H - 20, "LEVEL", INK)
     c.png(out)
 
 

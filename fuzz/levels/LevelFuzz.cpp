@@ -1,11 +1,13 @@
 // Fuzzes a level file's text through the reader, the shape rules and (for small boards) both
 // searches, and checks the solver's own promises: every solution replays to a win under the rules.
+// The same text goes through the par table's reader, whose accepted tables must write back the same.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
 #include <string>
 
 #include "LevelBoard.h"
+#include "LevelParTable.h"
 #include "LevelReader.h"
 #include "LevelSolver.h"
 #include "LevelVerifier.h"
@@ -14,6 +16,15 @@ using namespace levels;
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::string text(reinterpret_cast<const char*>(data), size);
+  {
+    LevelParTable table, again;
+    std::string error;
+    if (!table.Parse(text, &error)) {
+      if (error.empty()) std::abort();
+    } else if (!again.Parse(table.Write(), &error) || again.Write() != table.Write()) {
+      std::abort();
+    }
+  }
   ConfigPB::LevelData level;
   int height = 0;
   std::string error;

@@ -35,7 +35,7 @@ int Usage() {
                "  spindle-levels par DIR... [--out FILE] [--budget N] [--jobs N]\n"
                "  spindle-levels generate --set level|levelhard|speciallevel --from A --to B --out DIR\n"
                "                          [--settings FILE] [--seed S] [--candidates K] [--budget N]\n"
-               "                          [--novice-tries N] [--first-stage DIR] [--jobs N]\n"
+               "                          [--novice-tries N] [--first-stage DIR] [--set-last N] [--jobs N]\n"
                "  spindle-levels stats DIR [--budget N] [--jobs N] [--curve BUCKET] [--tries N]\n";
   return 2;
 }
@@ -542,11 +542,15 @@ int CmdGenerate(const Args& args) {
     return 2;
   }
   // A group of five is chosen together, so a range is made in whole groups; the set's last level
-  // (from the index beside the set, else --to) is where the last group ends.
+  // (--set-last, else the index beside the set, else --to) is where the last group ends.
   int setLast = static_cast<int>(to);
   const auto [home, name] = SetHome(out);
   const auto index = ReadIndex(home / "LevelIndex.txt");
   if (auto it = index.find(name); it != index.end()) setLast = std::max(setLast, it->second.second);
+  if (!args.Get("set-last").empty()) {
+    if (!ToNumber(args.Get("set-last"), &v) || v < to) return Usage();
+    setLast = static_cast<int>(v);
+  }
   std::vector<std::pair<int, int>> groups;
   for (int n = static_cast<int>(from); n <= static_cast<int>(to);) {
     auto g = LevelGroup(n);
