@@ -162,6 +162,14 @@ int CmdSolve(const Args& args) {
   return r.Solvable() ? 0 : 1;
 }
 
+// --budget (positions per proof, 2,000,000 unless given) and --jobs (threads, every core unless given).
+bool ProofFlags(const Args& args, SolveOptions* options, uint64_t* jobs) {
+  options->maxStates = 2'000'000;
+  *jobs = DefaultJobs();
+  if (!args.Get("budget").empty() && !ToNumber(args.Get("budget"), &options->maxStates)) return false;
+  return args.Get("jobs").empty() || ToNumber(args.Get("jobs"), jobs);
+}
+
 // The set index next to the set folders: "<folder> <first> <last>" lines.
 std::map<std::string, std::pair<int, int>> ReadIndex(const fs::path& file) {
   std::map<std::string, std::pair<int, int>> index;
@@ -213,10 +221,8 @@ bool LoadParTable(const fs::path& file, LevelParTable* table, std::string* error
 int CmdVerify(const Args& args) {
   if (args.positional.empty()) return Usage();
   SolveOptions options;
-  options.maxStates = 2'000'000;
-  if (!args.Get("budget").empty() && !ToNumber(args.Get("budget"), &options.maxStates)) return Usage();
-  uint64_t jobs = DefaultJobs();
-  if (!args.Get("jobs").empty() && !ToNumber(args.Get("jobs"), &jobs)) return Usage();
+  uint64_t jobs = 0;
+  if (!ProofFlags(args, &options, &jobs)) return Usage();
   bool allOk = true;
   for (const std::string& dirText : args.positional) {
     const fs::path dir(dirText);
@@ -337,10 +343,8 @@ int CmdVerify(const Args& args) {
 int CmdPar(const Args& args) {
   if (args.positional.empty()) return Usage();
   SolveOptions options;
-  options.maxStates = 2'000'000;
-  if (!args.Get("budget").empty() && !ToNumber(args.Get("budget"), &options.maxStates)) return Usage();
-  uint64_t jobs = DefaultJobs();
-  if (!args.Get("jobs").empty() && !ToNumber(args.Get("jobs"), &jobs)) return Usage();
+  uint64_t jobs = 0;
+  if (!ProofFlags(args, &options, &jobs)) return Usage();
   const fs::path out = args.Get("out").empty() ? SetHome(args.positional[0]).first / LevelParTable::kFileName
                                                : fs::path(args.Get("out"));
   LevelParTable table;
@@ -413,10 +417,8 @@ std::string NoviceColumns(const std::vector<double>& wins, const std::vector<dou
 int CmdStats(const Args& args) {
   if (args.positional.size() != 1) return Usage();
   SolveOptions options;
-  options.maxStates = 2'000'000;
-  if (!args.Get("budget").empty() && !ToNumber(args.Get("budget"), &options.maxStates)) return Usage();
-  uint64_t jobs = DefaultJobs();
-  if (!args.Get("jobs").empty() && !ToNumber(args.Get("jobs"), &jobs)) return Usage();
+  uint64_t jobs = 0;
+  if (!ProofFlags(args, &options, &jobs)) return Usage();
   uint64_t tries = 100;
   if (!args.Get("tries").empty() && !ToNumber(args.Get("tries"), &tries)) return Usage();
   const auto files = LevelFiles(args.positional[0], nullptr);
