@@ -4,6 +4,7 @@
 
 #include <unistd.h>
 
+#include <cstdlib>
 #include <filesystem>
 
 #include "GameComponents.h"
@@ -19,6 +20,12 @@
 
 namespace {
 
+// SPINDLE_ASSETS points at another asset tree (to measure an older build on its own assets).
+std::string AssetRoot() {
+    const char* dir = std::getenv("SPINDLE_ASSETS");
+    return dir && *dir ? dir : std::string(SPINDLE_SOURCE_DIR) + "/assets";
+}
+
 void BM_StartupToFirstBoardFrame(benchmark::State& state) {
     engine::Log::SetStderr(false);
     engine::Platform::SetSystemLanguage(engine::SystemLanguage::English);
@@ -30,7 +37,7 @@ void BM_StartupToFirstBoardFrame(benchmark::State& state) {
         std::filesystem::create_directories(dir);
         state.ResumeTiming();
         {
-            engine::Runtime rt({1080, 1920, std::string(SPINDLE_SOURCE_DIR) + "/assets"});
+            engine::Runtime rt({1080, 1920, AssetRoot()});
             rt.SetStore(engine::SqliteStore::Open((dir / "save.db").string()));
             RegisterGameComponents();
             engine::AnalyticsRecorder analytics;

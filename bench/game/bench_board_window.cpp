@@ -1,0 +1,134 @@
+// The real game in a 1080 × 1920 window on a chosen level: frames per second, CPU per frame (the
+// whole process, which with Mesa's software rasteriser includes its drawing threads, and the main
+// thread alone), draws and triangles of one board frame. Run under xvfb-run.
+#include <benchmark/benchmark.h>
+
+#include <GLES3/gl3.h>
+#include <time.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <functional>
+#include <memory>
+
+#include "GameComponents.h"
+#include "engine/core/Runtime.h"
+#include "engine/platform/Log.h"
+#include "engine/platform/Platform.h"
+#include "engine/platform/sdl/SdlBackend.h"
+#include "engine/render/GlRenderer.h"
+#include "engine/services/AdService.h"
+#include "engine/services/AnalyticsRecorder.h"
+#include "engine/services/AnalyticsService.h"
+#include "engine/services/LocalAdService.h"
+#include "engine/store/SqliteStore.h"
+#include "engine/ui/EventSystem.h"
+#include "playerdata/NormalDataHandler.h"
+#include "puzzle/LevelPlayMgr.h"
+#include "ui/UIMgr.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// SPINDLE_ASSETS points at another asset tree (to measure an older build on its own assets).
+std::string AssetRoot() {
+    const char* dir = std::getenv("SPINDLE_ASSETS");
+    return dir && *dir ? dir : std::string(SPINDLE_SOURCE_DIR) + "/assets";
+}
+
+double CpuSeconds(clockid_t clock) {
+    timespec t{};
+    clock_gettime(clock, &t);
+    return double(t.tv_sec) + double(t.tv_nsec) * 1e-9;
+}
+
+// One boot of the game on a data folder; the window is opened when asked.
+struct Game {
+    engine::AnalyticsRecorder analytics;
+    engine::LocalAdService ads{1.0};
+    std::unique_ptr<engine::Runtime> rt;
+
+    explicit Game(const fs::path& dir) {
+        rt = std::make_unique<engine::Runtime>(
+            engine::RuntimeConfig{1080, 1920, AssetRoot()});
+        rt->SetStore(engine::SqliteStore::Open((dir / "save.db").string()));
+        RegisterGameComponents();
+        engine::AnalyticsService::SetCurrent(&analytics);
+        engine::AdService::SetCurrent(&ads);
+    }
+    ~Game() {
+        rt->Quit();
+        rt.reset();
+        engine::AdService::SetCurrent(nullptr);
+        engine::AnalyticsService::SetCurrent(nullptr);
+    }
+    bool StepUntil(const std::function<bool()>& done, double seconds) {
+        for (int i = 0; i < int(seconds * 60) && !done(); ++i) rt->Step(1.0 / 60.0);
+        return done();
+    }
+    bool BootToMainScreen() {
+        rt->LoadSceneAsync("Assets/GamePlay/Scenes/Launch.json", engine::LoadSceneMode::Additive, true);
+        return StepUntil([] { return UIMgr::Instance && UIMgr::Instance->IsShow("UIMain"); }, 10.0) &&
+               StepUntil([this] { return !rt->FindScene("Assets/GamePlay/Scenes/Launch.json"); }, 10.0);
+    }
+};
+
+bool BoardReady() {
+    LevelPlayMgr* m = LevelPlayMgr::Instance;
+    return m && !m->bInitViewing && !m->bWaitPlay && !m->listStickBev.empty();
+}
+
+// Frames of the playing screen over the board of `level` (argument), each finished before the next.
+void BM_BoardWindow(benchmark::State& state) {
+    engine::Log::SetStderr(false);
+    engine::Platform::SetSystemLanguage(engine::SystemLanguage::English);
+    const fs::path dir = fs::temp_directory_path() / ("bench-window-" + std::to_string(::getpid()));
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+    {
+        // A saved game whose current level is the one asked for.
+        Game setup(dir);
+        if (!setup.BootToMainScreen()) return state.SkipWithError("the main screen never opened");
+        NormalDataHandler::Instance->SetCurrNormalLevelId(int32_t(state.range(0)));
+        setup.rt->StepFrames(2);
+    }
+    {
+        Game game(dir);
+        engine::SdlOptions o;
+        o.width = 1080;
+        o.height = 1920;
+        o.hidden = false;
+        o.vsync = false;
+        o.resizable = false;
+        auto window = engine::SdlBackend::Create(*game.rt, o);
+        if (!window) return state.SkipWithError("no display: run under xvfb-run");
+        if (!game.BootToMainScreen() || !engine::ClickButton("UIRoot/UIMain/Panel/btnTapToStart") ||
+            !game.StepUntil([] { return UIMgr::Instance->IsShow("UILevelPlaying") && BoardReady(); }, 10.0))
+            return state.SkipWithError("the level never started");
+        game.rt->StepSeconds(1.0);  // the board's entry animation settles
+        int frames = 0;
+        const auto start = std::chrono::steady_clock::now();
+        const double cpu0 = CpuSeconds(CLOCK_PROCESS_CPUTIME_ID), main0 = CpuSeconds(CLOCK_THREAD_CPUTIME_ID);
+        for (auto _ : state) {
+            game.rt->Step(1.0 / 60.0);
+            glFinish();
+            ++frames;
+        }
+        const double secs = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        const double cpu = CpuSeconds(CLOCK_PROCESS_CPUTIME_ID) - cpu0, mainCpu = CpuSeconds(CLOCK_THREAD_CPUTIME_ID) - main0;
+        state.counters["fps"] = secs > 0 ? frames / secs : 0.0;
+        state.counters["cpu_ms"] = frames ? cpu * 1e3 / frames : 0.0;
+        state.counters["main_cpu_ms"] = frames ? mainCpu * 1e3 / frames : 0.0;
+        state.counters["sticks"] = double(LevelPlayMgr::Instance->listStickBev.size());
+        state.counters["draws"] = window->Renderer().Stats().drawCalls;
+        state.counters["triangles"] = window->Renderer().Stats().triangles;
+    }
+    fs::remove_all(dir);
+}
+// Level 1 (the first board, under its guide) and level 338 (13 sticks, the largest shipped boards).
+BENCHMARK(BM_BoardWindow)->Arg(1)->Arg(338)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(4.0);
+
+}  // namespace
