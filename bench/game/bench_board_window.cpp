@@ -125,6 +125,9 @@ void BM_BoardWindow(benchmark::State& state) {
         state.counters["sticks"] = double(LevelPlayMgr::Instance->listStickBev.size());
         state.counters["draws"] = window->Renderer().Stats().drawCalls;
         state.counters["triangles"] = window->Renderer().Stats().triangles;
+        // SPINDLE_BENCH_SCREENSHOT=prefix keeps the last frame as prefix-<level>.png, to compare looks.
+        if (const char* shot = std::getenv("SPINDLE_BENCH_SCREENSHOT"); shot && *shot)
+            window->Screenshot(std::string(shot) + "-" + std::to_string(state.range(0)) + ".png");
     }
     fs::remove_all(dir);
 }

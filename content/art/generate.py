@@ -61,7 +61,7 @@ def main():
     root = sys.argv[1] if len(sys.argv) > 1 else os.path.join(HERE, "..", "..", "assets")
     art = "Assets/GamePlay/Art"
 
-    for name, build in meshes.NUTS + meshes.STICK_PARTS:
+    for name, build in meshes.NUTS + meshes.STICK_PARTS + meshes.NUT_LODS + meshes.STICK_LODS:
         write(root, "%s/Models/%s.obj" % (art, name), build().obj(name))
 
     for k, c in enumerate(NUT_COLORS, start=1):

@@ -148,29 +148,62 @@ def annulus(mesh, outer, inner, y, up):
     mesh.band(rows, flip=(up < 0))
 
 
-def extruded_nut(rfun, height=NUT_H, bevel=0.04, hole=HOLE_R, n=72):
+def zipped_annulus(mesh, outer, inner, y, up):
+    """A flat ring between outlines of different sample counts, both starting at angle 0: triangles
+    zip the two rings together in order of angle, so a coarse hole can sit in a finer outline."""
+    base = len(mesh.v)
+    no, ni = len(outer), len(inner)
+    mesh.v.extend(ring(outer, y) + ring(inner, y))
+    mesh.n.extend([(0.0, float(up), 0.0)] * (no + ni))
+    i = j = 0
+    while i < no or j < ni:
+        # Advance on the ring whose next sample comes first around the circle.
+        if j >= ni or (i < no and (i + 1) / no <= (j + 1) / ni):
+            tri = (base + i % no, base + (i + 1) % no, base + no + j % ni)
+            i += 1
+        else:
+            tri = (base + no + j % ni, base + i % no, base + no + (j + 1) % ni)
+            j += 1
+        a, b, c = tri
+        mesh.f.append((a, c, b) if up > 0 else (a, b, c))
+
+
+def extruded_nut(rfun, height=NUT_H, bevel=0.04, hole=HOLE_R, n=72, lod=None):
     """A nut from an outline: bevelled top and bottom edges, flat faces, a threaded hole. `n` angles
-    around; outlines with corners need n to put a sample on every corner."""
+    around; outlines with corners need n to put a sample on every corner. With `lod` (the hole's
+    sample count) the hole is a plain tube of that many sides: at phone size the stick fills it and
+    its thread is never seen, so the triangles go to the outline."""
     m = MeshOut()
     outer = outline_points(rfun, n=n)
     inset = outline_points(rfun, 1.0 - bevel / max(rfun(0.0), 0.1) * 1.6, n=n)
-    hole_pts = outline_points(lambda t: hole + 0.02, n=n)
     # Outer bands run bottom to top with the angle: reversed so their faces look outwards.
     m.band([ring(inset, 0.0), ring(outer, bevel)], flip=True)
     m.band([ring(outer, bevel), ring(outer, height - bevel)], flip=True)
     m.band([ring(outer, height - bevel), ring(inset, height)], flip=True)
+    if lod:
+        hole_pts = outline_points(lambda t: hole + 0.02, n=lod)
+        zipped_annulus(m, inset, hole_pts, height, +1)
+        zipped_annulus(m, inset, hole_pts, 0.0, -1)
+        m.band([ring(hole_pts, 0.0), ring(hole_pts, height)])  # faces the axis
+        return m
+    hole_pts = outline_points(lambda t: hole + 0.02, n=n)
     annulus(m, inset, hole_pts, height, +1)
     annulus(m, inset, hole_pts, 0.0, -1)
     threaded_hole(m, 0.0, height, hole + 0.02, n=n)
     return m
 
 
-def hex_nut():
-    return extruded_nut(polygon_radius(6, 0.58))
+# Levels of detail: `lod` is None for the full model, else the hole's sample count; outlines then
+# take the fewest samples that still land on every corner, groove and tooth.
+LOD_HOLE = 16
 
 
-def square_nut():
-    return extruded_nut(polygon_radius(4, 0.6, math.pi / 4), bevel=0.035)
+def hex_nut(lod=None):
+    return extruded_nut(polygon_radius(6, 0.58), **({"n": 12, "lod": lod} if lod else {}))
+
+
+def square_nut(lod=None):
+    return extruded_nut(polygon_radius(4, 0.6, math.pi / 4), bevel=0.035, **({"n": 16, "lod": lod} if lod else {}))
 
 
 def knurled_radius(t):
@@ -178,8 +211,9 @@ def knurled_radius(t):
     return 0.52 - 0.03 * abs(math.sin(20 * t)) ** 0.5
 
 
-def knurled_nut():
-    return extruded_nut(knurled_radius, bevel=0.05, n=160)  # 4 samples a groove
+def knurled_nut(lod=None):
+    # 4 samples a groove, or 3 (a ridge and its two sides).
+    return extruded_nut(knurled_radius, bevel=0.05, n=60 if lod else 160, lod=lod)
 
 
 def star_radius(t):
@@ -188,16 +222,16 @@ def star_radius(t):
     return 0.36 + 0.26 * local ** 1.5
 
 
-def star_nut():
-    return extruded_nut(star_radius, bevel=0.03, n=80)  # a sample on each of the ten corners
+def star_nut(lod=None):
+    return extruded_nut(star_radius, bevel=0.03, n=40 if lod else 80, lod=lod)  # a sample on each of the ten corners
 
 
 def flower_radius(t):
     return 0.47 + 0.11 * math.cos(6 * t)
 
 
-def flower_nut():
-    return extruded_nut(flower_radius, bevel=0.05)
+def flower_nut(lod=None):
+    return extruded_nut(flower_radius, bevel=0.05, **({"n": 36, "lod": lod} if lod else {}))
 
 
 def gear_radius(t):
@@ -213,30 +247,35 @@ def gear_radius(t):
     return 0.48 + 0.12 * (phase - 0.85) / 0.15
 
 
-def gear_nut():
-    return extruded_nut(gear_radius, bevel=0.025)
+def gear_nut(lod=None):
+    # Coarse: four samples a tooth, two on its top and two in its root.
+    return extruded_nut(gear_radius, bevel=0.025, **({"n": 48, "lod": lod} if lod else {}))
 
 
-def cap_nut():
+def cap_nut(lod=None):
     """A hexagonal body under a dome; the dome stays open where the stick comes through."""
     body_h = 0.22
     top_r = HOLE_R + 0.02
-    m = extruded_nut(polygon_radius(6, 0.56), height=body_h, bevel=0.03)
+    m = extruded_nut(polygon_radius(6, 0.56), height=body_h, bevel=0.03, **({"n": 12, "lod": lod} if lod else {}))
     a_end = math.acos(top_r / 0.46)
+    cols, steps = (lod, 3) if lod else (72, 8)
     rows = []
-    for j in range(9):
-        a = a_end * j / 8
+    for j in range(steps + 1):
+        a = a_end * j / steps
         r = 0.46 * math.cos(a)
         y = body_h + 0.14 * math.sin(a)
-        rows.append([(r * math.cos(2 * math.pi * i / 72), y, r * math.sin(2 * math.pi * i / 72)) for i in range(72)])
+        rows.append([(r * math.cos(2 * math.pi * i / cols), y, r * math.sin(2 * math.pi * i / cols)) for i in range(cols)])
     m.band(rows, flip=True)
-    threaded_hole(m, body_h, body_h + 0.14 * math.sin(a_end), top_r, layers=3, n=72)
+    if lod:
+        m.band([ring(outline_points(lambda t: top_r, n=cols), y) for y in (body_h, body_h + 0.14 * math.sin(a_end))])
+    else:
+        threaded_hole(m, body_h, body_h + 0.14 * math.sin(a_end), top_r, layers=3, n=72)
     return m
 
 
-def wing_nut():
+def wing_nut(lod=None):
     """A round hub with two wings reaching out left and right."""
-    m = extruded_nut(lambda t: 0.4, bevel=0.04)
+    m = extruded_nut(lambda t: 0.4, bevel=0.04, **({"n": 20, "lod": lod} if lod else {}))
     for side in (-1, 1):
         m.box((side * 0.52, 0.18, 0.0), (0.32, 0.26, 0.08), rot_z=side * 0.25)
         m.box((side * 0.68, 0.24, 0.0), (0.1, 0.18, 0.08), rot_z=side * 0.25)
@@ -264,6 +303,8 @@ def cap_dome_height(r):
 NUTS = [("NutSkin1", hex_nut), ("NutSkin2", square_nut), ("NutSkin3", knurled_nut),
         ("NutSkin4", cap_nut), ("NutSkin5", wing_nut), ("NutSkin6", star_nut),
         ("NutSkin7", flower_nut), ("NutSkin8", gear_nut)]
+# The same at phone size (a nut some 60 pixels across): NutSkin<k>_LOD1.
+NUT_LODS = [(name + "_LOD1", lambda build=build: build(lod=LOD_HOLE)) for name, build in NUTS]
 
 
 # ---- stick ----
@@ -272,10 +313,11 @@ SLOT = 0.3864
 STICK_R = 0.16
 
 
-def stick_segment():
-    """One slot of threaded rod; segments stack without gaps."""
+def stick_segment(lod=False):
+    """One slot of threaded rod; segments stack without gaps. Coarse, two rows a turn of the thread
+    show it as ridges."""
     m = MeshOut()
-    layers, cols = 12, 36
+    layers, cols = (9, 12) if lod else (12, 36)
     rows = []
     for j in range(layers + 1):
         y = SLOT * j / layers
@@ -289,13 +331,13 @@ def stick_segment():
     return m
 
 
-def stick_top():
+def stick_top(lod=False):
     """A rounded cap that closes the rod."""
     m = MeshOut()
-    cols = 36
+    cols, steps = (12, 3) if lod else (36, 7)
     rows = []
-    for j in range(8):
-        a = (math.pi / 2) * j / 7
+    for j in range(steps + 1):
+        a = (math.pi / 2) * j / steps
         r = (STICK_R + 0.03) * math.cos(a)
         y = 0.06 + 0.14 * math.sin(a)
         rows.append([(max(r, 0.001) * math.cos(2 * math.pi * i / cols), y, max(r, 0.001) * math.sin(2 * math.pi * i / cols))
@@ -305,12 +347,12 @@ def stick_top():
     return m
 
 
-def stick_base():
+def stick_base(lod=False):
     """A wide bevelled foot the rod stands on."""
     m = MeshOut()
     r = lambda t: 0.62
-    outer = outline_points(r, n=48)
-    inset = outline_points(r, 0.9, n=48)
+    outer = outline_points(r, n=20 if lod else 48)
+    inset = outline_points(r, 0.9, n=20 if lod else 48)
     m.band([ring(inset, -0.14), ring(outer, -0.1)], flip=True)
     m.band([ring(outer, -0.1), ring(outer, -0.04)], flip=True)
     m.band([ring(outer, -0.04), ring(inset, 0.0)], flip=True)
@@ -345,3 +387,5 @@ def marker_full():
 
 STICK_PARTS = [("StickSegment", stick_segment), ("StickTop", stick_top), ("StickBase", stick_base),
                ("HintX", marker_x), ("HintY", marker_y), ("HintFull", marker_full)]
+STICK_LODS = [("StickSegment_LOD1", lambda: stick_segment(lod=True)), ("StickTop_LOD1", lambda: stick_top(lod=True)),
+              ("StickBase_LOD1", lambda: stick_base(lod=True))]

@@ -1,6 +1,7 @@
 // Address checks, file loads and reference counts.
 #include "engine/assets/AssetSystem.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <set>
@@ -75,6 +76,11 @@ std::set<std::type_index>& AssetSystem::Warned() {
     return types;
 }
 
+std::vector<std::type_index>& AssetSystem::Retained() {
+    static std::vector<std::type_index> types;
+    return types;
+}
+
 AssetSystem::AssetSystem(std::string root) : root_(std::move(root)) {}
 
 bool AssetSystem::IsSafeAddress(const std::string& address, std::string* why) {
@@ -102,17 +108,20 @@ std::string AssetSystem::PathOf(const std::string& address) const {
         Log::Error("asset address refused (" + why + "): \"" + address + "\"");
         return "";
     }
-    fs::path p = fs::path(root_) / address;
-    // A link inside the tree must not lead out of it either.
-    std::error_code ec;
-    fs::path real = fs::weakly_canonical(p, ec);
-    fs::path base = fs::weakly_canonical(fs::path(root_), ec);
-    auto rel = real.lexically_relative(base);
-    if (rel.empty() || *rel.begin() == "..") {
-        Log::Error("asset address refused (leads outside the asset root): \"" + address + "\"");
-        return "";
+    auto known = resolved_.find(address);
+    if (known == resolved_.end()) {
+        fs::path p = fs::path(root_) / address;
+        // A link inside the tree must not lead out of it either.
+        std::error_code ec;
+        if (canonicalRoot_.empty()) canonicalRoot_ = fs::weakly_canonical(fs::path(root_), ec).string();
+        fs::path real = fs::weakly_canonical(p, ec);
+        auto rel = real.lexically_relative(canonicalRoot_);
+        const bool inside = !rel.empty() && *rel.begin() != "..";
+        known = resolved_.emplace(address, inside ? p.string() : std::string()).first;
     }
-    return p.string();
+    if (known->second.empty())
+        Log::Error("asset address refused (leads outside the asset root): \"" + address + "\"");
+    return known->second;
 }
 
 bool AssetSystem::Exists(const std::string& address) const {
@@ -125,11 +134,12 @@ AssetHandle AssetSystem::LoadTyped(const std::string& address, std::type_index t
     AssetHandle h;
     h.address = address;
     h.type = type;
-    const std::string path = PathOf(address);
-    if (path.empty()) return h;  // refused: logged, no handle
+    // Only addresses that passed the checks ever have an entry, so a hit needs no check again.
     auto key = std::make_pair(address, type);
     auto it = entries_.find(key);
     if (it == entries_.end()) {
+        const std::string path = PathOf(address);
+        if (path.empty()) return h;  // refused: logged, no handle
         auto loader = Loaders().find(type);
         std::shared_ptr<void> asset;
         if (loader == Loaders().end()) {
@@ -153,7 +163,11 @@ AssetHandle AssetSystem::LoadTyped(const std::string& address, std::type_index t
 void AssetSystem::Release(AssetHandle& handle) {
     if (!handle.Valid()) return;
     auto it = entries_.find(std::make_pair(handle.address, handle.type));
-    if (it != entries_.end() && --it->second.refs <= 0) entries_.erase(it);
+    if (it != entries_.end() && --it->second.refs <= 0) {
+        const auto& keep = Retained();
+        if (!it->second.asset || std::find(keep.begin(), keep.end(), handle.type) == keep.end()) entries_.erase(it);
+        else it->second.refs = 0;
+    }
     handle.id = 0;
     handle.result.reset();
 }

@@ -8,6 +8,7 @@
 #include <set>
 #include <string>
 #include <typeindex>
+#include <unordered_map>
 #include <vector>
 
 namespace engine {
@@ -56,10 +57,14 @@ public:
     AssetHandle LoadTyped(const std::string& address, std::type_index type);
     void Release(AssetHandle& handle);
 
-    // Registers how assets of one C++ type are made from files.
+    // Registers how assets of one C++ type are made from files. A retained type stays loaded
+    // after its last handle is released (for assets that never change once read and are dear to
+    // parse, such as meshes), so the next load of its address reads nothing.
     template <class T>
-    static void RegisterLoader(Loader loader) {
+    static void RegisterLoader(Loader loader, bool retain = false) {
         Loaders()[typeid(T)] = std::move(loader);
+        if (retain) Retained().push_back(typeid(T));
+        else std::erase(Retained(), std::type_index(typeid(T)));
     }
     // Assets of this type that are missing or unreadable are logged (a warning naming the address,
     // once per address); sounds are from the start.
@@ -79,11 +84,16 @@ public:
 private:
     static std::map<std::type_index, Loader>& Loaders();
     static std::set<std::type_index>& Warned();
+    static std::vector<std::type_index>& Retained();
     struct Entry {
         std::shared_ptr<void> asset;
         int refs = 0;
     };
     std::string root_;
+    // Where each safe address was found to lead ("" when out of the root): the check canonicalises
+    // through the file system, so it is done once per address.
+    mutable std::unordered_map<std::string, std::string> resolved_;
+    mutable std::string canonicalRoot_;
     std::map<std::pair<std::string, std::type_index>, Entry> entries_;
     std::map<std::string, AssetHandle> heldTemplates_;
     uint64_t nextId_ = 1;

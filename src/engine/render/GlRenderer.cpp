@@ -5,6 +5,8 @@
 
 #include <algorithm>
 #include <atomic>
+#include <map>
+#include <tuple>
 
 #include "engine/core/Runtime.h"
 #include "engine/platform/Log.h"
@@ -150,6 +152,24 @@ GLuint Link(const char* vs, const char* fs, std::string* error) {
 
 }  // namespace
 
+// A run of items with one mesh and material, merged into world space and drawn at once.
+struct GpuBatch {
+    GLuint vao = 0, vbo = 0, ibo = 0;
+    GLsizei count = 0;
+    uint64_t generation = 0, meshSerial = 0, meshVersion = 0;
+    std::vector<glm::mat4> models;  // what the buffers were built for
+    bool used = false;              // drawn this frame
+    GpuBatch() = default;
+    GpuBatch(const GpuBatch&) = delete;
+    GpuBatch& operator=(const GpuBatch&) = delete;
+    ~GpuBatch() {
+        if (generation != g_liveGeneration) return;
+        if (vao) glDeleteVertexArrays(1, &vao);
+        if (vbo) glDeleteBuffers(1, &vbo);
+        if (ibo) glDeleteBuffers(1, &ibo);
+    }
+};
+
 struct GlRenderer::Impl {
     GLuint lit = 0, flat = 0;
     GLint litViewProj, litModel, litNormal, litColor, litEmission, litTex, litLightDir, litLightColor, litAmbient,
@@ -157,8 +177,15 @@ struct GlRenderer::Impl {
     GLint flatViewProj, flatTex;
     GLuint flatVao = 0, flatVbo = 0;  // billboards: vec3 position
     GLuint uiVao = 0, uiVbo = 0;      // screen elements: vec2 position
+    // Runs of one mesh and material merged into world space, one draw each; kept while their
+    // members stay where they are, so a still board uploads nothing.
+    std::map<std::tuple<int, const Material*, const Mesh*, int>, GpuBatch> batches;
+    std::vector<Vertex> mergeVertices;
+    std::vector<uint32_t> mergeIndices;
     GLuint msFbo = 0, msColor = 0, msDepth = 0;
-    GLuint resolveFbo = 0, resolveColor = 0;
+    GLuint resolveFbo = 0, resolveColor = 0;  // made only for reading pixels back, or a window without a direct resolve
+    GLenum colorFormat = GL_RGBA8;
+    bool directResolve = true;
     std::shared_ptr<Texture> white = Texture::White();
     uint64_t generation = 0;
 };
@@ -235,29 +262,30 @@ void GlRenderer::EnsureTargets(int w, int h) {
     Impl& d = *impl_;
     if (d.msFbo) {
         GLuint fbos[2] = {d.msFbo, d.resolveFbo}, rbs[3] = {d.msColor, d.msDepth, d.resolveColor};
-        glDeleteFramebuffers(2, fbos);
+        glDeleteFramebuffers(2, fbos);  // names 0 are ignored
         glDeleteRenderbuffers(3, rbs);
+        d.resolveFbo = d.resolveColor = 0;
     }
+    // The target takes the window's colour format, so that it resolves straight into it.
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    GLint alphaBits = 8;
+    glGetFramebufferAttachmentParameteriv(GL_FRAMEBUFFER, GL_BACK, GL_FRAMEBUFFER_ATTACHMENT_ALPHA_SIZE, &alphaBits);
+    if (glGetError() != GL_NO_ERROR) alphaBits = 8;
+    d.colorFormat = alphaBits > 0 ? GL_RGBA8 : GL_RGB8;
+    d.directResolve = true;
     width_ = w;
     height_ = h;
     glGenFramebuffers(1, &d.msFbo);
     glGenRenderbuffers(1, &d.msColor);
     glGenRenderbuffers(1, &d.msDepth);
     glBindRenderbuffer(GL_RENDERBUFFER, d.msColor);
-    glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples_, GL_RGBA8, w, h);
+    glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples_, d.colorFormat, w, h);
     glBindRenderbuffer(GL_RENDERBUFFER, d.msDepth);
     glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples_, GL_DEPTH_COMPONENT24, w, h);
     glBindFramebuffer(GL_FRAMEBUFFER, d.msFbo);
     glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, d.msColor);
     glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, d.msDepth);
     if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) Log::Error("multisampled frame target is incomplete");
-    glGenFramebuffers(1, &d.resolveFbo);
-    glGenRenderbuffers(1, &d.resolveColor);
-    glBindRenderbuffer(GL_RENDERBUFFER, d.resolveColor);
-    glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, w, h);
-    glBindFramebuffer(GL_FRAMEBUFFER, d.resolveFbo);
-    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, d.resolveColor);
-    if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) Log::Error("resolved frame target is incomplete");
 }
 
 unsigned GlRenderer::TextureId(const Texture* t) {
@@ -315,6 +343,53 @@ void GlRenderer::BindMesh(const Mesh& m) {
     }
 }
 
+void GlRenderer::BindBatch(GpuBatch& b, const DrawItem* items, size_t n) {
+    const Mesh& m = *items[0].mesh;
+    b.used = true;
+    bool same = b.vao && b.generation == impl_->generation && b.meshSerial == m.Serial() &&
+                b.meshVersion == m.Version() && b.models.size() == n;
+    for (size_t k = 0; same && k < n; ++k) same = b.models[k] == items[k].model;
+    if (!b.vao || b.generation != impl_->generation) {
+        b.generation = impl_->generation;
+        glGenVertexArrays(1, &b.vao);
+        glGenBuffers(1, &b.vbo);
+        glGenBuffers(1, &b.ibo);
+        glBindVertexArray(b.vao);
+        glBindBuffer(GL_ARRAY_BUFFER, b.vbo);
+        glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, b.ibo);
+        glEnableVertexAttribArray(0);
+        glEnableVertexAttribArray(1);
+        glEnableVertexAttribArray(2);
+        glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(Vertex), (void*)offsetof(Vertex, position));
+        glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, sizeof(Vertex), (void*)offsetof(Vertex, normal));
+        glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, sizeof(Vertex), (void*)offsetof(Vertex, uv));
+    }
+    glBindVertexArray(b.vao);
+    if (same) return;
+    // Something moved (or the run is new): the run is merged again and uploaded whole.
+    std::vector<Vertex>& verts = impl_->mergeVertices;
+    std::vector<uint32_t>& idx = impl_->mergeIndices;
+    verts.clear();
+    idx.clear();
+    verts.reserve(m.vertices.size() * n);
+    idx.reserve(m.indices.size() * n);
+    b.models.resize(n);
+    for (size_t k = 0; k < n; ++k) {
+        const glm::mat4& model = items[k].model;
+        const glm::mat3 normal = glm::transpose(glm::inverse(glm::mat3(model)));
+        const uint32_t base = uint32_t(verts.size());
+        for (const Vertex& v : m.vertices)
+            verts.push_back({glm::vec3(model * glm::vec4(v.position, 1.0f)), normal * v.normal, v.uv});
+        for (uint32_t i : m.indices) idx.push_back(base + i);
+        b.models[k] = model;
+    }
+    glBindBuffer(GL_ARRAY_BUFFER, b.vbo);
+    glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(verts.size() * sizeof(Vertex)), verts.data(), GL_DYNAMIC_DRAW);
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(idx.size() * sizeof(uint32_t)), idx.data(), GL_DYNAMIC_DRAW);
+    b.meshSerial = m.Serial();
+    b.meshVersion = m.Version();
+}
+
 void GlRenderer::DrawQueue(const RenderQueue& q, const glm::vec3& lightDir, const glm::vec3& lightColor,
                            const glm::vec3& ambient) {
     Impl& d = *impl_;
@@ -328,35 +403,52 @@ void GlRenderer::DrawQueue(const RenderQueue& q, const glm::vec3& lightDir, cons
     glUniform1i(d.litTex, 0);
     glActiveTexture(GL_TEXTURE0);
     const Material* bound = nullptr;
-    auto draw = [&](const DrawItem& it) {
-        if (it.material != bound) {
-            bound = it.material;
-            glUniform4fv(d.litColor, 1, &it.material->color[0]);
-            const glm::vec4 e = it.material->Emission();
-            glUniform4fv(d.litEmission, 1, &e[0]);
-            glUniform1f(d.litLit, it.material->lit ? 1.0f : 0.0f);
-            glUniform1f(d.litGloss, it.material->glossiness);
-            glBindTexture(GL_TEXTURE_2D, TextureId(it.material->mainTexture.get()));
-            if (it.material->blend == BlendMode::Additive)
-                glBlendFunc(GL_SRC_ALPHA, GL_ONE);
-            else
-                glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    const glm::mat4 identity(1.0f);
+    const glm::mat3 identity3(1.0f);
+    std::map<std::pair<const Material*, const Mesh*>, int> seen;  // runs of each pair so far, for their cache keys
+    auto drawList = [&](int listIndex, const std::vector<DrawItem>& items) {
+        for (size_t i = 0; i < items.size();) {
+            const DrawItem& it = items[i];
+            size_t n = 1;
+            while (i + n < items.size() && items[i + n].mesh == it.mesh && items[i + n].material == it.material) ++n;
+            if (it.material != bound) {
+                bound = it.material;
+                glUniform4fv(d.litColor, 1, &it.material->color[0]);
+                const glm::vec4 e = it.material->Emission();
+                glUniform4fv(d.litEmission, 1, &e[0]);
+                glUniform1f(d.litLit, it.material->lit ? 1.0f : 0.0f);
+                glUniform1f(d.litGloss, it.material->glossiness);
+                glBindTexture(GL_TEXTURE_2D, TextureId(it.material->mainTexture.get()));
+                if (it.material->blend == BlendMode::Additive)
+                    glBlendFunc(GL_SRC_ALPHA, GL_ONE);
+                else
+                    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+            }
+            if (n == 1) {
+                const glm::mat3 normal = glm::transpose(glm::inverse(glm::mat3(it.model)));
+                glUniformMatrix4fv(d.litModel, 1, GL_FALSE, &it.model[0][0]);
+                glUniformMatrix3fv(d.litNormal, 1, GL_FALSE, &normal[0][0]);
+                BindMesh(*it.mesh);
+            } else {
+                const int run = seen[{it.material, it.mesh}]++;
+                GpuBatch& b = d.batches[{listIndex, it.material, it.mesh, run}];
+                BindBatch(b, &items[i], n);
+                glUniformMatrix4fv(d.litModel, 1, GL_FALSE, &identity[0][0]);
+                glUniformMatrix3fv(d.litNormal, 1, GL_FALSE, &identity3[0][0]);
+            }
+            glDrawElements(GL_TRIANGLES, GLsizei(it.mesh->indices.size() * n), GL_UNSIGNED_INT, nullptr);
+            ++stats_.drawCalls;
+            stats_.triangles += int(it.mesh->indices.size() / 3 * n);
+            i += n;
         }
-        const glm::mat3 normal = glm::transpose(glm::inverse(glm::mat3(it.model)));
-        glUniformMatrix4fv(d.litModel, 1, GL_FALSE, &it.model[0][0]);
-        glUniformMatrix3fv(d.litNormal, 1, GL_FALSE, &normal[0][0]);
-        BindMesh(*it.mesh);
-        glDrawElements(GL_TRIANGLES, GLsizei(it.mesh->indices.size()), GL_UNSIGNED_INT, nullptr);
-        ++stats_.drawCalls;
-        stats_.triangles += int(it.mesh->indices.size() / 3);
     };
     glDisable(GL_BLEND);
     glDepthMask(GL_TRUE);
-    for (const DrawItem& it : q.opaque) draw(it);
+    drawList(0, q.opaque);
     glEnable(GL_BLEND);
     glDepthMask(GL_FALSE);
     bound = nullptr;
-    for (const DrawItem& it : q.transparent) draw(it);
+    drawList(1, q.transparent);
 
     if (!q.billboards.empty()) {
         glUseProgram(d.flat);
@@ -422,6 +514,7 @@ void GlRenderer::RenderFrame(Runtime& rt, int w, int h) {
         lightColor = l->color * l->intensity;
         ambient = l->ambient;
     }
+    for (auto& [key, b] : d.batches) b.used = false;
     for (Camera* cam : Camera::ActiveCameras()) {
         if (cam->clearColor) {
             const glm::vec4 bg = cam->backgroundColor;
@@ -434,21 +527,53 @@ void GlRenderer::RenderFrame(Runtime& rt, int w, int h) {
         queue_.Build(*cam);
         DrawQueue(queue_, lightDir, lightColor, ambient);
     }
+    std::erase_if(d.batches, [](const auto& e) { return !e.second.used; });
     ui_.Build();
     DrawUi(ui_, w, h);
 
+    // One resolve, straight into the window. GL ES allows it only when the window's colour format
+    // matches the target's (chosen so in EnsureTargets); where it does not, resolve through a plain
+    // target first.
     glBindFramebuffer(GL_READ_FRAMEBUFFER, d.msFbo);
-    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, d.resolveFbo);
-    glBlitFramebuffer(0, 0, w, h, 0, 0, w, h, GL_COLOR_BUFFER_BIT, GL_NEAREST);
-    glBindFramebuffer(GL_READ_FRAMEBUFFER, d.resolveFbo);
-    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
-    glBlitFramebuffer(0, 0, w, h, 0, 0, w, h, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+    if (d.directResolve) {
+        while (glGetError() != GL_NO_ERROR) {}  // what the frame left must not read as the blit's
+        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+        glBlitFramebuffer(0, 0, w, h, 0, 0, w, h, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+        if (glGetError() != GL_NO_ERROR) {
+            Log::Warning("the window takes no direct multisample resolve; resolving through a second target");
+            d.directResolve = false;
+        }
+    }
+    if (!d.directResolve) {
+        Resolve();
+        glBindFramebuffer(GL_READ_FRAMEBUFFER, d.resolveFbo);
+        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+        glBlitFramebuffer(0, 0, w, h, 0, 0, w, h, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+    }
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
     (void)rt;
 }
 
+void GlRenderer::Resolve() const {
+    Impl& d = *impl_;
+    if (!d.resolveFbo) {
+        glGenFramebuffers(1, &d.resolveFbo);
+        glGenRenderbuffers(1, &d.resolveColor);
+        glBindRenderbuffer(GL_RENDERBUFFER, d.resolveColor);
+        glRenderbufferStorage(GL_RENDERBUFFER, d.colorFormat, width_, height_);
+        glBindFramebuffer(GL_FRAMEBUFFER, d.resolveFbo);
+        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, d.resolveColor);
+        if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) Log::Error("resolved frame target is incomplete");
+    }
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, d.msFbo);
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, d.resolveFbo);
+    glBlitFramebuffer(0, 0, width_, height_, 0, 0, width_, height_, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+}
+
 bool GlRenderer::ReadPixels(std::vector<uint8_t>& rgba, int& w, int& h) const {
-    if (!impl_->resolveFbo) return false;
+    if (!impl_->msFbo) return false;
+    // The multisampled target still holds the last frame: resolved here only when asked for.
+    Resolve();
     w = width_;
     h = height_;
     std::vector<uint8_t> raw(size_t(w) * size_t(h) * 4);

@@ -1,5 +1,5 @@
 // Draws a frame with OpenGL ES 3.0 (the same code serves WebGL 2): every active camera's meshes and
-// particles into a multisampled target, then every canvas over them, then shows the resolved image.
+// particles into a multisampled target, then every canvas over them, then resolves it into the window.
 // Needs a current GL context; the window backend owns one.
 #pragma once
 
@@ -16,6 +16,7 @@ namespace engine {
 class Runtime;
 class Texture;
 class Mesh;
+struct GpuBatch;
 
 struct FrameStats {
     int drawCalls = 0;
@@ -45,6 +46,10 @@ private:
     void DrawUi(const UiDrawList& list, int width, int height);
     unsigned TextureId(const Texture* t);
     void BindMesh(const Mesh& m);
+    // Binds the merged buffers of a run of `n` items sharing one mesh, rebuilding them if it changed.
+    void BindBatch(GpuBatch& b, const DrawItem* items, size_t n);
+    // Resolves the multisampled frame into the single-sample target (made on first use).
+    void Resolve() const;
 
     std::unique_ptr<Impl> impl_;
     RenderQueue queue_;

@@ -2,12 +2,17 @@
 #include "engine/render/Mesh.h"
 
 #include <array>
+#include <atomic>
 #include <charconv>
-#include <map>
-#include <sstream>
-#include <tuple>
+#include <string_view>
+#include <unordered_map>
 
 namespace engine {
+
+uint64_t Mesh::NextSerial() {
+    static std::atomic<uint64_t> next{1};
+    return next++;
+}
 
 void Mesh::Changed() {
     if (vertices.empty()) {
@@ -24,19 +29,41 @@ void Mesh::Changed() {
 
 namespace {
 
-bool ParseFloats(std::istringstream& in, float* out, int n) {
-    for (int i = 0; i < n; ++i)
-        if (!(in >> out[i])) return false;
+// The text is read in place, one line and one word at a time: a stream per line costs more than
+// the parse itself on meshes of thousands of faces.
+struct Words {
+    std::string_view rest;
+    // The next word separated by spaces or tabs; empty at the end of the line.
+    std::string_view Next() {
+        size_t b = 0;
+        while (b < rest.size() && (rest[b] == ' ' || rest[b] == '\t' || rest[b] == '\r')) ++b;
+        size_t e = b;
+        while (e < rest.size() && rest[e] != ' ' && rest[e] != '\t' && rest[e] != '\r') ++e;
+        std::string_view w = rest.substr(b, e - b);
+        rest.remove_prefix(e);
+        return w;
+    }
+};
+
+bool ParseFloats(Words& in, float* out, int n) {
+    for (int i = 0; i < n; ++i) {
+        const std::string_view w = in.Next();
+        if (w.empty()) return false;
+        const char* first = w.data();
+        if (*first == '+') ++first;
+        auto r = std::from_chars(first, w.data() + w.size(), out[i]);
+        if (r.ec != std::errc() || r.ptr != w.data() + w.size()) return false;
+    }
     return true;
 }
 
 // "a/b/c", "a//c", "a/b" or "a" with 1-based or negative indices; 0 means absent.
-bool ParseCorner(const std::string& s, int counts[3], int out[3]) {
+bool ParseCorner(std::string_view s, int counts[3], int out[3]) {
     out[0] = out[1] = out[2] = 0;
     size_t start = 0;
     for (int k = 0; k < 3 && start <= s.size(); ++k) {
         size_t end = s.find('/', start);
-        if (end == std::string::npos) end = s.size();
+        if (end == std::string_view::npos) end = s.size();
         if (end > start) {
             int v = 0;
             auto r = std::from_chars(s.data() + start, s.data() + end, v);
@@ -53,25 +80,34 @@ bool ParseCorner(const std::string& s, int counts[3], int out[3]) {
     return true;
 }
 
+struct CornerHash {
+    size_t operator()(const std::array<int, 3>& c) const {
+        return std::hash<uint64_t>()((uint64_t(uint32_t(c[0])) << 40) ^ (uint64_t(uint32_t(c[1])) << 20) ^ uint32_t(c[2]));
+    }
+};
+
 }  // namespace
 
 std::shared_ptr<Mesh> Mesh::FromObj(const std::string& text, std::string* error) {
     std::vector<glm::vec3> pos, nrm;
     std::vector<glm::vec2> uvs;
     auto mesh = std::make_shared<Mesh>();
-    std::map<std::tuple<int, int, int>, uint32_t> corners;
-    std::istringstream lines(text);
-    std::string line;
+    std::unordered_map<std::array<int, 3>, uint32_t, CornerHash> corners;
     int lineNo = 0;
     auto fail = [&](const std::string& why) -> std::shared_ptr<Mesh> {
         if (error) *error = "line " + std::to_string(lineNo) + ": " + why;
         return nullptr;
     };
-    while (std::getline(lines, line)) {
+    std::vector<std::array<int, 3>> face;
+    std::vector<uint32_t> ids;
+    std::string_view all(text);
+    while (!all.empty()) {
+        const size_t nl = all.find('\n');
+        Words in{all.substr(0, nl)};
+        all.remove_prefix(nl == std::string_view::npos ? all.size() : nl + 1);
         ++lineNo;
-        std::istringstream in(line);
-        std::string tag;
-        if (!(in >> tag) || tag[0] == '#') continue;
+        const std::string_view tag = in.Next();
+        if (tag.empty() || tag[0] == '#') continue;
         float f[3];
         if (tag == "v") {
             if (!ParseFloats(in, f, 3)) return fail("bad vertex");
@@ -83,23 +119,21 @@ std::shared_ptr<Mesh> Mesh::FromObj(const std::string& text, std::string* error)
             if (!ParseFloats(in, f, 2)) return fail("bad texture coordinate");
             uvs.emplace_back(f[0], f[1]);
         } else if (tag == "f") {
-            std::vector<std::array<int, 3>> face;
-            std::string c;
+            face.clear();
             int counts[3] = {int(pos.size()), int(uvs.size()), int(nrm.size())};
-            while (in >> c) {
+            for (std::string_view c = in.Next(); !c.empty(); c = in.Next()) {
                 std::array<int, 3> idx{};
-                if (!ParseCorner(c, counts, idx.data())) return fail("bad face corner \"" + c + "\"");
+                if (!ParseCorner(c, counts, idx.data())) return fail("bad face corner \"" + std::string(c) + "\"");
                 face.push_back(idx);
             }
             if (face.size() < 3) return fail("face with fewer than three corners");
             glm::vec3 flat = glm::cross(pos[face[1][0] - 1] - pos[face[0][0] - 1], pos[face[2][0] - 1] - pos[face[0][0] - 1]);
             flat = glm::length(flat) > 0.0f ? glm::normalize(flat) : glm::vec3(0, 1, 0);
-            std::vector<uint32_t> ids;
+            ids.clear();
             for (auto& idx : face) {
                 uint32_t id;
                 // Corners without a normal are never shared: their flat normal belongs to this face.
-                auto key = std::make_tuple(idx[0], idx[1], idx[2]);
-                auto it = idx[2] ? corners.find(key) : corners.end();
+                auto it = idx[2] ? corners.find(idx) : corners.end();
                 if (it != corners.end()) {
                     id = it->second;
                 } else {
@@ -109,7 +143,7 @@ std::shared_ptr<Mesh> Mesh::FromObj(const std::string& text, std::string* error)
                     v.normal = idx[2] ? nrm[idx[2] - 1] : flat;
                     id = uint32_t(mesh->vertices.size());
                     mesh->vertices.push_back(v);
-                    if (idx[2]) corners[key] = id;
+                    if (idx[2]) corners.emplace(idx, id);
                 }
                 ids.push_back(id);
             }
@@ -119,7 +153,7 @@ std::shared_ptr<Mesh> Mesh::FromObj(const std::string& text, std::string* error)
                 mesh->indices.push_back(ids[i + 1]);
             }
         } else if (tag == "o" || tag == "g") {
-            if (mesh->name.empty()) in >> mesh->name;
+            if (mesh->name.empty()) mesh->name = std::string(in.Next());
         }
         // Other statements (materials, smoothing groups) carry nothing this engine draws.
     }

@@ -28,6 +28,8 @@ public:
     // Recomputes the bounds and marks the GPU copy stale; call after editing the arrays.
     void Changed();
     uint64_t Version() const { return version_; }
+    // Unique to this mesh for the life of the process (an address may be reused by a later one).
+    uint64_t Serial() const { return serial_; }
     size_t TriangleCount() const { return indices.size() / 3; }
 
     // Triangles and polygons of an OBJ file (v, vt, vn, f; negative indices allowed). Faces without
@@ -40,6 +42,8 @@ public:
 private:
     glm::vec3 min_{0.0f}, max_{0.0f};
     uint64_t version_ = 1;
+    uint64_t serial_ = NextSerial();
+    static uint64_t NextSerial();
 };
 
 }  // namespace engine

@@ -4,7 +4,9 @@
 #include <algorithm>
 
 #include "engine/core/PropReader.h"
+#include "engine/core/GameObject.h"
 #include "engine/core/Runtime.h"
+#include "engine/platform/Log.h"
 #include "engine/render/MeshFactory.h"
 
 namespace engine {
@@ -18,6 +20,36 @@ std::vector<MeshRenderer*>& Registry() {
 const std::vector<MeshRenderer*>& MeshRenderer::All() { return Registry(); }
 
 void MeshRenderer::Awake() { Registry().push_back(this); }
+
+void MeshRenderer::OnEnable() { LoadPending(); }
+
+const Mesh* MeshRenderer::MeshFor(float pixels) const {
+    const Mesh* m = mesh.get();
+    for (const MeshLod& l : lods)
+        if (l.mesh && pixels <= l.maxPixels) m = l.mesh.get();
+    return m;
+}
+
+std::shared_ptr<Mesh> MeshRenderer::LoadMesh(const std::string& address) {
+    AssetHandle h = Runtime::Current().Assets().Load<Mesh>(address);
+    handles_.push_back(h);
+    return h.As<Mesh>();
+}
+
+void MeshRenderer::LoadPending() {
+    if (pendingMesh_.empty() && pendingLods_.empty()) return;
+    if (!pendingMesh_.empty()) {
+        mesh = LoadMesh(pendingMesh_);
+        if (!mesh) Log::Error(gameObject()->Path() + ": no mesh at \"" + pendingMesh_ + "\"");
+    }
+    for (const auto& [address, maxPixels] : pendingLods_) {
+        auto m = LoadMesh(address);
+        if (!m) Log::Error(gameObject()->Path() + ": no mesh at \"" + address + "\"");
+        else lods.push_back(MeshLod{m, maxPixels});
+    }
+    pendingMesh_.clear();
+    pendingLods_.clear();
+}
 
 void MeshRenderer::OnDestroy() {
     auto& all = Registry();
@@ -38,18 +70,39 @@ Material& MeshRenderer::OwnMaterial() {
 void MeshRenderer::Load(PropReader& p) {
     AssetSystem& assets = Runtime::Current().Assets();
     std::string meshAddr, matAddr, texAddr, blend;
+    // An object built hidden is one of several alternatives (the skins of a nut): most are never
+    // shown, so their models wait until they are.
+    const bool defer = !gameObject()->ActiveSelf();
     if (p.String("mesh", meshAddr)) {
         if (meshAddr == "builtin:quad") {
             mesh = MeshFactory::Quad();
         } else if (meshAddr == "builtin:cube") {
             mesh = MeshFactory::Box(glm::vec3(1.0f));
-        } else {
-            AssetHandle h = assets.Load<Mesh>(meshAddr);
-            mesh = h.As<Mesh>();
-            handles_.push_back(h);
-            if (!mesh) p.Fail("mesh", "no mesh at \"" + meshAddr + "\"");
+        } else if (std::string why; !AssetSystem::IsSafeAddress(meshAddr, &why)) {
+            p.Fail("mesh", "address refused (" + why + "): \"" + meshAddr + "\"");
+        } else if (defer) {
+            pendingMesh_ = meshAddr;
+        } else if (!(mesh = LoadMesh(meshAddr))) {
+            p.Fail("mesh", "no mesh at \"" + meshAddr + "\"");
         }
     }
+    p.ObjectList("lods", [&](PropReader& lp) {
+        std::string address;
+        float maxPixels = 0.0f;
+        if (!lp.String("mesh", address)) lp.Fail("mesh", "a level of detail needs a mesh");
+        if (!lp.Float("maxPixels", maxPixels) || maxPixels <= 0.0f) lp.Fail("maxPixels", "a level of detail needs maxPixels > 0");
+        if (std::string why; !AssetSystem::IsSafeAddress(address, &why))
+            lp.Fail("mesh", "address refused (" + why + "): \"" + address + "\"");
+        if (defer) {
+            pendingLods_.emplace_back(address, maxPixels);
+        } else if (auto m = LoadMesh(address)) {
+            lods.push_back(MeshLod{m, maxPixels});
+        } else {
+            lp.Fail("mesh", "no mesh at \"" + address + "\"");
+        }
+    });
+    std::stable_sort(lods.begin(), lods.end(), [](const MeshLod& a, const MeshLod& b) { return a.maxPixels > b.maxPixels; });
+    std::stable_sort(pendingLods_.begin(), pendingLods_.end(), [](const auto& a, const auto& b) { return a.second > b.second; });
     if (p.String("material", matAddr)) {
         AssetHandle h = assets.Load<Material>(matAddr);
         material_ = h.As<Material>();

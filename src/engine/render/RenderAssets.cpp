@@ -30,7 +30,7 @@ void RegisterRenderAssetLoaders() {
         if (!m) Log::Error("cannot read mesh " + address + ": " + error);
         else if (m->name.empty()) m->name = address;
         return m;
-    });
+    }, /*retain=*/true);  // every board builds the same few nut and stick models again
     AssetSystem::RegisterLoader<Texture>([](const std::string& path, const std::string& address) -> std::shared_ptr<void> {
         return LoadTexture(path, address);
     });

@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "engine/core/GameObject.h"
+#include "engine/core/Runtime.h"
 #include "engine/render/Camera.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/ParticleSystem.h"
@@ -26,6 +27,11 @@ void RenderQueue::Build(const Camera& camera) {
     const glm::vec3 camRight = glm::normalize(glm::vec3(camWorld * glm::vec4(1, 0, 0, 0)));
     const glm::vec3 camUp = glm::normalize(glm::vec3(camWorld * glm::vec4(0, 1, 0, 0)));
     const glm::vec3 camPos(camWorld[3]);
+    // Pixels one world unit covers on screen, at unit distance for a perspective camera.
+    const float screenHeight = pixelHeight > 0.0f ? pixelHeight
+                               : Runtime::HasCurrent()  ? float(Runtime::Current().ScreenHeight())
+                                                        : 1920.0f;
+    const float unitPixels = projection[1][1] * 0.5f * screenHeight;
 
     for (MeshRenderer* r : MeshRenderer::All()) {
         if (!r->mesh || !r->SharedMaterial() || !((unsigned(camera.cullingMask) >> r->layer) & 1u) || !r->IsActiveAndEnabled())
@@ -34,14 +40,23 @@ void RenderQueue::Build(const Camera& camera) {
         const glm::vec3 centre(item.model * glm::vec4(r->mesh->BoundsCenter(), 1.0f));
         item.depth = glm::dot(centre - camPos, viewForward);
         if (item.depth < camera.nearClip - 50.0f || item.depth > camera.farClip + 50.0f) continue;
+        if (!r->lods.empty()) {
+            const float scale = std::max({glm::length(glm::vec3(item.model[0])), glm::length(glm::vec3(item.model[1])),
+                                          glm::length(glm::vec3(item.model[2]))});
+            float pixels = glm::length(r->mesh->BoundsMax() - r->mesh->BoundsMin()) * scale * unitPixels;
+            if (!camera.orthographic) pixels /= std::max(item.depth, camera.nearClip);
+            item.mesh = r->MeshFor(pixels);
+        }
         if (item.material->IsTransparent() || item.material->color.a < 0.999f)
             transparent.push_back(item);
         else
             opaque.push_back(item);
     }
-    // Opaque: fewer state changes first, then near to far so the depth test rejects hidden pixels early.
+    // Opaque: one run per material and mesh (drawn as one instanced draw), near to far inside it so
+    // the depth test rejects hidden pixels early.
     std::sort(opaque.begin(), opaque.end(), [](const DrawItem& a, const DrawItem& b) {
         if (a.material != b.material) return a.material < b.material;
+        if (a.mesh != b.mesh) return a.mesh < b.mesh;
         return a.depth < b.depth;
     });
     std::stable_sort(transparent.begin(), transparent.end(),
