@@ -96,7 +96,11 @@ int main(int argc, char** argv) {
 
     // The offline services: analytics rows in the data folder, ads shown by the game itself.
     auto analytics = engine::LocalAnalytics::Open(dataDir + "/analytics.db");
-    if (analytics) engine::AnalyticsService::SetCurrent(analytics.get());
+    if (analytics) {
+        engine::AnalyticsService::SetCurrent(analytics.get());
+        // A frame's events go to disk together, after everything in the frame has run.
+        rt.AddHook(engine::FramePhase::Render, [a = analytics.get()] { a->Flush(); });
+    }
     engine::LocalAdService ads(options.adSeconds, options.adFail);
     engine::AdService::SetCurrent(&ads);
 

@@ -44,6 +44,7 @@ private:
     bool enabled_ = true;
     bool awoken_ = false;
     bool started_ = false;
+    bool startQueued_ = false;  // in the runtime's list of components to start
     bool destroying_ = false;
 };
 

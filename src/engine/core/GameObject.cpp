@@ -28,16 +28,21 @@ std::string GameObject::Path() const {
     return parent_ ? parent_->Path() + "/" + name_ : name_;
 }
 
+uint64_t GameObject::hierarchyEpoch_ = 1;
+
 bool GameObject::ActiveInHierarchy() const {
-    for (const GameObject* g = this; g; g = g->parent_)
-        if (!g->activeSelf_) return false;
-    return true;
+    if (activeEpoch_ != hierarchyEpoch_) {
+        activeCached_ = activeSelf_ && (!parent_ || parent_->ActiveInHierarchy());
+        activeEpoch_ = hierarchyEpoch_;
+    }
+    return activeCached_;
 }
 
 void GameObject::SetActive(bool active) {
     if (activeSelf_ == active) return;
     const bool was = ActiveInHierarchy();
     activeSelf_ = active;
+    ++hierarchyEpoch_;
     PropagateActive(was);
 }
 
@@ -108,6 +113,7 @@ void GameObject::SetParent(GameObject* parent, bool worldPositionStays) {
         }
     Scene* oldScene = GetScene();
     parent_ = parent;
+    ++hierarchyEpoch_;
     if (parent) {
         scene_ = nullptr;
         parent->children_.push_back(std::move(self));

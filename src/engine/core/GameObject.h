@@ -102,6 +102,11 @@ private:
     std::string name_;
     bool activeSelf_ = true;
     bool destroying_ = false;
+    // ActiveInHierarchy as last worked out, good while no object anywhere has been shown, hidden or
+    // moved to another parent since (the epoch counts those).
+    mutable bool activeCached_ = false;
+    mutable uint64_t activeEpoch_ = 0;
+    static uint64_t hierarchyEpoch_;
     Transform transform_{this};
     GameObject* parent_ = nullptr;
     Scene* scene_ = nullptr;  // set on roots; children ask their root

@@ -147,11 +147,11 @@ void Runtime::RunStarts() {
     std::vector<Component*> batch;
     batch.swap(pendingStart_);
     for (Component* c : batch) {
-        if (!c->IsAlive() || c->destroying_ || c->started_) continue;
-        if (!c->IsActiveAndEnabled()) {
-            pendingStart_.push_back(c);  // starts once it is first active
-            continue;
-        }
+        if (!c->IsAlive()) continue;
+        c->startQueued_ = false;
+        // A hidden one leaves the list, so hidden objects cost nothing a frame; showing or
+        // enabling it queues it again.
+        if (c->destroying_ || c->started_ || !c->IsActiveAndEnabled()) continue;
         c->started_ = true;
         Guard(c, "Start", [c] { c->Start(); });
     }
@@ -184,12 +184,18 @@ GameObject* Runtime::CreateObject(std::string name, GameObject* parent) {
 void Runtime::RegisterComponent(Component* c) {
     components_.push_back(c);
     ++liveComponents_;
-    pendingStart_.push_back(c);
+    QueueStart(c);
     if (awakeSuspended_ > 0) {
         pendingAwake_.push_back(c);
         return;
     }
     if (c->gameObject()->ActiveInHierarchy()) Awaken(c);
+}
+
+void Runtime::QueueStart(Component* c) {
+    if (c->started_ || c->startQueued_ || c->destroying_) return;
+    c->startQueued_ = true;
+    pendingStart_.push_back(c);
 }
 
 void Runtime::Awaken(Component* c) {
@@ -217,6 +223,7 @@ void Runtime::NotifyActiveChanged(GameObject& object, bool active) {
         if (c->destroying_) continue;
         if (active) {
             if (!c->gameObject()->ActiveInHierarchy()) continue;
+            QueueStart(c);
             if (!c->awoken_) {
                 if (awakeSuspended_ == 0) Awaken(c);
             } else if (c->enabled_) {
@@ -229,6 +236,7 @@ void Runtime::NotifyActiveChanged(GameObject& object, bool active) {
 }
 
 void Runtime::NotifyEnabledChanged(Component& c, bool active) {
+    if (active) QueueStart(&c);
     if (!c.awoken_) return;
     Guard(&c, active ? "OnEnable" : "OnDisable", [&c, active] { active ? c.OnEnable() : c.OnDisable(); });
 }
@@ -288,8 +296,8 @@ void Runtime::DestroyTreeNow(GameObject* object) {
 }
 
 void Runtime::FlushDestroyed() {
-    // Components of inactive objects wait in pendingStart_ for as long as they stay hidden; pruning
-    // it costs pending × live, so only frames that destroyed something pay for it.
+    // Only shown components wait in pendingStart_, and only until the next frame; pruning it costs
+    // pending × live, so only frames that destroyed something pay for it.
     if (componentDestroyQueue_.empty() && destroyQueue_.empty()) return;
     while (!componentDestroyQueue_.empty() || !destroyQueue_.empty()) {
         auto comps = std::move(componentDestroyQueue_);

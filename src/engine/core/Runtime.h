@@ -125,6 +125,7 @@ public:
 
 private:
     void Awaken(Component* c);
+    void QueueStart(Component* c);  // into pendingStart_ once, if it has not started
     void RunStarts();
     void RunUpdates();
     void RunHooks(FramePhase phase);

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cstring>
 #include <map>
 #include <tuple>
 
@@ -25,6 +26,7 @@ uint64_t g_liveGeneration = 0;
 
 struct GpuTexture {
     GLuint id = 0;
+    int width = 0, height = 0;
     uint64_t version = 0, generation = 0;
     ~GpuTexture() {
         if (id && generation == g_liveGeneration) glDeleteTextures(1, &id);
@@ -180,6 +182,8 @@ struct GlRenderer::Impl {
     // Runs of one mesh and material merged into world space, one draw each; kept while their
     // members stay where they are, so a still board uploads nothing.
     std::map<std::tuple<int, const Material*, const Mesh*, int>, GpuBatch> batches;
+    std::vector<UiVertex> uiUploaded;  // what the screen-element buffer holds
+    size_t uiCapacity = 0;
     std::vector<Vertex> mergeVertices;
     std::vector<uint32_t> mergeIndices;
     GLuint msFbo = 0, msColor = 0, msDepth = 0;
@@ -292,6 +296,21 @@ unsigned GlRenderer::TextureId(const Texture* t) {
     if (!t) t = impl_->white.get();
     auto gpu = std::static_pointer_cast<GpuTexture>(t->deviceData);
     if (gpu && gpu->generation == impl_->generation && gpu->version == t->Version()) return gpu->id;
+    const glm::ivec4 dirty = t->TakeDirty();
+    if (gpu && gpu->generation == impl_->generation && !t->mipmaps && gpu->width == t->width && gpu->height == t->height &&
+        dirty.z > dirty.x) {
+        // Only the changed rows and columns go up (a font atlas gains a glyph at a time).
+        const int w = dirty.z - dirty.x, h = dirty.w - dirty.y;
+        std::vector<uint8_t> part(size_t(w) * size_t(h) * 4);
+        for (int y = 0; y < h; ++y)
+            std::copy_n(&t->pixels[(size_t(dirty.w - 1 - y) * size_t(t->width) + size_t(dirty.x)) * 4], size_t(w) * 4,
+                        &part[size_t(y) * size_t(w) * 4]);
+        glBindTexture(GL_TEXTURE_2D, gpu->id);
+        glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+        glTexSubImage2D(GL_TEXTURE_2D, 0, dirty.x, t->height - dirty.w, w, h, GL_RGBA, GL_UNSIGNED_BYTE, part.data());
+        gpu->version = t->Version();
+        return gpu->id;
+    }
     if (!gpu || gpu->generation != impl_->generation) {
         gpu = std::make_shared<GpuTexture>();
         gpu->generation = impl_->generation;
@@ -299,6 +318,8 @@ unsigned GlRenderer::TextureId(const Texture* t) {
         t->deviceData = gpu;
     }
     glBindTexture(GL_TEXTURE_2D, gpu->id);
+    gpu->width = t->width;
+    gpu->height = t->height;
     // Images are stored top row first; GL's first row is the bottom. Flip on upload so v = 0 is the bottom.
     std::vector<uint8_t> flipped(t->pixels.size());
     const size_t row = size_t(t->width) * 4;
@@ -306,8 +327,9 @@ unsigned GlRenderer::TextureId(const Texture* t) {
         std::copy_n(&t->pixels[size_t(y) * row], row, &flipped[size_t(t->height - 1 - y) * row]);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
     glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, t->width, t->height, 0, GL_RGBA, GL_UNSIGNED_BYTE, flipped.data());
-    glGenerateMipmap(GL_TEXTURE_2D);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, t->linear ? GL_LINEAR_MIPMAP_LINEAR : GL_NEAREST);
+    if (t->mipmaps) glGenerateMipmap(GL_TEXTURE_2D);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER,
+                    !t->linear ? GL_NEAREST : t->mipmaps ? GL_LINEAR_MIPMAP_LINEAR : GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, t->linear ? GL_LINEAR : GL_NEAREST);
     const GLint wrap = t->repeat ? GL_REPEAT : GL_CLAMP_TO_EDGE;
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, wrap);
@@ -424,6 +446,13 @@ void GlRenderer::DrawQueue(const RenderQueue& q, const glm::vec3& lightDir, cons
                 else
                     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
             }
+            // Only closed meshes lose their back faces: open ones (a tube, a quad) show their inside.
+            bool cull = it.mesh->Closed();
+            for (size_t k = 0; cull && k < n; ++k) cull = glm::determinant(glm::mat3(items[i + k].model)) > 0.0f;  // a mirror turns faces
+            if (cull)
+                glEnable(GL_CULL_FACE);
+            else
+                glDisable(GL_CULL_FACE);
             if (n == 1) {
                 const glm::mat3 normal = glm::transpose(glm::inverse(glm::mat3(it.model)));
                 glUniformMatrix4fv(d.litModel, 1, GL_FALSE, &it.model[0][0]);
@@ -449,6 +478,7 @@ void GlRenderer::DrawQueue(const RenderQueue& q, const glm::vec3& lightDir, cons
     glDepthMask(GL_FALSE);
     bound = nullptr;
     drawList(1, q.transparent);
+    glDisable(GL_CULL_FACE);
 
     if (!q.billboards.empty()) {
         glUseProgram(d.flat);
@@ -485,7 +515,23 @@ void GlRenderer::DrawUi(const UiDrawList& list, int w, int h) {
     glActiveTexture(GL_TEXTURE0);
     glBindVertexArray(d.uiVao);
     glBindBuffer(GL_ARRAY_BUFFER, d.uiVbo);
-    glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(list.vertices.size() * sizeof(UiVertex)), list.vertices.data(), GL_STREAM_DRAW);
+    // Only what differs from the last frame goes up: most frames the screens stand still.
+    const std::vector<UiVertex>& now = list.vertices;
+    std::vector<UiVertex>& was = d.uiUploaded;
+    if (now.size() > d.uiCapacity) {
+        d.uiCapacity = now.size() + now.size() / 2;
+        glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(d.uiCapacity * sizeof(UiVertex)), nullptr, GL_DYNAMIC_DRAW);
+        was.clear();
+    }
+    auto same = [](const UiVertex& a, const UiVertex& b) { return std::memcmp(&a, &b, sizeof(UiVertex)) == 0; };
+    size_t lo = 0, hi = now.size();
+    while (lo < hi && lo < was.size() && same(now[lo], was[lo])) ++lo;
+    while (hi > lo && hi <= was.size() && same(now[hi - 1], was[hi - 1])) --hi;
+    if (hi > lo) {
+        glBufferSubData(GL_ARRAY_BUFFER, GLintptr(lo * sizeof(UiVertex)), GLsizeiptr((hi - lo) * sizeof(UiVertex)), &now[lo]);
+        ++stats_.uiUploads;
+    }
+    was = now;
     for (const UiBatch& b : list.batches) {
         if (!b.count) continue;
         glBindTexture(GL_TEXTURE_2D, TextureId(b.texture));
@@ -515,7 +561,9 @@ void GlRenderer::RenderFrame(Runtime& rt, int w, int h) {
         ambient = l->ambient;
     }
     for (auto& [key, b] : d.batches) b.used = false;
-    for (Camera* cam : Camera::ActiveCameras()) {
+    // Under an opaque full-screen element (the splash, a full panel) the scene is not drawn at all.
+    ui_.Build(glm::vec2(w, h));
+    for (Camera* cam : ui_.coversScreen ? std::vector<Camera*>{} : Camera::ActiveCameras()) {
         if (cam->clearColor) {
             const glm::vec4 bg = cam->backgroundColor;
             glClearColor(bg.r, bg.g, bg.b, 1.0f);
@@ -528,7 +576,6 @@ void GlRenderer::RenderFrame(Runtime& rt, int w, int h) {
         DrawQueue(queue_, lightDir, lightColor, ambient);
     }
     std::erase_if(d.batches, [](const auto& e) { return !e.second.used; });
-    ui_.Build();
     DrawUi(ui_, w, h);
 
     // One resolve, straight into the window. GL ES allows it only when the window's colour format

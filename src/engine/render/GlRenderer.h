@@ -21,6 +21,7 @@ struct GpuBatch;
 struct FrameStats {
     int drawCalls = 0;
     int triangles = 0;
+    int uiUploads = 0;  // screen-element vertex uploads (0 when nothing on the screens changed)
 };
 
 class GlRenderer {

@@ -2,12 +2,22 @@
 #include "engine/render/Mesh.h"
 
 #include <array>
+#include <cstring>
 #include <atomic>
 #include <charconv>
 #include <string_view>
 #include <unordered_map>
 
 namespace engine {
+namespace {
+struct PositionHash {
+    size_t operator()(const glm::vec3& p) const {
+        uint32_t b[3];
+        std::memcpy(b, &p, sizeof b);
+        return std::hash<uint64_t>()((uint64_t(b[0]) << 32 | b[1]) ^ (uint64_t(b[2]) * 0x9E3779B97F4A7C15ull));
+    }
+};
+}  // namespace
 
 uint64_t Mesh::NextSerial() {
     static std::atomic<uint64_t> next{1};
@@ -25,6 +35,21 @@ void Mesh::Changed() {
         }
     }
     ++version_;
+    // Corners are split where normals differ, so edges are matched by position.
+    std::unordered_map<glm::vec3, uint32_t, PositionHash> weld;
+    std::vector<uint32_t> id(vertices.size());
+    for (size_t i = 0; i < vertices.size(); ++i) id[i] = weld.emplace(vertices[i].position, uint32_t(weld.size())).first->second;
+    std::unordered_map<uint64_t, int> edges;  // directed edge → uses, less its reverse's
+    for (size_t t = 0; t + 2 < indices.size(); t += 3)
+        for (int k = 0; k < 3; ++k) {
+            const uint32_t a = id[indices[t + size_t(k)]], b = id[indices[t + size_t((k + 1) % 3)]];
+            if (a == b) continue;
+            ++edges[(uint64_t(a) << 32) | b];
+            --edges[(uint64_t(b) << 32) | a];
+        }
+    closed_ = !indices.empty();
+    for (const auto& [edge, uses] : edges)
+        if (uses != 0) closed_ = false;
 }
 
 namespace {

@@ -31,6 +31,9 @@ public:
     // Unique to this mesh for the life of the process (an address may be reused by a later one).
     uint64_t Serial() const { return serial_; }
     size_t TriangleCount() const { return indices.size() / 3; }
+    // A closed surface, every edge shared by exactly two triangles wound the same way: its back faces
+    // can never be seen, so the renderer skips them. Worked out by Changed().
+    bool Closed() const { return closed_; }
 
     // Triangles and polygons of an OBJ file (v, vt, vn, f; negative indices allowed). Faces without
     // normals get flat ones. Returns null and sets `error` on malformed input.
@@ -43,6 +46,7 @@ private:
     glm::vec3 min_{0.0f}, max_{0.0f};
     uint64_t version_ = 1;
     uint64_t serial_ = NextSerial();
+    bool closed_ = false;
     static uint64_t NextSerial();
 };
 

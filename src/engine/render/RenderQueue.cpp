@@ -59,6 +59,20 @@ void RenderQueue::Build(const Camera& camera) {
         if (a.mesh != b.mesh) return a.mesh < b.mesh;
         return a.depth < b.depth;
     });
+    // Runs nearest first, so what lies behind them (the background, rods inside nuts) fails the
+    // depth test before it is shaded.
+    std::vector<std::pair<size_t, size_t>> runs;
+    for (size_t i = 0; i < opaque.size();) {
+        size_t j = i + 1;
+        while (j < opaque.size() && opaque[j].material == opaque[i].material && opaque[j].mesh == opaque[i].mesh) ++j;
+        runs.emplace_back(i, j);
+        i = j;
+    }
+    std::stable_sort(runs.begin(), runs.end(),
+                     [this](const auto& a, const auto& b) { return opaque[a.first].depth < opaque[b.first].depth; });
+    sorted_.clear();
+    for (const auto& [from, to] : runs) sorted_.insert(sorted_.end(), opaque.begin() + long(from), opaque.begin() + long(to));
+    opaque.swap(sorted_);
     std::stable_sort(transparent.begin(), transparent.end(),
                      [](const DrawItem& a, const DrawItem& b) { return a.depth > b.depth; });
 

@@ -47,6 +47,9 @@ public:
 
     void Build(const Camera& camera);
     void Clear();
+
+private:
+    std::vector<DrawItem> sorted_;
 };
 
 }  // namespace engine

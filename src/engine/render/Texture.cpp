@@ -38,6 +38,21 @@ std::shared_ptr<Texture> Texture::FromPng(const uint8_t* data, size_t size, std:
     return t;
 }
 
+void Texture::ChangedRect(int x, int y, int w, int h) {
+    ++version_;
+    const glm::ivec4 r(x, y, x + w, y + h);
+    dirty_ = dirty_.z <= dirty_.x ? r : glm::ivec4(glm::min(glm::ivec2(dirty_), glm::ivec2(r)), glm::max(glm::ivec2(dirty_.z, dirty_.w), glm::ivec2(r.z, r.w)));
+}
+
+bool Texture::Opaque() const {
+    if (opaqueVersion_ != version_) {
+        opaque_ = true;
+        for (size_t i = 3; i < pixels.size() && opaque_; i += 4) opaque_ = pixels[i] == 255;
+        opaqueVersion_ = version_;
+    }
+    return opaque_;
+}
+
 std::shared_ptr<Texture> Texture::Solid(const glm::vec4& c, int size) {
     auto t = std::make_shared<Texture>();
     t->width = t->height = size;

@@ -17,12 +17,27 @@ public:
     std::vector<uint8_t> pixels;  // RGBA, top row first
     bool linear = true;           // filtering; false keeps pixel art sharp
     bool repeat = false;
+    bool mipmaps = true;          // for minified drawing; off for textures that change often
 
     // The colour at (u, v) with v = 0 at the bottom, as a shader samples it without filtering.
     glm::vec4 Sample(glm::vec2 uv) const;
     // Marks the GPU copy stale after editing the pixels.
-    void Changed() { ++version_; }
+    void Changed() {
+        ++version_;
+        dirty_ = {0, 0, width, height};
+    }
+    // Marks only this rectangle (pixels, top row first) stale: the GPU copy takes just that part.
+    void ChangedRect(int x, int y, int w, int h);
+    // The part changed since the GPU copy was last brought up to date, as x0, y0, x1, y1; empty
+    // once taken.
+    glm::ivec4 TakeDirty() const {
+        const glm::ivec4 d = dirty_;
+        dirty_ = glm::ivec4(0);
+        return d;
+    }
     uint64_t Version() const { return version_; }
+    // Every pixel fully opaque (worked out once per version).
+    bool Opaque() const;
 
     // Larger images are refused before they are decoded.
     static constexpr int kMaxSide = 8192;
@@ -36,6 +51,9 @@ public:
 
 private:
     uint64_t version_ = 1;
+    mutable uint64_t opaqueVersion_ = 0;
+    mutable glm::ivec4 dirty_{0};
+    mutable bool opaque_ = false;
 };
 
 }  // namespace engine

@@ -38,6 +38,9 @@ std::unique_ptr<LocalAnalytics> LocalAnalytics::Open(const std::string& path) {
         Log::Error("analytics: cannot open " + path + ": " + why);
         return nullptr;
     }
+    // Events are worth a frame's write, not a sync each: write-ahead log, synced at checkpoints. A
+    // power cut may lose the last events, never the file.
+    sqlite3_exec(db, "PRAGMA journal_mode=WAL; PRAGMA synchronous=NORMAL", nullptr, nullptr, nullptr);
     char* err = nullptr;
     if (sqlite3_exec(db, schema, nullptr, nullptr, &err) != SQLITE_OK) {
         Log::Error("analytics: cannot prepare " + path + ": " + (err ? err : "?"));
@@ -56,6 +59,7 @@ std::unique_ptr<LocalAnalytics> LocalAnalytics::Open(const std::string& path) {
 }
 
 LocalAnalytics::~LocalAnalytics() {
+    Flush();
     if (!pending_.empty())
         Log::Warning("analytics: " + std::to_string(pending_.size()) + " events dropped: the service was never started");
     if (insert_) sqlite3_finalize(insert_);
@@ -66,7 +70,7 @@ void LocalAnalytics::Initialize() {
     if (initialized_) return;
     initialized_ = true;
     Log::Info("analytics: started");
-    for (const Row& row : pending_) Insert(row);
+    unwritten_.insert(unwritten_.end(), pending_.begin(), pending_.end());
     pending_.clear();
 }
 
@@ -95,7 +99,20 @@ void LocalAnalytics::Add(const std::string& kind, const std::string& name, const
         pending_.push_back(std::move(row));
         return;
     }
-    Insert(row);
+    unwritten_.push_back(std::move(row));
+}
+
+bool LocalAnalytics::Flush() {
+    if (unwritten_.empty()) return true;
+    bool ok = sqlite3_exec(db_, "BEGIN", nullptr, nullptr, nullptr) == SQLITE_OK;
+    for (const Row& row : unwritten_) ok = ok && Insert(row);
+    ok = ok && sqlite3_exec(db_, "COMMIT", nullptr, nullptr, nullptr) == SQLITE_OK;
+    if (!ok) {
+        Log::Warning("analytics: " + std::to_string(unwritten_.size()) + " events not stored: " + sqlite3_errmsg(db_));
+        sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+    }
+    unwritten_.clear();
+    return ok;
 }
 
 bool LocalAnalytics::Insert(const Row& row) {
@@ -105,14 +122,14 @@ bool LocalAnalytics::Insert(const Row& row) {
     sqlite3_bind_text(insert_, 3, row.name.c_str(), -1, SQLITE_TRANSIENT);
     sqlite3_bind_text(insert_, 4, row.detail.c_str(), -1, SQLITE_TRANSIENT);
     if (sqlite3_step(insert_) != SQLITE_DONE) {
-        // A failing analytics write must never reach the game; the event is lost and said so.
-        Log::Warning(std::string("analytics: event not stored: ") + sqlite3_errmsg(db_));
+        // A failing analytics write must never reach the game; the events are lost and said so.
         return false;
     }
     return true;
 }
 
-std::vector<LocalAnalytics::Row> LocalAnalytics::ReadAll() const {
+std::vector<LocalAnalytics::Row> LocalAnalytics::ReadAll() {
+    Flush();
     std::vector<Row> out;
     sqlite3_stmt* st = nullptr;
     if (sqlite3_prepare_v2(db_, "SELECT seq, at, kind, name, detail FROM analytics_events ORDER BY seq", -1, &st,

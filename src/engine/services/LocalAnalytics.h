@@ -33,8 +33,13 @@ public:
     void AddAdEvent(AdAction action, AdType adType, const std::string& adSdkName,
                     const std::string& adPlacement) override;
 
-    // Every stored row in order (tests, tools).
-    std::vector<Row> ReadAll() const;
+    // Writes the events added since the last call in one transaction (the game calls it once a
+    // frame); false if they could not be stored (they are logged as lost).
+    bool Flush();
+    // Events added but not yet written by Flush.
+    size_t UnwrittenCount() const { return unwritten_.size(); }
+    // Every stored row in order (tests, tools); what is still unwritten is written first.
+    std::vector<Row> ReadAll();
     // Events sent before Initialize wait here; the service writes them once it is started.
     size_t PendingCount() const { return pending_.size(); }
 
@@ -47,6 +52,7 @@ private:
     sqlite3_stmt* insert_ = nullptr;
     bool initialized_ = false;
     std::vector<Row> pending_;
+    std::vector<Row> unwritten_;  // added since the last Flush
 };
 
 }  // namespace engine

@@ -48,6 +48,7 @@ std::shared_ptr<Font> Font::FromBytes(std::vector<uint8_t> ttf, const std::strin
     f->descent_ = float(d) * f->scale_;
     f->lineGap_ = float(g) * f->scale_;
     f->atlas_ = Texture::Solid(glm::vec4(1, 1, 1, 0), kAtlasSize);
+    f->atlas_->mipmaps = false;  // text is drawn near its baked size; mipmaps would cost a whole upload per glyph
     return f;
 }
 
@@ -107,7 +108,7 @@ const Glyph& Font::GetGlyph(uint32_t cp) {
         for (int y = 0; y < h; ++y)
             for (int x = 0; x < w; ++x)
                 atlas_->pixels[(size_t(penY_ + y) * kAtlasSize + size_t(penX_ + x)) * 4 + 3] = bmp[size_t(y) * w + x];
-        atlas_->Changed();
+        atlas_->ChangedRect(penX_, penY_, w, h);
         // The atlas's first row is the top of the image; uv v runs bottom up.
         g.uvMin = glm::vec2(float(penX_) / kAtlasSize, 1.0f - float(penY_ + h) / kAtlasSize);
         g.uvMax = glm::vec2(float(penX_ + w) / kAtlasSize, 1.0f - float(penY_) / kAtlasSize);

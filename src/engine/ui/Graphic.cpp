@@ -71,6 +71,8 @@ bool Graphic::AcceptsRaycasts() const {
     return true;
 }
 
+bool Graphic::CoversScreen(glm::vec2) const { return false; }
+
 std::vector<Graphic*> Graphic::InDrawOrder(const Canvas& canvas) {
     std::vector<Graphic*> out;
     if (canvas.gameObject()->ActiveInHierarchy()) Collect(canvas.gameObject(), canvas, out, true);

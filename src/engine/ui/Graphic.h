@@ -31,6 +31,9 @@ public:
     bool AcceptsRaycasts() const;
 
     virtual void Populate(UiDrawList& out) const = 0;
+    // True if it paints every pixel of a screen this size without letting anything show through;
+    // what is drawn before it then need not be drawn at all.
+    virtual bool CoversScreen(glm::vec2 screen) const;
 
     void Awake() override;
     void OnDestroy() override;

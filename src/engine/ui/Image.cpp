@@ -19,6 +19,17 @@ void Image::OnDestroy() {
     if (spriteHandle_.Valid() && Runtime::HasCurrent()) Runtime::Current().Assets().Release(spriteHandle_);
 }
 
+bool Image::CoversScreen(glm::vec2 screen) const {
+    if (DrawColor().a < 1.0f || (type == Type::Filled && fillAmount_ < 1.0f)) return false;
+    if (sprite && (preserveAspect || (sprite->texture && !sprite->texture->Opaque()))) return false;
+    const glm::mat3 m = LocalToScreen();
+    if (m[0][1] != 0.0f || m[1][0] != 0.0f) return false;  // turned: not worth the geometry
+    const UiRect r = Rect()->LocalRect();
+    const glm::vec2 a(m * glm::vec3(r.min, 1.0f)), b(m * glm::vec3(r.max, 1.0f));
+    const glm::vec2 lo = glm::min(a, b), hi = glm::max(a, b);
+    return lo.x <= 0.0f && lo.y <= 0.0f && hi.x >= screen.x && hi.y >= screen.y;
+}
+
 void Image::Populate(UiDrawList& out) const {
     const glm::vec4 c = DrawColor();
     if (c.a <= 0.0f) return;

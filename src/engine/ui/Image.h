@@ -29,6 +29,7 @@ public:
 
     // The part of the local rect drawn, as a polygon fan (radial) or quads (others), in local space.
     void Populate(UiDrawList& out) const override;
+    bool CoversScreen(glm::vec2 screen) const override;
 
     void OnDestroy() override;
     void Load(PropReader& props) override;

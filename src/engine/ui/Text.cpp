@@ -48,13 +48,29 @@ float Text::MeasureLine(const std::string& line) const {
 }
 
 void Text::Populate(UiDrawList& out) const {
-    glm::vec4 c = DrawColor();
+    const glm::vec4 c = DrawColor();
     if (c.a <= 0.0f || text.empty()) return;
+    const UiRect r = Rect()->LocalRect();
+    LayoutKey key{text, fontName, iconFontName, fontSize, lineSpacing, alignment, wrap, effect,
+                  c, effectColor, effectDistance, r.min, r.max, LocalToScreen()};
+    if (!laidOutFor_ || !(*laidOutFor_ == key)) {
+        if (!laidOut_) laidOut_ = std::make_unique<UiDrawList>();
+        laidOut_->Clear();
+        Layout(*laidOut_, key);
+        laidOutFor_ = std::make_unique<LayoutKey>(std::move(key));
+    }
+    out.Append(*laidOut_);
+}
+
+void Text::Layout(UiDrawList& out, const LayoutKey& key) const {
     auto main = Font::Named(fontName);
     if (!main) return;
     auto icons = Font::Named(iconFontName);
+    laidOutFonts_[0] = main;
+    laidOutFonts_[1] = icons;
+    const glm::vec4 c = key.color;
     const float k = fontSize / Font::kBakeSize;
-    const UiRect r = Rect()->LocalRect();
+    const UiRect r{key.rectMin, key.rectMax};
     const float width = r.Size().x;
 
     // Lay out lines of (font, codepoint, x) with greedy word wrap.
@@ -104,7 +120,7 @@ void Text::Populate(UiDrawList& out) const {
     const int col = int(alignment) % 3, row = int(alignment) / 3;
     float top = row == 0 ? r.max.y : row == 1 ? r.Center().y + blockH * 0.5f : r.min.y + blockH;
     const float ascent = main->Ascent() * k, descent = main->Descent() * k;
-    const glm::mat3 m = LocalToScreen();
+    const glm::mat3 m = key.toScreen;
 
     auto emit = [&](glm::vec2 shift, glm::vec4 color) {
         for (size_t li = 0; li < lines.size(); ++li) {

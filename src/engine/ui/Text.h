@@ -5,6 +5,8 @@
 #include <memory>
 #include <string>
 
+#include "engine/ui/UiDrawList.h"
+
 #include "engine/ui/Font.h"
 #include "engine/ui/Graphic.h"
 
@@ -34,6 +36,24 @@ public:
     float MeasureLine(const std::string& line) const;
 
     void Load(PropReader& props) override;
+
+private:
+    // Everything the triangles depend on; while it stays the same the last layout is drawn again.
+    struct LayoutKey {
+        std::string text, fontName, iconFontName;
+        float fontSize, lineSpacing;
+        Align alignment;
+        bool wrap;
+        Effect effect;
+        glm::vec4 color, effectColor;
+        glm::vec2 effectDistance, rectMin, rectMax;
+        glm::mat3 toScreen;
+        bool operator==(const LayoutKey&) const = default;
+    };
+    void Layout(UiDrawList& out, const LayoutKey& key) const;
+    mutable std::unique_ptr<LayoutKey> laidOutFor_;
+    mutable std::unique_ptr<UiDrawList> laidOut_;
+    mutable std::shared_ptr<Font> laidOutFonts_[2];  // keep the atlases the layout points into
 };
 
 }  // namespace engine

@@ -2,6 +2,7 @@
 #include "engine/ui/UiDrawList.h"
 
 #include "engine/core/GameObject.h"
+#include "engine/core/Runtime.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Graphic.h"
 #include "engine/ui/ScrollRect.h"
@@ -61,15 +62,47 @@ void UiDrawList::Quad(const UiVertex& a, const UiVertex& b, const UiVertex& c, c
     clipping_ = was;
 }
 
-void UiDrawList::Build() {
+void UiDrawList::Append(const UiDrawList& other) {
+    for (const UiBatch& b : other.batches) {
+        if (!b.count) continue;
+        Use(b.texture);
+        if (clipping_) {
+            // Cut like anything pushed here: quads (as Quad lays them out) where the run is made of them.
+            const UiVertex* v = &other.vertices[b.first];
+            if (b.count % 6 == 0)
+                for (size_t k = 0; k < b.count; k += 6) Quad(v[k], v[k + 1], v[k + 2], v[k + 5]);
+            else
+                for (size_t k = 0; k + 2 < b.count; k += 3) Triangle(v[k], v[k + 1], v[k + 2]);
+            continue;
+        }
+        vertices.insert(vertices.end(), other.vertices.begin() + long(b.first), other.vertices.begin() + long(b.first + b.count));
+        batches.back().count += b.count;
+    }
+}
+
+void UiDrawList::Build(glm::vec2 screen) {
     Clear();
+    if (screen.x <= 0.0f && Runtime::HasCurrent())
+        screen = glm::vec2(Runtime::Current().ScreenWidth(), Runtime::Current().ScreenHeight());
+    order_.clear();
+    size_t from = 0;
     for (Canvas* canvas : Canvas::SortedRoots())
         for (Graphic* g : Graphic::InDrawOrder(*canvas)) {
             UiRect clip;
             const bool clipped = ScrollRect::ClipFor(*g, clip);
-            SetClip(clipped ? &clip : nullptr);
-            g->Populate(*this);
+            // A clipped element never hides what is under it.
+            if (!clipped && screen.x > 0.0f && g->CoversScreen(screen)) {
+                from = order_.size();
+                coversScreen = true;
+            }
+            order_.push_back(g);
         }
+    for (size_t i = from; i < order_.size(); ++i) {
+        UiRect clip;
+        const bool clipped = ScrollRect::ClipFor(*order_[i], clip);
+        SetClip(clipped ? &clip : nullptr);
+        order_[i]->Populate(*this);
+    }
     SetClip(nullptr);
 }
 

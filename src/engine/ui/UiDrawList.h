@@ -9,6 +9,7 @@
 
 namespace engine {
 
+class Graphic;
 class Texture;
 
 struct UiVertex {
@@ -27,10 +28,12 @@ class UiDrawList {
 public:
     std::vector<UiVertex> vertices;
     std::vector<UiBatch> batches;
+    bool coversScreen = false;  // an opaque element hides everything under it, the 3D scene too
 
     void Clear() {
         vertices.clear();
         batches.clear();
+        coversScreen = false;
     }
     // Starts (or continues) a run with this texture; then push triangles' vertices.
     void Use(const Texture* texture);
@@ -39,13 +42,17 @@ public:
     // While set, what is pushed is cut to this screen rect: upright quads exactly, anything else
     // dropped when wholly outside.
     void SetClip(const UiRect* clip);
+    // Another list's runs, after this one's (cut to the clip while one is set).
+    void Append(const UiDrawList& other);
 
-    // Every active canvas's elements, bottom canvas first, each in hierarchy order.
-    void Build();
+    // Every active canvas's elements, bottom canvas first, each in hierarchy order, from the last
+    // one that covers a screen of this size (the runtime's screen when not given).
+    void Build(glm::vec2 screen = glm::vec2(0.0f));
 
 private:
     bool clipping_ = false;
     UiRect clip_;
+    std::vector<Graphic*> order_;
 };
 
 }  // namespace engine
