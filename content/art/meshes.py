@@ -223,7 +223,7 @@ def star_radius(t):
 
 
 def star_nut(lod=None):
-    return extruded_nut(star_radius, bevel=0.03, n=40 if lod else 80, lod=lod)  # a sample on each of the ten corners
+    return extruded_nut(star_radius, bevel=0.03, n=20 if lod else 80, lod=lod)  # a sample on each of the ten corners
 
 
 def flower_radius(t):
@@ -314,10 +314,10 @@ STICK_R = 0.16
 
 
 def stick_segment(lod=False):
-    """One slot of threaded rod; segments stack without gaps. Coarse, two rows a turn of the thread
+    """One slot of threaded rod; segments stack without gaps. Coarse, about two rows a turn of the thread
     show it as ridges."""
     m = MeshOut()
-    layers, cols = (9, 12) if lod else (12, 36)
+    layers, cols = (8, 10) if lod else (12, 36)
     rows = []
     for j in range(layers + 1):
         y = SLOT * j / layers

@@ -1,6 +1,8 @@
 // Object model and frame loop: lifetimes, hook order, weak references, exceptions.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <string>
 #include <vector>
 
@@ -71,6 +73,30 @@ TEST_F(CoreTest, InactiveObjectsAwakeAndStartOnlyOnceActivated) {
     parent->SetActive(true);
     rt.StepFrames(1);
     EXPECT_EQ(trace, (std::vector<std::string>{"c.Awake", "c.Start", "c.Update"}));
+
+    // Hidden components wait outside the start list; whatever makes one active again (showing it,
+    // enabling it, moving it under a shown parent) starts it, once.
+    trace.clear();
+    GameObject* hidden = GameObject::Create("H");
+    hidden->SetActive(false);
+    AddTracer(hidden, "h");
+    GameObject* off = GameObject::Create("E");
+    Tracer* e = AddTracer(off, "e");
+    e->SetEnabled(false);
+    GameObject* moved = GameObject::Create("M", parent);
+    parent->SetActive(false);
+    AddTracer(moved, "m");
+    rt.StepFrames(1);
+    hidden->SetActive(true);
+    hidden->SetActive(false);
+    rt.StepFrames(1);
+    hidden->SetActive(true);
+    e->SetEnabled(true);
+    moved->SetParent(nullptr);
+    trace.clear();
+    rt.StepFrames(2);
+    for (const char* tag : {"h", "e", "m"})
+        EXPECT_EQ(std::count(trace.begin(), trace.end(), std::string(tag) + ".Start"), 1) << tag;
 }
 
 TEST_F(CoreTest, DestroyTakesEffectAtEndOfFrameAndRefsReadNull) {

@@ -11,6 +11,8 @@
 #include "engine/core/TemplateAsset.h"
 #include "engine/input/BoxCollider.h"
 #include "engine/platform/Log.h"
+#include "engine/render/Mesh.h"
+#include "engine/render/MeshRenderer.h"
 
 using namespace engine;
 
@@ -115,4 +117,46 @@ TEST_F(TemplateTest, ScenesLoadAdditivelyWhenActivated) {
     ASSERT_NE(load->scene, nullptr);
     EXPECT_NE(load->scene->Find("Board"), nullptr);
     EXPECT_NE(rt.FindScene("Main"), nullptr);  // additive: the first scene stays
+}
+
+// A renderer on an object built hidden (a nut skin not chosen) reads its models only once shown; a
+// model once read is kept for the next board even after every user let go of it.
+TEST_F(TemplateTest, HiddenRenderersReadTheirModelsWhenFirstShownAndModelsAreKept) {
+    const std::string tri = "v 0 0 0\nv 1 0 0\nv 0 1 0\nf 1 2 3\n";
+    Write("Assets/A.obj", tri);
+    Write("Assets/A_LOD1.obj", tri);
+    Write("Assets/B.obj", tri);
+    Write("Assets/Nut.json", R"({"root": {"name": "Nut", "children": [
+        {"name": "Skin1", "components": [{"type": "MeshRenderer", "props": {"mesh": "Assets/A.obj",
+            "lods": [{"mesh": "Assets/A_LOD1.obj", "maxPixels": 100}]}}]},
+        {"name": "Skin2", "inactive": true, "components": [{"type": "MeshRenderer", "props": {"mesh": "Assets/B.obj"}}]}]}})");
+    auto tpl = rt.Assets().LoadTemplate("Assets/Nut.json");
+    ASSERT_TRUE(tpl);
+    GameObject* nut = rt.Instantiate(*tpl);
+    ASSERT_NE(nut, nullptr);
+    auto* shown = nut->Find("Skin1")->GetComponent<MeshRenderer>();
+    auto* hidden = nut->Find("Skin2")->GetComponent<MeshRenderer>();
+    EXPECT_TRUE(shown->mesh);
+    ASSERT_EQ(shown->lods.size(), 1u);
+    EXPECT_EQ(hidden->mesh, nullptr);
+    EXPECT_EQ(rt.Assets().FileLoads(), 3);  // the template and Skin1's two models
+    nut->Find("Skin2")->SetActive(true);
+    EXPECT_TRUE(hidden->mesh);
+    EXPECT_EQ(rt.Assets().FileLoads(), 4);
+
+    rt.DestroyObject(nut);
+    rt.StepFrames(1);
+    std::filesystem::remove(root / "Assets/B.obj");
+    GameObject* again = rt.Instantiate(*tpl);
+    again->Find("Skin2")->SetActive(true);
+    EXPECT_TRUE(again->Find("Skin2")->GetComponent<MeshRenderer>()->mesh) << "the model was read again";
+    EXPECT_EQ(rt.Assets().FileLoads(), 4);
+
+    // A bad address on a hidden renderer is still refused while the template is read.
+    Write("Assets/Bad.json", R"({"root": {"name": "Bad", "inactive": true, "components": [
+        {"type": "MeshRenderer", "props": {"mesh": "../outside.obj"}}]}})");
+    auto bad = rt.Assets().LoadTemplate("Assets/Bad.json");
+    ASSERT_TRUE(bad);
+    Log::SetStderr(false);
+    EXPECT_EQ(rt.Instantiate(*bad), nullptr);
 }

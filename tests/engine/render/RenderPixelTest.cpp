@@ -309,3 +309,68 @@ TEST_F(WindowTest, ResizingTheRuntimeScreenFollowsTheWindow) {
 }
 
 }  // namespace
+
+namespace {
+
+// Nuts of one colour and model are one draw wherever they stand; a moved nut is drawn where it now
+// is; an opaque screen over everything leaves the scene undrawn; still screens upload nothing.
+TEST_F(ScreenPixelTest, OneDrawPerColourFollowsMovesAndNothingIsDrawnUnderAFullScreenPanel) {
+    Camera* cam = MakeCamera({0, 0, 0, 1});
+    auto nutMesh = MeshFactory::Cylinder(0.5f, 0.36f, 24, 0.2f);
+    auto red = std::make_shared<Material>();
+    red->color = glm::vec4(0.9f, 0.1f, 0.1f, 1);
+    red->lit = false;
+    std::vector<GameObject*> nuts;
+    for (int i = 0; i < 6; ++i) {
+        GameObject* go = GameObject::Create("Nut");
+        go->transform().localPosition = glm::vec3(-2.5f + float(i), -1.0f, 0);
+        auto* r = go->AddComponent<MeshRenderer>();
+        r->mesh = nutMesh;
+        r->SetSharedMaterial(red);
+        nuts.push_back(go);
+    }
+    auto redAt = [&](const Picture& pic, glm::vec3 world) {
+        const Rgb c = pic.At(glm::vec2(cam->WorldToScreenPoint(world + glm::vec3(0, 0.18f, 0))));
+        return c.r > 0.7f && c.g < 0.3f && c.b < 0.3f;
+    };
+    rt_->StepFrames(1);
+    EXPECT_EQ(backend_->Renderer().Stats().drawCalls, 1);
+    EXPECT_EQ(backend_->Renderer().Stats().triangles, int(nutMesh->TriangleCount() * 6));
+    Picture pic;
+    ASSERT_TRUE(pic.Load(Shot("spindle_batch.png")));
+    for (GameObject* n : nuts) EXPECT_TRUE(redAt(pic, n->transform().localPosition));
+
+    const glm::vec3 from = nuts[2]->transform().localPosition, to(0.0f, 2.5f, 0.0f);
+    nuts[2]->transform().localPosition = to;
+    rt_->StepFrames(1);
+    ASSERT_TRUE(pic.Load(Shot("spindle_batch_moved.png")));
+    EXPECT_TRUE(redAt(pic, to));
+    EXPECT_FALSE(redAt(pic, from));
+
+    Canvas* canvas = MakeCanvas(0);
+    GameObject* label = Element(canvas, "label", {0, 300}, {400, 100});
+    label->AddComponent<Text>()->text = "Level 3";
+    rt_->StepFrames(2);
+    EXPECT_EQ(backend_->Renderer().Stats().uiUploads, 0) << "an unchanged screen was uploaded again";
+    label->GetComponent<Text>()->text = "Level 4";
+    rt_->StepFrames(1);
+    EXPECT_EQ(backend_->Renderer().Stats().uiUploads, 1);
+
+    // A panel that is see-through anywhere (here: its colour) still shows the board.
+    GameObject* panel = Element(canvas, "panel", {0, 0}, {0, 0});
+    panel->GetComponent<RectTransform>()->SetStretch();
+    panel->SetSiblingIndex(0);
+    auto* img = panel->AddComponent<Image>();
+    img->color = glm::vec4(0.1f, 0.2f, 0.9f, 0.5f);
+    rt_->StepFrames(1);
+    EXPECT_EQ(backend_->Renderer().Stats().drawCalls, 3);  // the nuts, the panel, the label
+    img->color.a = 1.0f;
+    rt_->StepFrames(1);
+    EXPECT_EQ(backend_->Renderer().Stats().drawCalls, 2);  // the panel and the label over it
+    ASSERT_TRUE(pic.Load(Shot("spindle_panel.png")));
+    const Rgb c = pic.At(glm::vec2(cam->WorldToScreenPoint(nuts[0]->transform().localPosition)));
+    EXPECT_NEAR(c.b, 0.9f, 0.05f);
+    EXPECT_NEAR(c.r, 0.1f, 0.05f);
+}
+
+}  // namespace

@@ -82,4 +82,68 @@ TEST(MeshTest, ReadsObjPolygonsAndRefusesBrokenFiles) {
     }
 }
 
+TEST(RenderQueueTest, LevelOfDetailFollowsProjectedSizeAndRunsDrawNearestFirst) {
+    Runtime rt({.screenWidth = 1080, .screenHeight = 1920, .assetRoot = "."});
+    GameObject* camGo = GameObject::Create("Camera");
+    camGo->transform().localPosition = glm::vec3(0, 0, 10);
+    Camera* cam = camGo->AddComponent<Camera>();
+    auto fine = MeshFactory::Box(glm::vec3(1.0f)), coarse = MeshFactory::Box(glm::vec3(1.0f)), tiny = MeshFactory::Quad();
+    auto mat = std::make_shared<Material>(), other = std::make_shared<Material>();
+    GameObject* nut = GameObject::Create("Nut");
+    auto* r = nut->AddComponent<MeshRenderer>();
+    r->mesh = fine;
+    r->lods = {MeshLod{coarse, 300.0f}, MeshLod{tiny, 50.0f}};
+    r->SetSharedMaterial(mat);
+    // The box's diagonal is sqrt(3) world units; 1920 pixels show 2 * orthographicSize of them.
+    struct Case {
+        float orthographicSize;
+        const Mesh* drawn;
+    };
+    for (const Case& c : {Case{5.0f, fine.get()}, Case{8.0f, coarse.get()}, Case{20.0f, coarse.get()}, Case{80.0f, tiny.get()}}) {
+        cam->orthographicSize = c.orthographicSize;
+        RenderQueue q;
+        q.Build(*cam);
+        ASSERT_EQ(q.opaque.size(), 1u);
+        EXPECT_EQ(q.opaque[0].mesh, c.drawn) << "orthographic size " << c.orthographicSize;
+    }
+
+    // Two runs: the far one (one item behind everything) goes after the near one whatever the materials.
+    cam->orthographicSize = 5.0f;
+    r->lods.clear();
+    GameObject* wall = GameObject::Create("Wall");
+    wall->transform().localPosition = glm::vec3(0, 0, -8);
+    auto* w = wall->AddComponent<MeshRenderer>();
+    w->mesh = tiny;
+    w->SetSharedMaterial(mat < other ? mat : other);
+    r->SetSharedMaterial(mat < other ? other : mat);
+    GameObject* twin = GameObject::Create("Twin");
+    twin->transform().localPosition = glm::vec3(2, 0, 0);
+    auto* t = twin->AddComponent<MeshRenderer>();
+    t->mesh = fine;
+    t->SetSharedMaterial(r->SharedMaterial());
+    RenderQueue q;
+    q.Build(*cam);
+    ASSERT_EQ(q.opaque.size(), 3u);
+    EXPECT_EQ(q.opaque[0].mesh, fine.get());
+    EXPECT_EQ(q.opaque[1].mesh, fine.get());
+    EXPECT_EQ(q.opaque[2].mesh, tiny.get());
+}
+
+TEST(MeshTest, OnlyWatertightMeshesCountAsClosed) {
+    const char* tetra = "v 0 0 0\nv 1 0 0\nv 0 1 0\nv 0 0 1\nf 1 3 2\nf 1 2 4\nf 1 4 3\nf 2 3 4\n";
+    const char* flipped = "v 0 0 0\nv 1 0 0\nv 0 1 0\nv 0 0 1\nf 1 3 2\nf 1 2 4\nf 1 4 3\nf 2 4 3\n";
+    const char* open = "v 0 0 0\nv 1 0 0\nv 0 1 0\nv 0 0 1\nf 1 3 2\nf 1 2 4\nf 1 4 3\n";
+    struct Case {
+        const char* what;
+        std::shared_ptr<Mesh> mesh;
+        bool closed;
+    };
+    for (const Case& c : {Case{"a tetrahedron", Mesh::FromObj(tetra), true}, Case{"one face turned", Mesh::FromObj(flipped), false},
+                          Case{"one face missing", Mesh::FromObj(open), false}, Case{"a quad", MeshFactory::Quad(), false},
+                          Case{"a box of split corners", MeshFactory::Box(glm::vec3(1.0f)), true}}) {
+        ASSERT_TRUE(c.mesh) << c.what;
+        EXPECT_EQ(c.mesh->Closed(), c.closed) << c.what;
+    }
+}
+
 }  // namespace

@@ -107,6 +107,34 @@ TEST(LocalAnalyticsRows, EveryEventIsARowAndNothingIsLostBeforeStart) {
     std::filesystem::remove(path);
 }
 
+// A frame's events are one write: nothing reaches the file until the flush, then all of it, in the
+// write-ahead log (another connection reads it at once).
+TEST(LocalAnalyticsRows, EventsAreWrittenTogetherAtTheFlushInWriteAheadMode) {
+    engine::Log::SetStderr(false);
+    auto path = std::filesystem::temp_directory_path() / ("analytics-flush-" + std::to_string(::getpid()) + ".db");
+    std::filesystem::remove(path);
+    auto a = engine::LocalAnalytics::Open(path.string());
+    ASSERT_TRUE(a);
+    a->Initialize();
+    a->AddDesignEvent("One");
+    a->AddDesignEvent("Two");
+    EXPECT_EQ(a->UnwrittenCount(), 2u);
+    auto reader = engine::LocalAnalytics::Open(path.string());
+    ASSERT_TRUE(reader);
+    EXPECT_TRUE(reader->ReadAll().empty());
+    EXPECT_TRUE(a->Flush());
+    EXPECT_EQ(a->UnwrittenCount(), 0u);
+    EXPECT_TRUE(std::filesystem::exists(path.string() + "-wal"));
+    const auto rows = reader->ReadAll();
+    ASSERT_EQ(rows.size(), 2u);
+    EXPECT_EQ(rows[1].name, "Two");
+    reader.reset();
+    a.reset();
+    std::filesystem::remove(path);
+    std::filesystem::remove(path.string() + "-wal");
+    std::filesystem::remove(path.string() + "-shm");
+}
+
 TEST(LocalAnalyticsRows, UnopenablePathIsRefused) {
     engine::Log::SetStderr(false);
     engine::LogCapture log;
