@@ -49,14 +49,20 @@ const char* kLitVs = R"(#version 300 es
 layout(location = 0) in vec3 aPos;
 layout(location = 1) in vec3 aNormal;
 layout(location = 2) in vec2 aUv;
+layout(location = 3) in vec4 aColor;     // per vertex in a merged run, else one value for the draw
+layout(location = 4) in vec4 aEmission;
 uniform mat4 uViewProj;
 uniform mat4 uModel;
 uniform mat3 uNormalMat;
 out vec3 vNormal;
 out vec2 vUv;
+out vec4 vColor;
+out vec3 vEmission;
 void main() {
     vNormal = uNormalMat * aNormal;
     vUv = aUv;
+    vColor = aColor;
+    vEmission = aEmission.rgb;
     gl_Position = uViewProj * uModel * vec4(aPos, 1.0);
 }
 )";
@@ -65,8 +71,8 @@ const char* kLitFs = R"(#version 300 es
 precision mediump float;
 in vec3 vNormal;
 in vec2 vUv;
-uniform vec4 uColor;
-uniform vec4 uEmission;
+in vec4 vColor;
+in vec3 vEmission;
 uniform sampler2D uTex;
 uniform vec3 uLightDir;
 uniform vec3 uLightColor;
@@ -76,7 +82,7 @@ uniform float uLit;
 uniform float uGloss;
 out vec4 outColor;
 void main() {
-    vec4 base = uColor * texture(uTex, vUv);
+    vec4 base = vColor * texture(uTex, vUv);
     vec3 c = base.rgb;
     if (uLit > 0.5) {
         vec3 n = normalize(vNormal);
@@ -87,7 +93,7 @@ void main() {
         float spec = pow(max(dot(n, h), 0.0), mix(8.0, 96.0, uGloss)) * uGloss * 0.35;
         c = base.rgb * (uAmbient + uLightColor * diffuse) + uLightColor * spec;
     }
-    outColor = vec4(c + uEmission.rgb, base.a);
+    outColor = vec4(c + vEmission, base.a);
 }
 )";
 
@@ -155,11 +161,18 @@ GLuint Link(const char* vs, const char* fs, std::string* error) {
 }  // namespace
 
 // A run of items with one mesh and material, merged into world space and drawn at once.
+struct BatchVertex {
+    glm::vec3 position, normal;
+    glm::vec2 uv;
+    glm::vec4 color, emission;
+};
+
 struct GpuBatch {
     GLuint vao = 0, vbo = 0, ibo = 0;
     GLsizei count = 0;
     uint64_t generation = 0, meshSerial = 0, meshVersion = 0;
     std::vector<glm::mat4> models;  // what the buffers were built for
+    std::vector<glm::vec4> colors;  // main and emission colour of each member
     bool used = false;              // drawn this frame
     GpuBatch() = default;
     GpuBatch(const GpuBatch&) = delete;
@@ -174,17 +187,17 @@ struct GpuBatch {
 
 struct GlRenderer::Impl {
     GLuint lit = 0, flat = 0;
-    GLint litViewProj, litModel, litNormal, litColor, litEmission, litTex, litLightDir, litLightColor, litAmbient,
+    GLint litViewProj, litModel, litNormal, litTex, litLightDir, litLightColor, litAmbient,
         litViewDir, litLit, litGloss;
     GLint flatViewProj, flatTex;
     GLuint flatVao = 0, flatVbo = 0;  // billboards: vec3 position
     GLuint uiVao = 0, uiVbo = 0;      // screen elements: vec2 position
     // Runs of one mesh and material merged into world space, one draw each; kept while their
     // members stay where they are, so a still board uploads nothing.
-    std::map<std::tuple<int, const Material*, const Mesh*, int>, GpuBatch> batches;
+    std::map<std::tuple<int, const Mesh*, int>, GpuBatch> batches;
     std::vector<UiVertex> uiUploaded;  // what the screen-element buffer holds
     size_t uiCapacity = 0;
-    std::vector<Vertex> mergeVertices;
+    std::vector<BatchVertex> mergeVertices;
     std::vector<uint32_t> mergeIndices;
     GLuint msFbo = 0, msColor = 0, msDepth = 0;
     GLuint resolveFbo = 0, resolveColor = 0;  // made only for reading pixels back, or a window without a direct resolve
@@ -221,8 +234,6 @@ bool GlRenderer::Init(int samples, std::string* error) {
     d.litViewProj = u(d.lit, "uViewProj");
     d.litModel = u(d.lit, "uModel");
     d.litNormal = u(d.lit, "uNormalMat");
-    d.litColor = u(d.lit, "uColor");
-    d.litEmission = u(d.lit, "uEmission");
     d.litTex = u(d.lit, "uTex");
     d.litLightDir = u(d.lit, "uLightDir");
     d.litLightColor = u(d.lit, "uLightColor");
@@ -370,7 +381,9 @@ void GlRenderer::BindBatch(GpuBatch& b, const DrawItem* items, size_t n) {
     b.used = true;
     bool same = b.vao && b.generation == impl_->generation && b.meshSerial == m.Serial() &&
                 b.meshVersion == m.Version() && b.models.size() == n;
-    for (size_t k = 0; same && k < n; ++k) same = b.models[k] == items[k].model;
+    for (size_t k = 0; same && k < n; ++k)
+        same = b.models[k] == items[k].model && b.colors[2 * k] == items[k].material->color &&
+               b.colors[2 * k + 1] == items[k].material->Emission();
     if (!b.vao || b.generation != impl_->generation) {
         b.generation = impl_->generation;
         glGenVertexArrays(1, &b.vao);
@@ -379,34 +392,38 @@ void GlRenderer::BindBatch(GpuBatch& b, const DrawItem* items, size_t n) {
         glBindVertexArray(b.vao);
         glBindBuffer(GL_ARRAY_BUFFER, b.vbo);
         glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, b.ibo);
-        glEnableVertexAttribArray(0);
-        glEnableVertexAttribArray(1);
-        glEnableVertexAttribArray(2);
-        glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(Vertex), (void*)offsetof(Vertex, position));
-        glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, sizeof(Vertex), (void*)offsetof(Vertex, normal));
-        glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, sizeof(Vertex), (void*)offsetof(Vertex, uv));
+        for (GLuint k = 0; k < 5; ++k) glEnableVertexAttribArray(k);
+        glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(BatchVertex), (void*)offsetof(BatchVertex, position));
+        glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, sizeof(BatchVertex), (void*)offsetof(BatchVertex, normal));
+        glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, sizeof(BatchVertex), (void*)offsetof(BatchVertex, uv));
+        glVertexAttribPointer(3, 4, GL_FLOAT, GL_FALSE, sizeof(BatchVertex), (void*)offsetof(BatchVertex, color));
+        glVertexAttribPointer(4, 4, GL_FLOAT, GL_FALSE, sizeof(BatchVertex), (void*)offsetof(BatchVertex, emission));
     }
     glBindVertexArray(b.vao);
     if (same) return;
     // Something moved (or the run is new): the run is merged again and uploaded whole.
-    std::vector<Vertex>& verts = impl_->mergeVertices;
+    std::vector<BatchVertex>& verts = impl_->mergeVertices;
     std::vector<uint32_t>& idx = impl_->mergeIndices;
     verts.clear();
     idx.clear();
     verts.reserve(m.vertices.size() * n);
     idx.reserve(m.indices.size() * n);
     b.models.resize(n);
+    b.colors.resize(2 * n);
     for (size_t k = 0; k < n; ++k) {
         const glm::mat4& model = items[k].model;
         const glm::mat3 normal = glm::transpose(glm::inverse(glm::mat3(model)));
+        const glm::vec4 color = items[k].material->color, emission = items[k].material->Emission();
         const uint32_t base = uint32_t(verts.size());
         for (const Vertex& v : m.vertices)
-            verts.push_back({glm::vec3(model * glm::vec4(v.position, 1.0f)), normal * v.normal, v.uv});
+            verts.push_back({glm::vec3(model * glm::vec4(v.position, 1.0f)), normal * v.normal, v.uv, color, emission});
         for (uint32_t i : m.indices) idx.push_back(base + i);
         b.models[k] = model;
+        b.colors[2 * k] = color;
+        b.colors[2 * k + 1] = emission;
     }
     glBindBuffer(GL_ARRAY_BUFFER, b.vbo);
-    glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(verts.size() * sizeof(Vertex)), verts.data(), GL_DYNAMIC_DRAW);
+    glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(verts.size() * sizeof(BatchVertex)), verts.data(), GL_DYNAMIC_DRAW);
     glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(idx.size() * sizeof(uint32_t)), idx.data(), GL_DYNAMIC_DRAW);
     b.meshSerial = m.Serial();
     b.meshVersion = m.Version();
@@ -427,17 +444,14 @@ void GlRenderer::DrawQueue(const RenderQueue& q, const glm::vec3& lightDir, cons
     const Material* bound = nullptr;
     const glm::mat4 identity(1.0f);
     const glm::mat3 identity3(1.0f);
-    std::map<std::pair<const Material*, const Mesh*>, int> seen;  // runs of each pair so far, for their cache keys
+    std::map<const Mesh*, int> seen;  // runs of each mesh so far, for their cache keys
     auto drawList = [&](int listIndex, const std::vector<DrawItem>& items) {
         for (size_t i = 0; i < items.size();) {
             const DrawItem& it = items[i];
             size_t n = 1;
-            while (i + n < items.size() && items[i + n].mesh == it.mesh && items[i + n].material == it.material) ++n;
-            if (it.material != bound) {
+            while (i + n < items.size() && items[i + n].mesh == it.mesh && items[i + n].material->SameStateAs(*it.material)) ++n;
+            if (!bound || !it.material->SameStateAs(*bound)) {
                 bound = it.material;
-                glUniform4fv(d.litColor, 1, &it.material->color[0]);
-                const glm::vec4 e = it.material->Emission();
-                glUniform4fv(d.litEmission, 1, &e[0]);
                 glUniform1f(d.litLit, it.material->lit ? 1.0f : 0.0f);
                 glUniform1f(d.litGloss, it.material->glossiness);
                 glBindTexture(GL_TEXTURE_2D, TextureId(it.material->mainTexture.get()));
@@ -457,10 +471,14 @@ void GlRenderer::DrawQueue(const RenderQueue& q, const glm::vec3& lightDir, cons
                 const glm::mat3 normal = glm::transpose(glm::inverse(glm::mat3(it.model)));
                 glUniformMatrix4fv(d.litModel, 1, GL_FALSE, &it.model[0][0]);
                 glUniformMatrix3fv(d.litNormal, 1, GL_FALSE, &normal[0][0]);
+                // Colours for the whole draw: attribute values, the mesh carrying none of its own.
+                const glm::vec4 e = it.material->Emission();
+                glVertexAttrib4fv(3, &it.material->color[0]);
+                glVertexAttrib4fv(4, &e[0]);
                 BindMesh(*it.mesh);
             } else {
-                const int run = seen[{it.material, it.mesh}]++;
-                GpuBatch& b = d.batches[{listIndex, it.material, it.mesh, run}];
+                const int run = seen[it.mesh]++;
+                GpuBatch& b = d.batches[{listIndex, it.mesh, run}];
                 BindBatch(b, &items[i], n);
                 glUniformMatrix4fv(d.litModel, 1, GL_FALSE, &identity[0][0]);
                 glUniformMatrix3fv(d.litNormal, 1, GL_FALSE, &identity3[0][0]);

@@ -32,6 +32,10 @@ public:
 
     // Drawn after opaque geometry, far to near: transparent blend or a main colour with alpha < 1.
     bool IsTransparent() const { return blend != BlendMode::Opaque; }
+    // Drawn the same way but for colours: such materials share one draw, colours going per vertex.
+    bool SameStateAs(const Material& o) const {
+        return mainTexture == o.mainTexture && blend == o.blend && lit == o.lit && glossiness == o.glossiness;
+    }
 
     std::shared_ptr<Material> Copy() const;
 

@@ -55,7 +55,10 @@ void RenderQueue::Build(const Camera& camera) {
     // Opaque: one run per material and mesh (drawn as one instanced draw), near to far inside it so
     // the depth test rejects hidden pixels early.
     std::sort(opaque.begin(), opaque.end(), [](const DrawItem& a, const DrawItem& b) {
-        if (a.material != b.material) return a.material < b.material;
+        const Material &ma = *a.material, &mb = *b.material;
+        if (ma.mainTexture != mb.mainTexture) return ma.mainTexture < mb.mainTexture;
+        if (ma.lit != mb.lit) return ma.lit < mb.lit;
+        if (ma.glossiness != mb.glossiness) return ma.glossiness < mb.glossiness;
         if (a.mesh != b.mesh) return a.mesh < b.mesh;
         return a.depth < b.depth;
     });
@@ -64,7 +67,7 @@ void RenderQueue::Build(const Camera& camera) {
     std::vector<std::pair<size_t, size_t>> runs;
     for (size_t i = 0; i < opaque.size();) {
         size_t j = i + 1;
-        while (j < opaque.size() && opaque[j].material == opaque[i].material && opaque[j].mesh == opaque[i].mesh) ++j;
+        while (j < opaque.size() && opaque[j].mesh == opaque[i].mesh && opaque[j].material->SameStateAs(*opaque[i].material)) ++j;
         runs.emplace_back(i, j);
         i = j;
     }

@@ -40,7 +40,7 @@ public:
     glm::mat4 view{1.0f}, projection{1.0f};
     glm::vec3 viewForward{0, 0, -1};
     float pixelHeight = 0.0f;  // the target's height for choosing levels of detail; 0: the screen's
-    std::vector<DrawItem> opaque;       // grouped by material and mesh, then near to far
+    std::vector<DrawItem> opaque;       // runs of one mesh and material state (colours aside), nearest run first
     std::vector<DrawItem> transparent;  // far to near
     std::vector<BillboardVertex> billboards;
     std::vector<BillboardBatch> billboardBatches;

@@ -312,33 +312,40 @@ TEST_F(WindowTest, ResizingTheRuntimeScreenFollowsTheWindow) {
 
 namespace {
 
-// Nuts of one colour and model are one draw wherever they stand; a moved nut is drawn where it now
-// is; an opaque screen over everything leaves the scene undrawn; still screens upload nothing.
-TEST_F(ScreenPixelTest, OneDrawPerColourFollowsMovesAndNothingIsDrawnUnderAFullScreenPanel) {
+// Nuts of one model are one draw whatever their colours and wherever they stand; a moved nut is
+// drawn where it now is; an opaque screen over everything leaves the scene undrawn; still screens
+// upload nothing.
+TEST_F(ScreenPixelTest, OneDrawPerModelFollowsMovesAndNothingIsDrawnUnderAFullScreenPanel) {
     Camera* cam = MakeCamera({0, 0, 0, 1});
     auto nutMesh = MeshFactory::Cylinder(0.5f, 0.36f, 24, 0.2f);
     auto red = std::make_shared<Material>();
     red->color = glm::vec4(0.9f, 0.1f, 0.1f, 1);
     red->lit = false;
+    auto blue = red->Copy();
+    blue->color = glm::vec4(0.1f, 0.1f, 0.9f, 1);
     std::vector<GameObject*> nuts;
-    for (int i = 0; i < 6; ++i) {
+    for (int i = 0; i < 7; ++i) {
         GameObject* go = GameObject::Create("Nut");
         go->transform().localPosition = glm::vec3(-2.5f + float(i), -1.0f, 0);
         auto* r = go->AddComponent<MeshRenderer>();
         r->mesh = nutMesh;
-        r->SetSharedMaterial(red);
+        r->SetSharedMaterial(i == 6 ? blue : red);
         nuts.push_back(go);
     }
+    nuts[6]->transform().localPosition = glm::vec3(0.0f, -3.0f, 0.0f);
     auto redAt = [&](const Picture& pic, glm::vec3 world) {
         const Rgb c = pic.At(glm::vec2(cam->WorldToScreenPoint(world + glm::vec3(0, 0.18f, 0))));
         return c.r > 0.7f && c.g < 0.3f && c.b < 0.3f;
     };
     rt_->StepFrames(1);
     EXPECT_EQ(backend_->Renderer().Stats().drawCalls, 1);
-    EXPECT_EQ(backend_->Renderer().Stats().triangles, int(nutMesh->TriangleCount() * 6));
+    EXPECT_EQ(backend_->Renderer().Stats().triangles, int(nutMesh->TriangleCount() * 7));
     Picture pic;
     ASSERT_TRUE(pic.Load(Shot("spindle_batch.png")));
-    for (GameObject* n : nuts) EXPECT_TRUE(redAt(pic, n->transform().localPosition));
+    for (size_t i = 0; i < 6; ++i) EXPECT_TRUE(redAt(pic, nuts[i]->transform().localPosition));
+    const Rgb b = pic.At(glm::vec2(cam->WorldToScreenPoint(nuts[6]->transform().localPosition + glm::vec3(0, 0.18f, 0))));
+    EXPECT_GT(b.b, 0.7f);
+    EXPECT_LT(b.r, 0.3f);
 
     const glm::vec3 from = nuts[2]->transform().localPosition, to(0.0f, 2.5f, 0.0f);
     nuts[2]->transform().localPosition = to;
