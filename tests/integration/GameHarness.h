@@ -26,6 +26,10 @@
 #include "engine/ui/EventSystem.h"
 #include "ui/UIMgr.h"
 
+// The game speaks the device's language; these tests play an English device whatever the machine's
+// LANG, and a test that wants another language sets it before booting.
+inline const bool kHarnessEnglishDevice = (engine::Platform::SetSystemLanguage(engine::SystemLanguage::English), true);
+
 class GameHarness {
 public:
     static constexpr const char* kLaunchScene = "Assets/GamePlay/Scenes/Launch.json";

@@ -10,6 +10,16 @@
 
 namespace engine {
 
+// The words of the screens a service draws itself (an offline service; a network's SDK has its own).
+struct AdOverlayTexts {
+    std::string body = "Your ad here";
+    std::string skip = "Skip";
+    std::string close = "Close";
+    std::string rewardEarned = "Reward earned";
+    std::string rewardIn = "Reward in {0} s";  // {0}: whole seconds left
+    std::string banner = "Ad";
+};
+
 class AdService {
 public:
     virtual ~AdService() = default;
@@ -33,6 +43,8 @@ public:
     virtual void BannerShow(const std::string& adUnitId, BannerShowOptions options) = 0;
     // Hides the banner; with destroy it also forgets it, so it must be loaded again.
     virtual void BannerHide(bool destroy = false) = 0;
+    // In the player's language; a service whose screens are not its own ignores them.
+    virtual void SetOverlayTexts(const AdOverlayTexts&) {}
 };
 
 }  // namespace engine

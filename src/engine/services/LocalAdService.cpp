@@ -234,7 +234,7 @@ void LocalAdService::BuildOverlay() {
     backdrop->AddComponent<Image>()->color = glm::vec4(0.04f, 0.05f, 0.09f, 0.96f);
 
     const std::string unit = showingUnit_;
-    GameObject* body = AddButton(root, "Body", "Your ad here", glm::vec2(0.5f), glm::vec2(860.0f, 860.0f),
+    GameObject* body = AddButton(root, "Body", texts_.body, glm::vec2(0.5f), glm::vec2(860.0f, 860.0f),
                                  glm::vec2(0.0f, 80.0f), glm::vec4(0.22f, 0.42f, 0.78f, 1.0f), [this, unit] {
                                      auto ref = showListener_;
                                      Defer(0.0, [ref, unit] {
@@ -249,10 +249,10 @@ void LocalAdService::BuildOverlay() {
     countdown_ = countdown->AddComponent<Text>();
     countdown_.Get()->fontSize = 60.0f;
 
-    skipButton_ = AddButton(root, "btnSkip", "Skip", glm::vec2(0.5f, 0.0f), glm::vec2(420.0f, 150.0f),
+    skipButton_ = AddButton(root, "btnSkip", texts_.skip, glm::vec2(0.5f, 0.0f), glm::vec2(420.0f, 150.0f),
                             glm::vec2(0.0f, 260.0f), glm::vec4(0.35f, 0.35f, 0.4f, 1.0f),
                             [this] { FinishShow(AdShowCompletionState::SKIPPED); });
-    closeButton_ = AddButton(root, "btnClose", "Close", glm::vec2(0.5f, 0.0f), glm::vec2(420.0f, 150.0f),
+    closeButton_ = AddButton(root, "btnClose", texts_.close, glm::vec2(0.5f, 0.0f), glm::vec2(420.0f, 150.0f),
                              glm::vec2(0.0f, 260.0f), glm::vec4(0.16f, 0.62f, 0.33f, 1.0f),
                              [this] { FinishShow(AdShowCompletionState::COMPLETED); });
     UpdateOverlay();
@@ -264,7 +264,13 @@ void LocalAdService::UpdateOverlay() {
     if (GameObject* s = skipButton_.Get(); s && s->ActiveSelf() == done) s->SetActive(!done);
     if (GameObject* c = closeButton_.Get(); c && c->ActiveSelf() != done) c->SetActive(done);
     if (Text* t = countdown_.Get())
-        t->text = done ? "Reward earned" : "Reward in " + std::to_string(int(std::ceil(left))) + " s";
+        if (done) {
+            t->text = texts_.rewardEarned;
+        } else {
+            std::string s = texts_.rewardIn;
+            if (size_t at = s.find("{0}"); at != std::string::npos) s.replace(at, 3, std::to_string(int(std::ceil(left))));
+            t->text = s;
+        }
 }
 
 void LocalAdService::FinishShow(AdShowCompletionState state) {
@@ -351,7 +357,7 @@ GameObject* LocalAdService::BannerStrip() const {
 void LocalAdService::BuildBanner() {
     GameObject* root = MakeCanvasRoot(kBannerName, kBannerSortingOrder);
     banner_ = root;
-    AddButton(root, "Strip", "Ad", glm::vec2(0.5f, 0.0f), glm::vec2(960.0f, 150.0f), glm::vec2(0.0f),
+    AddButton(root, "Strip", texts_.banner, glm::vec2(0.5f, 0.0f), glm::vec2(960.0f, 150.0f), glm::vec2(0.0f),
               glm::vec4(0.93f, 0.93f, 0.95f, 1.0f), [this] {
                   auto clicked = bannerShow_.clickCallback;
                   Defer(0.0, [clicked] {

@@ -49,6 +49,7 @@ public:
     void BannerLoad(const std::string& adUnitId, BannerLoadOptions options) override;
     void BannerShow(const std::string& adUnitId, BannerShowOptions options) override;
     void BannerHide(bool destroy = false) override;
+    void SetOverlayTexts(const AdOverlayTexts& texts) override { texts_ = texts; }
 
     double AdSeconds() const { return adSeconds_; }
     bool IsLoaded(const std::string& adUnitId) const { return loaded_.count(adUnitId) != 0; }
@@ -95,6 +96,7 @@ private:
 
     // The view in progress.
     std::string showingUnit_;
+    AdOverlayTexts texts_;
     AdListenerRef<IAdShowListener> showListener_;
     double showStartedAt_ = 0.0;  // real time: the viewer's wait does not stretch with the game's speed
     Ref<GameObject> overlay_;

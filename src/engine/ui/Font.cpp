@@ -1,7 +1,9 @@
 // Font loading and glyph rasterising.
 #include "engine/ui/Font.h"
 
+#include <cstdio>
 #include <cstring>
+#include <set>
 
 #include <stb/stb_truetype.h>
 
@@ -18,16 +20,28 @@ struct Font::Info {
 namespace {
 constexpr int kAtlasSize = 1024;
 
-// Where Debian's font packages put the two fonts the game uses.
-const std::map<std::string, std::string>& SystemFontPaths() {
-    static const std::map<std::string, std::string> paths = {
-        {"DejaVuSans-Bold", "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf"},
-        {"DejaVuSans", "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf"},
-        {"FontAwesome", "/usr/share/fonts-font-awesome/fonts/fontawesome-webfont.ttf"},
-    };
-    return paths;
+std::vector<std::string>& FallbackNames() {
+    static std::vector<std::string> names;
+    return names;
 }
 }  // namespace
+
+void Font::SetFallbacks(std::vector<std::string> names) { FallbackNames() = std::move(names); }
+const std::vector<std::string>& Font::Fallbacks() { return FallbackNames(); }
+
+Font* Font::Pick(Font* main, Font* icons, uint32_t cp) {
+    if (!main || main->HasGlyph(cp)) return main;
+    for (const std::string& name : FallbackNames())
+        if (Font* f = Named(name).get(); f && f->HasGlyph(cp)) return f;
+    if (icons && icons->HasGlyph(cp)) return icons;
+    static std::set<uint32_t> warned;
+    if (warned.insert(cp).second) {
+        char code[16];
+        std::snprintf(code, sizeof code, "U+%04X", unsigned(cp));
+        Log::Warning(std::string("glyph missing: ") + code);
+    }
+    return main;
+}
 
 Font::~Font() = default;
 
@@ -60,10 +74,6 @@ std::shared_ptr<Font> Font::Named(const std::string& name) {
     if (Runtime::HasCurrent()) {
         const std::string path = Runtime::Current().Assets().PathOf("Assets/Fonts/" + name + ".ttf");
         found = !path.empty() && ReadFile(path, bytes);
-    }
-    if (!found) {
-        auto it = SystemFontPaths().find(name);
-        found = it != SystemFontPaths().end() && ReadFile(it->second, bytes);
     }
     if (!found) {
         Log::Error("font not found: " + name);

@@ -41,8 +41,7 @@ float Text::MeasureLine(const std::string& line) const {
     const float k = fontSize / Font::kBakeSize;
     float w = 0.0f;
     for (uint32_t cp : DecodeUtf8(line)) {
-        Font* f = main->HasGlyph(cp) || !icons || !icons->HasGlyph(cp) ? main.get() : icons.get();
-        w += f->GetGlyph(cp).advance * k;
+        w += Font::Pick(main.get(), icons.get(), cp)->GetGlyph(cp).advance * k;
     }
     return w;
 }
@@ -92,7 +91,7 @@ void Text::Layout(UiDrawList& out, const LayoutKey& key) const {
             lastSpace = std::string::npos;
             continue;
         }
-        Font* f = main->HasGlyph(cp) || !icons || !icons->HasGlyph(cp) ? main.get() : icons.get();
+        Font* f = Font::Pick(main.get(), icons.get(), cp);
         const float adv = f->GetGlyph(cp).advance * k;
         if (wrap && x + adv > width && x > 0.0f && cp != ' ') {
             std::vector<Placed>& cur = lines.back();

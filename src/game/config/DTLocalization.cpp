@@ -2,6 +2,7 @@
 #include "config/DTLocalization.h"
 
 #include "config/DataTableError.h"
+#include "engine/platform/Log.h"
 
 DTLocalization* DTLocalization::Instance = nullptr;
 
@@ -39,18 +40,22 @@ Column ColumnOf(engine::SystemLanguage lang) {
 
 }  // namespace
 
-DTLocalization::DTLocalization(const ConfigPB::Table& table, engine::SystemLanguage systemLanguage) {
+DTLocalization::DTLocalization(const ConfigPB::Table& table, engine::SystemLanguage systemLanguage)
+    : language(systemLanguage) {
     Column column = ColumnOf(systemLanguage);
+    hasColumn = column != nullptr;
     for (const Row& row : table.localization()) {
         int module = row.moduletype();
         if (module < 0 || module >= int(arrModuleLocalization.size()))
             throw DataTableError("Localization: key \"" + row.key() + "\" has module index " + std::to_string(module) +
                                  ", outside 0.." + std::to_string(arrModuleLocalization.size() - 1));
+        if (!row.english().empty()) arrModuleEnglish[module].emplace(row.key(), row.english());
         if (!column) continue;
         if (!arrModuleLocalization[module].emplace(row.key(), (row.*column)()).second)
             throw DataTableError("Localization: duplicate key \"" + row.key() + "\" in module " +
                                  ModuleName(LocalizationModuleType(module)));
     }
+    if (!hasColumn) engine::Log::Warning("DTLocalization: the system language has no column; texts are shown in English");
     Instance = this;
 }
 
@@ -78,6 +83,32 @@ std::string DTLocalization::GetStringFormat(LocalizationModuleType m, const std:
     auto it = map.find(key);
     if (it == map.end() || it->second.empty()) return Format("Not Config {0}:{1}", {ModuleName(m), key});
     return Format(it->second, args);
+}
+
+std::string DTLocalization::GetText(LocalizationModuleType m, const std::string& key) const {
+    const TextMap& map = arrModuleLocalization.at(size_t(m));
+    if (auto it = map.find(key); it != map.end() && !it->second.empty()) return it->second;
+    const std::string where = std::string(ModuleName(m)) + ":" + key;
+    const TextMap& english = arrModuleEnglish.at(size_t(m));
+    auto it = english.find(key);
+    if (it == english.end()) {
+        if (warned.insert(where).second) engine::Log::Error("DTLocalization: no text for " + where);
+        return key;
+    }
+    if (hasColumn && warned.insert(where).second)
+        engine::Log::Warning("DTLocalization: " + where + " has no text in this language; showing English");
+    return it->second;
+}
+
+std::string DTLocalization::GetTextFormat(LocalizationModuleType m, const std::string& key,
+                                          const std::vector<std::string>& args) const {
+    const std::string text = GetText(m, key);
+    try {
+        return Format(text, args);
+    } catch (const DataTableError& e) {
+        engine::Log::Error(std::string("DTLocalization: ") + ModuleName(m) + ":" + key + ": " + e.what());
+        return text;
+    }
 }
 
 DTLocalization::TextMap& DTLocalization::GetList_ByModule(LocalizationModuleType m) {

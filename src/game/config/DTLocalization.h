@@ -3,6 +3,7 @@
 
 #include <array>
 #include <charconv>
+#include <set>
 #include <string>
 #include <string_view>
 #include <type_traits>
@@ -50,6 +51,20 @@ public:
         return GetStringFormat(m, key, std::vector<std::string>{ToText(a0), ToText(a1), ToText(a2)});
     }
 
+    // What a screen shows for a key: the chosen language's text; when that is empty or absent, the
+    // English text, with one warning per key; when even English lacks it, the key itself (one error).
+    std::string GetText(LocalizationModuleType localizationModuleType, const std::string& key) const;
+    // GetText with "{0}", "{1}", ... filled; a text whose placeholders name values that were not
+    // passed is shown unfilled, with an error, rather than breaking the screen.
+    std::string GetTextFormat(LocalizationModuleType localizationModuleType, const std::string& key,
+                              const std::vector<std::string>& args) const;
+    template <class... A>
+    std::string GetTextFormat(LocalizationModuleType m, const std::string& key, const A&... a) const {
+        return GetTextFormat(m, key, std::vector<std::string>{ToText(a)...});
+    }
+    // The language whose column this accessor keeps.
+    engine::SystemLanguage Language() const { return language; }
+
     // The module's live map, not a copy.
     TextMap& GetList_ByModule(LocalizationModuleType localizationModuleType);
 
@@ -60,6 +75,12 @@ public:
     std::array<TextMap, 2> arrModuleLocalization;
 
 private:
+    // English, kept beside the chosen column so that a text nobody translated still reads.
+    std::array<TextMap, 2> arrModuleEnglish;
+    engine::SystemLanguage language = engine::SystemLanguage::English;
+    bool hasColumn = true;
+    mutable std::set<std::string> warned;
+
     // A value's ordinary text form: numbers as the shortest decimal that reads back the same.
     template <class T>
     static std::string ToText(const T& v) {

@@ -16,6 +16,7 @@
 #include "config/DataTableError.h"
 #include "engine/assets/AssetSystem.h"
 #include "engine/platform/Log.h"
+#include "engine/platform/Platform.h"
 #include "framework/ResLoader.h"
 
 DataTableMgr* DataTableMgr::Instance = nullptr;
@@ -115,7 +116,7 @@ bool DataTableMgr::BuildFromBytes(const std::string& bytes, const std::string& a
     a = Accessors{};
     try {
         a.globalCfg = std::make_unique<DTGlobalCfg>(table);
-        a.localization = std::make_unique<DTLocalization>(table, engine::SystemLanguage::English);
+        a.localization = std::make_unique<DTLocalization>(table, engine::Platform::GetSystemLanguage());
         a.sound = std::make_unique<DTSound>(table);
         a.theme = std::make_unique<DTTheme>(table);
         a.skin = std::make_unique<DTSkin>(table);

@@ -28,6 +28,7 @@
 #include "services/RewardAdMgr.h"
 #include "ui/ScreenWidgets.h"
 #include "ui/UIMgr.h"
+#include "ui/LocalizedText.h"
 
 using ScreenWidgets::IsShown;
 using ScreenWidgets::SetShown;
@@ -150,9 +151,9 @@ void UILevelComplete::ShowPopupWin() {
 
 void UILevelComplete::RefreshCounts(bool showTheme) {
     NormalDataHandler* data = NormalDataHandler::Instance;
-    if (engine::Text* t = tChest.Get()) t->text = std::to_string(data->CurrChestFragCount()) + "/4";
+    if (engine::Text* t = tChest.Get()) t->text = LocalizedText::Format("ChestProgress", data->CurrChestFragCount());
     if (!showTheme) return;
-    if (engine::Text* t = tTheme.Get()) t->text = std::to_string(data->CurrThemeFragCount()) + "/5";
+    if (engine::Text* t = tTheme.Get()) t->text = LocalizedText::Format("ThemeProgress", data->CurrThemeFragCount());
 }
 
 engine::Task UILevelComplete::RewardSequence() {

@@ -29,6 +29,7 @@
 #include "services/RewardAdMgr.h"
 #include "ui/ScreenWidgets.h"
 #include "ui/UIMgr.h"
+#include "ui/LocalizedText.h"
 
 using ScreenWidgets::IsShown;
 using ScreenWidgets::SetShown;
@@ -173,14 +174,14 @@ void UILevelPlaying::RefreshLeveInfo() {
     const int32_t levelId = data->CurrNormalLevelId();
     if (data->CurrIsNormalLevel) {
         SetShown(step, levelId > 4);
-        if (engine::Text* t = tLevel.Get()) t->text = "LEVEL " + std::to_string(levelId);
+        if (engine::Text* t = tLevel.Get()) t->text = LocalizedText::Format("LevelTitle", levelId);
         if (engine::GameObject* s = step.Get()) {
             const bool hard = data->CurrNormalLevelIsHard;
             const bool shown[4] = {!hard, hard, !hard, hard};
             for (size_t i = 0; i < 4 && i < s->ChildCount(); ++i) s->Child(i)->SetActive(shown[i]);
         }
     } else {
-        if (engine::Text* t = tLevel.Get()) t->text = "SPECIAL";
+        if (engine::Text* t = tLevel.Get()) t->text = LocalizedText::Of("SpecialTitle");
         SetShown(step, false);
     }
     // The early levels teach the bare rules: no props, no skipping.

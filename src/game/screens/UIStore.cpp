@@ -15,6 +15,7 @@
 #include "screens/UITopDiamond.h"
 #include "services/RewardAdMgr.h"
 #include "ui/UIMgr.h"
+#include "ui/LocalizedText.h"
 
 namespace {
 // One slot per table key: StoreAd1GoldCount .. StoreAd4GoldCount.
@@ -59,6 +60,8 @@ void UIStore::RefreshState() {
         const int index = int(i);
         if (engine::GameObject* g = slot->Find("ImageSelected")) g->SetActive(index == n);
         if (engine::GameObject* g = slot->Find("ImageClaimed")) g->SetActive(index < n);
+        if (engine::GameObject* g = slot->Find("Step"))
+            if (engine::Text* t = g->GetComponent<engine::Text>()) t->text = LocalizedText::Format("AdStep", index + 1);
         if (engine::GameObject* g = slot->Find("ImageGem/Value"))
             if (engine::Text* t = g->GetComponent<engine::Text>())
                 t->text = std::to_string(DTGlobalCfg::Instance->GetIntByKey(ConfigPB::GlobalCfgKeyType(index + 1)));

@@ -7,4 +7,7 @@ class ProcedureLaunch : public ProcedureBase {
 public:
     void OnEnter() override;
     void Update() override;
+
+private:
+    bool bToldWhyWaiting = false;
 };

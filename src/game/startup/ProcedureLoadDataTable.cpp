@@ -1,10 +1,13 @@
 // Table loading procedure.
 #include "startup/ProcedureLoadDataTable.h"
 
+#include "config/DTLocalization.h"
 #include "config/DataTableMgr.h"
+#include "engine/services/AdService.h"
 #include "framework/ProcedureMgr.h"
 #include "startup/ProcedureLoadPlayerData.h"
 #include "startup/Splash.h"
+#include "ui/LocalizedText.h"
 
 void ProcedureLoadDataTable::OnEnter() {
     Splash* s = Splash::Instance;
@@ -17,6 +20,14 @@ void ProcedureLoadDataTable::OnEnter() {
     if (!DataTableMgr::Instance->InitDataTable(&why)) {
         Splash::StopStartup("The game's data cannot be read.", why);
         return;
+    }
+    LocalizedText::UseFontsFor(DTLocalization::Instance->Language());
+    if (engine::AdService* ads = engine::AdService::Current()) {
+        using M = DTLocalization::LocalizationModuleType;
+        const DTLocalization& loc = *DTLocalization::Instance;
+        ads->SetOverlayTexts({loc.GetText(M::Global, "AdYourAdHere"), loc.GetText(M::Global, "AdSkip"),
+                              loc.GetText(M::Global, "AdClose"), loc.GetText(M::Global, "AdRewardEarned"),
+                              loc.GetText(M::Global, "AdRewardIn"), loc.GetText(M::Global, "AdBanner")});
     }
     if (s) s->RefreshProgress(Splash::ProgressState::LoadTable, 2);
     ProcedureMgr()->ChangeProcedure<ProcedureLoadPlayerData>();

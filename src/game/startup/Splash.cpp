@@ -9,6 +9,7 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
 #include "engine/platform/Log.h"
+#include "ui/LocalizedText.h"
 
 
 Splash* Splash::Instance = nullptr;
@@ -31,7 +32,7 @@ void Splash::Load(engine::PropReader& p) {
 
 void Splash::Show(int value) {
     shown = value;
-    if (auto* t = tLoading.Get()) t->text = "Loading " + std::to_string(value) + "/100";
+    if (auto* t = tLoading.Get()) t->text = LocalizedText::Format("Loading", value);
     if (auto* fill = imgFill.Get()) fill->SetFillAmount(float(value) * 0.01f);
 }
 

@@ -2,6 +2,7 @@
 #include "ui/UIComponents.h"
 
 #include "engine/core/ComponentRegistry.h"
+#include "ui/LocalizedText.h"
 #include "ui/SaveErrorNotice.h"
 #include "ui/SoundMgr.h"
 #include "ui/UIMgr.h"
@@ -11,4 +12,5 @@ void RegisterUIComponents() {
     ComponentRegistry::Register<UIMgr>("UIMgr");
     ComponentRegistry::Register<SoundMgr>("SoundMgr");
     ComponentRegistry::Register<SaveErrorNotice>("SaveErrorNotice");
+    ComponentRegistry::Register<LocalizedText>("LocalizedText");
 }
