@@ -7,6 +7,7 @@
 #include "engine/core/PropReader.h"
 #include "engine/platform/Log.h"
 #include "engine/ui/Font.h"
+#include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
 
 std::string LocalizedText::Of(const std::string& key, DTLocalization::LocalizationModuleType m) {
@@ -25,10 +26,73 @@ void LocalizedText::UseFontsFor(engine::SystemLanguage language) {
     engine::Font::SetFallbacks(std::move(chain));
 }
 
+int LocalizedText::WrappedLines(const engine::Text& t, float width) {
+    int lines = 0;
+    size_t start = 0;
+    while (start <= t.text.size()) {
+        size_t end = t.text.find('\n', start);
+        if (end == std::string::npos) end = t.text.size();
+        const std::string para = t.text.substr(start, end - start);
+        start = end + 1;
+        ++lines;
+        if (!t.wrap) continue;
+        const bool spaced = para.find(' ') != std::string::npos;
+        std::vector<std::string> pieces;
+        for (size_t i = 0; i < para.size();) {
+            size_t n = 1;
+            if (spaced) {
+                const size_t space = para.find(' ', i);
+                n = space == std::string::npos ? para.size() - i : space - i;
+            } else {
+                while (i + n < para.size() && (static_cast<unsigned char>(para[i + n]) & 0xC0) == 0x80) ++n;
+            }
+            if (n > 0) pieces.push_back(para.substr(i, n));
+            i += n + (spaced ? 1 : 0);
+        }
+        std::string line;
+        for (const std::string& p : pieces) {
+            const std::string next = line.empty() ? p : line + (spaced ? " " : "") + p;
+            if (!line.empty() && t.MeasureLine(next) > width) {
+                ++lines;
+                line = p;
+            } else {
+                line = next;
+            }
+        }
+    }
+    return lines;
+}
+
+void LocalizedText::FitToRect(engine::Text& t, float own) {
+    const glm::vec2 size = t.Rect()->LocalRect().Size();
+    if (size.x <= 0.0f || size.y <= 0.0f) return;
+    auto fits = [&] {
+        if (!t.wrap) {
+            size_t start = 0;
+            while (start <= t.text.size()) {
+                size_t end = t.text.find('\n', start);
+                if (end == std::string::npos) end = t.text.size();
+                if (t.MeasureLine(t.text.substr(start, end - start)) > size.x) return false;
+                start = end + 1;
+            }
+            return true;
+        }
+        return float(WrappedLines(t, size.x)) * t.fontSize * t.lineSpacing <= size.y + 0.15f * t.fontSize;
+    };
+    t.fontSize = own;
+    while (!fits() && t.fontSize > own * kMinScale + 0.01f) t.fontSize = std::max(own * kMinScale, t.fontSize * 0.95f);
+}
+
 bool LocalizedText::Apply() {
     if (!DTLocalization::Instance) return false;
-    if (engine::Text* t = gameObject()->GetComponent<engine::Text>()) t->text = Of(key, module);
-    else engine::Log::Warning("LocalizedText: " + gameObject()->Name() + " has no Text for \"" + key + "\"");
+    engine::Text* t = gameObject()->GetComponent<engine::Text>();
+    if (!t) {
+        engine::Log::Warning("LocalizedText: " + gameObject()->Name() + " has no Text for \"" + key + "\"");
+        return true;
+    }
+    if (ownFontSize <= 0.0f) ownFontSize = t->fontSize;
+    t->text = Of(key, module);
+    FitToRect(*t, ownFontSize);
     return true;
 }
 

@@ -7,6 +7,10 @@
 #include "config/DTLocalization.h"
 #include "engine/core/Component.h"
 
+namespace engine {
+class Text;
+}
+
 class LocalizedText : public engine::Component {
 public:
     std::string key;
@@ -25,6 +29,14 @@ public:
     // Other scripts' fonts behind the labels' own, the language's own Han shapes first.
     static void UseFontsFor(engine::SystemLanguage language);
 
+    // Lines `t` breaks its text into within `width`: at spaces where there are any, else between
+    // characters (Chinese, Japanese), as the label's own wrap does.
+    static int WrappedLines(const engine::Text& t, float width);
+    // Shrinks the label's font (down to kMinScale of its own size) until its text fits its rect:
+    // some languages' words run longer than the button the English one was drawn for.
+    static void FitToRect(engine::Text& t, float ownFontSize);
+    static constexpr float kMinScale = 0.7f;
+
     void Awake() override;
     void Update() override;
     void Load(engine::PropReader& props) override;
@@ -33,4 +45,5 @@ private:
     // The launch scene's labels exist before the table does; they fill in once it is loaded.
     bool Apply();
     bool applied = false;
+    float ownFontSize = 0.0f;
 };

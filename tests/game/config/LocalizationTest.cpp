@@ -1,9 +1,15 @@
 // Localised texts: one language column per accessor, modules kept apart, placeholders and the fallback text.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <fstream>
+#include <regex>
+#include <set>
+
 #include "PbDataTable.pb.h"
 #include "config/DTLocalization.h"
 #include "config/DataTableError.h"
+#include "engine/platform/Log.h"
 
 namespace {
 
@@ -112,6 +118,66 @@ TEST(Localization, TableDefectsStopTheBuild) {
     ConfigPB::Table badModule = Texts();
     AddRow(badModule, ConfigPB::Max, "Beyond", "x");
     EXPECT_THROW(DTLocalization(badModule, SystemLanguage::English), DataTableError);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(Localization, ScreenTextsFallBackToEnglishWithOneWarningAndNameAMissingKey) {
+    engine::LogCapture log;
+    DTLocalization french(Texts(), SystemLanguage::French);
+    EXPECT_EQ(french.GetText(Module::Global, "Title"), "Fuseau");
+    EXPECT_EQ(french.GetTextFormat(Module::Uihall, "Level", 7), "NIVEAU 7");
+    // Untranslated: the English text, and one warning however often it is asked for.
+    for (int i = 0; i < 3; ++i) EXPECT_EQ(french.GetTextFormat(Module::Uihall, "Progress", 4, "two"), "two of 4 {done}");
+    EXPECT_EQ(log.Count(engine::LogLevel::Warning), 1);
+    EXPECT_TRUE(log.ContainsText("Uihall:Progress has no text in this language"));
+    // In no language at all: the key itself, so the screen shows something a maintainer can find.
+    for (int i = 0; i < 2; ++i) EXPECT_EQ(french.GetText(Module::Uihall, "Nope"), "Nope");
+    EXPECT_EQ(log.Count(engine::LogLevel::Error), 1);
+    // Too few values: the text as it stands and an error, never an exception into a screen.
+    EXPECT_EQ(french.GetTextFormat(Module::Uihall, "Level", std::vector<std::string>{}), "NIVEAU {0}");
+    EXPECT_EQ(log.Count(engine::LogLevel::Error), 2);
+
+    // A language without a column reads English throughout, with one warning for the whole table.
+    log.Clear();
+    DTLocalization other(Texts(), SystemLanguage::Other);
+    EXPECT_EQ(other.GetText(Module::Uihall, "Title"), "Main");
+    EXPECT_EQ(other.GetTextFormat(Module::Uihall, "Level", 2), "LEVEL 2");
+    EXPECT_EQ(log.Count(engine::LogLevel::Warning), 1);
+}
+
+// Every row others add must hold as much as the rows already there: every column filled, and the
+// same placeholders as the English text, so that no language loses a number.
+TEST(Localization, ShippedTableFillsEveryLanguageWithTheEnglishPlaceholders) {
+    const char* src = std::getenv("SPINDLE_SOURCE_DIR");
+    std::ifstream in(std::string(src ? src : ".") + "/assets/Assets/GamePlay/DataTable/all.bytes", std::ios::binary);
+    ASSERT_TRUE(in) << "no table file";
+    ConfigPB::Table table;
+    ASSERT_TRUE(table.ParseFromIstream(&in));
+    ASSERT_FALSE(table.localization().empty());
+    auto placeholders = [](const std::string& s) {
+        std::multiset<std::string> out;
+        static const std::regex ph(R"(\{\d+\})");
+        for (auto it = std::sregex_iterator(s.begin(), s.end(), ph); it != std::sregex_iterator(); ++it) out.insert(it->str());
+        return out;
+    };
+    const google::protobuf::Descriptor* d = ConfigPB::Localization::descriptor();
+    const google::protobuf::Reflection* r = ConfigPB::Localization::GetReflection();
+    int columns = 0;
+    for (const ConfigPB::Localization& row : table.localization()) {
+        columns = 0;
+        for (int i = 0; i < d->field_count(); ++i) {
+            const google::protobuf::FieldDescriptor* f = d->field(i);
+            if (f->type() != google::protobuf::FieldDescriptor::TYPE_STRING || f->name() == "Key") continue;
+            ++columns;
+            const std::string text = r->GetString(row, f);
+            EXPECT_FALSE(text.empty()) << row.key() << " has no " << f->name();
+            EXPECT_EQ(placeholders(text), placeholders(row.english())) << row.key() << " in " << f->name();
+        }
+    }
+    EXPECT_EQ(columns, 17);
 }
 
 }  // namespace

@@ -1,0 +1,43 @@
+// Fonts come from the asset tree only; a character the label's font lacks comes from a fallback,
+// and one that no font has is named once in the log.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+
+#include "engine/core/Runtime.h"
+#include "engine/platform/Log.h"
+#include "engine/ui/Font.h"
+
+using namespace engine;
+
+TEST(FontTest, FallbacksDrawOtherScriptsAndAMissingGlyphIsWarnedOnce) {
+    const char* src = std::getenv("SPINDLE_SOURCE_DIR");
+    Runtime rt{RuntimeConfig{.screenWidth = 540, .screenHeight = 960, .assetRoot = std::string(src ? src : ".") + "/assets"}};
+    LogCapture log;
+    Font* latin = Font::Named("DejaVuSans-Bold").get();
+    Font* icons = Font::Named("FontAwesome").get();
+    ASSERT_TRUE(latin && icons);
+    // Debian ships the regular face too, but the game reads no system path: it is not there.
+    EXPECT_EQ(Font::Named("DejaVuSans"), nullptr);
+    EXPECT_TRUE(log.Contains(LogLevel::Error, "font not found: DejaVuSans"));
+
+    Font::SetFallbacks({"NotoSansThai-Bold", "NotoSansCJKjp-Bold"});
+    struct Case {
+        uint32_t cp;
+        const char* font;
+    };
+    const Case cases[] = {{'A', "DejaVuSans-Bold"}, {0x0416, "DejaVuSans-Bold"},   // Ж
+                          {0x1EC7, "DejaVuSans-Bold"},                              // ệ
+                          {0x0E01, "NotoSansThai-Bold"}, {0x30BF, "NotoSansCJKjp-Bold"},  // ก, タ
+                          {0xF04C, "FontAwesome"}};
+    for (const Case& c : cases) {
+        Font* f = Font::Pick(latin, icons, c.cp);
+        ASSERT_NE(f, nullptr);
+        EXPECT_EQ(f->Name(), c.font) << std::hex << c.cp;
+    }
+    EXPECT_FALSE(log.ContainsText("glyph missing"));
+    for (int i = 0; i < 3; ++i) EXPECT_EQ(Font::Pick(latin, icons, 0x1F600), latin);
+    EXPECT_TRUE(log.Contains(LogLevel::Warning, "glyph missing: U+1F600"));
+    EXPECT_EQ(log.Count(LogLevel::Warning), 1);
+    Font::SetFallbacks({});
+}

@@ -1,0 +1,95 @@
+// Every language the game speaks: each screen's labels hold their language's text, fit their
+// rects, and every character has a glyph; the ad overlay speaks it too.
+#include <gtest/gtest.h>
+
+#include <sstream>
+#include <vector>
+
+#include "GameHarness.h"
+#include "config/DTLocalization.h"
+#include "engine/ui/Font.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/Text.h"
+#include "ui/LocalizedText.h"
+
+namespace {
+
+using engine::SystemLanguage;
+
+struct Tongue {
+    const char* tag;
+    SystemLanguage lang;
+};
+// zh-CN stops at launch by design (StartupTest); its texts are checked through the Chinese device
+// rule's own language below, without booting.
+const Tongue kTongues[] = {{"en", SystemLanguage::English},    {"fr", SystemLanguage::French},
+                           {"de", SystemLanguage::German},     {"it", SystemLanguage::Italian},
+                           {"es", SystemLanguage::Spanish},    {"pt", SystemLanguage::Portuguese},
+                           {"nl", SystemLanguage::Dutch},      {"pl", SystemLanguage::Polish},
+                           {"uk", SystemLanguage::Ukrainian},  {"ru", SystemLanguage::Russian},
+                           {"id", SystemLanguage::Indonesian}, {"vi", SystemLanguage::Vietnamese},
+                           {"th", SystemLanguage::Thai},       {"ko", SystemLanguage::Korean},
+                           {"ja", SystemLanguage::Japanese},   {"zh-TW", SystemLanguage::ChineseTraditional}};
+
+const char* kScreens[] = {"UILevelPlaying", "UILevelComplete", "UIShop", "UIStore", "UISpecialLevelTip", "UIPause", "UIGuide"};
+
+struct LanguageScope {
+    explicit LanguageScope(SystemLanguage lang) { engine::Platform::SetSystemLanguage(lang); }
+    ~LanguageScope() { engine::Platform::SetSystemLanguage(SystemLanguage::English); }
+};
+
+TEST(Languages, EveryScreenLabelIsTranslatedFitsItsRectAndHasItsGlyphs) {
+    for (const Tongue& tongue : kTongues) {
+        SCOPED_TRACE(tongue.tag);
+        LanguageScope scope(tongue.lang);
+        engine::LogCapture log;
+        GameHarness game;
+        ASSERT_TRUE(game.BootToMainScreen());
+        for (const char* screen : kScreens) UIMgr::Instance->OpenUI(screen, nullptr);
+        game.Frames(2);
+
+        std::vector<LocalizedText*> labels;
+        game.rt().Find("UIRoot")->GetComponentsInChildren<LocalizedText>(labels, true);
+        ASSERT_GT(labels.size(), 30u);
+        for (LocalizedText* l : labels) {
+            auto* t = l->gameObject()->GetComponent<engine::Text>();
+            ASSERT_NE(t, nullptr);
+            // A label under an inactive parent fills in when it first wakes; measure what it will show.
+            if (!l->gameObject()->ActiveInHierarchy()) {
+                t->text = LocalizedText::Of(l->key, l->module);
+                LocalizedText::FitToRect(*t, t->fontSize);
+            }
+            SCOPED_TRACE(l->key + ": " + t->text);
+            EXPECT_FALSE(t->text.empty());
+            const glm::vec2 size = t->Rect()->LocalRect().Size();
+            float widest = 0.0f;
+            std::istringstream lines(t->text);
+            for (std::string line; std::getline(lines, line);) widest = std::max(widest, t->MeasureLine(line));
+            if (!t->wrap) {
+                EXPECT_LE(widest, size.x + 2.0f);
+            } else {
+                const int n = LocalizedText::WrappedLines(*t, size.x);
+                EXPECT_LE(float(n) * t->fontSize * t->lineSpacing, size.y + 0.15f * t->fontSize) << n << " lines";
+            }
+        }
+        EXPECT_FALSE(log.ContainsText("glyph missing")) << "a character has no font";
+        EXPECT_FALSE(log.ContainsText("DTLocalization")) << "a text fell back to English or is missing";
+    }
+}
+
+TEST(Languages, TheAdOverlaySpeaksThePlayersLanguage) {
+    LanguageScope scope(SystemLanguage::German);
+    GameHarness game;
+    ASSERT_TRUE(game.BootToMainScreen());
+    engine::AdOverlayTexts english;
+    game.Ads().Load("Rewarded_Android", nullptr);
+    game.Seconds(1.0);
+    game.Ads().Show("Rewarded_Android", nullptr);
+    game.Frames(2);
+    engine::GameObject* overlay = game.Ads().Overlay();
+    ASSERT_NE(overlay, nullptr);
+    EXPECT_EQ(overlay->Find("btnSkip/Label")->GetComponent<engine::Text>()->text, "Überspringen");
+    EXPECT_EQ(overlay->Find("Countdown")->GetComponent<engine::Text>()->text.rfind("Belohnung in ", 0), 0u);
+}
+
+}  // namespace
