@@ -16,7 +16,19 @@ std::vector<Canvas*>& Registry() {
     return all;
 }
 uint64_t g_nextCreation = 1;
+float g_maxAspect = 0.0f;
 }  // namespace
+
+void Canvas::SetMaxAspect(float maxAspect) { g_maxAspect = std::max(0.0f, maxAspect); }
+float Canvas::MaxAspect() { return g_maxAspect; }
+
+UiRect Canvas::ScreenArea() {
+    Runtime& rt = Runtime::Current();
+    const float w = float(std::max(rt.ScreenWidth(), 1)), h = float(std::max(rt.ScreenHeight(), 1));
+    if (g_maxAspect <= 0.0f || w <= h * g_maxAspect) return UiRect{glm::vec2(0.0f), glm::vec2(w, h)};
+    const float areaW = h * g_maxAspect;
+    return UiRect{glm::vec2((w - areaW) * 0.5f, 0.0f), glm::vec2((w + areaW) * 0.5f, h)};
+}
 
 const std::vector<Canvas*>& Canvas::All() { return Registry(); }
 
@@ -32,16 +44,17 @@ void Canvas::OnDestroy() {
 }
 
 float Canvas::ScaleFactor() const {
-    Runtime& rt = Runtime::Current();
     if (referenceResolution.x <= 0 || referenceResolution.y <= 0) return 1.0f;
-    const float w = std::log2(float(std::max(rt.ScreenWidth(), 1)) / referenceResolution.x);
-    const float h = std::log2(float(std::max(rt.ScreenHeight(), 1)) / referenceResolution.y);
+    const glm::vec2 area = ScreenArea().Size();
+    // A portrait layout is as wide as its reference: a taller phone gains height, never loses width.
+    if (g_maxAspect > 0.0f) return area.x / referenceResolution.x;
+    const float w = std::log2(area.x / referenceResolution.x);
+    const float h = std::log2(area.y / referenceResolution.y);
     return std::exp2(w + (h - w) * std::clamp(matchWidthOrHeight, 0.0f, 1.0f));
 }
 
 glm::vec2 Canvas::CanvasSize() const {
-    Runtime& rt = Runtime::Current();
-    return glm::vec2(float(rt.ScreenWidth()), float(rt.ScreenHeight())) / ScaleFactor();
+    return ScreenArea().Size() / ScaleFactor();
 }
 
 bool Canvas::IsNested() const {

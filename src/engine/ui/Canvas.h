@@ -8,6 +8,7 @@
 
 #include "engine/core/Component.h"
 #include "engine/core/Object.h"
+#include "engine/ui/RectTransform.h"
 
 namespace engine {
 
@@ -23,6 +24,14 @@ public:
     float matchWidthOrHeight = 0.5f;
     Ref<Camera> worldCamera;  // kept for the screens that name one; screen canvases draw over every camera
     float planeDistance = 100.0f;
+
+    // Screens laid out for portrait phones: on a window wider than `maxAspect` (width / height) every
+    // root canvas covers a centred area of the window's full height and that aspect, and is scaled
+    // to its width; 0 (the default) lets canvases cover the whole window.
+    static void SetMaxAspect(float maxAspect);
+    static float MaxAspect();
+    // The part of the window, in screen pixels, that root canvases cover.
+    static UiRect ScreenArea();
 
     // Screen pixels per canvas unit.
     float ScaleFactor() const;

@@ -55,6 +55,7 @@ glm::mat3 Graphic::LocalToScreen() const {
     const float s = canvas ? canvas->ScaleFactor() : 1.0f;
     glm::mat3 scale(1.0f);
     scale[0][0] = scale[1][1] = s;
+    if (canvas) scale[2] = glm::vec3(Canvas::ScreenArea().min, 1.0f);
     return scale * rt->LocalToCanvas();
 }
 

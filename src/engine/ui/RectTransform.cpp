@@ -70,7 +70,8 @@ UiRect RectTransform::ScreenRect() const {
     UiRect r = CanvasRect();
     Canvas* c = GetCanvas();
     const float s = c ? c->ScaleFactor() : 1.0f;
-    return UiRect{r.min * s, r.max * s};
+    const glm::vec2 o = c ? Canvas::ScreenArea().min : glm::vec2(0.0f);
+    return UiRect{o + r.min * s, o + r.max * s};
 }
 
 Canvas* RectTransform::GetCanvas() const {

@@ -2,5 +2,9 @@
 #include "framework/FrameWorkRoot.h"
 
 #include "engine/core/Runtime.h"
+#include "framework/ScreenShape.h"
 
-void FrameWorkRoot::Awake() { engine::Runtime::Current().DontDestroyOnLoad(gameObject()); }
+void FrameWorkRoot::Awake() {
+    engine::Runtime::Current().DontDestroyOnLoad(gameObject());
+    ScreenShape::Apply();
+}

@@ -20,6 +20,7 @@
 #include "framework/GpEventMgr.h"
 #include "framework/GpEvtSystem.h"
 #include "framework/ResLoader.h"
+#include "framework/ScreenShape.h"
 #include "playerdata/NormalDataHandler.h"
 #include "puzzle/BoardFeedback.h"
 #include "puzzle/BoardSequences.h"
@@ -157,6 +158,8 @@ StickBev* LevelPlayMgr::StickAt(int32_t index) const {
 // ---- taps ----
 
 void LevelPlayMgr::Update() {
+    engine::Runtime& rt = engine::Runtime::Current();
+    if (fittedScreen != glm::ivec2(rt.ScreenWidth(), rt.ScreenHeight())) FitViewToWindow();
     HandleTap();
     deadEnd_->Tick();
 }
@@ -165,6 +168,8 @@ void LevelPlayMgr::HandleTap() {
     if (bInitViewing || bWaitPlay || bPause) return;
     engine::Input& input = engine::Runtime::Current().input();
     if (!input.GetMouseButtonDown()) return;
+    // Beside the portrait area lies only background.
+    if (!ScreenShape::InPlayArea(input.MousePosition())) return;
     // A press on a screen element belongs to it, not to a stick drawn behind it.
     if (input.PressOnScreenElement()) return;
     engine::Camera* cam = mainCamera.Get();
@@ -557,9 +562,7 @@ void LevelPlayMgr::OnWin(bool bSkip) {
 
 void LevelPlayMgr::RefreshBGSkin() {
     ApplyBackground(NormalDataHandler::Instance->CurrSelectBackGroundId());
-    engine::Runtime& rt = engine::Runtime::Current();
-    if (rt.ScreenWidth() > 0 && rt.ScreenHeight() / rt.ScreenWidth() <= 1)
-        if (engine::MeshRenderer* bg = rendererBackGround.Get()) bg->transform().localScale = glm::vec3(16.2f, 28.8f, 1.0f);
+    FitViewToWindow();
 }
 
 void LevelPlayMgr::PreviewBGSkin(int32_t themeId) { ApplyBackground(themeId); }
@@ -598,8 +601,23 @@ void LevelPlayMgr::RefreshColourMarks() {
 
 void LevelPlayMgr::RefreshStickPos() {
     int n = int(listStickBev.size());
-    if (engine::Camera* cam = mainCamera.Get()) cam->orthographicSize = StickLayout::CameraSize(n);
+    FitViewToWindow();
     std::vector<glm::vec3> places = StickLayout::Positions(n, levelHeight);
     for (int k = 0; k < n; ++k)
         if (StickBev* s = listStickBev[size_t(k)].Get()) s->transform().SetPosition(places[size_t(k)]);
+}
+
+void LevelPlayMgr::FitViewToWindow() {
+    engine::Runtime& rt = engine::Runtime::Current();
+    fittedScreen = glm::ivec2(rt.ScreenWidth(), rt.ScreenHeight());
+    engine::Camera* cam = mainCamera.Get();
+    if (!cam) return;
+    cam->orthographicSize = ScreenShape::BoardCameraSize(StickLayout::CameraSize(int(listStickBev.size())));
+    // The background covers the camera's whole view, whatever the window's shape, without stretching.
+    engine::MeshRenderer* bg = rendererBackGround.Get();
+    if (!bg) return;
+    if (backGroundScale == glm::vec3(0.0f)) backGroundScale = bg->transform().localScale;
+    const float viewH = 2.0f * cam->orthographicSize, viewW = viewH * cam->Aspect();
+    const float k = std::max({1.0f, viewW / backGroundScale.x, viewH / backGroundScale.y});
+    bg->transform().localScale = glm::vec3(backGroundScale.x * k, backGroundScale.y * k, backGroundScale.z);
 }

@@ -135,6 +135,8 @@ public:
 
     // Layout.
     void RefreshStickPos();
+    // The camera and the background fitted to the window as it is now (after a resize, too).
+    void FitViewToWindow();
 
     // Whether the board can still be won, searched a slice a frame after each move lands.
     DeadEndWatch& DeadEnd() { return *deadEnd_; }
@@ -157,6 +159,8 @@ public:
 
 private:
     void HandleTap();
+    glm::ivec2 fittedScreen{0, 0};
+    glm::vec3 backGroundScale{0.0f};  // the template's, for a 9:16 window
     StickBev* MakeStick();
     bool ReadLevelFile(const std::string& address);
     void LoadLevelOfSet(int32_t levelId, LevelFileIndex::Set set);

@@ -1,0 +1,18 @@
+// The window shapes the game is laid out for: portrait phones from 9:16 to 9:21, anything wider drawn
+// in a centred portrait area, anything taller fitted to its width.
+#pragma once
+
+#include <glm/glm.hpp>
+
+class ScreenShape {
+public:
+    static constexpr float kPortraitAspect = 9.0f / 16.0f;
+
+    // Lays every screen canvas out in the portrait area; called once at launch.
+    static void Apply();
+    // The board camera's orthographic size for a board drawn at `portraitSize` in a 9:16 window: a
+    // taller window widens the view to keep the 9:16 width, so the outer sticks stay on screen.
+    static float BoardCameraSize(float portraitSize);
+    // Whether a pointer position (screen pixels) lies in the portrait area; outside it is background.
+    static bool InPlayArea(glm::vec2 screen);
+};
