@@ -15,4 +15,16 @@ float ScreenShape::BoardCameraSize(float portraitSize) {
     return portraitSize * std::max(1.0f, kPortraitAspect / aspect);
 }
 
+engine::UiRect ScreenShape::BoardArea() {
+    const engine::UiRect area = engine::Canvas::ScreenArea();
+    // Canvas units per pixel of a portrait canvas, whose reference is 1080 wide.
+    const float unit = area.Size().x / 1080.0f;
+    const float h = area.Size().y;
+    // Rows anchored at a share of the height, reaching this many canvas units beyond their anchor.
+    const float bottom = 0.16f * h + 110.0f * unit;  // start button row, props row below it
+    const float top = 0.81f * h - 70.0f * unit;      // gem counter, title above it
+    const float side = 24.0f * unit;
+    return engine::UiRect{area.min + glm::vec2(side, bottom), glm::vec2(area.max.x - side, area.min.y + top)};
+}
+
 bool ScreenShape::InPlayArea(glm::vec2 screen) { return engine::Canvas::ScreenArea().Contains(screen); }

@@ -4,6 +4,8 @@
 
 #include <glm/glm.hpp>
 
+#include "engine/ui/RectTransform.h"
+
 class ScreenShape {
 public:
     static constexpr float kPortraitAspect = 9.0f / 16.0f;
@@ -13,6 +15,10 @@ public:
     // The board camera's orthographic size for a board drawn at `portraitSize` in a 9:16 window: a
     // taller window widens the view to keep the 9:16 width, so the outer sticks stay on screen.
     static float BoardCameraSize(float portraitSize);
+    // Where the board may stand, in screen pixels: inside the portrait area, above the lowest rows of
+    // buttons (the main screen's start row, the playing screen's props) and below the top ones (the
+    // main screen's title, the playing screen's gem counter). These follow the two screens' templates.
+    static engine::UiRect BoardArea();
     // Whether a pointer position (screen pixels) lies in the portrait area; outside it is background.
     static bool InPlayArea(glm::vec2 screen);
 };

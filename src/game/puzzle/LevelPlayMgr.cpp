@@ -601,10 +601,10 @@ void LevelPlayMgr::RefreshColourMarks() {
 
 void LevelPlayMgr::RefreshStickPos() {
     int n = int(listStickBev.size());
-    FitViewToWindow();
     std::vector<glm::vec3> places = StickLayout::Positions(n, levelHeight);
     for (int k = 0; k < n; ++k)
         if (StickBev* s = listStickBev[size_t(k)].Get()) s->transform().SetPosition(places[size_t(k)]);
+    FitViewToWindow();
 }
 
 void LevelPlayMgr::FitViewToWindow() {
@@ -612,7 +612,40 @@ void LevelPlayMgr::FitViewToWindow() {
     fittedScreen = glm::ivec2(rt.ScreenWidth(), rt.ScreenHeight());
     engine::Camera* cam = mainCamera.Get();
     if (!cam) return;
-    cam->orthographicSize = ScreenShape::BoardCameraSize(StickLayout::CameraSize(int(listStickBev.size())));
+    if (!cameraAimed) {
+        cameraAim = cam->transform().Position();
+        cameraAimed = true;
+    }
+    float size = ScreenShape::BoardCameraSize(StickLayout::CameraSize(int(listStickBev.size())));
+    // The board's extent across and up the view, in the camera's own axes: every stick's hit box,
+    // widened by a nut's radius.
+    const glm::mat3 axes = glm::mat3_cast(cam->transform().Rotation());
+    glm::vec2 lo(1e9f), hi(-1e9f);
+    for (auto& ref : listStickBev) {
+        StickBev* s = ref.Get();
+        engine::BoxCollider* box = s ? s->gameObject()->GetComponentInChildren<engine::BoxCollider>() : nullptr;
+        if (!box) continue;
+        const glm::vec3 half = box->size * box->transform().LossyScale() * 0.5f + glm::vec3(0.55f, 0.6f, 0.55f);
+        for (int i = 0; i < 8; ++i) {
+            const glm::vec3 corner = box->WorldCenter() + half * glm::vec3(i & 1 ? 1 : -1, i & 2 ? 1 : -1, i & 4 ? 1 : -1);
+            const glm::vec3 local = glm::transpose(axes) * (corner - cameraAim);
+            lo = glm::min(lo, glm::vec2(local));
+            hi = glm::max(hi, glm::vec2(local));
+        }
+    }
+    glm::vec3 aim = cameraAim;
+    if (lo.x <= hi.x && rt.ScreenHeight() > 0) {
+        // Zoom out until the board fits between the screens' rows of buttons, then centre it there.
+        const engine::UiRect band = ScreenShape::BoardArea();
+        const float h = float(rt.ScreenHeight()), w = float(rt.ScreenWidth());
+        size = std::max({size, (hi.x - lo.x) * 0.5f * h / band.Size().x, (hi.y - lo.y) * 0.5f * h / band.Size().y});
+        const glm::vec2 mid = (lo + hi) * 0.5f;
+        const glm::vec2 target = band.Center() - glm::vec2(w, h) * 0.5f;  // pixels from the view's centre
+        const glm::vec2 shift = mid - target * (2.0f * size / h);
+        aim += axes * glm::vec3(shift, 0.0f);
+    }
+    cam->orthographicSize = size;
+    cam->transform().SetPosition(aim);
     // The background covers the camera's whole view, whatever the window's shape, without stretching.
     engine::MeshRenderer* bg = rendererBackGround.Get();
     if (!bg) return;

@@ -161,6 +161,8 @@ private:
     void HandleTap();
     glm::ivec2 fittedScreen{0, 0};
     glm::vec3 backGroundScale{0.0f};  // the template's, for a 9:16 window
+    glm::vec3 cameraAim{0.0f};        // the template's camera position, which each fit starts from
+    bool cameraAimed = false;
     StickBev* MakeStick();
     bool ReadLevelFile(const std::string& address);
     void LoadLevelOfSet(int32_t levelId, LevelFileIndex::Set set);

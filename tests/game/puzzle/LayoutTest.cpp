@@ -92,7 +92,8 @@ TEST_F(Layout, FullBoardOfHeightEightIsInView) {
     std::vector<std::vector<int>> sticks(15, std::vector<int>(8, 0));
     Play(sticks);
     ASSERT_EQ(mgr->listStickBev.size(), 15u);
-    EXPECT_FLOAT_EQ(camera->orthographicSize, 7.0f);
+    // The table's zoom is the closest view; a board that would reach the screens' buttons is seen from further.
+    EXPECT_GE(camera->orthographicSize, 7.0f);
     for (int i = 0; i < 15; ++i) {
         StickBev* s = Stick(i);
         for (glm::vec3 p : {s->transform().Position() + glm::vec3(-0.5f, 0, 0), s->transform().Position() + glm::vec3(0.5f, 0, 0),
@@ -113,17 +114,19 @@ TEST_F(Layout, FullBoardOfHeightEightIsInView) {
     }
 }
 
-TEST_F(Layout, BackgroundScaleFollowsTheScreenShape) {
+TEST_F(Layout, BackgroundCoversTheViewAtEveryWindowShapeWithoutStretching) {
     auto* bg = mgr->rendererBackGround.Get();
     ASSERT_NE(bg, nullptr);
-    glm::vec3 content = bg->transform().localScale;
-    ASSERT_NE(content, glm::vec3(16.2f, 28.8f, 1.0f));
-    rt->SetScreenSize(1080, 2400);
-    mgr->RefreshBGSkin();
-    EXPECT_EQ(bg->transform().localScale, content);
-    rt->SetScreenSize(1080, 1920);
-    mgr->RefreshBGSkin();
-    EXPECT_EQ(bg->transform().localScale, glm::vec3(16.2f, 28.8f, 1.0f));
+    const glm::vec3 content = bg->transform().localScale;
+    for (glm::ivec2 w : {glm::ivec2(1080, 1920), glm::ivec2(1080, 2400), glm::ivec2(1920, 1080), glm::ivec2(768, 1024)}) {
+        SCOPED_TRACE(std::to_string(w.x) + " x " + std::to_string(w.y));
+        rt->SetScreenSize(w.x, w.y);
+        mgr->RefreshBGSkin();
+        const glm::vec3 s = bg->transform().localScale;
+        EXPECT_NEAR(s.x / s.y, content.x / content.y, 1e-4f);
+        EXPECT_GE(s.y, 2.0f * camera->orthographicSize - 1e-3f);
+        EXPECT_GE(s.x, 2.0f * camera->orthographicSize * camera->Aspect() - 1e-3f);
+    }
     // The renderer draws a private copy: theme changes never reach the shared material file.
     EXPECT_EQ(bg->SharedMaterial(), mgr->matBackGround);
     ASSERT_NE(mgr->matBackGroundResLoader, nullptr);
