@@ -11,7 +11,9 @@
 #include "GameHarness.h"
 #include "config/LevelDataReader.h"
 #include "engine/input/BoxCollider.h"
+#include "engine/ui/Canvas.h"
 #include "engine/ui/Graphic.h"
+#include "framework/ScreenShape.h"
 #include "engine/ui/RectTransform.h"
 #include "playerdata/NormalDataHandler.h"
 #include "puzzle/LevelFileIndex.h"
@@ -160,6 +162,42 @@ TEST(Clearance, EveryShippedBoardStaysClearOfEveryButtonAndTheBannerAtEveryWindo
             }
         }
     }
+}
+
+}  // namespace
+
+namespace {
+
+TEST(Clearance, AResizedWindowIsLaidOutAgainOnTheNextFrame) {
+    GameHarness game;
+    game.rt().SetScreenSize(540, 960);
+    ASSERT_TRUE(game.BootToMainScreen());
+    ASSERT_TRUE(game.Click("UIRoot/UIMain/Panel/btnTapToStart"));
+    LevelPlayMgr* board = LevelPlayMgr::Instance;
+    ASSERT_TRUE(game.StepUntil([board] { return !board->bInitViewing; }, 10));
+    const std::vector<std::string> roots = {"UIRoot/UILevelPlaying", engine::LocalAdService::kBannerName};
+    const float portraitSize = engine::Camera::Main()->orthographicSize;
+
+    // Landscape: a portrait column in the middle of the full height; beside it, only background.
+    game.rt().SetScreenSize(1920, 1080);
+    game.Frames(1);
+    const engine::UiRect area = engine::Canvas::ScreenArea();
+    EXPECT_NEAR(area.Size().x, 1080.0f * 9.0f / 16.0f, 0.5f);
+    EXPECT_NEAR(area.Center().x, 960.0f, 0.5f);
+    const engine::UiRect pause = game.rt().Find("UIRoot/UILevelPlaying/Panel/btnPause")->GetComponent<engine::RectTransform>()->ScreenRect();
+    EXPECT_TRUE(area.Contains(pause.min) && area.Contains(pause.max));
+    EXPECT_EQ(Faults(game, roots), "");
+    EXPECT_FALSE(ScreenShape::InPlayArea(glm::vec2(100.0f, 540.0f)));
+
+    // A tall phone: the view widens so the whole board stays in the width.
+    game.rt().SetScreenSize(1080, 2400);
+    game.Frames(1);
+    EXPECT_GT(engine::Camera::Main()->orthographicSize, portraitSize);
+    EXPECT_EQ(Faults(game, roots), "");
+    // And a stick still answers a tap at its projected centre.
+    StickBev* s = board->listStickBev.at(0).Get();
+    game.TapWorld(s->gameObject()->GetComponentInChildren<engine::BoxCollider>()->WorldCenter());
+    EXPECT_EQ(board->currSelectStickIndex, 0);
 }
 
 }  // namespace
