@@ -119,6 +119,7 @@ def main():
 
     for name, build in sounds.SOUNDS:
         write(root, "Assets/GamePlay/Sound/%s.wav" % name, sounds.wav(build()))
+    write(root, "Assets/GamePlay/Sound/music.wav", sounds.wav(sounds.music_loop(), sounds.MUSIC_RATE))
 
 
 if __name__ == "__main__":

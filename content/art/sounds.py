@@ -8,14 +8,14 @@ import wave
 RATE = 44100
 
 
-def wav(samples):
+def wav(samples, rate=RATE):
     peak = max(1e-9, max(abs(s) for s in samples))
     gain = 0.85 / peak  # every sound peaks at the same level; the game sets loudness by volume
     buf = io.BytesIO()
     with wave.open(buf, "wb") as w:
         w.setnchannels(1)
         w.setsampwidth(2)
-        w.setframerate(RATE)
+        w.setframerate(rate)
         w.writeframes(b"".join(struct.pack("<h", int(max(-1.0, min(1.0, s * gain)) * 32767)) for s in samples))
     return buf.getvalue()
 
@@ -115,6 +115,34 @@ def reward_claim():
     notes = (659.25, 783.99, 987.77, 1318.5, 1567.98)
     bell = ((1.0, 1.0), (2.0, 0.3), (4.0, 0.1))
     return add(*[tone(f, 0.35, 0.12, bell, start=0.06 * i, total=0.7) for i, f in enumerate(notes)])
+
+
+MUSIC_RATE = 22050
+
+
+def music_loop():
+    """music: a calm four-bar loop (C, A minor, F, G) of soft pads under a plucked arpeggio. Notes
+    that ring past the end wrap to the start, so the loop joins without a click."""
+    beat = 0.8
+    bars = [(261.63, 329.63, 392.0), (220.0, 261.63, 329.63), (174.61, 220.0, 261.63), (196.0, 246.94, 293.66)]
+    n = int(len(bars) * 4 * beat * MUSIC_RATE)
+    out = [0.0] * n
+
+    def put(freq, start, length, decay, level, partials, attack):
+        s0 = int(start * MUSIC_RATE)
+        for i in range(int(length * MUSIC_RATE)):
+            t = i / MUSIC_RATE
+            env = min(1.0, t / attack) * math.exp(-t / decay)
+            out[(s0 + i) % n] += level * env * sum(a * math.sin(2 * math.pi * freq * m * t) for m, a in partials)
+
+    for b, chord in enumerate(bars):
+        t0 = b * 4 * beat
+        for f in chord:  # the pad: slow swell, long fade
+            put(f / 2, t0, 4 * beat + 1.0, 1.6, 0.22, ((1.0, 1.0), (2.0, 0.15)), 0.6)
+        up = list(chord) + [chord[0] * 2, chord[1] * 2, chord[0] * 2, chord[2], chord[1]]
+        for k, f in enumerate(up):  # the arpeggio, on every half beat
+            put(f * 2, t0 + k * beat / 2, 0.9, 0.25, 0.16, ((1.0, 1.0), (2.0, 0.2), (3.0, 0.05)), 0.004)
+    return out
 
 
 SOUNDS = [("button_toggle", button_toggle), ("button_buy", button_buy), ("button_close", button_close),

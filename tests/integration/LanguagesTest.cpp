@@ -51,25 +51,35 @@ TEST(Languages, EveryScreenLabelIsTranslatedFitsItsRectAndHasItsGlyphs) {
         std::vector<LocalizedText*> labels;
         game.rt().Find("UIRoot")->GetComponentsInChildren<LocalizedText>(labels, true);
         ASSERT_GT(labels.size(), 30u);
+        auto expectFits = [](const engine::Text& t) {
+            SCOPED_TRACE(t.text);
+            EXPECT_FALSE(t.text.empty());
+            const glm::vec2 size = t.Rect()->LocalRect().Size();
+            float widest = 0.0f;
+            std::istringstream lines(t.text);
+            for (std::string line; std::getline(lines, line);) widest = std::max(widest, t.MeasureLine(line));
+            if (!t.wrap) {
+                EXPECT_LE(widest, size.x + 2.0f);
+            } else {
+                const int n = LocalizedText::WrappedLines(t, size.x);
+                EXPECT_LE(float(n) * t.fontSize * t.lineSpacing, size.y + 0.15f * t.fontSize) << n << " lines";
+            }
+        };
         for (LocalizedText* l : labels) {
             auto* t = l->gameObject()->GetComponent<engine::Text>();
             ASSERT_NE(t, nullptr);
+            SCOPED_TRACE(l->key);
             // A label under an inactive parent fills in when it first wakes; measure what it will show.
             if (!l->gameObject()->ActiveInHierarchy()) {
                 t->text = LocalizedText::Of(l->key, l->module);
                 LocalizedText::FitToRect(*t, t->fontSize);
             }
-            SCOPED_TRACE(l->key + ": " + t->text);
-            EXPECT_FALSE(t->text.empty());
-            const glm::vec2 size = t->Rect()->LocalRect().Size();
-            float widest = 0.0f;
-            std::istringstream lines(t->text);
-            for (std::string line; std::getline(lines, line);) widest = std::max(widest, t->MeasureLine(line));
-            if (!t->wrap) {
-                EXPECT_LE(widest, size.x + 2.0f);
-            } else {
-                const int n = LocalizedText::WrappedLines(*t, size.x);
-                EXPECT_LE(float(n) * t->fontSize * t->lineSpacing, size.y + 0.15f * t->fontSize) << n << " lines";
+            expectFits(*t);
+            // The start banner also carries the hidden-colour tip.
+            if (l->key == "BigBoard") {
+                l->SetKey("HiddenColourTip");
+                expectFits(*t);
+                l->SetKey("BigBoard");
             }
         }
         EXPECT_FALSE(log.ContainsText("glyph missing")) << "a character has no font";
@@ -81,7 +91,6 @@ TEST(Languages, TheAdOverlaySpeaksThePlayersLanguage) {
     LanguageScope scope(SystemLanguage::German);
     GameHarness game;
     ASSERT_TRUE(game.BootToMainScreen());
-    engine::AdOverlayTexts english;
     game.Ads().Load("Rewarded_Android", nullptr);
     game.Seconds(1.0);
     game.Ads().Show("Rewarded_Android", nullptr);

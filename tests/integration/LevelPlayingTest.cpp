@@ -357,16 +357,23 @@ TEST(LevelPlaying, SpecialLevelShowsSpecialWithoutStepMarkerAndItsWinCompletesTh
     EXPECT_EQ(NormalDataHandler::Instance->CurrNormalLevelId(), 7);
 }
 
-TEST(LevelPlaying, BoardOfEightSticksShowsTheStartTipForItsTime) {
-    for (int level : {28, 27}) {
-        SCOPED_TRACE("level " + std::to_string(level));
-        Booted game(SavedGame{.level = level});
+TEST(LevelPlaying, BoardOfEightSticksAndTheFirstHiddenColourBoardShowTheirStartTipForItsTime) {
+    struct Case {
+        int level;
+        const char* tip;  // null: none
+    };
+    // Level 8 is the first whose nuts hide their colour; 28 has eight sticks; 27 neither.
+    for (const Case c : {Case{28, "BIG BOARD!"}, Case{27, nullptr}, Case{8, "Some nuts hide their colour until they are uncovered"}}) {
+        SCOPED_TRACE("level " + std::to_string(c.level));
+        Booted game(SavedGame{.level = c.level});
         const bool large = LevelPlayMgr::Instance->levelData.data_size() >= 8;
-        ASSERT_EQ(large, level == 28) << "level 28 has 8 sticks, level 27 fewer";
+        if (c.level != 8) ASSERT_EQ(large, c.level == 28) << "level 28 has 8 sticks, level 27 fewer";
+        ASSERT_EQ(LevelPlayMgr::Instance->levelData.typelevel() == ConfigPB::Mask, c.level == 8);
         ASSERT_TRUE(game->Click("UIRoot/UIMain/Panel/btnTapToStart"));
         const double opened = game->rt().time().GameTime();
-        EXPECT_EQ(Shown(*game, "tfPopupStartLevel"), large);
-        if (!large) continue;
+        EXPECT_EQ(Shown(*game, "tfPopupStartLevel"), c.tip != nullptr);
+        if (!c.tip) continue;
+        EXPECT_EQ(TextOf(*game, "tfPopupStartLevel/Label"), c.tip);
         ASSERT_TRUE(game->StepUntil([&] { return !Shown(*game, "tfPopupStartLevel"); }, 4.0));
         EXPECT_NEAR(game->rt().time().GameTime() - opened, 2.375, 0.06);
     }

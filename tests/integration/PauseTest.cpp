@@ -1,11 +1,12 @@
 // The pause screen over a level being played: the board held, the sound and vibration switches
-// kept across a restart of the process, and abandoning a hard stage or a special level.
+// (the music with the sound) kept across a restart of the process, and abandoning a hard stage or a special level.
 #include "LevelPlayingTest.h"
 
 #include "engine/audio/Audio.h"
 #include "playerdata/PlayerLocalCacheMgr.h"
 #include "screens/UIMain.h"
 #include "screens/UISpecialLevelTip.h"
+#include "ui/SoundMgr.h"
 
 using namespace playing;
 
@@ -47,9 +48,16 @@ TEST(Pause, HoldsTheBoardUntilResumedByEitherResumeButton) {
     }
 }
 
-TEST(Pause, SoundSwitchSilencesTheNextEffectAndSurvivesARestart) {
+// The game's music loop, playing or not.
+bool MusicPlays() {
+    engine::AudioSource* src = SoundMgr::Instance ? SoundMgr::Instance->bgmSource.Get() : nullptr;
+    return src && src->IsPlaying() && src->clip && src->clip->address == "Assets/GamePlay/Sound/music.wav";
+}
+
+TEST(Pause, SoundSwitchSilencesTheNextEffectAndTheMusicAndSurvivesARestart) {
     Booted game(SavedGame{.level = 6});
     ASSERT_TRUE(StartLevel(*game));
+    EXPECT_TRUE(MusicPlays());
     levels::SolveResult plan = Plan();
     ASSERT_TRUE(plan.Solvable() && plan.moves.size() >= 2);
 
@@ -63,6 +71,7 @@ TEST(Pause, SoundSwitchSilencesTheNextEffectAndSurvivesARestart) {
     ASSERT_TRUE(ClickPause(*game, "btnSoundRow/btnSound"));
     EXPECT_FALSE(PlayerLocalCacheMgr::instance->IsEnableSound());
     EXPECT_EQ(Looks(*game, "btnSoundRow/btnSound"), std::make_pair(false, true));
+    EXPECT_FALSE(MusicPlays());
     ASSERT_TRUE(ClickPause(*game, "btnBack"));
 
     engine::Audio::ClearRecord();
@@ -75,12 +84,16 @@ TEST(Pause, SoundSwitchSilencesTheNextEffectAndSurvivesARestart) {
     GameHarness again(dir);
     ASSERT_TRUE(again.BootToMainScreen());
     EXPECT_FALSE(PlayerLocalCacheMgr::instance->IsEnableSound());
+    EXPECT_FALSE(MusicPlays());
     ASSERT_TRUE(StartLevel(again));
     ASSERT_TRUE(OpenPause(again));
     EXPECT_EQ(Looks(again, "btnSoundRow/btnSound"), std::make_pair(false, true));
     ASSERT_TRUE(ClickPause(again, "btnSoundRow/btnSound"));
     EXPECT_TRUE(PlayerLocalCacheMgr::instance->IsEnableSound());
     EXPECT_EQ(Looks(again, "btnSoundRow/btnSound"), std::make_pair(true, false));
+    again.Seconds(1.2);  // the music fades back in
+    EXPECT_TRUE(MusicPlays());
+    EXPECT_FLOAT_EQ(SoundMgr::Instance->bgmSource.Get()->Volume(), 1.0f);
 }
 
 TEST(Pause, VibrationSwitchTogglesItsSettingAndLook) {

@@ -23,6 +23,7 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
+#include "config/DTTheme.h"
 #include "playerdata/NormalDataHandler.h"
 #include "puzzle/LevelPlayMgr.h"
 #include "puzzle/NutBev.h"
@@ -146,6 +147,82 @@ protected:
         EXPECT_GT(inked, 40);
     }
 
+    // A frame as it is drawn now, kept nowhere.
+    Picture Grab() {
+        game->Frames(1);
+        const fs::path path = fs::temp_directory_path() / ("tour-" + std::to_string(::getpid()) + "-grab.png");
+        EXPECT_TRUE(window->Screenshot(path.string()));
+        Picture pic;
+        int n = 0;
+        if (unsigned char* data = stbi_load(path.string().c_str(), &pic.w, &pic.h, &n, 4)) {
+            pic.px.assign(data, data + size_t(pic.w) * size_t(pic.h) * 4);
+            stbi_image_free(data);
+        }
+        fs::remove(path);
+        return pic;
+    }
+
+    // The text at `path` stands out from what lies around its strokes by at least 4.5:1. Its strokes
+    // are the pixels of its fill colour that the label itself draws (the frame differs without it);
+    // walking out of the fill from each, the strongest contrast within three pixels (an outline's,
+    // or the backdrop's) counts, and nine strokes in ten must reach it.
+    void ExpectLegible(const std::string& path) {
+        SCOPED_TRACE(path);
+        engine::GameObject* go = game->rt().Find(path);
+        ASSERT_NE(go, nullptr);
+        ASSERT_TRUE(go->ActiveInHierarchy());
+        auto* text = go->GetComponent<engine::Text>();
+        ASSERT_TRUE(text && !text->text.empty());
+        const Picture with = Grab();
+        const float alpha = text->color.a;
+        text->color.a = 0.0f;
+        const Picture without = Grab();
+        text->color.a = alpha;
+        const engine::UiRect r = go->GetComponent<engine::RectTransform>()->ScreenRect();
+        auto drawn = [&](glm::vec2 p) { return glm::length(with.At(p) - without.At(p)) > 0.15f; };
+        // The fill as it reaches the screen (thin strokes blend a little with what is under them): the
+        // median of the label's own pixels near its colour.
+        std::vector<float> channel[3];
+        const glm::vec3 nominal(text->DrawColor());
+        for (int y = int(r.min.y); y < int(r.max.y); ++y)
+            for (int x = int(r.min.x); x < int(r.max.x); ++x)
+                if (const glm::vec3 c = with.At(glm::vec2(x, y)); drawn(glm::vec2(x, y)) && glm::length(c - nominal) < 0.4f)
+                    for (int k = 0; k < 3; ++k) channel[k].push_back(c[k]);
+        ASSERT_GT(channel[0].size(), 20u) << "the text's fill colour is not drawn";
+        glm::vec3 fill;
+        for (int k = 0; k < 3; ++k) {
+            std::nth_element(channel[k].begin(), channel[k].begin() + long(channel[k].size() / 2), channel[k].end());
+            fill[k] = channel[k][channel[k].size() / 2];
+        }
+        std::vector<float> edges;
+        for (int y = int(r.min.y) + 1; y < int(r.max.y) - 1; y += 2)
+            for (int x = int(r.min.x) + 1; x < int(r.max.x) - 1; x += 2) {
+                const glm::vec2 p(x, y);
+                if (glm::length(with.At(p) - fill) > 0.1f) continue;
+                for (glm::ivec2 d : {glm::ivec2(1, 0), glm::ivec2(-1, 0), glm::ivec2(0, 1), glm::ivec2(0, -1)}) {
+                    int k = 1;
+                    while (k < 6 && glm::length(with.At(p + glm::vec2(d * k)) - fill) <= 0.1f) ++k;
+                    if (k >= 6) continue;  // inside a thick stroke
+                    // Background the colour of the text is no stroke: neither it nor its edge is drawn by the label.
+                    if (!drawn(p) && !drawn(p + glm::vec2(d * k))) continue;
+                    float best = 1.0f;
+                    for (int j = k; j < k + 3; ++j) best = std::max(best, Contrast(fill, with.At(p + glm::vec2(d * j))));
+                    edges.push_back(best);
+                }
+            }
+        ASSERT_GT(edges.size(), 20u) << "the text's fill colour is not drawn";
+        std::sort(edges.begin(), edges.end());
+        EXPECT_GE(edges[edges.size() / 10], 4.5f);
+    }
+    static float Luminance(glm::vec3 c) {
+        auto f = [](float v) { return v <= 0.03928f ? v / 12.92f : std::pow((v + 0.055f) / 1.055f, 2.4f); };
+        return 0.2126f * f(c.r) + 0.7152f * f(c.g) + 0.0722f * f(c.b);
+    }
+    static float Contrast(glm::vec3 a, glm::vec3 b) {
+        const float la = Luminance(a), lb = Luminance(b);
+        return (std::max(la, lb) + 0.05f) / (std::min(la, lb) + 0.05f);
+    }
+
     // A point on the nut's rim that faces the camera: its middle is the stick running through it.
     glm::vec2 NutFace(const NutBev& nut) {
         const glm::vec3 toCamera = engine::Camera::Main()->transform().Position() - nut.transform().Position();
@@ -248,7 +325,9 @@ TEST_F(ScreenTour, GuidesVictoryAndLevelCompleteOfAFreshGame) {
     ASSERT_TRUE(StartLevel(*game));
     ASSERT_TRUE(UIMgr::Instance->IsShow("UIGuide"));
     game->Seconds(0.5);
-    ExpectDrawn(Shot("guide-level-1"), "UIRoot/UIGuide/guide1/GuidePromptText");
+    Picture guide1 = Shot("guide-level-1");
+    ExpectDrawn(guide1, "UIRoot/UIGuide/guide1/GuidePromptText");
+    ExpectLegible("UIRoot/UIGuide/guide1/GuidePromptText/Label");
 
     // Level 1 is won by the one move the guide points at.
     TapStick(*game, 0);
@@ -266,6 +345,9 @@ TEST_F(ScreenTour, GuidesVictoryAndLevelCompleteOfAFreshGame) {
     ExpectTextDrawn(complete, "UIRoot/UILevelComplete/PopupWin/tMoves");
     ExpectDrawn(complete, "UIRoot/UILevelComplete/PopupWin/tfPerfect");
     EXPECT_EQ(Complete()->tMoves->text, "Moves 1 · Best possible 1");
+    ExpectLegible("UIRoot/UILevelComplete/PopupWin/tfLevelChest/Bar/tChest");
+    ExpectLegible("UIRoot/UILevelComplete/PopupWin/btnNextLevel/Label");
+    ExpectLegible("UIRoot/UILevelComplete/PopupWin/Title");
 
     ASSERT_TRUE(game->Click("UIRoot/UILevelComplete/PopupWin/btnNextLevel"));
     ASSERT_TRUE(UIMgr::Instance->IsShow("UIMain"));
@@ -305,6 +387,8 @@ TEST_F(ScreenTour, PlayingPropPopupPauseAndNoMoveBanner) {
     Picture pause = Shot("pause");
     ExpectDrawn(pause, "UIRoot/UIPause/Panel/btnHome");
     ExpectDrawn(pause, "UIRoot/UIPause/Panel/btnSoundRow/btnSound/On");
+    for (const char* label : {"Title", "btnHome/Label", "btnRetry/Label", "btnSoundRow/Title"})
+        ExpectLegible(std::string("UIRoot/UIPause/Panel/") + label);
     ASSERT_TRUE(game->Click("UIRoot/UIPause/Panel/btnBack"));
     ASSERT_FALSE(UIMgr::Instance->IsShow("UIPause"));
 
@@ -468,3 +552,28 @@ TEST_F(ScreenTour, DeadEndNotice) {
     ExpectDrawn(notice, "UIRoot/UILevelPlaying/Panel/tfDeadEnd");
     ExpectDrawn(notice, "UIRoot/UILevelPlaying/Panel/btnRollBack");
 }
+
+TEST_F(ScreenTour, TitlesOverTheBoardAreLegibleOnEveryTheme) {
+    using namespace playing;
+    // Past the guided levels, so nothing dims the board.
+    ASSERT_NO_FATAL_FAILURE(Restart([](Msg::NormalData& d) { d.set_currlevelid(6); }));
+    std::vector<int32_t> themes;
+    for (const auto& [id, theme] : DTTheme::Instance->dicThemes) themes.push_back(id);
+    ASSERT_GE(themes.size(), 2u);
+    auto wear = [&](int32_t id) {
+        NormalDataHandler::Instance->normalData->set_currselectbackgroundid(id);
+        LevelPlayMgr::Instance->RefreshBGSkin();
+    };
+    for (int32_t id : themes) {
+        SCOPED_TRACE("theme " + std::to_string(id));
+        wear(id);
+        ExpectLegible("UIRoot/UIMain/Panel/Title");
+    }
+    ASSERT_TRUE(StartLevel(*game));
+    for (int32_t id : themes) {
+        SCOPED_TRACE("theme " + std::to_string(id));
+        wear(id);
+        ExpectLegible("UIRoot/UILevelPlaying/Panel/tLevel");
+    }
+}
+

@@ -12,9 +12,13 @@ namespace engine {
 namespace {
 // Channels kept for sources (music, loops) so one-shots never take them over.
 constexpr int kSourceChannels = 8;
-constexpr int kChannels = 32;
+// SDL_mixer adds its channels and clips the sum, so every channel plays with headroom: the music
+// and the one-shots that may sound together add up to full scale at most, never over it.
+constexpr int kOneShotChannels = 4;
+constexpr int kChannels = kSourceChannels + kOneShotChannels;
+constexpr int kOneShotGroup = 1;
 
-int ToMixVolume(float v) { return int(std::clamp(v, 0.0f, 1.0f) * float(MIX_MAX_VOLUME) + 0.5f); }
+int ToMixVolume(float v) { return int(std::clamp(v, 0.0f, 1.0f) * SdlMixerDevice::kChannelGain * float(MIX_MAX_VOLUME)); }
 }  // namespace
 
 std::unique_ptr<SdlMixerDevice> SdlMixerDevice::Create() {
@@ -30,6 +34,7 @@ std::unique_ptr<SdlMixerDevice> SdlMixerDevice::Create() {
     Mix_Init(MIX_INIT_OGG);
     Mix_AllocateChannels(kChannels);
     Mix_ReserveChannels(kSourceChannels);
+    Mix_GroupChannels(kSourceChannels, kChannels - 1, kOneShotGroup);
     std::unique_ptr<SdlMixerDevice> d(new SdlMixerDevice());
     d->sourceChunks_.assign(kSourceChannels, nullptr);
     return d;
@@ -61,8 +66,15 @@ void* SdlMixerDevice::Decode(const AudioClip& clip) {
 void SdlMixerDevice::PlayOneShot(const AudioClip& clip, float volume) {
     Mix_Chunk* chunk = static_cast<Mix_Chunk*>(Decode(clip));
     if (!chunk) return;
-    const int ch = Mix_PlayChannel(-1, chunk, 0);
-    if (ch >= 0) Mix_Volume(ch, ToMixVolume(volume));
+    // A fifth sound at once takes the channel of the oldest, which has mostly faded by then.
+    int ch = Mix_GroupAvailable(kOneShotGroup);
+    if (ch < 0) {
+        ch = Mix_GroupOldest(kOneShotGroup);
+        if (ch >= 0) Mix_HaltChannel(ch);
+    }
+    if (ch < 0) return;
+    Mix_Volume(ch, ToMixVolume(volume));
+    Mix_PlayChannel(ch, chunk, 0);
 }
 
 int SdlMixerDevice::StartLoop(const AudioClip& clip, float volume, bool loop) {

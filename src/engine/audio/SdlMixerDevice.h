@@ -16,6 +16,9 @@ public:
     // Null, with the reason logged, when there is no audio device; the game then plays silently and
     // Audio::Record() still lists every sound.
     static std::unique_ptr<SdlMixerDevice> Create();
+    // The share of full scale one channel may reach: the music and four one-shots together stay
+    // below full scale.
+    static constexpr float kChannelGain = 0.19f;
     ~SdlMixerDevice() override;
 
     void PlayOneShot(const AudioClip& clip, float volume) override;

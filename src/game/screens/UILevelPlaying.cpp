@@ -6,6 +6,7 @@
 
 #include "config/DTLevelAdReward.h"
 #include "config/DTLocalization.h"
+#include "config/LevelDataReader.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/PropReader.h"
 #include "engine/core/Runtime.h"
@@ -192,7 +193,12 @@ void UILevelPlaying::RefreshLeveInfo() {
         SetShown(btnRestart, false);
         if (levelId <= 2) UIMgr::Instance->OpenUI("UIGuide", nullptr);
     }
-    if (LevelPlayMgr::Instance->levelData.data_size() >= kStartTipStickCount) PlayHardTip();
+    const ConfigPB::LevelData& level = LevelPlayMgr::Instance->levelData;
+    if (data->CurrIsNormalLevel && !data->CurrNormalLevelIsHard && level.typelevel() == ConfigPB::Mask &&
+        levelId == FirstHiddenColourLevel())
+        PlayHiddenColourTip();
+    else if (level.data_size() >= kStartTipStickCount)
+        PlayHardTip();
 }
 
 void UILevelPlaying::RefreshPropCount() {
@@ -373,8 +379,27 @@ void UILevelPlaying::OnClickWatchAdsItem() {
 }
 
 void UILevelPlaying::PlayHardTip() { engine::StartTask(this, HardTip()); }
+void UILevelPlaying::PlayHiddenColourTip() { engine::StartTask(this, StartTip("HiddenColourTip")); }
 
-engine::Task UILevelPlaying::HardTip() {
+int32_t UILevelPlaying::FirstHiddenColourLevel() {
+    static int32_t first = [] {
+        for (int32_t id = 1; id <= 100; ++id) {
+            ConfigPB::LevelData level;
+            int height = 0;
+            if (!LevelDataReader::ReadLevel(LevelDataReader::NormalLevelAddress(id), &level, &height)) break;
+            if (level.typelevel() == ConfigPB::Mask) return id;
+        }
+        return -1;
+    }();
+    return first;
+}
+
+engine::Task UILevelPlaying::HardTip() { return StartTip("BigBoard"); }
+
+engine::Task UILevelPlaying::StartTip(std::string key) {
+    if (engine::GameObject* popup = tfPopupStartLevel.Get())
+        if (engine::GameObject* label = popup->Find("Label"))
+            if (auto* text = label->GetComponent<LocalizedText>()) text->SetKey(key);
     SetShown(tfPopupStartLevel, true);
     co_await engine::Wait(kStartTipMs);
     SetShown(tfPopupStartLevel, false);

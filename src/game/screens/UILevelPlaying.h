@@ -85,6 +85,10 @@ public:
     void RefreshPropCount();
     void RefreshAdReward(bool bInit);
     void PlayHardTip();
+    // The start tip of the first hidden-colour level in the normal set.
+    void PlayHiddenColourTip();
+    // The number of the first normal level whose nuts hide their colour (read once from the files).
+    static int32_t FirstHiddenColourLevel();
     void PlayWin(bool bSkip, bool bFinishLevel);
     void GetMoveProp();
     void CloseGetMoveProp();
@@ -101,6 +105,7 @@ private:
     engine::Task PulseProps();
     bool bPulsingProps = false;  // one beat at a time, however often the notice comes back
     engine::Task HardTip();
+    engine::Task StartTip(std::string key);
     engine::Task Win(bool bSkip, bool bFinishLevel);
 
     int32_t eventHandlerIndex = 0;

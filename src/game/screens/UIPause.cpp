@@ -16,6 +16,7 @@
 #include "puzzle/LevelPlayMgr.h"
 #include "screens/UIGuide.h"
 #include "screens/UILevelPlaying.h"
+#include "ui/SoundMgr.h"
 #include "screens/UIMain.h"
 #include "ui/ScreenWidgets.h"
 #include "ui/UIMgr.h"
@@ -77,6 +78,7 @@ void UIPause::OnInit() {
     BindClick(btnSound, "btnSound", [self] {
         PlayerLocalCacheMgr* cache = PlayerLocalCacheMgr::instance;
         cache->SetIsEnableSound(!cache->IsEnableSound());
+        if (SoundMgr* s = SoundMgr::Instance) s->RefreshMusic();
         if (UIPause* me = self.Get()) me->RefreshBtnSound();
     });
     BindClick(btnHome, "btnHome", [] { UIMgr::Instance->CloseUI<UIPause>(false); });

@@ -98,6 +98,11 @@ bool LocalizedText::Apply() {
 
 void LocalizedText::Awake() { applied = Apply(); }
 
+void LocalizedText::SetKey(const std::string& newKey) {
+    key = newKey;
+    applied = Apply();
+}
+
 void LocalizedText::Update() {
     if (!applied) applied = Apply();
 }

@@ -37,6 +37,9 @@ public:
     static void FitToRect(engine::Text& t, float ownFontSize);
     static constexpr float kMinScale = 0.7f;
 
+    // Shows another text of the table in this label from now on.
+    void SetKey(const std::string& newKey);
+
     void Awake() override;
     void Update() override;
     void Load(engine::PropReader& props) override;

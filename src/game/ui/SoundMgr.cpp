@@ -62,20 +62,42 @@ void SoundMgr::ClearLoopSound() {
 
 void SoundMgr::PlayBgm(const std::string& bgmId) { engine::StartTask(this, SwitchBgm(bgmId)); }
 
+void SoundMgr::RefreshMusic() {
+    PlayerLocalCacheMgr* cache = PlayerLocalCacheMgr::instance;
+    const bool on = !cache || (cache->IsEnableMusic() && cache->IsEnableSound());
+    engine::AudioSource* src = bgmSource.Get();
+    if (!src) return;
+    if (on && !src->IsPlaying()) {
+        PlayBgm(kMusicId);
+    } else if (!on) {
+        ++bgmSwitch;
+        src->Stop();
+    }
+}
+
 engine::Task SoundMgr::SwitchBgm(std::string bgmId) {
+    const int mine = ++bgmSwitch;
     auto& time = engine::Runtime::Current().time();
     const double interval = 0.5;
     double start = time.GameTime();
     while (time.GameTime() - start < interval) {
         if (auto* src = bgmSource.Get()) src->SetVolume(float((start - time.GameTime() + 0.5) / interval));
         co_await engine::NextFrame();
+        if (mine != bgmSwitch) co_return;
     }
     start = time.GameTime();
     const ConfigPB::Sound& row = DTSound::Instance->GetSoundById(bgmId);
-    if (auto* src = bgmSource.Get()) src->clip = resLoader->LoadAsset<engine::AudioClip>(row.assetpath());
+    if (auto* src = bgmSource.Get()) {
+        src->Stop();
+        src->clip = resLoader->LoadAsset<engine::AudioClip>(row.assetpath());
+        src->loop = row.isloop();
+        src->SetVolume(0.0f);
+        src->Play();
+    }
     while (time.GameTime() - start < interval) {
         if (auto* src = bgmSource.Get()) src->SetVolume(float((time.GameTime() - start) / interval));
         co_await engine::NextFrame();
+        if (mine != bgmSwitch) co_return;
     }
     if (auto* src = bgmSource.Get()) src->SetVolume(1.0f);
 }

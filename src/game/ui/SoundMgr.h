@@ -30,6 +30,10 @@ public:
     void StopLoopSound(const std::string& id);
     void ClearLoopSound();
     void PlayBgm(const std::string& bgmId);
+    // The game's music loop plays while both the music switch and the sound switch are on; called at
+    // the start of play and whenever either switch changes.
+    void RefreshMusic();
+    static constexpr const char* kMusicId = "music";
 
     void Awake() override;
     void OnDestroy() override;
@@ -37,4 +41,5 @@ public:
 
 private:
     engine::Task SwitchBgm(std::string bgmId);
+    int bgmSwitch = 0;  // a newer switch or a stop ends an older fade
 };
