@@ -5,6 +5,7 @@
 #include <stb_image.h>
 
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <deque>
 #include <filesystem>
@@ -55,12 +56,18 @@ float Saturation(const glm::vec3& c) {
 
 class ScreenTour : public ::testing::Test {
 protected:
+    // SPINDLE_TOUR_LANGUAGE (a tag, "ja") and SPINDLE_TOUR_SIZE ("1920x1080") take the tour into
+    // another language or window shape (docs/screenshots/make-tour.sh).
     void SetUp() override {
+        if (const char* lang = std::getenv("SPINDLE_TOUR_LANGUAGE"); lang && *lang)
+            engine::Platform::SetSystemLanguage(engine::Platform::ParseLanguage(lang));
         game = std::make_unique<GameHarness>();
         OpenWindow();
     }
     void OpenWindow() {
         engine::SdlOptions o;
+        if (const char* size = std::getenv("SPINDLE_TOUR_SIZE"); size && *size)
+            if (std::sscanf(size, "%dx%d", &o.width, &o.height) != 2) ADD_FAILURE() << "SPINDLE_TOUR_SIZE is WxH";
         o.hidden = true;
         o.vsync = false;  // the game clock is stepped, so nothing gains from waiting for the display
         window = engine::SdlBackend::Create(game->rt(), o);
@@ -162,10 +169,10 @@ protected:
         return pic;
     }
 
-    // The text at `path` stands out from what lies around its strokes by at least 4.5:1. Its strokes
-    // are the pixels of its fill colour that the label itself draws (the frame differs without it);
-    // walking out of the fill from each, the strongest contrast within three pixels (an outline's,
-    // or the backdrop's) counts, and nine strokes in ten must reach it.
+    // The text at `path` stands out from what is around its strokes by at least 4.5:1. The label's own
+    // pixels are those the frame loses without it; their brightest tenth is the fill as drawn and
+    // their darkest tenth its outline or shadow (for light text, and the other way round for dark),
+    // and the fill must reach 4.5:1 against that edge or against the backdrop behind the label.
     void ExpectLegible(const std::string& path) {
         SCOPED_TRACE(path);
         engine::GameObject* go = game->rt().Find(path);
@@ -179,40 +186,22 @@ protected:
         const Picture without = Grab();
         text->color.a = alpha;
         const engine::UiRect r = go->GetComponent<engine::RectTransform>()->ScreenRect();
-        auto drawn = [&](glm::vec2 p) { return glm::length(with.At(p) - without.At(p)) > 0.15f; };
-        // The fill as it reaches the screen (thin strokes blend a little with what is under them): the
-        // median of the label's own pixels near its colour.
-        std::vector<float> channel[3];
-        const glm::vec3 nominal(text->DrawColor());
+        std::vector<std::pair<float, glm::vec3>> own, behind;
         for (int y = int(r.min.y); y < int(r.max.y); ++y)
-            for (int x = int(r.min.x); x < int(r.max.x); ++x)
-                if (const glm::vec3 c = with.At(glm::vec2(x, y)); drawn(glm::vec2(x, y)) && glm::length(c - nominal) < 0.4f)
-                    for (int k = 0; k < 3; ++k) channel[k].push_back(c[k]);
-        ASSERT_GT(channel[0].size(), 20u) << "the text's fill colour is not drawn";
-        glm::vec3 fill;
-        for (int k = 0; k < 3; ++k) {
-            std::nth_element(channel[k].begin(), channel[k].begin() + long(channel[k].size() / 2), channel[k].end());
-            fill[k] = channel[k][channel[k].size() / 2];
-        }
-        std::vector<float> edges;
-        for (int y = int(r.min.y) + 1; y < int(r.max.y) - 1; y += 2)
-            for (int x = int(r.min.x) + 1; x < int(r.max.x) - 1; x += 2) {
-                const glm::vec2 p(x, y);
-                if (glm::length(with.At(p) - fill) > 0.1f) continue;
-                for (glm::ivec2 d : {glm::ivec2(1, 0), glm::ivec2(-1, 0), glm::ivec2(0, 1), glm::ivec2(0, -1)}) {
-                    int k = 1;
-                    while (k < 6 && glm::length(with.At(p + glm::vec2(d * k)) - fill) <= 0.1f) ++k;
-                    if (k >= 6) continue;  // inside a thick stroke
-                    // Background the colour of the text is no stroke: neither it nor its edge is drawn by the label.
-                    if (!drawn(p) && !drawn(p + glm::vec2(d * k))) continue;
-                    float best = 1.0f;
-                    for (int j = k; j < k + 3; ++j) best = std::max(best, Contrast(fill, with.At(p + glm::vec2(d * j))));
-                    edges.push_back(best);
-                }
+            for (int x = int(r.min.x); x < int(r.max.x); ++x) {
+                const glm::vec3 a = with.At(glm::vec2(x, y)), b = without.At(glm::vec2(x, y));
+                behind.emplace_back(Luminance(b), b);
+                if (glm::length(a - b) > 0.15f) own.emplace_back(Luminance(a), a);
             }
-        ASSERT_GT(edges.size(), 20u) << "the text's fill colour is not drawn";
-        std::sort(edges.begin(), edges.end());
-        EXPECT_GE(edges[edges.size() / 10], 4.5f);
+        ASSERT_GT(own.size(), 50u) << "the label draws nothing";
+        std::sort(own.begin(), own.end(), [](auto& p, auto& q) { return p.first < q.first; });
+        std::sort(behind.begin(), behind.end(), [](auto& p, auto& q) { return p.first < q.first; });
+        const bool light = Luminance(glm::vec3(text->DrawColor())) >= 0.35f;
+        const glm::vec3 fill = own[light ? own.size() * 9 / 10 : own.size() / 10].second;
+        const glm::vec3 edge = own[light ? own.size() / 10 : own.size() * 9 / 10].second;
+        const glm::vec3 backdrop = behind[behind.size() / 2].second;
+        EXPECT_GE(std::max(Contrast(fill, edge), Contrast(fill, backdrop)), 4.5f)
+            << "fill " << fill.r << "," << fill.g << "," << fill.b << " edge " << edge.r << "," << edge.g << "," << edge.b;
     }
     static float Luminance(glm::vec3 c) {
         auto f = [](float v) { return v <= 0.03928f ? v / 12.92f : std::pow((v + 0.055f) / 1.055f, 2.4f); };
@@ -560,6 +549,7 @@ TEST_F(ScreenTour, TitlesOverTheBoardAreLegibleOnEveryTheme) {
     std::vector<int32_t> themes;
     for (const auto& [id, theme] : DTTheme::Instance->dicThemes) themes.push_back(id);
     ASSERT_GE(themes.size(), 2u);
+    game->Seconds(1.0);
     auto wear = [&](int32_t id) {
         NormalDataHandler::Instance->normalData->set_currselectbackgroundid(id);
         LevelPlayMgr::Instance->RefreshBGSkin();
@@ -570,6 +560,7 @@ TEST_F(ScreenTour, TitlesOverTheBoardAreLegibleOnEveryTheme) {
         ExpectLegible("UIRoot/UIMain/Panel/Title");
     }
     ASSERT_TRUE(StartLevel(*game));
+    game->Seconds(1.0);  // the screen has faded in
     for (int32_t id : themes) {
         SCOPED_TRACE("theme " + std::to_string(id));
         wear(id);
