@@ -89,4 +89,9 @@ TEST(Startup, SimplifiedChineseDeviceStaysAtOne) {
     ASSERT_NE(Splash::Instance, nullptr);
     EXPECT_EQ(Splash::Instance->ShownProgress(), 1);
     EXPECT_FALSE(log.Contains(engine::LogLevel::Info, "ProcedureLoadDataTable:Enter"));
+    // It says why, once, however long it waits.
+    int why = 0;
+    for (const auto& e : log.Entries())
+        if (e.level == engine::LogLevel::Info && e.text.find("device language is Simplified Chinese") != std::string::npos) ++why;
+    EXPECT_EQ(why, 1);
 }
