@@ -76,10 +76,10 @@ bool Overlap(const engine::UiRect& a, const engine::UiRect& b) {
 }
 
 // Notices that show for a moment over the board (the start tip, the no-move banner, the stuck hint,
-// the victory banner) are meant to: the player is not tapping then.
+// the dead-end notice, the victory banner and its bursts) are meant to: the player is not tapping then.
 bool Transient(engine::GameObject* g) {
     for (; g; g = g->Parent())
-        for (const char* n : {"tfPopupStartLevel", "tfNoMorePossibleMove", "tfAddStickTip", "Victory"})
+        for (const char* n : {"tfPopupStartLevel", "tfNoMorePossibleMove", "tfAddStickTip", "tfDeadEnd", "Victory", "fxNormal", "fxHard"})
             if (g->Name() == n) return true;
     return false;
 }
