@@ -468,8 +468,8 @@ TEST_F(ScreenTour, ShopThemesAndSkinsWithPreviewsAndTheStore) {
     ASSERT_TRUE(UIMgr::Instance->IsShow("UIStore"));
     game->Seconds(0.5);
     Picture store = Shot("store");
-    ExpectDrawn(store, "UIRoot/UIStore/Panel/tfContent/Slot2");
-    ExpectDrawn(store, "UIRoot/UIStore/Panel/tfContent/Slot4");
+    ExpectDrawn(store, "UIRoot/UIStore/Panel/tfContent/Slot2", 0.03f);  // left of the label, whatever its language
+    ExpectDrawn(store, "UIRoot/UIStore/Panel/tfContent/Slot4", 0.03f);  // left of the label, whatever its language
 }
 
 namespace {

@@ -2,6 +2,7 @@
 #include "ui/LocalizedText.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "engine/core/GameObject.h"
 #include "engine/core/PropReader.h"
@@ -51,6 +52,12 @@ int LocalizedText::WrappedLines(const engine::Text& t, float width) {
         }
         std::string line;
         for (const std::string& p : pieces) {
+            // A word wider than the label is broken between its letters, over as many lines.
+            if (const float w = t.MeasureLine(p); w > width) {
+                lines += int(std::ceil(w / width)) - (line.empty() ? 1 : 0);
+                line.clear();
+                continue;
+            }
             const std::string next = line.empty() ? p : line + (spaced ? " " : "") + p;
             if (!line.empty() && t.MeasureLine(next) > width) {
                 ++lines;
