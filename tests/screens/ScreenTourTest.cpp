@@ -538,7 +538,7 @@ TEST_F(ScreenTour, DeadEndNotice) {
     ASSERT_TRUE(game->StepUntil([&] { return Shown(*game, "tfDeadEnd"); }, 3.0));
     game->Seconds(0.4);  // the props halfway through a beat
     Picture notice = Shot("dead-end");
-    ExpectDrawn(notice, "UIRoot/UILevelPlaying/Panel/tfDeadEnd");
+    ExpectDrawn(notice, "UIRoot/UILevelPlaying/Panel/tfDeadEnd", 0.02f);  // left of its text in any language
     ExpectDrawn(notice, "UIRoot/UILevelPlaying/Panel/btnRollBack");
 }
 
