@@ -100,6 +100,12 @@ std::string DTLocalization::GetText(LocalizationModuleType m, const std::string&
     return it->second;
 }
 
+std::string DTLocalization::GetEnglishText(LocalizationModuleType m, const std::string& key) const {
+    const TextMap& english = arrModuleEnglish.at(size_t(m));
+    auto it = english.find(key);
+    return it == english.end() ? std::string() : it->second;
+}
+
 std::string DTLocalization::GetTextFormat(LocalizationModuleType m, const std::string& key,
                                           const std::vector<std::string>& args) const {
     const std::string text = GetText(m, key);

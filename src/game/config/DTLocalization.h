@@ -62,6 +62,8 @@ public:
     std::string GetTextFormat(LocalizationModuleType m, const std::string& key, const A&... a) const {
         return GetTextFormat(m, key, std::vector<std::string>{ToText(a)...});
     }
+    // The English text of a key ("" when it has none): what the screens were drawn for.
+    std::string GetEnglishText(LocalizationModuleType localizationModuleType, const std::string& key) const;
     // The language whose column this accessor keeps.
     engine::SystemLanguage Language() const { return language; }
 

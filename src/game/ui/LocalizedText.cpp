@@ -70,7 +70,7 @@ int LocalizedText::WrappedLines(const engine::Text& t, float width) {
     return lines;
 }
 
-void LocalizedText::FitToRect(engine::Text& t, float own) {
+void LocalizedText::FitToRect(engine::Text& t, float own, int maxLines) {
     const glm::vec2 size = t.Rect()->LocalRect().Size();
     if (size.x <= 0.0f || size.y <= 0.0f) return;
     auto fits = [&] {
@@ -84,7 +84,15 @@ void LocalizedText::FitToRect(engine::Text& t, float own) {
             }
             return true;
         }
-        return float(WrappedLines(t, size.x)) * t.fontSize * t.lineSpacing <= size.y + 0.15f * t.fontSize;
+        for (size_t i = 0; i < t.text.size();) {
+            size_t end = t.text.find_first_of(" \n", i);
+            if (end == std::string::npos) end = t.text.size();
+            if (end > i && t.text.find(' ') != std::string::npos && t.MeasureLine(t.text.substr(i, end - i)) > size.x) return false;
+            i = end + 1;
+        }
+        const int lines = WrappedLines(t, size.x);
+        if (maxLines > 0 && lines > maxLines) return false;
+        return float(lines) * t.fontSize * t.lineSpacing <= size.y + 0.15f * t.fontSize;
     };
     t.fontSize = own;
     while (!fits() && t.fontSize > own * kMinScale + 0.01f) t.fontSize = std::max(own * kMinScale, t.fontSize * 0.95f);
@@ -98,8 +106,12 @@ bool LocalizedText::Apply() {
         return true;
     }
     if (ownFontSize <= 0.0f) ownFontSize = t->fontSize;
+    // The screens were drawn for the English texts: no language gets more lines than English takes.
+    t->text = DTLocalization::Instance->GetEnglishText(module, key);
+    t->fontSize = ownFontSize;
+    const int englishLines = t->text.empty() ? 0 : WrappedLines(*t, t->Rect()->LocalRect().Size().x);
     t->text = Of(key, module);
-    FitToRect(*t, ownFontSize);
+    FitToRect(*t, ownFontSize, englishLines);
     return true;
 }
 

@@ -34,7 +34,8 @@ public:
     static int WrappedLines(const engine::Text& t, float width);
     // Shrinks the label's font (down to kMinScale of its own size) until its text fits its rect:
     // some languages' words run longer than the button the English one was drawn for.
-    static void FitToRect(engine::Text& t, float ownFontSize);
+    // At most `maxLines` lines (0: as many as the rect's height holds), and no word broken.
+    static void FitToRect(engine::Text& t, float ownFontSize, int maxLines = 0);
     static constexpr float kMinScale = 0.7f;
 
     // Shows another text of the table in this label from now on.
