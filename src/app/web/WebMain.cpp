@@ -57,6 +57,8 @@ EM_JS(void, spindle_external_tap, (float x, float y), {
     if (Module.onSpindleTap) Module.onSpindleTap(px, py);
     else console.error('E --external-taps: the page takes no taps (Module.onSpindleTap)');
 });
+// Node exits once its queue is empty; exiting at once would cut off output still on its way to a pipe.
+EM_JS(void, spindle_set_node_exit_code, (int code), { process.exitCode = code; });
 EM_JS(void, spindle_report_stopped, (int code), {
     if (Module.onSpindleStopped) Module.onSpindleStopped(code);
 });
@@ -84,15 +86,15 @@ void Start() {
     if (!g_app->Boot(kAssetRoot, persisting)) {
         const int code = g_app->ExitCode();
         engine::Log::Error("spindle could not start (exit code " + std::to_string(code) + ")");
-        if (!spindle_in_browser()) emscripten_force_exit(code);
-        spindle_report_stopped(code);
+        if (!spindle_in_browser()) spindle_set_node_exit_code(code);
+        else spindle_report_stopped(code);
         return;
     }
     if (!spindle_in_browser()) {
         // Under node nothing waits on a screen: run as fast as the desktop's headless loop.
         while (g_app->Frame(1.0 / 60.0)) {
         }
-        emscripten_force_exit(g_app->Finish());
+        spindle_set_node_exit_code(g_app->Finish());
         return;
     }
     if (g_app->Options().externalTaps)
