@@ -63,12 +63,12 @@ test('level 1 played by touch, the progress kept over a reload, then started off
   const page = await browser.newPage();
   let log = await openGame(page, '?autoplay=1&seed=1&external-taps');
   await log.waitFor(/ProcedureGamePlay:Enter/, 60_000);
+  const size = await page.evaluate(() => [Module.canvas.width, Module.canvas.height]);
+  assert.deepEqual(size, [390 * 3, 844 * 3], 'the canvas renders at the device pixel ratio');
   const won = await tapUntil(page, log, /^level 1: won/, LEVEL_TIMEOUT);
   assert.match(won, /^level 1: won in \d+ moves/);
   await waitSaved(page, log);
   assert.deepEqual(log.errors(), [], 'console errors during level 1');
-  const size = await page.evaluate(() => [Module.canvas.width, Module.canvas.height]);
-  assert.deepEqual(size, [390 * 3, 844 * 3], 'the canvas renders at the device pixel ratio');
 
   // The service worker has the site by now; the next visit must not need the network.
   await page.waitForFunction(() => navigator.serviceWorker.controller !== null, { timeout: 30_000 });

@@ -38,8 +38,11 @@ EM_JS(char*, spindle_page_query, (), {
     stringToUTF8(q, buf, size);
     return buf;
 });
+// Browsers refuse (with a console error) to vibrate a page nobody has touched yet.
 EM_JS(void, spindle_vibrate, (int ms), {
-    if (typeof navigator !== "undefined" && navigator.vibrate) navigator.vibrate(ms);
+    if (typeof navigator === "undefined" || !navigator.vibrate) return;
+    if (navigator.userActivation && !navigator.userActivation.hasBeenActive) return;
+    navigator.vibrate(ms);
 });
 // A phone closes a tab or drops a background page without warning: the last chance to write the
 // record is the page being hidden.
