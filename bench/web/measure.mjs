@@ -31,7 +31,7 @@ try {
   for (const visit of ['first visit', 'second visit (cached by the service worker)']) {
     const page = await browser.newPage();
     await page.emulate(PHONE);
-    // The game asks for its first tap once the main screen with level 1's board takes input;
+    // The autoplay asks for its first tap once the main screen with level 1's board takes input;
     // nobody taps, so the board stays on screen for the frame count.
     await page.evaluateOnNewDocument(() => {
       window.Module = { onSpindleTap: () => { window.spindleReady ??= performance.now(); } };
@@ -39,7 +39,7 @@ try {
     let boardAt = 0;
     const start = Date.now();
     page.on('console', (m) => { if (!boardAt && /ProcedureGamePlay:Enter/.test(m.text())) boardAt = Date.now() - start; });
-    await page.goto(`http://127.0.0.1:${server.address().port}/?seed=1&external-taps`);
+    await page.goto(`http://127.0.0.1:${server.address().port}/?autoplay=1&seed=1&external-taps`);
     await page.waitForFunction(() => window.spindleReady !== undefined, { timeout: 120_000 });
     const fps = await page.evaluate(() => new Promise((resolve) => {
       let frames = 0;
