@@ -55,7 +55,8 @@ async function tapUntil(page, log, pattern, timeout) {
 
 // The game stops after its autoplay and writes its data folder back to IndexedDB.
 async function waitSaved(page, log) {
-  await log.waitFor(/spindle stopped with exit code 0/, LEVEL_TIMEOUT);
+  const stopped = await log.waitFor(/spindle stopped with exit code/, LEVEL_TIMEOUT);
+  assert.match(stopped, /exit code 0$/, log.tail());
   await page.waitForFunction(() => Module._spindle_saving() === 0, { timeout: 30_000 });
 }
 

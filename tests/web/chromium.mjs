@@ -22,7 +22,12 @@ export function watchConsole(page) {
   const push = (text, isError) => {
     lines.push(text);
     if (isError) errs.push(text);
-    for (const w of waiters.slice()) if (w.pattern.test(text)) { waiters.splice(waiters.indexOf(w), 1); w.resolve(text); }
+    for (const w of waiters.slice()) {
+      if (!w.pattern.test(text)) continue;
+      waiters.splice(waiters.indexOf(w), 1);
+      clearTimeout(w.timer);
+      w.resolve(text);
+    }
   };
   page.removeAllListeners('console');
   page.removeAllListeners('pageerror');
@@ -39,7 +44,7 @@ export function watchConsole(page) {
       return new Promise((resolve, reject) => {
         const w = { pattern, resolve };
         waiters.push(w);
-        setTimeout(() => {
+        w.timer = setTimeout(() => {
           const i = waiters.indexOf(w);
           if (i >= 0) { waiters.splice(i, 1); reject(new Error(`no "${pattern}" within ${timeout} ms; last lines:\n${lines.slice(-15).join('\n')}`)); }
         }, timeout);
