@@ -1,5 +1,5 @@
 // Takes the web build's pictures in headless Chromium at a phone's viewport (390 × 844 at pixel
-// ratio 3): the main screen, level 1 in play with a nut lifted, and its win.
+// ratio 3): the main screen and level 1 in play with its nuts lifted.
 //   node docs/screenshots/make-web.mjs      (after scripts/web)
 import { mkdtempSync, rmSync } from 'node:fs';
 import { tmpdir } from 'node:os';
@@ -29,23 +29,38 @@ try {
     const handle = await page.waitForFunction(() => window.spindleTaps.shift(), { timeout: 120_000, polling: 50 });
     return handle.jsonValue();
   };
-  const shot = (name) => page.screenshot({ path: path.join(root, 'docs/screenshots', name) });
+  // A few more frames first: the page shows a frame the game drew a little earlier.
+  const shot = async (name) => {
+    await page.evaluate(() => new Promise((resolve) => {
+      let n = 0;
+      const tick = () => (++n < 6 ? requestAnimationFrame(tick) : resolve());
+      requestAnimationFrame(tick);
+    }));
+    await page.screenshot({ path: path.join(root, 'docs/screenshots', name) });
+  };
 
-  // Each picture is taken when the autoplay, waiting for the screen to settle, asks for its next tap.
-  let tap = await nextTap();
+  // The autoplay asks again for a tap that has not landed yet: only a new point is a new step
+  // (the start button, the first stick, the second stick).
+  let last = null;
+  const nextStep = async () => {
+    for (;;) {
+      const tap = await nextTap();
+      const same = last && Math.hypot(tap[0] - last[0], tap[1] - last[1]) < 1;
+      last = tap;
+      if (!same) return tap;
+      await page.touchscreen.tap(...tap);
+    }
+  };
+  let tap = await nextStep();
   await shot('web-main.png');
   await page.touchscreen.tap(...tap);
-  tap = await nextTap();              // the first stick, once the board takes taps
+  tap = await nextStep();
   await page.touchscreen.tap(...tap);
-  tap = await nextTap();              // the second stick: the nut is up
+  tap = await nextStep();
+  // The lift is still rising when the second stick is asked for; a picture wants it at the top.
+  await new Promise((r) => setTimeout(r, 1500));
   await shot('web-playing.png');
-  await page.touchscreen.tap(...tap);
-  while (!lines.some((l) => /^level 1: won/.test(l))) {
-    const t = await nextTap();
-    if (!lines.some((l) => /^level 1: won/.test(l))) await shot('web-level-complete.png');
-    await page.touchscreen.tap(...t);
-  }
-  console.log('web-main.png, web-playing.png and web-level-complete.png written to docs/screenshots/');
+  console.log('web-main.png and web-playing.png written to docs/screenshots/');
 } finally {
   await browser.close();
   server.close();

@@ -60,7 +60,7 @@ async function waitSaved(page, log) {
   await page.waitForFunction(() => Module._spindle_saving() === 0, { timeout: 30_000 });
 }
 
-test('level 1 played by touch, the progress kept over a reload, then started offline', async () => {
+test('level 1 played by touch, the progress kept over reloads, then started offline', async () => {
   const page = await browser.newPage();
   let log = await openGame(page, '?autoplay=1&seed=1&external-taps');
   await log.waitFor(/ProcedureGamePlay:Enter/, 60_000);
@@ -74,11 +74,16 @@ test('level 1 played by touch, the progress kept over a reload, then started off
   // The service worker has the site by now; the next visit must not need the network.
   await page.waitForFunction(() => navigator.serviceWorker.controller !== null, { timeout: 30_000 });
 
+  // A reload in the middle of play, with nothing waited for: what was won stays won.
+  log = await openGame(page, '?autoplay=2&seed=1&external-taps');
+  const second = await tapUntil(page, log, /^level \d+: won/, LEVEL_TIMEOUT);
+  assert.match(second, /^level 2: won/, 'the reload starts at the level after the one won');
+  assert.deepEqual(log.errors(), [], 'console errors on level 2');
   log = await openGame(page, '?autoplay=1&seed=1&external-taps');
-  const next = await tapUntil(page, log, /^level \d+: won/, LEVEL_TIMEOUT);
-  assert.match(next, /^level 2: won/, 'the reload starts at the level after the one won');
+  const third = await tapUntil(page, log, /^level \d+: won/, LEVEL_TIMEOUT);
+  assert.match(third, /^level 3: won/, 'a reload during play keeps the level won before it');
   await waitSaved(page, log);
-  assert.deepEqual(log.errors(), [], 'console errors after the reload');
+  assert.deepEqual(log.errors(), [], 'console errors after the reloads');
 
   await page.setOfflineMode(true);
   log = await openGame(page, '');
