@@ -41,13 +41,14 @@ async function openGame(page, query) {
   return log;
 }
 
-// Performs the game's requested taps with the touchscreen until `done` shows in the console.
-async function tapUntil(page, log, pattern, timeout) {
+// Performs the game's requested taps (by touch, or with the mouse) until `pattern` shows in the console.
+async function tapUntil(page, log, pattern, timeout, by = 'touch') {
   const end = Date.now() + timeout;
   while (!log.find(pattern)) {
     assert.ok(Date.now() < end, `no "${pattern}" within ${timeout} ms; last lines:\n${log.tail()}`);
     const tap = await page.evaluate(() => window.spindleTaps.shift());
-    if (tap) await page.touchscreen.tap(tap[0], tap[1]);
+    if (tap && by === 'mouse') await page.mouse.click(tap[0], tap[1]);
+    else if (tap) await page.touchscreen.tap(tap[0], tap[1]);
     else await new Promise((r) => setTimeout(r, 10));
   }
   return log.find(pattern);
@@ -60,7 +61,7 @@ async function waitSaved(page, log) {
   await page.waitForFunction(() => Module._spindle_saving() === 0, { timeout: 30_000 });
 }
 
-test('level 1 played by touch, the progress kept over reloads, then started offline', async () => {
+test('level 1 played by touch, the progress kept over reloads, then played offline with the mouse', async () => {
   const page = await browser.newPage();
   let log = await openGame(page, '?autoplay=1&seed=1&external-taps');
   await log.waitFor(/ProcedureGamePlay:Enter/, 60_000);
@@ -85,9 +86,12 @@ test('level 1 played by touch, the progress kept over reloads, then started offl
   await waitSaved(page, log);
   assert.deepEqual(log.errors(), [], 'console errors after the reloads');
 
+  // Offline, played with the mouse this time.
   await page.setOfflineMode(true);
-  log = await openGame(page, '');
-  await log.waitFor(/ProcedureGamePlay:Enter/, 60_000);
+  log = await openGame(page, '?autoplay=1&seed=1&external-taps');
+  const offline = await tapUntil(page, log, /^level \d+: won/, LEVEL_TIMEOUT, 'mouse');
+  assert.match(offline, /^level 4: won/, 'offline, the game starts and plays on from the saved level');
+  await waitSaved(page, log);
   assert.deepEqual(log.errors(), [], 'console errors offline');
   await page.setOfflineMode(false);
   await page.close();
