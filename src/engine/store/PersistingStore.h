@@ -17,6 +17,11 @@ public:
     std::optional<std::string> Get(const std::string& key) const override { return inner_->Get(key); }
     void Set(const std::string& key, const std::string& value) override { inner_->Set(key, value); }
     void Delete(const std::string& key) override { inner_->Delete(key); }
+    std::vector<std::string> KeysWithPrefix(const std::string& prefix) const override {
+        return inner_->KeysWithPrefix(prefix);
+    }
+    std::string CommitError() const override { return inner_->CommitError(); }
+    std::string ReadError() const override { return inner_->ReadError(); }
     // Persists only what the inner store really committed.
     bool Commit() override;
     void EraseAll() override;
