@@ -43,11 +43,17 @@ Flag Integer(const char* name, const char* needs, int64_t lo, int64_t hi, Assign
 // A decimal fraction within [0, 1]; "nan", "inf" and exponents are not.
 Flag Share(const char* name, const char* needs, double AppOptions::*field) {
     return {name, needs, [field](AppOptions& o, const std::string& v) {
-                double d = 0;
-                const char* end = v.data() + v.size();
-                auto [ptr, ec] = std::from_chars(v.data(), end, d, std::chars_format::fixed);
-                if (v.empty() || ec != std::errc() || ptr != end || !(d >= 0.0 && d <= 1.0))
-                    return std::string("a number from 0 to 1");
+                // Checked by hand and then read by strtod: the web build's C++ library has no
+                // floating-point from_chars.
+                size_t digits = 0, dots = 0;
+                bool plain = true;
+                for (size_t i = 0; i < v.size(); ++i) {
+                    if (v[i] >= '0' && v[i] <= '9') ++digits;
+                    else if (v[i] == '.') ++dots;
+                    else if (v[i] != '-' || i != 0) plain = false;
+                }
+                const double d = plain && digits > 0 && dots <= 1 ? std::strtod(v.c_str(), nullptr) : -1.0;
+                if (!(d >= 0.0 && d <= 1.0)) return std::string("a number from 0 to 1");
                 o.*field = d;
                 return std::string();
             }};
