@@ -3,6 +3,7 @@
 #pragma once
 
 #include <deque>
+#include <functional>
 
 #include <glm/glm.hpp>
 
@@ -25,10 +26,18 @@ public:
     void QueuePointerMove(glm::vec2 pos) { queue_.push_back({Kind::Move, pos}); }
     // A tap: down on one frame, up on the next.
     void QueueTap(glm::vec2 pos) {
+        if (tapRouter_) {
+            tapRouter_(pos);
+            return;
+        }
         QueuePointerDown(pos);
         queue_.push_back({Kind::FrameBreak, pos});
         QueuePointerUp(pos);
     }
+
+    // Taps made by the program (the autoplay's, a clicked button path) go to the router instead of
+    // the queue: a front end with a real screen performs them as a finger would. Empty: queued.
+    void RouteTaps(std::function<void(glm::vec2)> router) { tapRouter_ = std::move(router); }
 
     // Called once per frame by the runtime: applies queued events up to the next frame break.
     void Poll();
@@ -42,6 +51,7 @@ private:
     std::deque<Event> queue_;
     bool down_ = false, up_ = false, held_ = false, pressOnElement_ = false;
     glm::vec2 position_{0.0f};
+    std::function<void(glm::vec2)> tapRouter_;
 };
 
 }  // namespace engine

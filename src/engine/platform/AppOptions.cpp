@@ -43,11 +43,17 @@ Flag Integer(const char* name, const char* needs, int64_t lo, int64_t hi, Assign
 // A decimal fraction within [0, 1]; "nan", "inf" and exponents are not.
 Flag Share(const char* name, const char* needs, double AppOptions::*field) {
     return {name, needs, [field](AppOptions& o, const std::string& v) {
-                double d = 0;
-                const char* end = v.data() + v.size();
-                auto [ptr, ec] = std::from_chars(v.data(), end, d, std::chars_format::fixed);
-                if (v.empty() || ec != std::errc() || ptr != end || !(d >= 0.0 && d <= 1.0))
-                    return std::string("a number from 0 to 1");
+                // Checked by hand and then read by strtod: the web build's C++ library has no
+                // floating-point from_chars.
+                size_t digits = 0, dots = 0;
+                bool plain = true;
+                for (size_t i = 0; i < v.size(); ++i) {
+                    if (v[i] >= '0' && v[i] <= '9') ++digits;
+                    else if (v[i] == '.') ++dots;
+                    else if (v[i] != '-' || i != 0) plain = false;
+                }
+                const double d = plain && digits > 0 && dots <= 1 ? std::strtod(v.c_str(), nullptr) : -1.0;
+                if (!(d >= 0.0 && d <= 1.0)) return std::string("a number from 0 to 1");
                 o.*field = d;
                 return std::string();
             }};
@@ -85,6 +91,7 @@ const std::vector<Flag>& Flags() {
         Integer("--ad-seconds", "seconds", 0, 3600, [](AppOptions& o, int64_t n) { o.adSeconds = int(n); }),
         Share("--ad-fail", "a failure rate", &AppOptions::adFail),
         Text("--language", "a language code", &AppOptions::language),
+        Switch("--external-taps", &AppOptions::externalTaps),
         Switch("--export-progress", &AppOptions::exportProgress),
         Text("--import-progress", "a progress code", &AppOptions::importProgress),
     };
@@ -98,7 +105,9 @@ const char* AppOptions::Usage() {
            "               [--seed N] [--width W --height H] [--screenshot FILE --at-ms T]\n"
            "               [--ad-seconds S] [--ad-fail RATE] [--language L]\n"
            "       spindle --export-progress [--data-dir DIR]\n"
-           "       spindle --import-progress CODE [--data-dir DIR]\n";
+           "       spindle --import-progress CODE [--data-dir DIR]\n"
+           "in a browser the page's query string gives the same flags without dashes (?autoplay=3&seed=1);\n"
+           "there --external-taps hands the autoplay's taps to the page, which performs them by touch\n";
 }
 
 bool AppOptions::Parse(const std::vector<std::string>& args, AppOptions& o, std::string& error) {
@@ -133,6 +142,50 @@ bool AppOptions::Parse(const std::vector<std::string>& args, AppOptions& o, std:
         return false;
     }
     return true;
+}
+
+namespace {
+
+int HexDigit(char c) {
+    if (c >= '0' && c <= '9') return c - '0';
+    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+    return -1;
+}
+
+// A malformed escape stays as it was written, so Parse reports what the address really said.
+std::string PercentDecode(std::string_view s) {
+    std::string out;
+    for (size_t i = 0; i < s.size(); ++i) {
+        if (s[i] == '+') {
+            out += ' ';
+        } else if (s[i] == '%' && i + 2 < s.size() && HexDigit(s[i + 1]) >= 0 && HexDigit(s[i + 2]) >= 0) {
+            out += char(HexDigit(s[i + 1]) * 16 + HexDigit(s[i + 2]));
+            i += 2;
+        } else {
+            out += s[i];
+        }
+    }
+    return out;
+}
+
+}  // namespace
+
+std::vector<std::string> AppOptions::ArgsFromQuery(std::string_view query) {
+    if (!query.empty() && query.front() == '?') query.remove_prefix(1);
+    std::vector<std::string> args;
+    while (!query.empty()) {
+        const size_t amp = query.find('&');
+        std::string_view pair = query.substr(0, amp);
+        query = amp == std::string_view::npos ? std::string_view() : query.substr(amp + 1);
+        if (pair.empty()) continue;
+        const size_t eq = pair.find('=');
+        const std::string name = PercentDecode(pair.substr(0, eq));
+        if (name.empty()) continue;
+        args.push_back("--" + name);
+        if (eq != std::string_view::npos && eq + 1 < pair.size()) args.push_back(PercentDecode(pair.substr(eq + 1)));
+    }
+    return args;
 }
 
 std::string AppOptions::ResolveDataDir() const {

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace engine {
@@ -21,6 +22,7 @@ struct AppOptions {
     int adSeconds = 5;
     double adFail = 0;  // share of the local ad service's start-ups, loads and shows that fail
     std::string language;
+    bool externalTaps = false;  // the program's taps are performed by the front end (web build)
     bool help = false;
     bool exportProgress = false;  // print the saved progress as a code and exit
     std::string importProgress;   // a progress code to save in place of the player's record, then exit
@@ -29,6 +31,9 @@ struct AppOptions {
     // Numbers are whole decimal numbers within each flag's range; text values may not be empty.
     static bool Parse(const std::vector<std::string>& args, AppOptions& out, std::string& error);
     static const char* Usage();
+    // A web page's query string as flags: "?autoplay=2&headless" gives {"--autoplay", "2", "--headless"}
+    // (names and values percent-decoded, "+" a space). Parse then checks them as it checks argv.
+    static std::vector<std::string> ArgsFromQuery(std::string_view query);
     // --data-dir, else $XDG_DATA_HOME/spindle, else ~/.local/share/spindle.
     std::string ResolveDataDir() const;
 };

@@ -18,6 +18,7 @@ struct PlatformState {
     std::optional<LocalDate> today;
     int vibrations = 0;
     int lastVibrationMs = 0;
+    std::function<void(int)> vibrator;
 };
 
 PlatformState& State() {
@@ -79,7 +80,10 @@ void Platform::Vibrate(int milliseconds) {
     s.vibrations++;
     s.lastVibrationMs = milliseconds;
     Log::Info("vibrate " + std::to_string(milliseconds) + " ms");
+    if (s.vibrator) s.vibrator(milliseconds);
 }
+
+void Platform::SetVibrator(std::function<void(int)> vibrator) { State().vibrator = std::move(vibrator); }
 
 int Platform::VibrationCount() { return State().vibrations; }
 int Platform::LastVibrationMs() { return State().lastVibrationMs; }

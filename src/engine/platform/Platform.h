@@ -1,6 +1,7 @@
 // Facts about the device: platform, system language, local date. Tests set them.
 #pragma once
 
+#include <functional>
 #include <string>
 
 namespace engine {
@@ -33,8 +34,10 @@ public:
     static void SetToday(const LocalDate& date);
     static void UseSystemDate();
 
-    // Vibration: desktops record the request in the log instead of shaking.
+    // Vibration: desktops record the request in the log instead of shaking; a platform that can
+    // shake (a phone's browser) installs a vibrator, which runs after the record.
     static void Vibrate(int milliseconds);
+    static void SetVibrator(std::function<void(int milliseconds)> vibrator);
     static int VibrationCount();
     static int LastVibrationMs();
 };

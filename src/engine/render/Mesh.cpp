@@ -5,6 +5,8 @@
 #include <cstring>
 #include <atomic>
 #include <charconv>
+#include <cmath>
+#include <cstdlib>
 #include <string_view>
 #include <unordered_map>
 
@@ -74,10 +76,11 @@ bool ParseFloats(Words& in, float* out, int n) {
     for (int i = 0; i < n; ++i) {
         const std::string_view w = in.Next();
         if (w.empty()) return false;
-        const char* first = w.data();
-        if (*first == '+') ++first;
-        auto r = std::from_chars(first, w.data() + w.size(), out[i]);
-        if (r.ec != std::errc() || r.ptr != w.data() + w.size()) return false;
+        // strtof rather than from_chars: the web build's C++ library has no floating-point from_chars.
+        const std::string word(w);
+        char* end = nullptr;
+        out[i] = std::strtof(word.c_str(), &end);
+        if (end != word.c_str() + word.size() || !std::isfinite(out[i])) return false;
     }
     return true;
 }

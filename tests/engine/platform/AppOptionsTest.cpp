@@ -1,4 +1,5 @@
-// The executable's flags: whole numbers in range, no empty folders, and the flags that need a window.
+// The executable's flags: whole numbers in range, no empty folders, the flags that need a window, and
+// the same flags from a web page's query string.
 #include <gtest/gtest.h>
 
 #include "engine/platform/AppOptions.h"
@@ -68,5 +69,37 @@ TEST(AppOptions, RefusedTextsAndCombinations) {
         SCOPED_TRACE(c.error);
         EXPECT_FALSE(Parse(c.args, o = {}, error));
         EXPECT_EQ(error.rfind(c.error, 0), 0u) << error;
+    }
+}
+
+TEST(AppOptionsQuery, QueryStringsBecomeFlags) {
+    struct Case {
+        const char* query;
+        std::vector<std::string> args;
+    };
+    const Case cases[] = {
+        {"", {}},
+        {"?", {}},
+        {"?autoplay=2&seed=1&language=ja", {"--autoplay", "2", "--seed", "1", "--language", "ja"}},
+        {"headless&frames=60", {"--headless", "--frames", "60"}},
+        {"?language=zh%2DTW&&=x&ad-seconds=", {"--language", "zh-TW", "--ad-seconds"}},
+        {"?data-dir=my+saves%2f1", {"--data-dir", "my saves/1"}},
+        {"?seed=%zz1%4", {"--seed", "%zz1%4"}},  // broken escapes are left as written
+    };
+    for (const Case& c : cases) EXPECT_EQ(AppOptions::ArgsFromQuery(c.query), c.args) << c.query;
+}
+
+TEST(AppOptionsQuery, QueryFlagsAreCheckedLikeCommandLineFlags) {
+    AppOptions o;
+    std::string error;
+    ASSERT_TRUE(AppOptions::Parse(AppOptions::ArgsFromQuery("?autoplay=3&seed=7&external-taps"), o, error)) << error;
+    EXPECT_EQ(o.autoplay, 3);
+    EXPECT_EQ(o.seed, 7u);
+    EXPECT_TRUE(o.externalTaps);
+
+    for (const char* bad : {"?autoplay=many", "?autoplay", "?wipe=1", "?seed=-1"}) {
+        AppOptions rejected;
+        EXPECT_FALSE(AppOptions::Parse(AppOptions::ArgsFromQuery(bad), rejected, error)) << bad;
+        EXPECT_FALSE(error.empty()) << bad;
     }
 }

@@ -55,7 +55,10 @@ std::unique_ptr<SdlBackend> SdlBackend::Create(Runtime& rt, const SdlOptions& o)
         return nullptr;
     }
     SDL_GL_MakeCurrent(win, ctx);
+#ifndef __EMSCRIPTEN__
+    // A browser paces frames itself, one per display refresh.
     SDL_GL_SetSwapInterval(o.vsync ? 1 : 0);
+#endif
     std::unique_ptr<SdlBackend> b(new SdlBackend());
     b->window_ = win;
     b->context_ = ctx;

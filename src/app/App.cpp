@@ -1,0 +1,162 @@
+// The application: boot, frame and teardown shared by the desktop and web entry points.
+#include "App.h"
+
+#include <cstdio>
+#include <filesystem>
+
+#include "GameComponents.h"
+#include "autoplay/AutoPlayer.h"
+#include "engine/assets/AssetSystem.h"
+#include "engine/audio/Audio.h"
+#include "engine/audio/SdlMixerDevice.h"
+#include "engine/core/Runtime.h"
+#include "engine/platform/Log.h"
+#include "engine/platform/Platform.h"
+#include "engine/platform/Random.h"
+#include "engine/platform/sdl/SdlBackend.h"
+#include "engine/services/AdService.h"
+#include "engine/services/AnalyticsService.h"
+#include "engine/services/LocalAdService.h"
+#include "engine/services/LocalAnalytics.h"
+#include "engine/store/SqliteStore.h"
+#include "playerdata/PlayerLocalDataMgr.h"
+
+namespace {
+constexpr const char* kLaunchScene = "Assets/GamePlay/Scenes/Launch.json";
+}
+
+App::App(engine::AppOptions options) : options_(std::move(options)) {}
+
+App::~App() { Finish(); }
+
+bool App::Boot(const std::string& assetRoot, const StoreWrapper& wrapStore) {
+    exitCode_ = 1;
+    dataDir_ = options_.ResolveDataDir();
+    std::error_code ec;
+    std::filesystem::create_directories(dataDir_, ec);
+    if (ec) {
+        std::fprintf(stderr, "spindle: cannot create the data folder %s: %s\n", dataDir_.c_str(), ec.message().c_str());
+        return false;
+    }
+    engine::Log::SetFile(dataDir_ + "/spindle.log");
+
+    engine::RuntimeConfig config;
+    config.screenWidth = options_.width > 0 ? options_.width : 1080;
+    config.screenHeight = options_.height > 0 ? options_.height : 1920;
+    config.assetRoot = assetRoot;
+    rt_ = std::make_unique<engine::Runtime>(config);
+    // Logged, so that any run can be played again with --seed.
+    engine::Log::Info("random seed " + std::to_string(engine::Random::SeedShared(options_.seed)));
+    if (!options_.language.empty()) engine::Platform::SetSystemLanguage(engine::Platform::ParseLanguage(options_.language));
+
+    std::unique_ptr<engine::KeyValueStore> store = engine::SqliteStore::Open(dataDir_ + "/save.db");
+    if (!store) return false;
+    if (wrapStore) store = wrapStore(std::move(store));
+    rt_->SetStore(std::move(store));
+    RegisterGameComponents();
+
+    // The offline services: analytics rows in the data folder, ads shown by the game itself.
+    analytics_ = engine::LocalAnalytics::Open(dataDir_ + "/analytics.db");
+    if (analytics_) {
+        engine::AnalyticsService::SetCurrent(analytics_.get());
+        // A frame's events go to disk together, after everything in the frame has run.
+        rt_->AddHook(engine::FramePhase::Render, [a = analytics_.get()] { a->Flush(); });
+    }
+    ads_ = std::make_unique<engine::LocalAdService>(options_.adSeconds, options_.adFail);
+    engine::AdService::SetCurrent(ads_.get());
+
+    if (!options_.headless) {
+        engine::SdlOptions sdl;
+        if (options_.width > 0) sdl.width = options_.width;
+        if (options_.height > 0) sdl.height = options_.height;
+        window_ = engine::SdlBackend::Create(*rt_, sdl);
+        if (!window_) {
+            std::fprintf(stderr, "spindle: cannot open a window; run `spindle --headless` instead\n");
+            exitCode_ = 2;
+            return false;
+        }
+        // Without a sound device the game stays silent; every sound is still recorded.
+        audio_ = engine::SdlMixerDevice::Create();
+        if (audio_) engine::Audio::SetDevice(audio_.get());
+    }
+
+    if (!rt_->Assets().Exists(kLaunchScene)) {
+        engine::Log::Error(std::string("no launch scene at \"") + kLaunchScene + "\" under " + config.assetRoot);
+        return false;
+    }
+    launch_ = rt_->LoadSceneAsync(kLaunchScene, engine::LoadSceneMode::Additive, true);
+
+    // The game playing itself; its progress lines go to standard output as they happen.
+    if (options_.autoplay > 0) {
+        AutoPlayOptions play;
+        play.levels = options_.autoplay;
+        play.report = [](const std::string& line) {
+            std::fprintf(stdout, "%s\n", line.c_str());
+            std::fflush(stdout);
+        };
+        autoplay_ = std::make_unique<AutoPlayer>(*rt_, std::move(play));
+    }
+    exitCode_ = 0;
+    return true;
+}
+
+bool App::Frame(double seconds) {
+    if (!rt_ || finished_) return false;
+    if (options_.frames >= 0 && frame_ >= options_.frames) return false;
+    if (autoplay_ && autoplay_->Done()) return false;
+    ++frame_;
+    rt_->Step(window_ ? seconds : 1.0 / 60.0);
+    // Nobody sees the splash's error without a window: it ends the run instead.
+    if (!window_ && !rt_->FatalError().empty()) {
+        exitCode_ = 1;
+        return false;
+    }
+    if (window_) {
+        if (window_->QuitRequested()) return false;
+        if (!options_.screenshot.empty() && rt_->time().GameTimeMs() >= options_.screenshotAtMs) {
+            if (!window_->Screenshot(options_.screenshot)) exitCode_ = 1;
+            return false;
+        }
+    }
+    if (launch_ && launch_->isDone) {
+        if (launch_->failed) {
+            exitCode_ = 1;
+            return false;
+        }
+        launch_.reset();
+    }
+    return true;
+}
+
+double App::PaceFrame() { return window_ ? window_->PaceFrame(*rt_) : 1.0 / 60.0; }
+
+void App::SaveNow() {
+    if (PlayerLocalDataMgr::Instance && PlayerLocalDataMgr::Instance->IsInited())
+        PlayerLocalDataMgr::Instance->SavePlayerDataToDrive();
+}
+
+int App::Finish() {
+    if (finished_ || !rt_) return exitCode_;
+    finished_ = true;
+    if (autoplay_) {
+        // Stopped or out of frames before the last level: not a pass.
+        if (!autoplay_->Done())
+            std::fprintf(stdout, "autoplay stopped after %zu of %d levels\n", autoplay_->Results().size(),
+                         options_.autoplay);
+        if (exitCode_ == 0) exitCode_ = autoplay_->ExitCode();
+        autoplay_.reset();
+    }
+    // The application's teardown; destroying the runtime writes the player record.
+    rt_->Quit();
+    engine::AdService::SetCurrent(nullptr);
+    engine::AnalyticsService::SetCurrent(nullptr);
+    engine::Audio::SetDevice(nullptr);
+    launch_.reset();
+    audio_.reset();
+    window_.reset();
+    ads_.reset();
+    analytics_.reset();
+    rt_.reset();
+    std::fflush(stdout);
+    return exitCode_;
+}

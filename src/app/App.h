@@ -1,0 +1,62 @@
+// The application shared by the desktop and web entry points: boots the game from the flags, runs
+// one frame at a time and tears down.
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "engine/platform/AppOptions.h"
+
+namespace engine {
+class KeyValueStore;
+class LocalAdService;
+class LocalAnalytics;
+class Runtime;
+class SdlBackend;
+class SdlMixerDevice;
+struct SceneLoad;
+}  // namespace engine
+class AutoPlayer;
+
+class App {
+public:
+    // Lets a platform wrap the save store (the web build writes the data folder back after each commit).
+    using StoreWrapper = std::function<std::unique_ptr<engine::KeyValueStore>(std::unique_ptr<engine::KeyValueStore>)>;
+
+    explicit App(engine::AppOptions options);
+    ~App();
+
+    // Creates the data folder, opens the store, the services and (unless headless) the window and
+    // the sound device, starts the launch scene and the autoplay. False when the game cannot start;
+    // ExitCode() says how it ended.
+    bool Boot(const std::string& assetRoot, const StoreWrapper& wrapStore = {});
+    // One frame of `seconds` (headless: always 1/60 s). False once the game should stop: the window
+    // was closed, the autoplay is done, the frames ran out, the screenshot was written, or the launch failed.
+    bool Frame(double seconds);
+    // The desktop window's pacing: sleeps to the target frame rate and returns the real seconds elapsed.
+    double PaceFrame();
+    // Writes the player record now, as the teardown would, without tearing down (a page being hidden).
+    void SaveNow();
+    // The teardown: the autoplay's verdict, OnApplicationQuit, the record written; returns the exit code.
+    int Finish();
+
+    const engine::AppOptions& Options() const { return options_; }
+    engine::Runtime& Runtime() { return *rt_; }
+    const std::string& DataDir() const { return dataDir_; }
+    int ExitCode() const { return exitCode_; }
+
+private:
+    engine::AppOptions options_;
+    std::string dataDir_;
+    int exitCode_ = 0;
+    int64_t frame_ = 0;
+    bool finished_ = false;
+    std::unique_ptr<engine::Runtime> rt_;
+    std::unique_ptr<engine::LocalAnalytics> analytics_;
+    std::unique_ptr<engine::LocalAdService> ads_;
+    std::unique_ptr<engine::SdlBackend> window_;
+    std::unique_ptr<engine::SdlMixerDevice> audio_;
+    std::shared_ptr<engine::SceneLoad> launch_;
+    std::unique_ptr<AutoPlayer> autoplay_;
+};

@@ -1,0 +1,161 @@
+// spindle in the browser (and under node): the flags from the page's query string, the data folder
+// on IndexedDB, one frame per browser callback.
+#include <emscripten.h>
+#include <emscripten/html5.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "App.h"
+#include "IdbfsFolder.h"
+#include "engine/core/Runtime.h"
+#include "engine/input/Input.h"
+#include "engine/platform/Log.h"
+#include "engine/platform/Platform.h"
+#include "engine/store/PersistingStore.h"
+
+namespace {
+
+// The packed asset tree, fonts included (see src/app/CMakeLists.txt).
+constexpr const char* kAssetRoot = "/assets";
+// A tab in the background gets no frames; coming back must not replay the time it was away.
+constexpr double kLongestFrame = 0.25;
+
+std::unique_ptr<App> g_app;
+double g_lastFrameMs = 0;
+
+// clang-format off
+EM_JS(int, spindle_in_browser, (), { return typeof window !== 'undefined' ? 1 : 0; });
+EM_JS(char*, spindle_page_query, (), {
+    var q = window.location.search || "";
+    var size = lengthBytesUTF8(q) + 1;
+    var buf = _malloc(size);
+    stringToUTF8(q, buf, size);
+    return buf;
+});
+// Browsers refuse (with a console error) to vibrate a page nobody has touched yet.
+EM_JS(void, spindle_vibrate, (int ms), {
+    if (typeof navigator === "undefined" || !navigator.vibrate) return;
+    if (navigator.userActivation && !navigator.userActivation.hasBeenActive) return;
+    navigator.vibrate(ms);
+});
+// A phone closes a tab or drops a background page without warning: the last chance to write the
+// record is the page being hidden.
+EM_JS(void, spindle_watch_page, (), {
+    var hidden = function() { _spindle_page_hidden(); };
+    window.addEventListener('pagehide', hidden);
+    document.addEventListener('visibilitychange', function() {
+        if (document.visibilityState === 'hidden') hidden();
+    });
+});
+// Screen pixels (origin bottom left, drawable scale) to the page's, for the page to tap there.
+EM_JS(void, spindle_external_tap, (float x, float y), {
+    var c = Module.canvas, r = c.getBoundingClientRect();
+    var px = r.left + x * r.width / c.width, py = r.top + (c.height - y) * r.height / c.height;
+    if (Module.onSpindleTap) Module.onSpindleTap(px, py);
+    else console.error('E --external-taps: the page takes no taps (Module.onSpindleTap)');
+});
+// Node exits once its queue is empty; exiting at once would cut off output still on its way to a pipe.
+EM_JS(void, spindle_set_node_exit_code, (int code), { process.exitCode = code; });
+EM_JS(void, spindle_report_stopped, (int code), {
+    if (Module.onSpindleStopped) Module.onSpindleStopped(code);
+});
+// clang-format on
+
+void Stop() {
+    emscripten_cancel_main_loop();
+    const int code = g_app->Finish();
+    IdbfsFolder::Persist();
+    engine::Log::Info("spindle stopped with exit code " + std::to_string(code));
+    spindle_report_stopped(code);
+}
+
+void BrowserFrame() {
+    const double now = emscripten_get_now();
+    const double seconds = g_lastFrameMs > 0 ? std::min((now - g_lastFrameMs) / 1000.0, kLongestFrame) : 1.0 / 60.0;
+    g_lastFrameMs = now;
+    if (!g_app->Frame(seconds)) Stop();
+}
+
+void Start() {
+    auto persisting = [](std::unique_ptr<engine::KeyValueStore> store) -> std::unique_ptr<engine::KeyValueStore> {
+        return std::make_unique<engine::PersistingStore>(std::move(store), [] { IdbfsFolder::Persist(); });
+    };
+    if (!g_app->Boot(kAssetRoot, persisting)) {
+        const int code = g_app->ExitCode();
+        engine::Log::Error("spindle could not start (exit code " + std::to_string(code) + ")");
+        if (!spindle_in_browser()) spindle_set_node_exit_code(code);
+        else spindle_report_stopped(code);
+        return;
+    }
+    if (!spindle_in_browser()) {
+        // Under node nothing waits on a screen: run as fast as the desktop's headless loop.
+        while (g_app->Frame(1.0 / 60.0)) {
+        }
+        spindle_set_node_exit_code(g_app->Finish());
+        return;
+    }
+    if (g_app->Options().externalTaps)
+        g_app->Runtime().input().RouteTaps([](glm::vec2 p) { spindle_external_tap(p.x, p.y); });
+    spindle_watch_page();
+    emscripten_set_main_loop(BrowserFrame, 0, false);
+}
+
+}  // namespace
+
+extern "C" EMSCRIPTEN_KEEPALIVE void spindle_page_hidden() {
+    if (!g_app) return;
+    g_app->SaveNow();
+    IdbfsFolder::Persist();
+}
+
+// For the browser test: true while the data folder has changes not yet in IndexedDB.
+extern "C" EMSCRIPTEN_KEEPALIVE int spindle_saving() { return IdbfsFolder::Busy() ? 1 : 0; }
+
+int main(int argc, char** argv) {
+    std::vector<std::string> args(argv + 1, argv + argc);
+    if (args.empty() && spindle_in_browser()) {
+        char* query = spindle_page_query();
+        args = engine::AppOptions::ArgsFromQuery(query);
+        std::free(query);
+    }
+    engine::AppOptions options;
+    std::string error;
+    if (!engine::AppOptions::Parse(args, options, error)) {
+        std::fprintf(stderr, "E spindle: %s\n%s", error.c_str(), engine::AppOptions::Usage());
+        return 2;
+    }
+    if (options.help) {
+        std::fputs(engine::AppOptions::Usage(), stdout);
+        return 0;
+    }
+    if (!spindle_in_browser() && !options.headless) {
+        std::fprintf(stderr, "E spindle: node has no screen; run with --headless\n");
+        return 2;
+    }
+    if (spindle_in_browser() && options.width <= 0 && options.height <= 0) {
+        // The window is the canvas as the page lays it out; SDL scales it by the device pixel ratio.
+        double w = 0, h = 0;
+        if (emscripten_get_element_css_size("#canvas", &w, &h) == EMSCRIPTEN_RESULT_SUCCESS && w >= 1 && h >= 1) {
+            options.width = int(w);
+            options.height = int(h);
+        }
+    }
+    engine::Platform::SetVibrator([](int ms) { spindle_vibrate(ms); });
+
+    g_app = std::make_unique<App>(options);
+    if (!IdbfsFolder::Available()) {
+        Start();
+        return 0;
+    }
+    const std::string dataDir = options.ResolveDataDir();
+    std::error_code ec;
+    std::filesystem::create_directories(dataDir, ec);
+    IdbfsFolder::MountAndLoad(dataDir, [](bool) { Start(); });
+    return 0;
+}

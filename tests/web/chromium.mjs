@@ -1,0 +1,54 @@
+// Debian's chromium under puppeteer-core, headless with WebGL 2 on SwiftShader, and the console
+// watcher the web tests read the game's log lines from.
+export const PHONE = {
+  viewport: { width: 390, height: 844, deviceScaleFactor: 3, isMobile: true, hasTouch: true, isLandscape: false },
+  userAgent: 'Mozilla/5.0 (Linux; Android 14; Pixel 8) AppleWebKit/537.36 (KHTML, like Gecko) Chrome/126.0 Mobile Safari/537.36',
+};
+
+export function launchChromium(puppeteer, userDataDir) {
+  return puppeteer.launch({
+    executablePath: process.env.CHROMIUM || '/usr/bin/chromium',
+    headless: true,
+    userDataDir,
+    args: ['--no-sandbox', '--use-angle=swiftshader', '--enable-unsafe-swiftshader', '--autoplay-policy=no-user-gesture-required'],
+  });
+}
+
+// Every console line and page error, with waits on a line matching a pattern.
+export function watchConsole(page) {
+  const lines = [];
+  const errs = [];
+  const waiters = [];
+  const push = (text, isError) => {
+    lines.push(text);
+    if (isError) errs.push(text);
+    for (const w of waiters.slice()) {
+      if (!w.pattern.test(text)) continue;
+      waiters.splice(waiters.indexOf(w), 1);
+      clearTimeout(w.timer);
+      w.resolve(text);
+    }
+  };
+  page.removeAllListeners('console');
+  page.removeAllListeners('pageerror');
+  page.on('console', (m) => push(m.text(), m.type() === 'error'));
+  page.on('pageerror', (e) => push(`pageerror: ${e.message}`, true));
+  return {
+    lines,
+    errors: () => errs.slice(),
+    find: (pattern) => lines.find((l) => pattern.test(l)),
+    tail: (n = 15) => lines.slice(-n).join('\n'),
+    waitFor(pattern, timeout) {
+      const hit = lines.find((l) => pattern.test(l));
+      if (hit) return Promise.resolve(hit);
+      return new Promise((resolve, reject) => {
+        const w = { pattern, resolve };
+        waiters.push(w);
+        w.timer = setTimeout(() => {
+          const i = waiters.indexOf(w);
+          if (i >= 0) { waiters.splice(i, 1); reject(new Error(`no "${pattern}" within ${timeout} ms; last lines:\n${lines.slice(-15).join('\n')}`)); }
+        }, timeout);
+      });
+    },
+  };
+}
