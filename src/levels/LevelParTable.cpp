@@ -13,7 +13,9 @@ bool LevelParTable::Parse(const std::string& text, std::string* error) {
   while (std::getline(in, line)) {
     ++lineNo;
     if (!line.empty() && line.back() == '\r') line.pop_back();
-    if (line.empty() || line[0] == '#') continue;
+    // An indented '#' starts a comment too: read as a folder it would come back a comment once written.
+    const size_t first = line.find_first_not_of(" \t");
+    if (first == std::string::npos || line[first] == '#') continue;
     std::istringstream words(line);
     std::string folder, rest;
     long number = 0, par = 0;

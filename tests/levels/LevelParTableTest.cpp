@@ -42,6 +42,11 @@ TEST(LevelParTable, RefusesDamagedLinesWhole) {
   }
   LevelParTable table;
   std::string error;
-  EXPECT_TRUE(table.Parse("# comment\n\nlevel 7 19\r\n", &error)) << error;
+  // An indented "#old 5 11" is a comment, not a set named "#old" that would not survive a write and read.
+  EXPECT_TRUE(table.Parse("# comment\n\nlevel 7 19\r\n  #old 5 11\n", &error)) << error;
   EXPECT_EQ(table.Par("level", 7), 19);
+  EXPECT_EQ(table.Par("#old", 5), 0);
+  LevelParTable again;
+  ASSERT_TRUE(again.Parse(table.Write(), &error)) << error;
+  EXPECT_EQ(again.Write(), table.Write());
 }
