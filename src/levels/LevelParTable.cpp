@@ -1,9 +1,21 @@
 // Reading and writing the par table.
 #include "LevelParTable.h"
 
+#include <cctype>
 #include <sstream>
 
 namespace levels {
+
+namespace {
+
+// Set folders are plain names ("level", "levelhard"); anything else is a damaged line.
+bool IsFolderName(const std::string& folder) {
+  for (char c : folder)
+    if (!std::isalnum(static_cast<unsigned char>(c)) && c != '_' && c != '-') return false;
+  return !folder.empty();
+}
+
+}  // namespace
 
 bool LevelParTable::Parse(const std::string& text, std::string* error) {
   sets_.clear();
@@ -13,14 +25,14 @@ bool LevelParTable::Parse(const std::string& text, std::string* error) {
   while (std::getline(in, line)) {
     ++lineNo;
     if (!line.empty() && line.back() == '\r') line.pop_back();
-    // An indented '#' starts a comment too: read as a folder it would come back a comment once written.
-    const size_t first = line.find_first_not_of(" \t");
+    // A '#' after blanks starts a comment too: read as a folder it would come back a comment once written.
+    const size_t first = line.find_first_not_of(" \t\r\v\f");
     if (first == std::string::npos || line[first] == '#') continue;
     std::istringstream words(line);
     std::string folder, rest;
     long number = 0, par = 0;
-    if (!(words >> folder >> number >> par) || (words >> rest) || number < 1 || par < 1 ||
-        number > 1'000'000 || par > 1'000'000) {
+    if (!(words >> folder >> number >> par) || (words >> rest) || !IsFolderName(folder) || number < 1 ||
+        par < 1 || number > 1'000'000 || par > 1'000'000) {
       if (error) *error = "line " + std::to_string(lineNo) + ": not \"<folder> <level> <par>\": " + line;
       sets_.clear();
       return false;

@@ -10,7 +10,8 @@ class LevelParTable {
  public:
   static constexpr const char* kFileName = "LevelPar.txt";  // beside LevelIndex.txt
 
-  // Lines "<folder> <level number> <fewest moves>"; a line whose first non-blank is '#' is a comment. A line that is not
+  // Lines "<folder> <level number> <fewest moves>"; a line whose first non-blank is '#' is a comment;
+  // a folder is letters, digits, '_' and '-'. A line that is not
   // three fields with a positive number and par, or that repeats a level, is refused: false, with
   // `error` naming the line, and the table left empty.
   bool Parse(const std::string& text, std::string* error);

@@ -32,6 +32,7 @@ TEST(LevelParTable, RefusesDamagedLinesWhole) {
       {"level 3 0\n", "line 1: not"},
       {"level 3 4 5\n", "line 1: not"},
       {"level x 4\n", "line 1: not"},
+      {"lev;el 3 4\n", "line 1: not"},
   };
   for (const auto& c : cases) {
     LevelParTable table;
@@ -43,7 +44,7 @@ TEST(LevelParTable, RefusesDamagedLinesWhole) {
   LevelParTable table;
   std::string error;
   // An indented "#old 5 11" is a comment, not a set named "#old" that would not survive a write and read.
-  EXPECT_TRUE(table.Parse("# comment\n\nlevel 7 19\r\n  #old 5 11\n", &error)) << error;
+  EXPECT_TRUE(table.Parse("# comment\n\nlevel 7 19\r\n  #old 5 11\n\r#cr 5 11\n", &error)) << error;
   EXPECT_EQ(table.Par("level", 7), 19);
   EXPECT_EQ(table.Par("#old", 5), 0);
   LevelParTable again;
