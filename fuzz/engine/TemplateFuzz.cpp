@@ -13,6 +13,7 @@
 #include "engine/core/Runtime.h"
 #include "engine/core/TemplateAsset.h"
 #include "engine/platform/Log.h"
+#include "../ScratchDir.h"
 
 namespace {
 
@@ -23,23 +24,13 @@ namespace fs = std::filesystem;
 constexpr int kFiles = 4;
 constexpr const char* kSeparator = "\n----\n";
 
-// A folder in memory (/dev/shm where there is one): the asset system reads real files, and the
-// fuzzer should not wear out a disk.
+// The asset root: T files under Assets/ in the target's scratch folder.
 const fs::path& Root() {
     static const fs::path root = [] {
         std::error_code ec;
-        fs::path base = fs::is_directory("/dev/shm", ec) ? fs::path("/dev/shm") : fs::temp_directory_path();
-        fs::path r = base / ("spindle-template-fuzz-" + std::to_string(::getpid()));
-        fs::create_directories(r / "Assets", ec);
-        return r;
+        fs::create_directories(ScratchDir("spindle-template-fuzz") / "Assets", ec);
+        return ScratchDir("spindle-template-fuzz");
     }();
-    // Registered once the path exists, so it runs before the path is destroyed.
-    static const bool cleanup = (std::atexit([] {
-                                     std::error_code ignored;
-                                     fs::remove_all(Root(), ignored);
-                                 }),
-                                 true);
-    (void)cleanup;
     return root;
 }
 

@@ -14,26 +14,13 @@
 #include "engine/platform/Log.h"
 #include "engine/store/SqliteStore.h"
 #include "playerdata/StoredRecord.h"
+#include "../ScratchDir.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
-const fs::path& Dir() {
-    static const fs::path dir = [] {
-        std::error_code ec;
-        fs::path base = fs::is_directory("/dev/shm", ec) ? fs::path("/dev/shm") : fs::temp_directory_path();
-        return base / ("spindle-store-fuzz-" + std::to_string(::getpid()));
-    }();
-    // Registered once the path exists, so it runs before the path is destroyed.
-    static const bool cleanup = (std::atexit([] {
-                                     std::error_code ignored;
-                                     fs::remove_all(Dir(), ignored);
-                                 }),
-                                 true);
-    (void)cleanup;
-    return dir;
-}
+const std::filesystem::path& Dir() { return ScratchDir("spindle-store-fuzz"); }
 
 }  // namespace
 
