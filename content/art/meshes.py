@@ -328,6 +328,10 @@ def stick_segment(lod=False):
             row.append((r * math.cos(t), y, r * math.sin(t)))
         rows.append(row)
     m.band(rows, flip=True)
+    # The ends are never seen (segments stack between a base and a top) but close the rod, so the
+    # renderer may drop its back faces instead of shading its inside.
+    m.fan((0.0, 0.0, 0.0), rows[0], -1)
+    m.fan((0.0, SLOT, 0.0), rows[-1], +1)
     return m
 
 
@@ -342,8 +346,12 @@ def stick_top(lod=False):
         y = 0.06 + 0.14 * math.sin(a)
         rows.append([(max(r, 0.001) * math.cos(2 * math.pi * i / cols), y, max(r, 0.001) * math.sin(2 * math.pi * i / cols))
                      for i in range(cols)])
-    m.band([[(p[0], 0.0, p[2]) for p in rows[0]], rows[0]], flip=True)
+    foot = [(p[0], 0.0, p[2]) for p in rows[0]]
+    m.band([foot, rows[0]], flip=True)
     m.band(rows, flip=True)
+    # Closed underneath and at the pinhole of the crown, like the segments.
+    m.fan((0.0, 0.0, 0.0), foot, -1)
+    m.fan((0.0, rows[-1][0][1], 0.0), rows[-1], +1)
     return m
 
 

@@ -78,22 +78,33 @@ uniform vec3 uLightDir;
 uniform vec3 uLightColor;
 uniform vec3 uAmbient;
 uniform vec3 uViewDir;
-uniform float uLit;
 uniform float uGloss;
 out vec4 outColor;
 void main() {
     vec4 base = vColor * texture(uTex, vUv);
-    vec3 c = base.rgb;
-    if (uLit > 0.5) {
-        vec3 n = normalize(vNormal);
-        if (!gl_FrontFacing) n = -n;
-        vec3 toLight = -uLightDir;
-        float diffuse = max(dot(n, toLight), 0.0);
-        vec3 h = normalize(toLight - uViewDir);
-        float spec = pow(max(dot(n, h), 0.0), mix(8.0, 96.0, uGloss)) * uGloss * 0.35;
-        c = base.rgb * (uAmbient + uLightColor * diffuse) + uLightColor * spec;
-    }
+    vec3 n = normalize(vNormal);
+    if (!gl_FrontFacing) n = -n;
+    vec3 toLight = -uLightDir;
+    float diffuse = max(dot(n, toLight), 0.0);
+    vec3 h = normalize(toLight - uViewDir);
+    float spec = pow(max(dot(n, h), 0.0), mix(8.0, 96.0, uGloss)) * uGloss * 0.35;
+    vec3 c = base.rgb * (uAmbient + uLightColor * diffuse) + uLightColor * spec;
     outColor = vec4(c + vEmission, base.a);
+}
+)";
+
+// Unlit surfaces get a shader of their own: the background is one of them, a full-screen quad, and
+// on a slow GPU the lighting it does not need costs milliseconds a frame.
+const char* kUnlitFs = R"(#version 300 es
+precision mediump float;
+in vec2 vUv;
+in vec4 vColor;
+in vec3 vEmission;
+uniform sampler2D uTex;
+out vec4 outColor;
+void main() {
+    vec4 base = vColor * texture(uTex, vUv);
+    outColor = vec4(base.rgb + vEmission, base.a);
 }
 )";
 
@@ -186,9 +197,13 @@ struct GpuBatch {
 };
 
 struct GlRenderer::Impl {
-    GLuint lit = 0, flat = 0;
-    GLint litViewProj, litModel, litNormal, litTex, litLightDir, litLightColor, litAmbient,
-        litViewDir, litLit, litGloss;
+    // The mesh programs: one lit, one unlit, with the same vertex stage and uniform names.
+    struct MeshProgram {
+        GLuint id = 0;
+        GLint viewProj, model, normal, tex, lightDir, lightColor, ambient, viewDir, gloss;
+    };
+    MeshProgram lit, unlit;
+    GLuint flat = 0;
     GLint flatViewProj, flatTex;
     GLuint flatVao = 0, flatVbo = 0;  // billboards: vec3 position
     GLuint uiVao = 0, uiVbo = 0;      // screen elements: vec2 position
@@ -211,7 +226,8 @@ GlRenderer::GlRenderer() : impl_(std::make_unique<Impl>()) {}
 
 GlRenderer::~GlRenderer() {
     if (impl_->generation != g_liveGeneration) return;
-    glDeleteProgram(impl_->lit);
+    glDeleteProgram(impl_->lit.id);
+    glDeleteProgram(impl_->unlit.id);
     glDeleteProgram(impl_->flat);
     GLuint vaos[2] = {impl_->flatVao, impl_->uiVao}, bufs[2] = {impl_->flatVbo, impl_->uiVbo};
     glDeleteVertexArrays(2, vaos);
@@ -227,20 +243,22 @@ bool GlRenderer::Init(int samples, std::string* error) {
     impl_->generation = ++g_contextGeneration;
     g_liveGeneration = impl_->generation;
     Impl& d = *impl_;
-    d.lit = Link(kLitVs, kLitFs, error);
-    d.flat = d.lit ? Link(kFlatVs, kFlatFs, error) : 0;
-    if (!d.lit || !d.flat) return false;
+    d.lit.id = Link(kLitVs, kLitFs, error);
+    d.unlit.id = d.lit.id ? Link(kLitVs, kUnlitFs, error) : 0;
+    d.flat = d.unlit.id ? Link(kFlatVs, kFlatFs, error) : 0;
+    if (!d.flat) return false;
     auto u = [](GLuint p, const char* n) { return glGetUniformLocation(p, n); };
-    d.litViewProj = u(d.lit, "uViewProj");
-    d.litModel = u(d.lit, "uModel");
-    d.litNormal = u(d.lit, "uNormalMat");
-    d.litTex = u(d.lit, "uTex");
-    d.litLightDir = u(d.lit, "uLightDir");
-    d.litLightColor = u(d.lit, "uLightColor");
-    d.litAmbient = u(d.lit, "uAmbient");
-    d.litViewDir = u(d.lit, "uViewDir");
-    d.litLit = u(d.lit, "uLit");
-    d.litGloss = u(d.lit, "uGloss");
+    for (Impl::MeshProgram* p : {&d.lit, &d.unlit}) {
+        p->viewProj = u(p->id, "uViewProj");
+        p->model = u(p->id, "uModel");
+        p->normal = u(p->id, "uNormalMat");  // -1 where unused: GL ignores the call
+        p->tex = u(p->id, "uTex");
+        p->lightDir = u(p->id, "uLightDir");
+        p->lightColor = u(p->id, "uLightColor");
+        p->ambient = u(p->id, "uAmbient");
+        p->viewDir = u(p->id, "uViewDir");
+        p->gloss = u(p->id, "uGloss");
+    }
     d.flatViewProj = u(d.flat, "uViewProj");
     d.flatTex = u(d.flat, "uTex");
 
@@ -433,13 +451,16 @@ void GlRenderer::DrawQueue(const RenderQueue& q, const glm::vec3& lightDir, cons
                            const glm::vec3& ambient) {
     Impl& d = *impl_;
     const glm::mat4 vp = q.projection * q.view;
-    glUseProgram(d.lit);
-    glUniformMatrix4fv(d.litViewProj, 1, GL_FALSE, &vp[0][0]);
-    glUniform3fv(d.litLightDir, 1, &lightDir[0]);
-    glUniform3fv(d.litLightColor, 1, &lightColor[0]);
-    glUniform3fv(d.litAmbient, 1, &ambient[0]);
-    glUniform3fv(d.litViewDir, 1, &q.viewForward[0]);
-    glUniform1i(d.litTex, 0);
+    for (const Impl::MeshProgram* p : {&d.unlit, &d.lit}) {
+        glUseProgram(p->id);
+        glUniformMatrix4fv(p->viewProj, 1, GL_FALSE, &vp[0][0]);
+        glUniform3fv(p->lightDir, 1, &lightDir[0]);
+        glUniform3fv(p->lightColor, 1, &lightColor[0]);
+        glUniform3fv(p->ambient, 1, &ambient[0]);
+        glUniform3fv(p->viewDir, 1, &q.viewForward[0]);
+        glUniform1i(p->tex, 0);
+    }
+    const Impl::MeshProgram* prog = &d.lit;
     glActiveTexture(GL_TEXTURE0);
     const Material* bound = nullptr;
     const glm::mat4 identity(1.0f);
@@ -452,8 +473,9 @@ void GlRenderer::DrawQueue(const RenderQueue& q, const glm::vec3& lightDir, cons
             while (i + n < items.size() && items[i + n].mesh == it.mesh && items[i + n].material->SameStateAs(*it.material)) ++n;
             if (!bound || !it.material->SameStateAs(*bound)) {
                 bound = it.material;
-                glUniform1f(d.litLit, it.material->lit ? 1.0f : 0.0f);
-                glUniform1f(d.litGloss, it.material->glossiness);
+                const Impl::MeshProgram* want = it.material->lit ? &d.lit : &d.unlit;
+                if (want != prog) glUseProgram((prog = want)->id);
+                glUniform1f(prog->gloss, it.material->glossiness);
                 glBindTexture(GL_TEXTURE_2D, TextureId(it.material->mainTexture.get()));
                 if (it.material->blend == BlendMode::Additive)
                     glBlendFunc(GL_SRC_ALPHA, GL_ONE);
@@ -469,8 +491,8 @@ void GlRenderer::DrawQueue(const RenderQueue& q, const glm::vec3& lightDir, cons
                 glDisable(GL_CULL_FACE);
             if (n == 1) {
                 const glm::mat3 normal = glm::transpose(glm::inverse(glm::mat3(it.model)));
-                glUniformMatrix4fv(d.litModel, 1, GL_FALSE, &it.model[0][0]);
-                glUniformMatrix3fv(d.litNormal, 1, GL_FALSE, &normal[0][0]);
+                glUniformMatrix4fv(prog->model, 1, GL_FALSE, &it.model[0][0]);
+                glUniformMatrix3fv(prog->normal, 1, GL_FALSE, &normal[0][0]);
                 // Colours for the whole draw: attribute values, the mesh carrying none of its own.
                 const glm::vec4 e = it.material->Emission();
                 glVertexAttrib4fv(3, &it.material->color[0]);
@@ -480,8 +502,8 @@ void GlRenderer::DrawQueue(const RenderQueue& q, const glm::vec3& lightDir, cons
                 const int run = seen[it.mesh]++;
                 GpuBatch& b = d.batches[{listIndex, it.mesh, run}];
                 BindBatch(b, &items[i], n);
-                glUniformMatrix4fv(d.litModel, 1, GL_FALSE, &identity[0][0]);
-                glUniformMatrix3fv(d.litNormal, 1, GL_FALSE, &identity3[0][0]);
+                glUniformMatrix4fv(prog->model, 1, GL_FALSE, &identity[0][0]);
+                glUniformMatrix3fv(prog->normal, 1, GL_FALSE, &identity3[0][0]);
             }
             glDrawElements(GL_TRIANGLES, GLsizei(it.mesh->indices.size() * n), GL_UNSIGNED_INT, nullptr);
             ++stats_.drawCalls;
