@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cmath>
 #include <cstring>
 #include <map>
 #include <tuple>
@@ -447,8 +448,8 @@ void GlRenderer::BindBatch(GpuBatch& b, const DrawItem* items, size_t n) {
     b.meshVersion = m.Version();
 }
 
-void GlRenderer::DrawQueue(const RenderQueue& q, const glm::vec3& lightDir, const glm::vec3& lightColor,
-                           const glm::vec3& ambient) {
+void GlRenderer::DrawQueue(const RenderQueue& q, int slot, bool backdropsOnly, const glm::vec3& lightDir,
+                           const glm::vec3& lightColor, const glm::vec3& ambient) {
     Impl& d = *impl_;
     const glm::mat4 vp = q.projection * q.view;
     for (const Impl::MeshProgram* p : {&d.unlit, &d.lit}) {
@@ -473,6 +474,12 @@ void GlRenderer::DrawQueue(const RenderQueue& q, const glm::vec3& lightDir, cons
             while (i + n < items.size() && items[i + n].mesh == it.mesh && items[i + n].material->SameStateAs(*it.material)) ++n;
             if (!bound || !it.material->SameStateAs(*bound)) {
                 bound = it.material;
+                if (backdropsOnly) {
+                    if (it.material->IsTransparent() || it.material->color.a < 0.999f)
+                        glEnable(GL_BLEND);
+                    else
+                        glDisable(GL_BLEND);
+                }
                 const Impl::MeshProgram* want = it.material->lit ? &d.lit : &d.unlit;
                 if (want != prog) glUseProgram((prog = want)->id);
                 glUniform1f(prog->gloss, it.material->glossiness);
@@ -500,7 +507,7 @@ void GlRenderer::DrawQueue(const RenderQueue& q, const glm::vec3& lightDir, cons
                 BindMesh(*it.mesh);
             } else {
                 const int run = seen[it.mesh]++;
-                GpuBatch& b = d.batches[{listIndex, it.mesh, run}];
+                GpuBatch& b = d.batches[{slot * 3 + listIndex, it.mesh, run}];
                 BindBatch(b, &items[i], n);
                 glUniformMatrix4fv(prog->model, 1, GL_FALSE, &identity[0][0]);
                 glUniformMatrix3fv(prog->normal, 1, GL_FALSE, &identity3[0][0]);
@@ -511,6 +518,12 @@ void GlRenderer::DrawQueue(const RenderQueue& q, const glm::vec3& lightDir, cons
             i += n;
         }
     };
+    if (backdropsOnly) {
+        drawList(2, q.backdrops);
+        glDisable(GL_CULL_FACE);
+        glBindVertexArray(0);
+        return;
+    }
     glDisable(GL_BLEND);
     glDepthMask(GL_TRUE);
     drawList(0, q.opaque);
@@ -587,12 +600,10 @@ void GlRenderer::RenderFrame(Runtime& rt, int w, int h) {
     stats_ = {};
     EnsureTargets(w, h);
     Impl& d = *impl_;
-    glBindFramebuffer(GL_FRAMEBUFFER, d.msFbo);
     glViewport(0, 0, w, h);
     glDisable(GL_CULL_FACE);
+    glDisable(GL_SCISSOR_TEST);
     glDepthMask(GL_TRUE);
-    glClearColor(0, 0, 0, 1);
-    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
 
     glm::vec3 lightDir = glm::normalize(glm::vec3(-0.3f, -0.6f, -0.75f)), lightColor(1.0f), ambient(0.35f);
     if (Light* l = Light::Main()) {
@@ -603,46 +614,78 @@ void GlRenderer::RenderFrame(Runtime& rt, int w, int h) {
     for (auto& [key, b] : d.batches) b.used = false;
     // Under an opaque full-screen element (the splash, a full panel) the scene is not drawn at all.
     ui_.Build(glm::vec2(w, h));
-    for (Camera* cam : ui_.coversScreen ? std::vector<Camera*>{} : Camera::ActiveCameras()) {
-        if (cam->clearColor) {
-            const glm::vec4 bg = cam->backgroundColor;
+    const std::vector<Camera*> cams = ui_.coversScreen ? std::vector<Camera*>{} : Camera::ActiveCameras();
+    if (queues_.size() < cams.size()) queues_.resize(cams.size());
+    glm::vec4 detail{1.0f, 1.0f, -1.0f, -1.0f};  // every camera's together
+    for (size_t i = 0; i < cams.size(); ++i) {
+        queues_[i].Build(*cams[i]);
+        const glm::vec4& r = queues_[i].detail;
+        if (r.x >= r.z) continue;
+        detail = detail.x >= detail.z ? r
+                                      : glm::vec4(std::min(detail.x, r.x), std::min(detail.y, r.y), std::max(detail.z, r.z),
+                                                  std::max(detail.w, r.w));
+    }
+
+    // Multisampling pays only where edges are: around the meshes and particles. The rest of the
+    // frame (clear colours, full-screen backdrops, then the screens on top) goes straight into the
+    // window; the multisampled target holds just the rectangle with the scene's detail, resolved
+    // into its place.
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    glDisable(GL_DEPTH_TEST);
+    glClearColor(0, 0, 0, 1);
+    glClear(GL_COLOR_BUFFER_BIT);
+    for (size_t i = 0; i < cams.size(); ++i) {
+        if (cams[i]->clearColor) {
+            const glm::vec4 bg = cams[i]->backgroundColor;
             glClearColor(bg.r, bg.g, bg.b, 1.0f);
             glClear(GL_COLOR_BUFFER_BIT);
         }
-        glClear(GL_DEPTH_BUFFER_BIT);
-        glEnable(GL_DEPTH_TEST);
-        glDepthFunc(GL_LEQUAL);
-        queue_.Build(*cam);
-        DrawQueue(queue_, lightDir, lightColor, ambient);
+        if (!queues_[i].backdrops.empty()) DrawQueue(queues_[i], int(i), true, lightDir, lightColor, ambient);
+    }
+    // In pixels, a pixel wider each way for rounding.
+    const int x0 = std::max(0, int(std::floor((detail.x + 1.0f) * 0.5f * float(w))) - 1);
+    const int y0 = std::max(0, int(std::floor((detail.y + 1.0f) * 0.5f * float(h))) - 1);
+    const int x1 = std::min(w, int(std::ceil((detail.z + 1.0f) * 0.5f * float(w))) + 1);
+    const int y1 = std::min(h, int(std::ceil((detail.w + 1.0f) * 0.5f * float(h))) + 1);
+    if (detail.x < detail.z && x0 < x1 && y0 < y1) {
+        glBindFramebuffer(GL_FRAMEBUFFER, d.msFbo);
+        glEnable(GL_SCISSOR_TEST);
+        glScissor(x0, y0, x1 - x0, y1 - y0);
+        glClearColor(0, 0, 0, 1);
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        for (size_t i = 0; i < cams.size(); ++i) {
+            if (cams[i]->clearColor) {
+                const glm::vec4 bg = cams[i]->backgroundColor;
+                glClearColor(bg.r, bg.g, bg.b, 1.0f);
+                glClear(GL_COLOR_BUFFER_BIT);
+            }
+            glClear(GL_DEPTH_BUFFER_BIT);
+            glEnable(GL_DEPTH_TEST);
+            glDepthFunc(GL_LEQUAL);
+            DrawQueue(queues_[i], int(i), false, lightDir, lightColor, ambient);
+        }
+        glDisable(GL_SCISSOR_TEST);
+        ResolveInto(0, x0, y0, x1, y1);
     }
     std::erase_if(d.batches, [](const auto& e) { return !e.second.used; });
-    DrawUi(ui_, w, h);
-
-    // One resolve, straight into the window. GL ES allows it only when the window's colour format
-    // matches the target's (chosen so in EnsureTargets); where it does not, resolve through a plain
-    // target first.
-    glBindFramebuffer(GL_READ_FRAMEBUFFER, d.msFbo);
-    if (d.directResolve) {
-        while (glGetError() != GL_NO_ERROR) {}  // what the frame left must not read as the blit's
-        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
-        glBlitFramebuffer(0, 0, w, h, 0, 0, w, h, GL_COLOR_BUFFER_BIT, GL_NEAREST);
-        if (glGetError() != GL_NO_ERROR) {
-            Log::Warning("the window takes no direct multisample resolve; resolving through a second target");
-            d.directResolve = false;
-        }
-    }
-    if (!d.directResolve) {
-        Resolve();
-        glBindFramebuffer(GL_READ_FRAMEBUFFER, d.resolveFbo);
-        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
-        glBlitFramebuffer(0, 0, w, h, 0, 0, w, h, GL_COLOR_BUFFER_BIT, GL_NEAREST);
-    }
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    DrawUi(ui_, w, h);
     (void)rt;
 }
 
-void GlRenderer::Resolve() const {
+void GlRenderer::ResolveInto(unsigned target, int x0, int y0, int x1, int y1) {
+    // GL ES resolves straight into the window only when the window's colour format matches the
+    // target's (chosen so in EnsureTargets); where it does not, through a plain target first.
     Impl& d = *impl_;
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, d.msFbo);
+    if (d.directResolve) {
+        while (glGetError() != GL_NO_ERROR) {}  // what the frame left must not read as the blit's
+        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, target);
+        glBlitFramebuffer(x0, y0, x1, y1, x0, y0, x1, y1, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+        if (glGetError() == GL_NO_ERROR) return;
+        Log::Warning("the window takes no direct multisample resolve; resolving through a second target");
+        d.directResolve = false;
+    }
     if (!d.resolveFbo) {
         glGenFramebuffers(1, &d.resolveFbo);
         glGenRenderbuffers(1, &d.resolveColor);
@@ -654,20 +697,23 @@ void GlRenderer::Resolve() const {
     }
     glBindFramebuffer(GL_READ_FRAMEBUFFER, d.msFbo);
     glBindFramebuffer(GL_DRAW_FRAMEBUFFER, d.resolveFbo);
-    glBlitFramebuffer(0, 0, width_, height_, 0, 0, width_, height_, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+    glBlitFramebuffer(x0, y0, x1, y1, x0, y0, x1, y1, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, d.resolveFbo);
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, target);
+    glBlitFramebuffer(x0, y0, x1, y1, x0, y0, x1, y1, GL_COLOR_BUFFER_BIT, GL_NEAREST);
 }
 
-bool GlRenderer::ReadPixels(std::vector<uint8_t>& rgba, int& w, int& h) const {
+bool GlRenderer::Capture(Runtime& rt, std::vector<uint8_t>& rgba, int& w, int& h) {
     if (!impl_->msFbo) return false;
-    // The multisampled target still holds the last frame: resolved here only when asked for.
-    Resolve();
+    // The window's back buffer holds a frame only until it is shown: the frame is drawn once more
+    // and read before that.
+    RenderFrame(rt, width_, height_);
     w = width_;
     h = height_;
     std::vector<uint8_t> raw(size_t(w) * size_t(h) * 4);
-    glBindFramebuffer(GL_READ_FRAMEBUFFER, impl_->resolveFbo);
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
     glPixelStorei(GL_PACK_ALIGNMENT, 1);
     glReadPixels(0, 0, w, h, GL_RGBA, GL_UNSIGNED_BYTE, raw.data());
-    glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
     if (glGetError() != GL_NO_ERROR) return false;
     rgba.resize(raw.size());
     const size_t row = size_t(w) * 4;

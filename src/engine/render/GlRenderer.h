@@ -1,5 +1,6 @@
-// Draws a frame with OpenGL ES 3.0 (the same code serves WebGL 2): every active camera's meshes and
-// particles into a multisampled target, then every canvas over them, then resolves it into the window.
+// Draws a frame with OpenGL ES 3.0 (the same code serves WebGL 2) into the window: every active
+// camera's meshes and particles, multisampled inside the rectangle where they are and resolved into
+// place, full-screen backdrops straight into the window, then every canvas over them.
 // Needs a current GL context; the window backend owns one.
 #pragma once
 
@@ -33,27 +34,30 @@ public:
 
     // Compiles the shaders; false with a reason if the context cannot run them.
     bool Init(int samples, std::string* error);
-    // Draws into the offscreen target at this size and copies the result to the window's framebuffer.
+    // Draws a frame of this size into the window's framebuffer (shown by the caller's swap).
     void RenderFrame(Runtime& rt, int width, int height);
-    // The last frame as RGBA rows, top row first.
-    bool ReadPixels(std::vector<uint8_t>& rgba, int& width, int& height) const;
+    // Draws the frame again at the last size and reads it back, RGBA rows, top row first, before
+    // it is shown; false before the first frame.
+    bool Capture(Runtime& rt, std::vector<uint8_t>& rgba, int& width, int& height);
     const FrameStats& Stats() const { return stats_; }
     int Samples() const { return samples_; }
 
 private:
     struct Impl;
     void EnsureTargets(int width, int height);
-    void DrawQueue(const RenderQueue& q, const glm::vec3& lightDir, const glm::vec3& lightColor, const glm::vec3& ambient);
+    // One camera's queue (its index `slot` keys its merged runs): everything, or its backdrops alone.
+    void DrawQueue(const RenderQueue& q, int slot, bool backdropsOnly, const glm::vec3& lightDir, const glm::vec3& lightColor,
+                   const glm::vec3& ambient);
     void DrawUi(const UiDrawList& list, int width, int height);
     unsigned TextureId(const Texture* t);
     void BindMesh(const Mesh& m);
     // Binds the merged buffers of a run of `n` items sharing one mesh, rebuilding them if it changed.
     void BindBatch(GpuBatch& b, const DrawItem* items, size_t n);
-    // Resolves the multisampled frame into the single-sample target (made on first use).
-    void Resolve() const;
+    // Resolves a rectangle of the multisampled target into the same rectangle of framebuffer `target`.
+    void ResolveInto(unsigned target, int x0, int y0, int x1, int y1);
 
     std::unique_ptr<Impl> impl_;
-    RenderQueue queue_;
+    std::vector<RenderQueue> queues_;  // one per camera, kept for their storage
     UiDrawList ui_;
     FrameStats stats_;
     int samples_ = 0;

@@ -6,16 +6,92 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Runtime.h"
 #include "engine/render/Camera.h"
+#include "engine/render/Mesh.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/ParticleSystem.h"
 
 namespace engine {
+namespace {
+
+constexpr glm::vec4 kWholeView{-1.0f, -1.0f, 1.0f, 1.0f};
+
+glm::vec4 Union(const glm::vec4& a, const glm::vec4& b) {
+    if (a.x >= a.z) return b;
+    if (b.x >= b.z) return a;
+    return {std::min(a.x, b.x), std::min(a.y, b.y), std::max(a.z, b.z), std::max(a.w, b.w)};
+}
+
+// The part of the view that points (already in clip space) can reach; the whole view when one
+// lies behind the eye, where its projection says nothing.
+struct ScreenBounds {
+    glm::vec2 lo{1e30f}, hi{-1e30f};
+    bool unbounded = false;
+    void Add(const glm::vec4& clip) {
+        if (clip.w <= 1e-6f) {
+            unbounded = true;
+            return;
+        }
+        const glm::vec2 p = glm::vec2(clip) / clip.w;
+        lo = glm::min(lo, p);
+        hi = glm::max(hi, p);
+    }
+    glm::vec4 InView() const {
+        if (unbounded) return kWholeView;
+        const glm::vec4 r{glm::max(lo, glm::vec2(-1.0f)), glm::min(hi, glm::vec2(1.0f))};
+        return r.x < r.z && r.y < r.w ? r : glm::vec4(1.0f, 1.0f, -1.0f, -1.0f);
+    }
+};
+
+float Side(glm::vec2 a, glm::vec2 b, glm::vec2 p) { return (b.x - a.x) * (p.y - a.y) - (b.y - a.y) * (p.x - a.x); }
+
+bool InTriangle(glm::vec2 a, glm::vec2 b, glm::vec2 c, glm::vec2 p) {
+    const float s1 = Side(a, b, p), s2 = Side(b, c, p), s3 = Side(c, a, p);
+    return (s1 >= 0 && s2 >= 0 && s3 >= 0) || (s1 <= 0 && s2 <= 0 && s3 <= 0);
+}
+
+// Whether a two-triangle mesh, seen through `clip` (projection × view × model), covers every pixel
+// of the view: both triangles in front of the eye and inside the depth range, forming a convex
+// quad that holds the view's four corners.
+bool CoversView(const Mesh& m, const glm::mat4& clip) {
+    if (m.vertices.size() != 4 || m.indices.size() != 6) return false;
+    glm::vec2 p[4];
+    for (size_t i = 0; i < 4; ++i) {
+        const glm::vec4 c = clip * glm::vec4(m.vertices[i].position, 1.0f);
+        if (c.w <= 1e-6f || c.z < -c.w || c.z > c.w) return false;
+        p[i] = glm::vec2(c) / c.w;
+    }
+    const uint32_t* t = m.indices.data();
+    uint32_t shared[2] = {0, 0}, own[2] = {0, 0};
+    int ns = 0;
+    for (int k = 0; k < 3; ++k) {
+        if (t[k] > 3) return false;
+        if (std::find(t + 3, t + 6, t[k]) != t + 6) {
+            if (ns < 2) shared[ns] = t[k];
+            ++ns;
+        } else {
+            own[0] = t[k];
+        }
+    }
+    if (ns != 2) return false;
+    for (int k = 3; k < 6; ++k)
+        if (t[k] != shared[0] && t[k] != shared[1]) own[1] = t[k];
+    const glm::vec2 a = p[shared[0]], b = p[shared[1]], c = p[own[0]], d = p[own[1]];
+    // Convex: the shared edge and the other diagonal cross.
+    if (!(Side(a, b, c) * Side(a, b, d) < 0.0f && Side(c, d, a) * Side(c, d, b) < 0.0f)) return false;
+    for (glm::vec2 corner : {glm::vec2(-1, -1), glm::vec2(1, -1), glm::vec2(1, 1), glm::vec2(-1, 1)})
+        if (!InTriangle(a, b, c, corner) && !InTriangle(a, b, d, corner)) return false;
+    return true;
+}
+
+}  // namespace
 
 void RenderQueue::Clear() {
     opaque.clear();
     transparent.clear();
     billboards.clear();
     billboardBatches.clear();
+    backdrops.clear();
+    detail = glm::vec4(1.0f, 1.0f, -1.0f, -1.0f);
 }
 
 void RenderQueue::Build(const Camera& camera) {
@@ -46,6 +122,16 @@ void RenderQueue::Build(const Camera& camera) {
             float pixels = glm::length(r->mesh->BoundsMax() - r->mesh->BoundsMin()) * scale * unitPixels;
             if (!camera.orthographic) pixels /= std::max(item.depth, camera.nearClip);
             item.mesh = r->MeshFor(pixels);
+        }
+        const glm::mat4 clip = projection * view * item.model;
+        if (CoversView(*item.mesh, clip)) {
+            backdrops.push_back(item);
+        } else {
+            ScreenBounds bounds;
+            const glm::vec3 lo = item.mesh->BoundsMin(), hi = item.mesh->BoundsMax();
+            for (int k = 0; k < 8; ++k)
+                bounds.Add(clip * glm::vec4(k & 1 ? hi.x : lo.x, k & 2 ? hi.y : lo.y, k & 4 ? hi.z : lo.z, 1.0f));
+            detail = Union(detail, bounds.InView());
         }
         if (item.material->IsTransparent() || item.material->color.a < 0.999f)
             transparent.push_back(item);
@@ -78,6 +164,9 @@ void RenderQueue::Build(const Camera& camera) {
     opaque.swap(sorted_);
     std::stable_sort(transparent.begin(), transparent.end(),
                      [](const DrawItem& a, const DrawItem& b) { return a.depth > b.depth; });
+    // Backdrops are painted without a depth buffer, far to near: each covers the whole view, so
+    // that is what the depth test would leave.
+    std::stable_sort(backdrops.begin(), backdrops.end(), [](const DrawItem& a, const DrawItem& b) { return a.depth > b.depth; });
 
     for (ParticleSystem* ps : ParticleSystem::All()) {
         if (ps->drawnOnCanvas || ps->Particles().empty() || !((unsigned(camera.cullingMask) >> ps->layer) & 1u) ||
@@ -95,6 +184,12 @@ void RenderQueue::Build(const Camera& camera) {
         }
         batch.count = billboards.size() - batch.first;
         billboardBatches.push_back(batch);
+    }
+    if (!billboards.empty()) {
+        const glm::mat4 vp = projection * view;
+        ScreenBounds bounds;
+        for (const BillboardVertex& v : billboards) bounds.Add(vp * glm::vec4(v.position, 1.0f));
+        detail = Union(detail, bounds.InView());
     }
 }
 

@@ -44,6 +44,11 @@ public:
     std::vector<DrawItem> transparent;  // far to near
     std::vector<BillboardVertex> billboards;
     std::vector<BillboardBatch> billboardBatches;
+    // Quads that cover the whole view (a backdrop), far to near; they are in the lists above too.
+    std::vector<DrawItem> backdrops;
+    // Where everything else can show, in normalised device coordinates (x0, y0, x1, y1): outside it
+    // the view holds only the clear colour and the backdrops. Empty when x0 >= x1.
+    glm::vec4 detail{1.0f, 1.0f, -1.0f, -1.0f};
 
     void Build(const Camera& camera);
     void Clear();

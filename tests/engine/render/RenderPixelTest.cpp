@@ -185,6 +185,37 @@ TEST_F(WindowTest, BoardNutsShowTheirColoursOverTheThemeBackground) {
     }
 }
 
+// Multisampling smooths the scene's edges (only the rectangle around the meshes is multisampled:
+// the clear colour around it must still be there).
+TEST_F(WindowTest, SceneEdgesAreSmoothedAndTheClearColourSurroundsThem) {
+    MakeCamera({0.0f, 0.0f, 0.5f, 1});
+    if (backend_->Renderer().Samples() < 2) GTEST_SKIP() << "this context has no multisampling";
+    GameObject* card = GameObject::Create("Card");
+    card->transform().SetLocalEulerAngles(glm::vec3(0, 0, 20));
+    card->transform().localScale = glm::vec3(2.0f);
+    auto* r = card->AddComponent<MeshRenderer>();
+    r->mesh = MeshFactory::Quad();
+    r->OwnMaterial().color = glm::vec4(1, 0, 0, 1);
+    r->OwnMaterial().lit = false;
+    rt_->StepFrames(1);
+    Picture pic;
+    ASSERT_TRUE(pic.Load(Shot("spindle_edges.png")));
+    int partial = 0, red = 0;
+    for (int y = 380; y < 580; ++y)
+        for (int x = 150; x < 390; ++x) {
+            const Rgb p = pic.At(glm::vec2(x, y));
+            if (p.r > 0.95f) ++red;
+            else if (p.r > 0.15f && p.r < 0.85f) ++partial;
+        }
+    EXPECT_GT(red, 10000);
+    EXPECT_GT(partial, 100) << "the card's edges are not smoothed";
+    for (glm::vec2 corner : {glm::vec2(5, 5), glm::vec2(535, 955), glm::vec2(270, 900)}) {
+        const Rgb p = pic.At(corner);
+        EXPECT_NEAR(p.b, 0.5f, 0.02f);
+        EXPECT_LT(p.r + p.g, 0.02f);
+    }
+}
+
 TEST_F(WindowTest, FinishedStickEffectLightsTheStick) {
     Camera* cam = MakeCamera({0.05f, 0.05f, 0.08f, 1});
     GameObject* fx = GameObject::Create("DoneEffect");

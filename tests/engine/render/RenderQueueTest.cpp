@@ -7,6 +7,7 @@
 #include "engine/render/Camera.h"
 #include "engine/render/MeshFactory.h"
 #include "engine/render/MeshRenderer.h"
+#include "engine/render/ParticleSystem.h"
 #include "engine/render/RenderQueue.h"
 
 using namespace engine;
@@ -127,6 +128,72 @@ TEST(RenderQueueTest, LevelOfDetailFollowsProjectedSizeAndRunsDrawNearestFirst) 
     EXPECT_EQ(q.opaque[0].mesh, fine.get());
     EXPECT_EQ(q.opaque[1].mesh, fine.get());
     EXPECT_EQ(q.opaque[2].mesh, tiny.get());
+}
+
+// Only quads that cover every pixel of the view are backdrops (painted without multisampling);
+// everything else, particles too, lies inside the detail rectangle, which is the whole view when
+// a mesh reaches behind the eye.
+TEST(RenderQueueTest, BackdropsCoverTheWholeViewAndEverythingElseLiesInsideTheDetail) {
+    Runtime rt({.screenWidth = 1080, .screenHeight = 1920, .assetRoot = "."});
+    GameObject* camGo = GameObject::Create("Camera");
+    camGo->transform().localPosition = glm::vec3(0, 0, 10);
+    Camera* cam = camGo->AddComponent<Camera>();  // 5.625 by 10 world units seen
+    GameObject* go = GameObject::Create("Thing");
+    auto* r = go->AddComponent<MeshRenderer>();
+    r->SetSharedMaterial(std::make_shared<Material>());
+    const glm::vec4 none(1, 1, -1, -1), whole(-1, -1, 1, 1);
+    struct Case {
+        const char* what;
+        std::shared_ptr<Mesh> mesh;
+        glm::vec3 position, scale, euler;
+        bool perspective, backdrop;
+        glm::vec4 detail;
+    };
+    const std::vector<Case> cases = {
+        {"a quad a little larger than the view", MeshFactory::Quad(), {0, 0, -5}, {6, 11, 1}, {}, false, true, none},
+        {"a quad over the view's upper right quarter", MeshFactory::Quad(), {1.40625f, 2.5f, 0}, {2.8125f, 5, 1}, {}, false,
+         false, {0, 0, 1, 1}},
+        {"a quad turned so the view's corners show", MeshFactory::Quad(), {0, 0, 0}, {6, 11, 1}, {0, 0, 30}, false, false,
+         whole},
+        {"a turned quad large enough to hold the view", MeshFactory::Quad(), {0, 0, 0}, {30, 30, 1}, {0, 0, 45}, false, true,
+         none},
+        {"a box as large as the view", MeshFactory::Box(glm::vec3(1)), {0, 0, 0}, {8, 12, 1}, {}, false, false, whole},
+        {"a quad off the side of the view", MeshFactory::Quad(), {20, 0, 0}, {1, 1, 1}, {}, false, false, none},
+        {"a floor reaching behind a perspective eye", MeshFactory::Quad(), {0, -2, 0}, {100, 100, 1}, {-90, 0, 0}, true,
+         false, whole},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        cam->orthographic = !c.perspective;
+        r->mesh = c.mesh;
+        go->transform().localPosition = c.position;
+        go->transform().localScale = c.scale;
+        go->transform().SetLocalEulerAngles(c.euler);
+        RenderQueue q;
+        q.Build(*cam);
+        EXPECT_EQ(q.backdrops.size(), c.backdrop ? 1u : 0u);
+        for (int k = 0; k < 4; ++k) EXPECT_NEAR(q.detail[k], c.detail[k], 1e-3f) << "side " << k;
+    }
+
+    // Particles alone make a detail rectangle around themselves.
+    r->mesh.reset();
+    cam->orthographic = true;
+    GameObject* fx = GameObject::Create("Sparks");
+    fx->transform().localPosition = glm::vec3(-2, -3, 0);
+    auto* ps = fx->AddComponent<ParticleSystem>();
+    ps->speed = 0.0f;
+    ps->gravity = glm::vec3(0.0f);
+    ps->Play();
+    rt.StepFrames(3);
+    RenderQueue q;
+    q.Build(*cam);
+    ASSERT_FALSE(q.billboards.empty());
+    const glm::vec2 at = glm::vec2(-2.0f / 2.8125f, -3.0f / 5.0f);
+    EXPECT_LT(q.detail.x, at.x);
+    EXPECT_LT(q.detail.y, at.y);
+    EXPECT_GT(q.detail.z, at.x);
+    EXPECT_GT(q.detail.w, at.y);
+    EXPECT_LT(q.detail.z - q.detail.x, 0.5f);
 }
 
 TEST(MeshTest, OnlyWatertightMeshesCountAsClosed) {

@@ -161,7 +161,7 @@ bool SdlBackend::Screenshot(const std::string& path) const {
     std::vector<uint8_t> px;
     int w = 0, h = 0;
     SDL_GL_MakeCurrent(static_cast<SDL_Window*>(window_), static_cast<SDL_GLContext>(context_));
-    if (!renderer_->ReadPixels(px, w, h) || w <= 0 || h <= 0) {
+    if (!runtime_ || !renderer_->Capture(*runtime_, px, w, h) || w <= 0 || h <= 0) {
         Log::Error("screenshot: no frame has been drawn yet");
         return false;
     }

@@ -36,7 +36,7 @@ public:
     bool QuitRequested() const override { return quit_; }
     void RequestQuit() { quit_ = true; }
 
-    // Writes the last rendered frame as a PNG; false with a logged reason on failure.
+    // Writes the frame as it stands (drawn once more) as a PNG; false with a logged reason on failure.
     bool Screenshot(const std::string& path) const;
     // Sleeps so that frames start no faster than the runtime's target frame rate; returns the real
     // seconds since the previous call (what the caller should step the runtime by).
