@@ -1,4 +1,12 @@
 # spindle_proto_library(<target> <proto files...>): a static library of protoc-generated classes.
+# spindle_static_command(<target>): links a command wholly statically (see SPINDLE_STATIC_COMMANDS).
+function(spindle_static_command target)
+  if(SPINDLE_STATIC_COMMANDS)
+    set_target_properties(${target} PROPERTIES SPINDLE_STATIC_LINK ON)
+    target_link_options(${target} PRIVATE -static)
+  endif()
+endfunction()
+
 function(spindle_proto_library target)
   set(out ${CMAKE_CURRENT_BINARY_DIR}/${target}_gen)
   file(MAKE_DIRECTORY ${out})
@@ -16,7 +24,14 @@ function(spindle_proto_library target)
   endforeach()
   add_library(${target} STATIC ${srcs})
   target_include_directories(${target} PUBLIC ${out})
-  target_link_libraries(${target} PUBLIC protobuf::libprotobuf)
+  if(SPINDLE_STATIC_COMMANDS)
+    # A program marked SPINDLE_STATIC_LINK takes protobuf's archive, the others its shared library.
+    target_link_libraries(${target} PUBLIC
+      "$<IF:$<BOOL:$<TARGET_PROPERTY:SPINDLE_STATIC_LINK>>,${SPINDLE_PROTOBUF_ARCHIVE},protobuf::libprotobuf>")
+    target_include_directories(${target} PUBLIC ${Protobuf_INCLUDE_DIRS})
+  else()
+    target_link_libraries(${target} PUBLIC protobuf::libprotobuf)
+  endif()
   # Generated code is not ours to keep warning-clean.
   target_compile_options(${target} PRIVATE -w)
 endfunction()
