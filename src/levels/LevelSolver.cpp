@@ -256,11 +256,36 @@ class Search {
     const size_t states = static_cast<size_t>(std::min<uint64_t>(maxStates_, UINT32_MAX / 4)) + kMaxSticks * kMaxSticks;
     size_t slots = table_.size();
     while (slots < states * 2) slots *= 2;
-    table_.assign(slots, 0);
+    if (slots != table_.size()) table_.assign(slots, 0);
     pool_.reserve(states * n_);
     hashes_.reserve(states);
     g_.reserve(states);
     parent_.reserve(states);
+  }
+
+  // Empty again, for the problem the search was made with (which may have been given new contents),
+  // keeping every table's memory: a search started after every move must not zero megabytes and
+  // fault their pages in each time. Only the slots in use are cleared, unless most of them are.
+  void Reset() {
+    n_ = p_.n;
+    if (g_.size() * 8 < table_.size()) {
+      const size_t mask = table_.size() - 1;
+      for (uint32_t node = 0; node < g_.size(); ++node) {
+        size_t slot = hashes_[node] & mask;
+        while (table_[slot] != node + 1) slot = (slot + 1) & mask;
+        table_[slot] = 0;
+      }
+    } else {
+      std::fill(table_.begin(), table_.end(), 0u);
+    }
+    pool_.clear();
+    hashes_.clear();
+    g_.clear();
+    parent_.clear();
+    for (auto& bucket : buckets_) bucket.clear();
+    cur_ = 0;
+    explored_ = 0;
+    goal_ = UINT32_MAX;
   }
 
   // The smallest priority still queued: with wg = wh = 1, a bound on the fewest moves.
@@ -409,7 +434,7 @@ class Search {
   }
 
   const Problem& p_;
-  const int n_;
+  int n_;
   const uint64_t maxStates_;
   std::vector<uint64_t> pool_;
   std::vector<uint64_t> hashes_;
@@ -536,26 +561,36 @@ SolveResult SolveFewest(const LevelBoard& board, const SolveOptions& options) {
 }
 
 struct SlicedSearch::Impl {
-  Problem problem;
-  std::unique_ptr<Search> search;  // none when the precheck settled the board
+  Problem problem;                 // the search below works on this object, refilled by a restart
+  std::unique_ptr<Search> search;  // made by the first board the precheck does not settle
+  uint64_t maxStates = 0;
   SolveStatus status = SolveStatus::Unknown;
   bool done = false;
 };
 
 SlicedSearch::SlicedSearch(const LevelBoard& board, const SolveOptions& options) : impl_(std::make_unique<Impl>()) {
-  impl_->problem = MakeProblem(board);
+  impl_->maxStates = options.maxStates;
+  Restart(board);
+}
+
+void SlicedSearch::Restart(const LevelBoard& board) {
+  Impl& d = *impl_;
+  d.problem = MakeProblem(board);
+  d.status = SolveStatus::Unknown;
+  d.done = false;
+  if (d.search) d.search->Reset();
   bool settled = false;
-  const SolveResult pre = Precheck(board, impl_->problem, &settled);
+  const SolveResult pre = Precheck(board, d.problem, &settled);
   if (settled) {
-    impl_->status = pre.status;
-    impl_->done = true;
+    d.status = pre.status;
+    d.done = true;
     return;
   }
-  impl_->search = std::make_unique<Search>(impl_->problem, options.maxStates);
-  impl_->search->Reserve();
-  if (impl_->search->Start(kAnyWg, kAnyWh)) {
-    impl_->status = SolveStatus::Found;
-    impl_->done = true;
+  if (!d.search) d.search = std::make_unique<Search>(d.problem, d.maxStates);
+  d.search->Reserve();
+  if (d.search->Start(kAnyWg, kAnyWh)) {
+    d.status = SolveStatus::Found;
+    d.done = true;
   }
 }
 

@@ -56,6 +56,9 @@ class SlicedSearch {
   SlicedSearch(const SlicedSearch&) = delete;
   SlicedSearch& operator=(const SlicedSearch&) = delete;
 
+  // Drops the search under way and starts on `board`, with the same options, reusing the memory
+  // the last searches grew (cheaper than a new search for every move of a game).
+  void Restart(const LevelBoard& board);
   // Works until the search ends or `stop` returns true; `stop` is asked after every position
   // expanded, so each call makes progress and overruns its stop by one expansion at most.
   // Returns Done().

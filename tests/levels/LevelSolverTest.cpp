@@ -204,6 +204,40 @@ TEST(SlicedSearch, EndsLikeTheWholeSearchAndPausesWhenAsked) {
   }
 }
 
+// One search object restarted board after board (as the game does after every move: positions
+// that share most of their futures) ends each exactly as a fresh search would: nothing of the boards
+// before it is left in its tables.
+TEST(SlicedSearch, ARestartedSearchEndsEachBoardAsAFreshOne) {
+  std::mt19937_64 rng(5);
+  DealSpec spec;
+  spec.colors = 6;
+  spec.height = 4;
+  spec.empties = 2;
+  LevelBoard game = LevelBoard::FromLevel(RandomDeal(spec, rng), 4);
+  const SolveResult plan = SolveAny(game);
+  ASSERT_TRUE(plan.Solvable());
+  std::vector<LevelBoard> boards{game};
+  for (const Move& m : plan.moves) {
+    ASSERT_GT(game.Apply(m.from, m.to), 0);
+    boards.push_back(game);
+  }
+  boards.insert(boards.begin() + 2, LevelBoard(3, Sticks{{1, 2, 1}, {2, 1, 2}, {1, 2}}, false));  // a dead end
+  boards.insert(boards.begin() + 4, LevelBoard(2, Sticks{{1, 1}, {}}, false));                     // settled at once
+  boards.push_back(boards[1]);  // an early position again, after later ones
+  SlicedSearch reused(boards.front());
+  for (size_t i = 0; i < boards.size(); ++i) {
+    SCOPED_TRACE("board " + std::to_string(i));
+    if (i > 0) reused.Restart(boards[i]);
+    int asks = 0;
+    while (!reused.Run([&] { return ++asks % 7 == 0; })) {}
+    SlicedSearch fresh(boards[i]);
+    fresh.Run([] { return false; });
+    EXPECT_EQ(reused.Status(), fresh.Status());
+    EXPECT_EQ(reused.StatesExplored(), fresh.StatesExplored());
+    EXPECT_EQ(reused.StatesStored(), fresh.StatesStored());
+  }
+}
+
 TEST(SlicedSearch, GivesUpSilentlyWhenItsBudgetRunsOut) {
   std::mt19937_64 rng(11);
   DealSpec spec;

@@ -37,7 +37,7 @@ levels::LevelBoard DeadEndWatch::ReadBoard(const LevelPlayMgr& board) {
 }
 
 void DeadEndWatch::OnBoardChanged() {
-    search_.reset();
+    searching_ = false;
     SetShown(false);
 }
 
@@ -48,7 +48,7 @@ void DeadEndWatch::OnLevelLoaded(const std::string& levelKey) {
 }
 
 void DeadEndWatch::OnBoardSettled(const LevelPlayMgr& board) {
-    search_.reset();
+    searching_ = false;
     if (board.bInitViewing) return;  // won, or being rebuilt
     for (const auto& ref : board.listStickBev) {
         const StickBev* stick = ref.Get();
@@ -57,20 +57,28 @@ void DeadEndWatch::OnBoardSettled(const LevelPlayMgr& board) {
         for (const auto& nut : stick->listNutBev)
             if (const NutBev* n = nut.Get(); n && n->bMasking) return;
     }
-    levels::SolveOptions options;
-    options.maxStates = kMaxStates;
-    search_ = std::make_unique<levels::SlicedSearch>(ReadBoard(board), options);
+    // One search object for the whole game: its tables are sized for the budget once, not per move.
+    if (search_) {
+        search_->Restart(ReadBoard(board));
+    } else {
+        levels::SolveOptions options;
+        options.maxStates = kMaxStates;
+        search_ = std::make_unique<levels::SlicedSearch>(ReadBoard(board), options);
+    }
+    searching_ = true;
 }
 
 void DeadEndWatch::Tick() {
-    if (!search_) return;
+    if (!searching_) return;
     engine::Stopwatch watch;
     search_->Run([this, &watch] { return watch.ElapsedMs() >= sliceMs; });
     longestSliceMs_ = std::max(longestSliceMs_, watch.ElapsedMs());
     if (!search_->Done()) return;
     // Only a proof speaks: a win found, a spent budget or a board the search cannot take say nothing.
     const bool deadEnd = search_->Status() == levels::SolveStatus::Unsolvable;
-    search_.reset();
+    searching_ = false;
+    // A search that grew large gives its memory back rather than keep it for the rest of the game.
+    if (search_->StatesStored() > kKeptStates) search_.reset();
     SetShown(deadEnd);
     if (deadEnd && !bReported_) {
         bReported_ = true;
@@ -79,7 +87,7 @@ void DeadEndWatch::Tick() {
     }
 }
 
-uint64_t DeadEndWatch::StatesExplored() const { return search_ ? search_->StatesExplored() : 0; }
+uint64_t DeadEndWatch::StatesExplored() const { return searching_ ? search_->StatesExplored() : 0; }
 
 void DeadEndWatch::SetShown(bool on) {
     if (bShown_ == on) return;

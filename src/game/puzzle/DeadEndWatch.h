@@ -19,6 +19,8 @@ public:
     static constexpr double kSliceMs = 1.8;
     // Positions the search may store before it gives up and says nothing (~130 bytes each).
     static constexpr uint64_t kMaxStates = 250'000;
+    // Up to this many stored, a finished search keeps its tables for the next move's.
+    static constexpr uint64_t kKeptStates = 16'384;
     static constexpr const char* kDesignEvent = "DeadEnd";
 
     DeadEndWatch();
@@ -42,7 +44,7 @@ public:
     // A frame's share in milliseconds; kSliceMs unless a test asks for thinner slices.
     double sliceMs = kSliceMs;
 
-    bool Searching() const { return search_ != nullptr; }
+    bool Searching() const { return searching_; }
     // Positions the running search has expanded so far (0 when none runs).
     uint64_t StatesExplored() const;
     bool Shown() const { return bShown_; }
@@ -52,7 +54,8 @@ public:
 private:
     void SetShown(bool on);
 
-    std::unique_ptr<levels::SlicedSearch> search_;
+    std::unique_ptr<levels::SlicedSearch> search_;  // kept between searches for its memory
+    bool searching_ = false;
     bool bShown_ = false;
     bool bReported_ = false;
     std::string levelKey_;
