@@ -16,6 +16,15 @@ namespace {
 
 using Sticks = std::vector<std::vector<int32_t>>;
 
+// A random deal of `colors` colours of `height` nuts with `empties` empty sticks.
+LevelBoard DealtBoard(std::mt19937_64& rng, int colors, int height, int empties) {
+  DealSpec spec;
+  spec.colors = colors;
+  spec.height = height;
+  spec.empties = empties;
+  return LevelBoard::FromLevel(RandomDeal(spec, rng), height);
+}
+
 // Fewest moves by breadth-first search over boards in their own stick order; -1 when none wins.
 int BreadthFirst(const LevelBoard& start, size_t limit = 400'000) {
   if (start.IsWon()) return 0;
@@ -109,13 +118,9 @@ TEST(LevelSolver, ClassicHardDealsAreSolvedAndEverySolutionReplays) {
   // The benchmark's deals: 12 colours of 4 with 2 empty sticks. A few in a thousand are unsolvable;
   // those must be proven so, the others solved with the fewest moves.
   std::mt19937_64 rng(20261222);
-  DealSpec spec;
-  spec.colors = 12;
-  spec.height = 4;
-  spec.empties = 2;
   int solved = 0, unsolvable = 0;
   for (int i = 0; i < 200; ++i) {
-    const LevelBoard board = LevelBoard::FromLevel(RandomDeal(spec, rng), 4);
+    const LevelBoard board = DealtBoard(rng, 12, 4, 2);
     const SolveResult r = SolveFewest(board);
     if (r.status == SolveStatus::Unsolvable) {
       ++unsolvable;
@@ -134,11 +139,7 @@ TEST(LevelSolver, ClassicHardDealsAreSolvedAndEverySolutionReplays) {
 
 TEST(LevelSolver, BudgetSpentGivesBestFoundAndABound) {
   std::mt19937_64 rng(3);
-  DealSpec spec;
-  spec.colors = 12;
-  spec.height = 6;
-  spec.empties = 2;
-  const LevelBoard board = LevelBoard::FromLevel(RandomDeal(spec, rng), 6);
+  const LevelBoard board = DealtBoard(rng, 12, 6, 2);
   SolveOptions tiny;
   tiny.maxStates = 50;
   const SolveResult r = SolveFewest(board, tiny);
@@ -209,11 +210,7 @@ TEST(SlicedSearch, EndsLikeTheWholeSearchAndPausesWhenAsked) {
 // before it is left in its tables.
 TEST(SlicedSearch, ARestartedSearchEndsEachBoardAsAFreshOne) {
   std::mt19937_64 rng(5);
-  DealSpec spec;
-  spec.colors = 6;
-  spec.height = 4;
-  spec.empties = 2;
-  LevelBoard game = LevelBoard::FromLevel(RandomDeal(spec, rng), 4);
+  LevelBoard game = DealtBoard(rng, 6, 4, 2);
   const SolveResult plan = SolveAny(game);
   ASSERT_TRUE(plan.Solvable());
   std::vector<LevelBoard> boards{game};
@@ -240,11 +237,7 @@ TEST(SlicedSearch, ARestartedSearchEndsEachBoardAsAFreshOne) {
 
 TEST(SlicedSearch, GivesUpSilentlyWhenItsBudgetRunsOut) {
   std::mt19937_64 rng(11);
-  DealSpec spec;
-  spec.colors = 12;
-  spec.height = 4;
-  spec.empties = 2;
-  const LevelBoard board = LevelBoard::FromLevel(RandomDeal(spec, rng), 4);
+  const LevelBoard board = DealtBoard(rng, 12, 4, 2);
   SolveOptions tiny;
   tiny.maxStates = 10;
   SlicedSearch search(board, tiny);
