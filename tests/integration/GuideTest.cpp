@@ -85,6 +85,25 @@ TEST(Guide, LevelOneLessonAlsoEndsOnAFurtherLift) {
     EXPECT_FALSE(UIMgr::Instance->IsShow("UIGuide"));
 }
 
+// A quick lift and move, one frame apart, end the lesson wherever they fall between the guide's
+// looks (its 50 ms polls: three offsets of a frame cover one period).
+TEST(Guide, LevelOneLessonEndsOnALiftAndMoveInQuickSuccession) {
+    for (int offset = 0; offset < 3; ++offset) {
+        SCOPED_TRACE("frames before the lift: " + std::to_string(offset));
+        GameHarness game;
+        ASSERT_TRUE(game.BootToMainScreen());
+        ASSERT_TRUE(StartLevel(game));
+        ASSERT_TRUE(UIMgr::Instance->IsShow("UIGuide"));
+        game.Frames(offset);
+        game.rt().input().QueueTap(StickOnScreen(0));
+        game.Frames(1);
+        game.rt().input().QueueTap(StickOnScreen(1));
+        game.Frames(1);
+        game.Seconds(0.2);
+        EXPECT_FALSE(UIMgr::Instance->IsShow("UIGuide"));
+    }
+}
+
 TEST(Guide, LevelTwoShowsItsPanelUntilTheWin) {
     Booted game(SavedGame{.level = 2});
     ASSERT_TRUE(StartLevel(*game));

@@ -103,7 +103,7 @@ test('the autoplay from the query string wins 3 levels', async () => {
   const page = await context.newPage();
   const log = await openGame(page, '?autoplay=3&seed=1');
   const summary = await log.waitFor(/^autoplay: /, 3 * LEVEL_TIMEOUT);
-  assert.match(summary, /^autoplay: 3 of 3 levels won, 0 error lines/);
+  assert.match(summary, /^autoplay: 3 of 3 levels won, 0 error lines/, log.lines.filter((l) => /^[EW] /.test(l)).join('\n'));
   assert.equal(log.lines.filter((l) => /^level \d+: won/.test(l)).length, 3);
   assert.deepEqual(log.errors(), []);
   await context.close();

@@ -42,22 +42,24 @@ engine::Task UIGuide::Guide1() {
     if (!panel) co_return;
     panel->SetActive(true);
     if (auto* pulse = panel->GetComponent<engine::Animator>(); pulse && pulse->HasState("Tap")) pulse->Play("Tap");
+    // Lifts and moves are counted from the start: a quick player's lift and move can both fall
+    // between two looks, and a move heard of only after the lift was seen would be missed.
     engine::Ref<UIGuide> self(this);
-    auto done = [self](EventArgsBase*) {
-        if (UIGuide* me = self.Get()) me->bWaitPop = false;
-    };
-    bWaitPop = true;
-    GpEvtSystem::Register<LevelPlayMgr::LevelPopNutEvent>(GpEventMgr::Instance(), this, done);
-    while (bWaitPop) co_await engine::Wait(kPollMs);
+    pops = moves = 0;
+    GpEvtSystem::Register<LevelPlayMgr::LevelPopNutEvent>(GpEventMgr::Instance(), this, [self](EventArgsBase*) {
+        if (UIGuide* me = self.Get()) ++me->pops;
+    });
+    GpEvtSystem::Register<LevelPlayMgr::LevelMoveNutEvent>(GpEventMgr::Instance(), this, [self](EventArgsBase*) {
+        if (UIGuide* me = self.Get()) ++me->moves;
+    });
+    while (pops == 0 && moves == 0) co_await engine::Wait(kPollMs);
 
     // From here a further lift ends the lesson as well as the move.
-    bWaitPop = true;
-    GpEvtSystem::Register<LevelPlayMgr::LevelMoveNutEvent>(GpEventMgr::Instance(), this, done);
     if ((panel = guide1.Get())) {
         if (engine::GameObject* prompt = panel->Find("GuidePromptText")) prompt->SetActive(false);
         if (auto* rect = panel->GetComponent<engine::RectTransform>()) rect->anchoredPosition = glm::vec2(150.0f, -172.0f);
     }
-    while (bWaitPop) co_await engine::Wait(kPollMs);
+    while (moves == 0 && pops < 2) co_await engine::Wait(kPollMs);
     UIMgr::Instance->CloseUI<UIGuide>(false);
 }
 

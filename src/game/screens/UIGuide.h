@@ -18,7 +18,7 @@ public:
 
     engine::Ref<engine::GameObject> guide1;
     engine::Ref<engine::GameObject> guide2;
-    bool bWaitPop = false;
+    int pops = 0, moves = 0;  // lifts and moves seen during level 1's lesson
     bool bWaitWin = false;
 
     int32_t EventHandlerIndex() const override { return eventHandlerIndex; }
