@@ -626,6 +626,11 @@ void GlRenderer::RenderFrame(Runtime& rt, int w, int h) {
                                                   std::max(detail.w, r.w));
     }
 
+    auto clearToBackground = [](const Camera& cam) {
+        if (!cam.clearColor) return;
+        glClearColor(cam.backgroundColor.r, cam.backgroundColor.g, cam.backgroundColor.b, 1.0f);
+        glClear(GL_COLOR_BUFFER_BIT);
+    };
     // Multisampling pays only where edges are: around the meshes and particles. The rest of the
     // frame (clear colours, full-screen backdrops, then the screens on top) goes straight into the
     // window; the multisampled target holds just the rectangle with the scene's detail, resolved
@@ -635,11 +640,7 @@ void GlRenderer::RenderFrame(Runtime& rt, int w, int h) {
     glClearColor(0, 0, 0, 1);
     glClear(GL_COLOR_BUFFER_BIT);
     for (size_t i = 0; i < cams.size(); ++i) {
-        if (cams[i]->clearColor) {
-            const glm::vec4 bg = cams[i]->backgroundColor;
-            glClearColor(bg.r, bg.g, bg.b, 1.0f);
-            glClear(GL_COLOR_BUFFER_BIT);
-        }
+        clearToBackground(*cams[i]);
         if (!queues_[i].backdrops.empty()) DrawQueue(queues_[i], int(i), true, lightDir, lightColor, ambient);
     }
     // In pixels, a pixel wider each way for rounding.
@@ -654,11 +655,7 @@ void GlRenderer::RenderFrame(Runtime& rt, int w, int h) {
         glClearColor(0, 0, 0, 1);
         glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
         for (size_t i = 0; i < cams.size(); ++i) {
-            if (cams[i]->clearColor) {
-                const glm::vec4 bg = cams[i]->backgroundColor;
-                glClearColor(bg.r, bg.g, bg.b, 1.0f);
-                glClear(GL_COLOR_BUFFER_BIT);
-            }
+            clearToBackground(*cams[i]);
             glClear(GL_DEPTH_BUFFER_BIT);
             glEnable(GL_DEPTH_TEST);
             glDepthFunc(GL_LEQUAL);
