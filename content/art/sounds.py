@@ -1,23 +1,93 @@
-"""Short game sounds synthesised from partials and noise, written as 16-bit mono WAV."""
+"""Short game sounds and the music loop, synthesised from partials and noise, written as mono IMA ADPCM WAV."""
 import io
 import math
 import random
 import struct
-import wave
 
 RATE = 44100
 
 
-def wav(samples, rate=RATE):
+IMA_STEPS = [
+    7, 8, 9, 10, 11, 12, 13, 14, 16, 17, 19, 21, 23, 25, 28, 31, 34, 37, 41, 45, 50, 55, 60, 66, 73, 80, 88, 97,
+    107, 118, 130, 143, 157, 173, 190, 209, 230, 253, 279, 307, 337, 371, 408, 449, 494, 544, 598, 658, 724,
+    796, 876, 963, 1060, 1166, 1282, 1411, 1552, 1707, 1878, 2066, 2272, 2499, 2749, 3024, 3327, 3660, 4026,
+    4428, 4871, 5358, 5894, 6484, 7132, 7845, 8630, 9493, 10442, 11487, 12635, 13899, 15289, 16818, 18500,
+    20350, 22385, 24623, 27086, 29794, 32767]
+IMA_INDEX = [-1, -1, -1, -1, 2, 4, 6, 8]
+
+
+def pcm16(samples):
+    """Samples scaled so that every sound peaks at the same level (the game sets loudness by volume)."""
     peak = max(1e-9, max(abs(s) for s in samples))
-    gain = 0.85 / peak  # every sound peaks at the same level; the game sets loudness by volume
-    buf = io.BytesIO()
-    with wave.open(buf, "wb") as w:
-        w.setnchannels(1)
-        w.setsampwidth(2)
-        w.setframerate(rate)
-        w.writeframes(b"".join(struct.pack("<h", int(max(-1.0, min(1.0, s * gain)) * 32767)) for s in samples))
-    return buf.getvalue()
+    gain = 0.85 / peak
+    return [int(max(-1.0, min(1.0, s * gain)) * 32767) for s in samples]
+
+
+def _ima_code(x, predictor, index):
+    """One sample's nibble and the decoder's predictor and step index after it."""
+    step = IMA_STEPS[index]
+    diff = x - predictor
+    code = 8 if diff < 0 else 0
+    diff = abs(diff)
+    delta = step >> 3
+    for bit, part in ((4, step), (2, step >> 1), (1, step >> 2)):
+        if diff >= part:
+            code |= bit
+            diff -= part
+            delta += part
+    predictor = max(-32768, min(32767, predictor - delta if code & 8 else predictor + delta))
+    return code, predictor, max(0, min(88, index + IMA_INDEX[code & 7]))
+
+
+def _ima_block(pcm, predictor, index):
+    """One IMA ADPCM block of mono samples: the first sample whole, then a nibble a sample."""
+    out = bytearray(struct.pack("<hBB", predictor, index, 0))
+    nibbles = []
+    for x in pcm:
+        code, predictor, index = _ima_code(x, predictor, index)
+        nibbles.append(code)
+    for k in range(0, len(nibbles), 2):
+        out.append(nibbles[k] | (nibbles[k + 1] << 4))
+    return out, predictor, index
+
+
+def _ima_error(pcm, predictor, index):
+    """Squared error of coding `pcm` from this predictor and step index."""
+    err = 0
+    for x in pcm:
+        _, predictor, index = _ima_code(x, predictor, index)
+        err += (x - predictor) ** 2
+    return err
+
+
+def _block_samples(n):
+    """Samples a block: a size whose blocks tile `n` exactly where there is one (a looping track must
+    not end in padding), else 1,017 (512-byte blocks). Decoders want a block's nibbles in whole
+    32-bit words: 8k + 1 samples."""
+    for spb in sorted(range(257, 2050, 8), key=lambda k: abs(k - 1017)):
+        if n % spb == 0:
+            return spb
+    return 1017
+
+
+def wav(samples, rate=RATE):
+    """Mono IMA ADPCM WAV, a quarter of 16-bit PCM's size: the web build downloads every sound."""
+    pcm = pcm16(samples)
+    spb = _block_samples(len(pcm))
+    align = (spb - 1) // 2 + 4
+    pcm += [0] * (-len(pcm) % spb)
+    data = bytearray()
+    # The first block starts from the step size that follows its opening best (a click's attack
+    # is over before a step grown from the smallest would reach it).
+    index = min(range(89), key=lambda i: _ima_error(pcm[1:spb], pcm[0], i))
+    for b in range(0, len(pcm), spb):
+        block, _, index = _ima_block(pcm[b + 1:b + spb], pcm[b], index)
+        data += block
+    fmt = struct.pack("<HHIIHHHH", 0x11, 1, rate, rate * align // spb, align, 4, 2, spb)
+    fact = struct.pack("<I", len(samples))
+    chunks = b"fmt " + struct.pack("<I", len(fmt)) + fmt + b"fact" + struct.pack("<I", 4) + fact
+    chunks += b"data" + struct.pack("<I", len(data)) + bytes(data)
+    return b"RIFF" + struct.pack("<I", 4 + len(chunks)) + b"WAVE" + chunks
 
 
 def tone(freq, length, decay, partials=((1.0, 1.0),), attack=0.003, start=0.0, total=None):

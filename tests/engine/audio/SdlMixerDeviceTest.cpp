@@ -52,7 +52,7 @@ protected:
 
 TEST_F(MixerTest, ShippedSoundsDecodeAndPlay) {
     LogCapture log;
-    for (const char* id : {"102", "104", "105", "108", "button_click"}) {
+    for (const char* id : {"102", "104", "105", "108", "button_click", "music"}) {
         SCOPED_TRACE(id);
         auto clip = Clip(id);
         ASSERT_TRUE(clip);
@@ -60,7 +60,7 @@ TEST_F(MixerTest, ShippedSoundsDecodeAndPlay) {
         EXPECT_TRUE(clip->deviceData) << "not decoded";
     }
     EXPECT_EQ(log.Count(LogLevel::Warning), 0);
-    ASSERT_EQ(Audio::Record().size(), 5u);
+    ASSERT_EQ(Audio::Record().size(), 6u);
     EXPECT_EQ(Audio::Record()[0].address, "Assets/GamePlay/Sound/102.wav");
 }
 
