@@ -616,14 +616,10 @@ void GlRenderer::RenderFrame(Runtime& rt, int w, int h) {
     ui_.Build(glm::vec2(w, h));
     const std::vector<Camera*> cams = ui_.coversScreen ? std::vector<Camera*>{} : Camera::ActiveCameras();
     if (queues_.size() < cams.size()) queues_.resize(cams.size());
-    glm::vec4 detail{1.0f, 1.0f, -1.0f, -1.0f};  // every camera's together
+    glm::vec4 detail = kNoArea;  // every camera's together
     for (size_t i = 0; i < cams.size(); ++i) {
         queues_[i].Build(*cams[i]);
-        const glm::vec4& r = queues_[i].detail;
-        if (r.x >= r.z) continue;
-        detail = detail.x >= detail.z ? r
-                                      : glm::vec4(std::min(detail.x, r.x), std::min(detail.y, r.y), std::max(detail.z, r.z),
-                                                  std::max(detail.w, r.w));
+        detail = UnionOfAreas(detail, queues_[i].detail);
     }
 
     auto clearToBackground = [](const Camera& cam) {

@@ -15,12 +15,6 @@ namespace {
 
 constexpr glm::vec4 kWholeView{-1.0f, -1.0f, 1.0f, 1.0f};
 
-glm::vec4 Union(const glm::vec4& a, const glm::vec4& b) {
-    if (a.x >= a.z) return b;
-    if (b.x >= b.z) return a;
-    return {std::min(a.x, b.x), std::min(a.y, b.y), std::max(a.z, b.z), std::max(a.w, b.w)};
-}
-
 // The part of the view that points (already in clip space) can reach; the whole view when one
 // lies behind the eye, where its projection says nothing.
 struct ScreenBounds {
@@ -38,7 +32,7 @@ struct ScreenBounds {
     glm::vec4 InView() const {
         if (unbounded) return kWholeView;
         const glm::vec4 r{glm::max(lo, glm::vec2(-1.0f)), glm::min(hi, glm::vec2(1.0f))};
-        return r.x < r.z && r.y < r.w ? r : glm::vec4(1.0f, 1.0f, -1.0f, -1.0f);
+        return r.x < r.z && r.y < r.w ? r : kNoArea;
     }
 };
 
@@ -85,13 +79,19 @@ bool CoversView(const Mesh& m, const glm::mat4& clip) {
 
 }  // namespace
 
+glm::vec4 UnionOfAreas(const glm::vec4& a, const glm::vec4& b) {
+    if (a.x >= a.z) return b;
+    if (b.x >= b.z) return a;
+    return {std::min(a.x, b.x), std::min(a.y, b.y), std::max(a.z, b.z), std::max(a.w, b.w)};
+}
+
 void RenderQueue::Clear() {
     opaque.clear();
     transparent.clear();
     billboards.clear();
     billboardBatches.clear();
     backdrops.clear();
-    detail = glm::vec4(1.0f, 1.0f, -1.0f, -1.0f);
+    detail = kNoArea;
 }
 
 void RenderQueue::Build(const Camera& camera) {
@@ -131,7 +131,7 @@ void RenderQueue::Build(const Camera& camera) {
             const glm::vec3 lo = item.mesh->BoundsMin(), hi = item.mesh->BoundsMax();
             for (int k = 0; k < 8; ++k)
                 bounds.Add(clip * glm::vec4(k & 1 ? hi.x : lo.x, k & 2 ? hi.y : lo.y, k & 4 ? hi.z : lo.z, 1.0f));
-            detail = Union(detail, bounds.InView());
+            detail = UnionOfAreas(detail, bounds.InView());
         }
         if (item.material->IsTransparent() || item.material->color.a < 0.999f)
             transparent.push_back(item);
@@ -189,7 +189,7 @@ void RenderQueue::Build(const Camera& camera) {
         const glm::mat4 vp = projection * view;
         ScreenBounds bounds;
         for (const BillboardVertex& v : billboards) bounds.Add(vp * glm::vec4(v.position, 1.0f));
-        detail = Union(detail, bounds.InView());
+        detail = UnionOfAreas(detail, bounds.InView());
     }
 }
 

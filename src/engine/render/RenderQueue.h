@@ -35,6 +35,10 @@ struct BillboardBatch {
     size_t count;
 };
 
+// Areas of the view in normalised device coordinates (x0, y0, x1, y1); empty when x0 >= x1.
+constexpr glm::vec4 kNoArea{1.0f, 1.0f, -1.0f, -1.0f};
+glm::vec4 UnionOfAreas(const glm::vec4& a, const glm::vec4& b);
+
 class RenderQueue {
 public:
     glm::mat4 view{1.0f}, projection{1.0f};
@@ -46,9 +50,9 @@ public:
     std::vector<BillboardBatch> billboardBatches;
     // Quads that cover the whole view (a backdrop), far to near; they are in the lists above too.
     std::vector<DrawItem> backdrops;
-    // Where everything else can show, in normalised device coordinates (x0, y0, x1, y1): outside it
-    // the view holds only the clear colour and the backdrops. Empty when x0 >= x1.
-    glm::vec4 detail{1.0f, 1.0f, -1.0f, -1.0f};
+    // The area where everything else can show: outside it the view holds only the clear colour and
+    // the backdrops.
+    glm::vec4 detail = kNoArea;
 
     void Build(const Camera& camera);
     void Clear();
