@@ -178,7 +178,7 @@ TEST(LevelComplete, FourthFragmentOpensTheChestAndItPaysOnceFreeWithoutThePropOr
         EXPECT_NEAR(game->rt().time().GameTime() - opened, 2.5, 0.05);
         EXPECT_FALSE(On(*game, "PopupWin"));
         EXPECT_EQ(Data().CurrChestFragCount(), 0);
-        EXPECT_EQ(Complete()->tChest->text, "4/4") << "not refreshed after the chest";
+        EXPECT_EQ(Complete()->tChest->text, "4/4") << "the full bar stays behind the chest popup";
         ASSERT_TRUE(game->StepUntil([&] { return On(*game, "PopupRewardChest/Panel/Contents/tfGem"); }, 3.0));
         const bool undoShown = On(*game, "PopupRewardChest/Panel/Contents/tfUndo");
         EXPECT_NE(undoShown, On(*game, "PopupRewardChest/Panel/Contents/tfAddRow")) << "exactly one prop shown";
@@ -203,6 +203,8 @@ TEST(LevelComplete, FourthFragmentOpensTheChestAndItPaysOnceFreeWithoutThePropOr
         }
         ASSERT_TRUE(game->StepUntil([&] { return !On(*game, "PopupRewardChest"); }, 3.0));
         EXPECT_TRUE(On(*game, "PopupWin"));
+        EXPECT_EQ(Label(*game, "PopupWin/tfLevelChest/Bar/tChest"), "0/4") << "the chest has paid";
+        EXPECT_FLOAT_EQ(Fill(*game, "PopupWin/tfLevelChest/Bar/fillChest"), 0.0f);
         ASSERT_TRUE(SequenceOver(*game));
         EXPECT_EQ(Data().GoldCount(), 10 + 20);
         EXPECT_EQ(Data().PropUndoCount(), undo + (withProp && undoShown ? 1 : 0));
@@ -270,7 +272,7 @@ TEST(LevelComplete, FifthThemeFragmentUnlocksTheDrawnThemeAfterTheChestAndUseNow
         game->Seconds(2.0);
         ASSERT_TRUE(Tap(*game, "PopupRewardChest/Panel/btnClaimChest"));
         ASSERT_TRUE(game->StepUntil([&] { return On(*game, "PopupRewardTheme"); }, 3.0));
-        EXPECT_EQ(Complete()->tTheme->text, "5/5") << "not refreshed after the theme";
+        EXPECT_EQ(Complete()->tTheme->text, "5/5") << "the full bar stays behind the theme popup";
         EXPECT_TRUE(Data().CheckBackGroundUnlock(3));
         EXPECT_EQ(Data().CurrThemeFragCount(), 0);
         auto* icon = game->rt().Find(std::string(kComplete) + "PopupRewardTheme/Panel/Frame/iconTheme");
@@ -280,6 +282,8 @@ TEST(LevelComplete, FifthThemeFragmentUnlocksTheDrawnThemeAfterTheChestAndUseNow
         ASSERT_TRUE(Tap(*game, useNow ? "PopupRewardTheme/Panel/btnClaimTheme" : "PopupRewardTheme/Panel/btnLaterTheme"));
         EXPECT_FALSE(On(*game, "PopupRewardTheme"));
         EXPECT_TRUE(On(*game, "PopupWin"));
+        EXPECT_EQ(Label(*game, "PopupWin/tfThemeProcess/Bar/tTheme"), "0/5") << "the theme has paid";
+        EXPECT_EQ(Label(*game, "PopupWin/tfLevelChest/Bar/tChest"), "0/4");
         const int32_t chosen = useNow ? 3 : before;
         EXPECT_EQ(Data().CurrSelectBackGroundId(), chosen);
         EXPECT_TRUE(ShowsTheme(chosen)) << "the board's background changes at once, or not at all";

@@ -156,6 +156,17 @@ void UILevelComplete::RefreshCounts(bool showTheme) {
     if (engine::Text* t = tTheme.Get()) t->text = LocalizedText::Format("ThemeProgress", data->CurrThemeFragCount());
 }
 
+// Back on the win popup after a reward has paid, its bars show what is saved rather than the full
+// bar that was just spent.
+void UILevelComplete::ShowSavedProgress() {
+    NormalDataHandler* data = NormalDataHandler::Instance;
+    const bool showTheme = data->CurrNormalLevelId() > kThemeAfterLevel;
+    if (engine::Image* f = fillChest.Get()) f->SetFillAmount(float(data->CurrChestFragCount()) / kChestFrags);
+    if (engine::Image* f = fillTheme.Get(); f && showTheme)
+        f->SetFillAmount(float(data->CurrThemeFragCount()) / kThemeFrags);
+    RefreshCounts(showTheme);
+}
+
 engine::Task UILevelComplete::RewardSequence() {
     NormalDataHandler* data = NormalDataHandler::Instance;
     animing = true;
@@ -243,6 +254,7 @@ engine::Task UILevelComplete::RewardSequence() {
         // nothing to give, and choosing it would select a theme the table may not have.
         if (!DTTheme::Instance->dicThemes.ContainsKey(newThemeId) || data->CheckBackGroundUnlock(newThemeId)) {
             data->SetCurrThemeFragCount(data->CurrThemeFragCount() - kThemeFrags);
+            ShowSavedProgress();
             animing = false;
             co_return;
         }
@@ -287,6 +299,7 @@ engine::Task UILevelComplete::TakeChest(bool withProp) {
     SetShown(PopupRewardChest, false);
     if (engine::GameObject* popup = PopupWin.Get())
         if (engine::Animator* a = popup->GetComponent<engine::Animator>()) a->SetEnabled(false);
+    ShowSavedProgress();
     ShowPopupWin();
 }
 
@@ -294,11 +307,13 @@ void UILevelComplete::OnClickUseTheme() {
     NormalDataHandler::Instance->SetCurrSelectBackGroundId(newThemeId);
     LevelPlayMgr::Instance->RefreshBGSkin();
     SetShown(PopupRewardTheme, false);
+    ShowSavedProgress();
     ShowPopupWin();
 }
 
 void UILevelComplete::OnClickLaterTheme() {
     SetShown(PopupRewardTheme, false);
+    ShowSavedProgress();
     ShowPopupWin();
 }
 

@@ -89,6 +89,7 @@ private:
     engine::Task TakeChest(bool withProp);
     void ShowPopupWin();
     void RefreshCounts(bool showTheme);
+    void ShowSavedProgress();
     void ShowScore();
 
     int32_t eventHandlerIndex = 0;
