@@ -120,3 +120,16 @@ TEST_F(MainScreen, GemCounterCountsUpOneGemAtATime) {
     for (const auto& s : engine::Audio::Record()) landings += s.address.find("102") != std::string::npos;
     EXPECT_EQ(landings, 10);
 }
+
+// The remove-ads buttons have nothing to sell: a button that does nothing is not shown at all.
+TEST_F(MainScreen, NoRemoveAdsButtonIsShownOnTheMainOrPlayingScreen) {
+    auto shown = [&](const std::string& path) {
+        engine::GameObject* go = game.rt().Find(path);
+        return go && go->ActiveInHierarchy();
+    };
+    ASSERT_TRUE(shown("UIRoot/UIMain/Panel/btnTapToStart"));
+    EXPECT_FALSE(shown("UIRoot/UIMain/Panel/btnRemoveADs"));
+    ASSERT_TRUE(playing::StartLevel(game));
+    ASSERT_TRUE(shown(std::string(playing::kScreen) + "btnPause"));
+    EXPECT_FALSE(shown(std::string(playing::kScreen) + "btnRemoveAds"));
+}

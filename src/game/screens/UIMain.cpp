@@ -24,7 +24,6 @@ void UIMain::Load(engine::PropReader& p) {
 void UIMain::OnInit() {
     UIBase::OnInit();
     engine::Ref<UIMain> self(this);
-    BindClick(btnRemoveADs, "btnRemoveADs", [] {});
     BindClick(btnFreeGem, "btnFreeGem", [self] {
         RewardAdMgr* ads = RewardAdMgr::Instance;
         if (!ads) return;
