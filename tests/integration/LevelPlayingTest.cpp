@@ -357,18 +357,17 @@ TEST(LevelPlaying, SpecialLevelShowsSpecialWithoutStepMarkerAndItsWinCompletesTh
     EXPECT_EQ(NormalDataHandler::Instance->CurrNormalLevelId(), 7);
 }
 
-TEST(LevelPlaying, BoardOfEightSticksAndTheFirstHiddenColourBoardShowTheirStartTipForItsTime) {
+TEST(LevelPlaying, BoardOfEightSticksShowsItsStartTipForItsTime) {
     struct Case {
         int level;
         const char* tip;  // null: none
     };
-    // Level 8 is the first whose nuts hide their colour; 28 has eight sticks; 27 neither.
-    for (const Case c : {Case{28, "BIG BOARD!"}, Case{27, nullptr}, Case{8, "Some nuts hide their colour until they are uncovered"}}) {
+    // 28 has eight sticks; 27 has fewer.
+    for (const Case c : {Case{28, "BIG BOARD!"}, Case{27, nullptr}}) {
         SCOPED_TRACE("level " + std::to_string(c.level));
         Booted game(SavedGame{.level = c.level});
         const bool large = LevelPlayMgr::Instance->levelData.data_size() >= 8;
-        if (c.level != 8) ASSERT_EQ(large, c.level == 28) << "level 28 has 8 sticks, level 27 fewer";
-        ASSERT_EQ(LevelPlayMgr::Instance->levelData.typelevel() == ConfigPB::Mask, c.level == 8);
+        ASSERT_EQ(large, c.level == 28) << "level 28 has 8 sticks, level 27 fewer";
         ASSERT_TRUE(game->Click("UIRoot/UIMain/Panel/btnTapToStart"));
         const double opened = game->rt().time().GameTime();
         EXPECT_EQ(Shown(*game, "tfPopupStartLevel"), c.tip != nullptr);
@@ -376,6 +375,31 @@ TEST(LevelPlaying, BoardOfEightSticksAndTheFirstHiddenColourBoardShowTheirStartT
         EXPECT_EQ(TextOf(*game, "tfPopupStartLevel/Label"), c.tip);
         ASSERT_TRUE(game->StepUntil([&] { return !Shown(*game, "tfPopupStartLevel"); }, 4.0));
         EXPECT_NEAR(game->rt().time().GameTime() - opened, 2.375, 0.06);
+    }
+}
+
+// The hidden-colour tip explains a rule to try on the board: it stays while the nuts drop in and
+// then until the first lift, or for 4 s of a playable board.
+TEST(LevelPlaying, FirstHiddenColourBoardKeepsItsTipUntilTheFirstLiftOrFourSecondsOfPlay) {
+    for (bool lift : {false, true}) {
+        SCOPED_TRACE(lift ? "lifted" : "left alone");
+        Booted game(SavedGame{.level = 8});  // the first level whose nuts hide their colour
+        ASSERT_EQ(LevelPlayMgr::Instance->levelData.typelevel(), ConfigPB::Mask);
+        ASSERT_TRUE(game->Click("UIRoot/UIMain/Panel/btnTapToStart"));
+        EXPECT_EQ(TextOf(*game, "tfPopupStartLevel/Label"), "Some nuts hide their colour until they are uncovered");
+        ASSERT_TRUE(game->StepUntil([] { return BoardReady(); }, 6.0));
+        const double playable = game->rt().time().GameTime();
+        EXPECT_TRUE(Shown(*game, "tfPopupStartLevel")) << "still up when the board becomes playable";
+        if (lift) {
+            game->Seconds(1.0);
+            ASSERT_TRUE(Shown(*game, "tfPopupStartLevel"));
+            TapStick(*game, 0);
+            game->Frames(2);
+            EXPECT_FALSE(Shown(*game, "tfPopupStartLevel")) << "the first lift ends it";
+            continue;
+        }
+        ASSERT_TRUE(game->StepUntil([&] { return !Shown(*game, "tfPopupStartLevel"); }, 6.0));
+        EXPECT_NEAR(game->rt().time().GameTime() - playable, 4.0, 0.05);
     }
 }
 

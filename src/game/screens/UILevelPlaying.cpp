@@ -109,6 +109,9 @@ void UILevelPlaying::OnInit() {
         if (UILevelPlaying* me = self.Get()) me->OnNotContinue();
     });
     GpEvtSystem::Register<LevelPlayMgr::LevelMoveNutEvent>(bus, this, [](EventArgsBase*) {});
+    GpEvtSystem::Register<LevelPlayMgr::LevelPopNutEvent>(bus, this, [self](EventArgsBase*) {
+        if (UILevelPlaying* me = self.Get()) ++me->liftsSeen_;
+    });
     GpEvtSystem::Register<LevelPlayMgr::LevelDeadEndEvent>(bus, this, [self](EventArgsBase* e) {
         if (UILevelPlaying* me = self.Get()) me->OnDeadEnd(static_cast<LevelPlayMgr::LevelDeadEndEvent*>(e)->bDeadEnd);
     });
@@ -379,7 +382,7 @@ void UILevelPlaying::OnClickWatchAdsItem() {
 }
 
 void UILevelPlaying::PlayHardTip() { engine::StartTask(this, HardTip()); }
-void UILevelPlaying::PlayHiddenColourTip() { engine::StartTask(this, StartTip("HiddenColourTip")); }
+void UILevelPlaying::PlayHiddenColourTip() { engine::StartTask(this, HiddenColourTip()); }
 
 int32_t UILevelPlaying::FirstHiddenColourLevel() {
     static int32_t first = [] {
@@ -396,12 +399,33 @@ int32_t UILevelPlaying::FirstHiddenColourLevel() {
 
 engine::Task UILevelPlaying::HardTip() { return StartTip("BigBoard"); }
 
-engine::Task UILevelPlaying::StartTip(std::string key) {
+void UILevelPlaying::ShowStartTip(const std::string& key) {
     if (engine::GameObject* popup = tfPopupStartLevel.Get())
         if (engine::GameObject* label = popup->Find("Label"))
             if (auto* text = label->GetComponent<LocalizedText>()) text->SetKey(key);
     SetShown(tfPopupStartLevel, true);
+}
+
+engine::Task UILevelPlaying::StartTip(std::string key) {
+    ShowStartTip(key);
     co_await engine::Wait(kStartTipMs);
+    SetShown(tfPopupStartLevel, false);
+}
+
+engine::Task UILevelPlaying::HiddenColourTip() {
+    ShowStartTip("HiddenColourTip");
+    const int32_t lifts = liftsSeen_;
+    engine::Ref<UILevelPlaying> self(this);
+    // While the nuts drop in the rule cannot be tried yet; the reading time starts once they have.
+    co_await engine::WaitUntil([] {
+        const LevelPlayMgr* board = LevelPlayMgr::Instance;
+        return !board || (!board->bInitViewing && !board->bWaitPlay);
+    });
+    const double until = engine::Runtime::Current().time().GameTimeMs() + kHiddenColourTipMs;
+    co_await engine::WaitUntil([self, lifts, until] {
+        const UILevelPlaying* me = self.Get();
+        return !me || me->liftsSeen_ != lifts || engine::Runtime::Current().time().GameTimeMs() >= until;
+    });
     SetShown(tfPopupStartLevel, false);
 }
 

@@ -26,6 +26,9 @@ public:
     static constexpr int kPopupAdAmount = 5;
     static constexpr int kStartTipStickCount = 8;
     static constexpr int kStartTipMs = 2375;
+    // The hidden-colour tip explains a rule the player needs once the board is theirs: it stays for
+    // this long after the board becomes playable, or until the first lift.
+    static constexpr int kHiddenColourTipMs = 4000;
     static constexpr const char* kDeadEndKey = "DeadEnd";
     static constexpr double kPropPulseSeconds = 0.9;
     static constexpr float kPropPulseScale = 0.12f;
@@ -106,6 +109,9 @@ private:
     bool bPulsingProps = false;  // one beat at a time, however often the notice comes back
     engine::Task HardTip();
     engine::Task StartTip(std::string key);
+    engine::Task HiddenColourTip();
+    void ShowStartTip(const std::string& key);
+    int32_t liftsSeen_ = 0;  // lifts since the screen opened
     engine::Task Win(bool bSkip, bool bFinishLevel);
 
     int32_t eventHandlerIndex = 0;
