@@ -11,6 +11,11 @@ public:
     // The most game time one frame may carry: after a stall the game runs on from where it was,
     // a frame at a time, instead of every animation jumping across the gap.
     static constexpr double kMaxGameStep = 0.05;
+    // A device that is slow all the time (every frame of the last second over kMaxGameStep) is no
+    // stall: its frames may carry up to this much, so that down to 10 frames a second a move takes
+    // as long as it does at 60 instead of playing in slow motion.
+    static constexpr double kMaxSlowGameStep = 0.1;
+    static constexpr double kSlowRunSeconds = 1.0;
 
     // Seconds since the runtime started.
     double RealTime() const { return realTime_; }
@@ -32,7 +37,10 @@ public:
     // Called by the runtime at the start of every frame.
     void Advance(double realSeconds) {
         unscaledDelta_ = realSeconds;
-        deltaTime_ = paused_ ? 0.0 : (realSeconds < kMaxGameStep ? realSeconds : kMaxGameStep) * timeScale_;
+        // Judged on the frames before this one, so a single long frame is always a stall.
+        const double cap = longRunSeconds_ >= kSlowRunSeconds ? kMaxSlowGameStep : kMaxGameStep;
+        longRunSeconds_ = realSeconds > kMaxGameStep ? longRunSeconds_ + realSeconds : 0.0;
+        deltaTime_ = paused_ ? 0.0 : (realSeconds < cap ? realSeconds : cap) * timeScale_;
         realTime_ += realSeconds;
         gameTime_ += deltaTime_;
         ++frameCount_;
@@ -43,6 +51,7 @@ private:
     double gameTime_ = 0.0;
     double deltaTime_ = 0.0;
     double unscaledDelta_ = 0.0;
+    double longRunSeconds_ = 0.0;  // real time of the unbroken run of long frames just before
     int64_t frameCount_ = 0;
     float timeScale_ = 1.0f;
     bool paused_ = false;

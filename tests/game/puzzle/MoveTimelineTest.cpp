@@ -114,3 +114,27 @@ TEST_F(MoveTimeline, OneLongFrameMovesAFlyingNutOnlyAShortStep) {
 }
 
 }  // namespace
+
+// A device that is slow all the time plays at real speed: the same move takes as long in real time
+// at 15 frames a second as at 60 (the stuck test marks its end).
+TEST_F(MoveTimeline, AMoveTakesAsLongAtFifteenFramesASecondAsAtSixty) {
+    auto realSecondsOfMove = [&](double frame) {
+        Play({{2, 1, 1, 1}, {0, 0, 0, 0}, {2, 3, 2, 3}});
+        tally.stuckAtMs.clear();
+        rt->input().QueueTap(ScreenOf(Stick(0)));
+        for (int i = 0; i < int(1.5 / frame); ++i) rt->Step(frame);  // the lift, and the rate settles
+        rt->input().QueueTap(ScreenOf(Stick(1)));
+        rt->Step(frame);
+        EXPECT_TRUE(Stick(0)->bMoving()) << "the move started";
+        int frames = 0;
+        while (tally.stuckAtMs.empty() && frames < int(5.0 / frame)) {
+            rt->Step(frame);
+            ++frames;
+        }
+        return frames * frame;
+    };
+    const double at60 = realSecondsOfMove(1.0 / 60);
+    const double at15 = realSecondsOfMove(1.0 / 15);
+    EXPECT_NEAR(at60, 1.307, 0.02);
+    EXPECT_NEAR(at15, at60, 1.0 / 15 + 0.02);
+}
