@@ -9,18 +9,24 @@
 #include <optional>
 #include <vector>
 
+#include "playerdata/PlayerLocalCacheMgr.h"
 #include "puzzle/DeadEndWatch.h"
 
 using namespace playing;
 
 namespace {
 
-// Lets the search finish its slices after a move has landed.
+// Lets the search finish its slices after a move has landed, and the stuck banner rise if it
+// came: the notice waits for it.
 void LetSearchEnd(GameHarness& game) {
     game.Frames(2);
     ASSERT_TRUE(game.StepUntil([] { return !LevelPlayMgr::Instance->DeadEnd().Searching(); }, 5.0));
+    ASSERT_TRUE(game.StepUntil([&] { return !Shown(game, "tfNoMorePossibleMove"); }, 2.0));
     game.Frames(1);
 }
+
+// These players have had the one-time add-stick tip, which would stand in the notice's place.
+void TipAlreadySeen() { PlayerLocalCacheMgr::instance->SetIsPlayAddStickTip(false); }
 
 // What the notice must say of the board on screen: exactly "lost" when the solver proves it so.
 void ExpectNoticeMatchesSolver(GameHarness& game, const std::string& where) {
@@ -41,6 +47,7 @@ TEST(DeadEnd, NoticeComesTwoMovesBeforeTheBoardIsStuckAndNeverWhileItCanBeWon) {
     // Level 13 can be lost in three moves while moves are still left.
     Booted game(SavedGame{.level = 13, .undo = 5});
     ASSERT_TRUE(StartLevel(*game));
+    TipAlreadySeen();
     LevelPlayMgr* m = LevelPlayMgr::Instance;
     ASSERT_NE(m->levelData.typelevel(), ConfigPB::Mask);
     const auto route = FindDeadEnd(levels::LevelBoard::FromLevel(m->levelData, m->levelHeight));
@@ -140,6 +147,7 @@ TEST(DeadEnd, OnTheLargestShippedBoardTheSearchTakesOneSliceAFrameAndEndsLikeThe
     LevelPlayMgr* m = LevelPlayMgr::Instance;
     ASSERT_EQ(m->listStickBev.size(), 14u);
     DeadEndWatch& watch = m->DeadEnd();
+    TipAlreadySeen();
     // The thinnest slice there is: every frame stops after its first position.
     watch.sliceMs = 0.0;
     // Random play loses this board within a few moves; follow it until the search has work to do.
@@ -168,6 +176,7 @@ TEST(DeadEnd, OnTheLargestShippedBoardTheSearchTakesOneSliceAFrameAndEndsLikeThe
             ASSERT_LE(watch.StatesExplored(), last + 1) << "a frame took more than its slice";
             last = watch.StatesExplored();
         }
+        ASSERT_TRUE(game->StepUntil([&] { return !Shown(*game, "tfNoMorePossibleMove"); }, 2.0));
         const levels::LevelBoard after = DeadEndWatch::ReadBoard(*m);
         const bool lost = levels::SolveAny(after, {.maxStates = DeadEndWatch::kMaxStates}).status ==
                           levels::SolveStatus::Unsolvable;

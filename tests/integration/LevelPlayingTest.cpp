@@ -261,39 +261,61 @@ TEST(LevelPlaying, UndoAndExtraStickSpendTheirPropsThroughTheButtons) {
     EXPECT_TRUE(Shown(*game, "btnAddStick/tfStickAdd"));
 }
 
-TEST(LevelPlaying, StuckBoardShowsTheBannerAndTheHintOnlyTheFirstTimeAfterInstall) {
-    // Level 19 can be blocked in two moves.
-    Booted game(SavedGame{.level = 19, .undo = 5});
+TEST(LevelPlaying, StuckBoardShowsItsMessagesOneAtATimeTheHintOnlyTheFirstTimeAndNoneOnceAPropFreesIt) {
+    // Level 19 can be blocked in two moves, and that board is lost too.
+    Booted game(SavedGame{.level = 19, .undo = 5, .sticks = 1});
     ASSERT_TRUE(StartLevel(*game));
     std::vector<levels::Move> path;
     LevelPlayMgr* m = LevelPlayMgr::Instance;
     ASSERT_TRUE(FindStuck(levels::LevelBoard::FromLevel(m->levelData, m->levelHeight), path));
     ASSERT_FALSE(path.empty());
     ASSERT_TRUE(PlayerLocalCacheMgr::instance->IsPlayAddStickTip());
+    const char* messages[] = {"tfNoMorePossibleMove", "tfAddStickTip", "tfDeadEnd"};
+    // Steps `seconds` a frame at a time; the messages shown on each frame, none ever beside another.
+    auto watch = [&](double seconds) {
+        std::vector<std::string> seen;
+        for (int f = 0; f < int(seconds * 60); ++f) {
+            game->Frames(1);
+            int shown = 0;
+            for (const char* msg : messages)
+                if (Shown(*game, msg)) {
+                    ++shown;
+                    if (seen.empty() || seen.back() != msg) seen.push_back(msg);
+                }
+            EXPECT_LE(shown, 1) << "two messages at once, frame " << f;
+        }
+        return seen;
+    };
 
     for (size_t i = 0; i + 1 < path.size(); ++i) Move(*game, path[i].from, path[i].to);
     EXPECT_FALSE(Shown(*game, "tfNoMorePossibleMove"));
     TapStick(*game, path.back().from);
     TapStick(*game, path.back().to);
     ASSERT_TRUE(game->StepUntil([&] { return Shown(*game, "tfNoMorePossibleMove"); }, 5.0));
-    EXPECT_TRUE(Shown(*game, "tfAddStickTip"));
-    EXPECT_FALSE(PlayerLocalCacheMgr::instance->IsPlayAddStickTip());
-    // The banner rises 100 units over a second, then goes.
+    // The banner rises 100 units over a second and goes; then the first stuck board's hint stands.
     auto* banner = Widget(*game, "tfNoMorePossibleMove")->GetComponent<engine::RectTransform>();
     game->Seconds(0.5);
     EXPECT_GT(banner->anchoredPosition.y, 20.0f);
     EXPECT_LT(banner->anchoredPosition.y, 100.0f);
-    game->Seconds(0.6);
-    EXPECT_FALSE(Shown(*game, "tfNoMorePossibleMove"));
+    EXPECT_EQ(watch(2.0), (std::vector<std::string>{"tfNoMorePossibleMove", "tfAddStickTip"}));
+    EXPECT_FALSE(PlayerLocalCacheMgr::instance->IsPlayAddStickTip());
 
-    // An undo takes the hint away; getting stuck again shows the banner without it.
+    // An undo takes the hint away; getting stuck again shows the banner, then the proven loss.
     ASSERT_TRUE(ClickOn(*game, "btnRollBack"));
-    game->Seconds(1.0);
-    EXPECT_FALSE(Shown(*game, "tfAddStickTip"));
+    EXPECT_EQ(watch(1.5), std::vector<std::string>{}) << "nothing after the board can be won again";
     TapStick(*game, path.back().from);
     TapStick(*game, path.back().to);
     ASSERT_TRUE(game->StepUntil([&] { return Shown(*game, "tfNoMorePossibleMove"); }, 5.0));
-    EXPECT_FALSE(Shown(*game, "tfAddStickTip"));
+    EXPECT_EQ(watch(2.0), (std::vector<std::string>{"tfNoMorePossibleMove", "tfDeadEnd"}));
+
+    // Stuck again with the banner still rising: the extra stick takes it away at once, for good.
+    ASSERT_TRUE(ClickOn(*game, "btnRollBack"));
+    game->Seconds(1.5);
+    TapStick(*game, path.back().from);
+    TapStick(*game, path.back().to);
+    ASSERT_TRUE(game->StepUntil([&] { return Shown(*game, "tfNoMorePossibleMove"); }, 5.0));
+    ASSERT_TRUE(ClickOn(*game, "btnAddStick"));
+    EXPECT_EQ(watch(3.0), std::vector<std::string>{}) << "the extra stick freed the board";
 
     // The flag outlives the process.
     game->Seconds(0.5);

@@ -392,7 +392,10 @@ TEST_F(ScreenTour, PlayingPropPopupPauseAndNoMoveBanner) {
     game->Seconds(0.3);
     Picture stuck = Shot("no-move");
     ExpectDrawn(stuck, "UIRoot/UILevelPlaying/Panel/tfNoMorePossibleMove");
-    ExpectDrawn(stuck, "UIRoot/UILevelPlaying/Panel/tfAddStickTip/Bubble");
+    // Once the banner has risen, the first stuck board's tip takes its turn.
+    ASSERT_TRUE(game->StepUntil([&] { return Shown(*game, "tfAddStickTip"); }, 2.0));
+    game->Seconds(0.2);
+    ExpectDrawn(Shot("add-stick-tip"), "UIRoot/UILevelPlaying/Panel/tfAddStickTip/Bubble");
 }
 
 TEST_F(ScreenTour, ChestAndThemePopups) {

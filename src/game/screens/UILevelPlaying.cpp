@@ -108,7 +108,9 @@ void UILevelPlaying::OnInit() {
     GpEvtSystem::Register<LevelPlayMgr::LevelNotContinueEvent>(bus, this, [self](EventArgsBase*) {
         if (UILevelPlaying* me = self.Get()) me->OnNotContinue();
     });
-    GpEvtSystem::Register<LevelPlayMgr::LevelMoveNutEvent>(bus, this, [](EventArgsBase*) {});
+    GpEvtSystem::Register<LevelPlayMgr::LevelMoveNutEvent>(bus, this, [self](EventArgsBase*) {
+        if (UILevelPlaying* me = self.Get()) me->ClearBoardMessages();
+    });
     GpEvtSystem::Register<LevelPlayMgr::LevelPopNutEvent>(bus, this, [self](EventArgsBase*) {
         if (UILevelPlaying* me = self.Get()) ++me->liftsSeen_;
     });
@@ -136,7 +138,7 @@ void UILevelPlaying::BindButtons() {
         LevelPlayMgr::Instance->DropLiftedNut();
         ads->ShowAd([self] {
             LevelPlayMgr::Instance->SkipLevel();
-            if (UILevelPlaying* me = self.Get()) SetShown(me->tfAddStickTip, false);
+            if (UILevelPlaying* me = self.Get()) me->ClearBoardMessages();
         }, Button(self, &UILevelPlaying::btnSkip));
     });
     BindClick(btnReward, "btnReward", &UILevelPlaying::OnClickReward);
@@ -148,7 +150,7 @@ void UILevelPlaying::BindButtons() {
         LevelPlayMgr::Instance->DropLiftedNut();
         ads->ShowAd([self] {
             LevelPlayMgr::Instance->RefreshLevel();
-            if (UILevelPlaying* me = self.Get()) SetShown(me->tfAddStickTip, false);
+            if (UILevelPlaying* me = self.Get()) me->ClearBoardMessages();
         }, Button(self, &UILevelPlaying::btnRestart));
     });
     BindClick(btnPause, "btnPause", [] {
@@ -275,8 +277,7 @@ void UILevelPlaying::OnClickRollBack() {
         GetMoveProp();
         return;
     }
-    LevelPlayMgr::Instance->CacelMove();
-    SetShown(tfAddStickTip, false);
+    if (LevelPlayMgr::Instance->CacelMove()) ClearBoardMessages();
     RefreshPropCount();
 }
 
@@ -288,32 +289,59 @@ void UILevelPlaying::OnClickAddStick() {
         GetMoveProp();
     } else {
         LevelPlayMgr::Instance->AddStick();
+        ClearBoardMessages();
         RefreshPropCount();
     }
-    SetShown(tfAddStickTip, false);
+    SetShown(tfAddStickTip, false);  // the player has found the button it points at
 }
 
 void UILevelPlaying::OnNotContinue() {
-    if (engine::GameObject* banner = tfNoMorePossibleMove.Get(); banner && !banner->ActiveSelf()) {
-        banner->SetActive(true);
-        if (auto* rect = banner->GetComponent<engine::RectTransform>()) {
-            rect->anchoredPosition = glm::vec2(0.0f);
-            engine::Ref<engine::GameObject> ref(banner);
-            engine::UiTween::AnchorPosY(*rect, 100.0f, 1.0f).OnComplete([ref] {
-                if (engine::GameObject* g = ref.Get()) g->SetActive(false);
-            });
-        }
+    // A proven loss already says more than "no more moves", and says it where it stands.
+    if (IsShown(tfDeadEnd)) return;
+    engine::GameObject* banner = tfNoMorePossibleMove.Get();
+    if (!banner || banner->ActiveSelf()) return;
+    banner->SetActive(true);
+    auto* rect = banner->GetComponent<engine::RectTransform>();
+    if (!rect) {
+        AfterBanner();
+        return;
     }
+    rect->anchoredPosition = glm::vec2(0.0f);
+    engine::Ref<UILevelPlaying> self(this);
+    bannerTween = engine::UiTween::AnchorPosY(*rect, 100.0f, 1.0f).OnComplete([self] {
+        if (UILevelPlaying* me = self.Get()) me->AfterBanner();
+    });
+}
+
+void UILevelPlaying::AfterBanner() {
+    SetShown(tfNoMorePossibleMove, false);
     PlayerLocalCacheMgr* cache = PlayerLocalCacheMgr::instance;
     if (cache && cache->IsPlayAddStickTip()) {
         cache->SetIsPlayAddStickTip(false);
-        SetShown(tfAddStickTip, true);
+        SetShown(tfAddStickTip, true);  // it points at the same way out as the notice would
+        return;
     }
+    if (bDeadEndProven) ShowDeadEnd(true);
 }
 
 void UILevelPlaying::OnDeadEnd(bool bDeadEnd) {
-    SetShown(tfDeadEnd, bDeadEnd);
-    if (bDeadEnd && !bPulsingProps) engine::StartTask(gameObject(), PulseProps());
+    bDeadEndProven = bDeadEnd;
+    // While the banner rises or the tip stands, the notice waits its turn.
+    if (bDeadEnd && (IsShown(tfNoMorePossibleMove) || IsShown(tfAddStickTip))) return;
+    ShowDeadEnd(bDeadEnd);
+}
+
+void UILevelPlaying::ShowDeadEnd(bool on) {
+    SetShown(tfDeadEnd, on);
+    if (on && !bPulsingProps) engine::StartTask(gameObject(), PulseProps());
+}
+
+void UILevelPlaying::ClearBoardMessages() {
+    bannerTween.Kill(false);
+    SetShown(tfNoMorePossibleMove, false);
+    SetShown(tfAddStickTip, false);
+    bDeadEndProven = false;
+    ShowDeadEnd(false);
 }
 
 // The two props that lead out of a dead end beat gently while the notice stands.

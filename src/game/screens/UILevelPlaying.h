@@ -6,6 +6,7 @@
 
 #include "engine/core/Object.h"
 #include "engine/task/Task.h"
+#include "engine/tween/Tween.h"
 #include "framework/IEventHandle.h"
 #include "ui/UIBase.h"
 
@@ -105,6 +106,14 @@ private:
     void OnClickAddStick();
     void OnNotContinue();
     void OnDeadEnd(bool bDeadEnd);
+    // The board's three messages take turns, so that none covers another: the stuck banner's rise,
+    // then the add-stick tip (once per install) or else the dead-end notice. Any change of the board
+    // takes whichever stands away.
+    void AfterBanner();
+    void ShowDeadEnd(bool on);
+    void ClearBoardMessages();
+    bool bDeadEndProven = false;  // the watch's last word, shown once the banner has risen
+    engine::Tween bannerTween;
     engine::Task PulseProps();
     bool bPulsingProps = false;  // one beat at a time, however often the notice comes back
     engine::Task HardTip();
