@@ -59,6 +59,17 @@ protected:
 
 TEST_F(MainScreen, FreeGemLadderPaysTwentyThirtyFortySixtyThenHidesUntilTheNextDay) {
     NormalDataHandler* data = NormalDataHandler::Instance;
+    // The button's amount is an ad's, marked as the other ad buttons are; the balance stands apart.
+    auto shown = [&](const std::string& path) {
+        engine::GameObject* go = game.rt().Find("UIRoot/UIMain/Panel/" + path);
+        return go && go->ActiveInHierarchy();
+    };
+    auto balance = [&] {
+        engine::GameObject* t = game.rt().Find("UIRoot/UIMain/Panel/topDiamondUI/tDiamond");
+        return t && t->ActiveInHierarchy() ? t->GetComponent<engine::Text>()->text : std::string("(hidden)");
+    };
+    EXPECT_TRUE(shown("btnFreeGem/Ad/Video"));
+    EXPECT_EQ(balance(), "0");
     const int amounts[] = {20, 30, 40, 60};
     for (int i = 0; i < 4; ++i) {
         SCOPED_TRACE(i);
@@ -67,6 +78,8 @@ TEST_F(MainScreen, FreeGemLadderPaysTwentyThirtyFortySixtyThenHidesUntilTheNextD
         WatchAd(true);
         EXPECT_EQ(data->GoldCount(), before + amounts[i]);
         EXPECT_EQ(RewardEvents(), i + 1);
+        EXPECT_TRUE(game.StepUntil([&] { return balance() == std::to_string(before + amounts[i]); }, 3.0))
+            << "the balance counts up to " << before + amounts[i] << ", shows " << balance();
     }
     EXPECT_EQ(FreeGemText(), "(hidden)");
     EXPECT_EQ(data->StoreAdWatchCount(), 4);

@@ -9,6 +9,7 @@
 #include "playerdata/NormalDataHandler.h"
 #include "puzzle/LevelPlayMgr.h"
 #include "screens/FreeGemAd.h"
+#include "screens/UITopDiamond.h"
 #include "services/RewardAdMgr.h"
 #include "ui/UIMgr.h"
 
@@ -19,6 +20,7 @@ void UIMain::Load(engine::PropReader& p) {
     p.ComponentRef("btnFreeGem", btnFreeGem);
     p.ComponentRef("btnCustomize", btnCustomize);
     p.ComponentRef("tFreeGem", tFreeGem);
+    p.ComponentRef("topDiamondUI", topDiamondUI);
 }
 
 void UIMain::OnInit() {
@@ -30,7 +32,10 @@ void UIMain::OnInit() {
         UIMain* me = self.Get();
         ads->ShowAd([self] {
             FreeGemAd::Grant();
-            if (UIMain* me = self.Get()) me->RefreshFreeGem();
+            if (UIMain* me = self.Get()) {
+                me->RefreshFreeGem();
+                if (UITopDiamond* gems = me->topDiamondUI.Get()) gems->PlayDiamondFly();
+            }
         }, me ? me->btnFreeGem.Get() : nullptr);
     });
     BindClick(btnCustomize, "btnCustomize", [] {
@@ -43,6 +48,7 @@ void UIMain::OnInit() {
         UIMgr::Instance->OpenUI("UILevelPlaying", nullptr);
     });
     RefreshFreeGem();
+    if (UITopDiamond* gems = topDiamondUI.Get()) gems->RefreshDiamondCount();
 }
 
 void UIMain::OnClose(bool bRecycle) {

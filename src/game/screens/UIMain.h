@@ -11,6 +11,7 @@ namespace engine {
 class Button;
 class Text;
 }  // namespace engine
+class UITopDiamond;
 
 class UIMain : public UIBase, public IEventHandle {
 public:
@@ -19,6 +20,7 @@ public:
     engine::Ref<engine::Button> btnFreeGem;
     engine::Ref<engine::Button> btnCustomize;
     engine::Ref<engine::Text> tFreeGem;
+    engine::Ref<UITopDiamond> topDiamondUI;  // the balance, where every other screen shows it
 
     int32_t EventHandlerIndex() const override { return eventHandlerIndex; }
     void SetEventHandlerIndex(int32_t v) override { eventHandlerIndex = v; }
