@@ -6,7 +6,11 @@
 #include "GameHarness.h"
 #include "LevelPlayingTest.h"
 #include "engine/platform/Clipboard.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/Font.h"
+#include "engine/ui/Text.h"
 #include "screens/UIPause.h"
+#include "ui/UIMgr.h"
 #include "engine/store/SqliteStore.h"
 #include "playerdata/NormalDataHandler.h"
 #include "playerdata/PlayerLocalDataMgr.h"
@@ -108,6 +112,44 @@ TEST(ProgressCodeScreen, CopiesTheCodeAndLoadsAPastedOneOnlyAfterTheLevelAndGems
     };
     const std::string own = ProgressCode::Encode(PlayerLocalDataMgr::Instance->playerData);
     EXPECT_EQ(text("Panel/ProgressCodeSection/tProgressCode/Code"), own);
+    {
+        // On a small phone the code reads as typed: lines break only between groups of four, and a
+        // capital letter stands at least 12 pixels high.
+        game->rt().SetScreenSize(360, 640);
+        game->Frames(2);
+        engine::Text* code = game->rt().Find(pause + "Panel/ProgressCodeSection/tProgressCode/Code")->GetComponent<engine::Text>();
+        const std::vector<std::string> lines = code->WrappedLines();
+        ASSERT_GT(lines.size(), 1u) << "a code this long takes more than one line";
+        std::string joined;
+        for (size_t i = 0; i < lines.size(); ++i) {
+            SCOPED_TRACE(lines[i]);
+            joined += lines[i];
+            EXPECT_EQ(lines[i].size() % 5, i + 1 < lines.size() ? 0u : lines[i].size() % 5) << "whole groups and their dashes";
+            if (i + 1 < lines.size()) EXPECT_EQ(lines[i].back(), '-');
+        }
+        EXPECT_EQ(joined, own);
+        const engine::Font* font = engine::Font::Named(code->fontName).get();
+        ASSERT_NE(font, nullptr);
+        const float capPixels = const_cast<engine::Font*>(font)->GetGlyph('H').size.y * code->fontSize /
+                                engine::Font::kBakeSize * code->gameObject()->GetComponentInParent<engine::Canvas>()->ScaleFactor();
+        EXPECT_GE(capPixels, 12.0f);
+        // A record that owns everything makes a long code: it shrinks until it fits its box.
+        Msg::PlayerData rich = PlayerLocalDataMgr::Instance->playerData;
+        for (int32_t id = 1; id <= 40; ++id) {
+            rich.mutable_normaldata()->add_unlockedbackgroundid(id);
+            rich.mutable_normaldata()->add_unlockednutid(id);
+        }
+        const Msg::PlayerData mine = PlayerLocalDataMgr::Instance->playerData;
+        PlayerLocalDataMgr::Instance->playerData = rich;
+        UIMgr::Instance->FindUI<UIPause>()->RefreshProgressCode();
+        EXPECT_LE(float(code->WrappedLines().size()) * code->fontSize, code->Rect()->LocalRect().Size().y);
+        EXPECT_LT(code->fontSize, 60.0f);
+        PlayerLocalDataMgr::Instance->playerData = mine;
+        UIMgr::Instance->FindUI<UIPause>()->RefreshProgressCode();
+        EXPECT_FLOAT_EQ(code->fontSize, 60.0f) << "a short code is back at full size";
+        game->rt().SetScreenSize(1080, 1920);
+        game->Frames(2);
+    }
     ASSERT_TRUE(game->Click(pause + "Panel/ProgressCodeSection/btnCopyCode"));
     EXPECT_EQ(engine::Clipboard::Current().GetText(), own);
     EXPECT_EQ(text("Panel/ProgressCodeSection/tProgressStatus"), "Copied");

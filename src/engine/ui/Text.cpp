@@ -27,10 +27,23 @@ std::vector<uint32_t> DecodeUtf8(const std::string& s) {
     return out;
 }
 
-struct Shaped {
-    Font* font;
-    uint32_t cp;
-};
+void AppendUtf8(std::string& s, uint32_t cp) {
+    if (cp < 0x80) {
+        s += char(cp);
+    } else if (cp < 0x800) {
+        s += char(0xC0 | (cp >> 6));
+        s += char(0x80 | (cp & 0x3F));
+    } else if (cp < 0x10000) {
+        s += char(0xE0 | (cp >> 12));
+        s += char(0x80 | ((cp >> 6) & 0x3F));
+        s += char(0x80 | (cp & 0x3F));
+    } else {
+        s += char(0xF0 | (cp >> 18));
+        s += char(0x80 | ((cp >> 12) & 0x3F));
+        s += char(0x80 | ((cp >> 6) & 0x3F));
+        s += char(0x80 | (cp & 0x3F));
+    }
+}
 
 }  // namespace
 
@@ -61,6 +74,65 @@ void Text::Populate(UiDrawList& out) const {
     out.Append(*laidOut_);
 }
 
+Text::Lines Text::BreakLines(Font* main, Font* icons, float k, float width) const {
+    // Greedy: a line breaks at its last space (which goes) or after its last hyphen (which stays,
+    // so a grouped code breaks between its groups); a word longer than the line breaks anywhere.
+    Lines lines;
+    lines.placed.emplace_back();
+    lines.widths.push_back(0.0f);
+    float x = 0.0f;
+    size_t cutAt = std::string::npos, nextAt = 0;  // where the line may end, and the next begin
+    auto advanceOf = [&](const Placed& p) { return p.font->GetGlyph(p.cp).advance * k; };
+    for (uint32_t cp : DecodeUtf8(text)) {
+        if (cp == '\n') {
+            lines.widths.back() = x;
+            lines.placed.emplace_back();
+            lines.widths.push_back(0.0f);
+            x = 0.0f;
+            cutAt = std::string::npos;
+            continue;
+        }
+        Font* f = Font::Pick(main, icons, cp);
+        const float adv = f->GetGlyph(cp).advance * k;
+        if (wrap && x + adv > width && x > 0.0f && cp != ' ') {
+            std::vector<Placed>& cur = lines.placed.back();
+            std::vector<Placed> moved;
+            if (cutAt != std::string::npos) {
+                moved.assign(cur.begin() + long(nextAt), cur.end());
+                cur.resize(cutAt);
+            }
+            lines.widths.back() = cur.empty() ? 0.0f : cur.back().x + advanceOf(cur.back());
+            const float shift = moved.empty() ? 0.0f : moved.front().x;
+            for (auto& p : moved) p.x -= shift;
+            x = moved.empty() ? 0.0f : moved.back().x + advanceOf(moved.back());
+            lines.placed.push_back(std::move(moved));
+            lines.widths.push_back(0.0f);
+            cutAt = std::string::npos;
+        }
+        std::vector<Placed>& cur = lines.placed.back();
+        if (cp == ' ') cutAt = cur.size(), nextAt = cur.size() + 1;
+        cur.push_back({f, cp, x});
+        if (cp == '-' && cur.size() > 1) cutAt = nextAt = cur.size();
+        x += adv;
+    }
+    lines.widths.back() = x;
+    return lines;
+}
+
+std::vector<std::string> Text::WrappedLines() const {
+    std::vector<std::string> out;
+    auto main = Font::Named(fontName);
+    if (!main || !Rect()) return out;
+    auto icons = Font::Named(iconFontName);
+    const Lines lines = BreakLines(main.get(), icons.get(), fontSize / Font::kBakeSize, Rect()->LocalRect().Size().x);
+    for (const auto& line : lines.placed) {
+        std::string s;
+        for (const Placed& p : line) AppendUtf8(s, p.cp);
+        out.push_back(std::move(s));
+    }
+    return out;
+}
+
 void Text::Layout(UiDrawList& out, const LayoutKey& key) const {
     auto main = Font::Named(fontName);
     if (!main) return;
@@ -72,62 +144,21 @@ void Text::Layout(UiDrawList& out, const LayoutKey& key) const {
     const UiRect r{key.rectMin, key.rectMax};
     const float width = r.Size().x;
 
-    // Lay out lines of (font, codepoint, x) with greedy word wrap.
-    struct Placed {
-        Font* font;
-        uint32_t cp;
-        float x;
-    };
-    std::vector<std::vector<Placed>> lines(1);
-    std::vector<float> lineWidths(1, 0.0f);
-    float x = 0.0f;
-    size_t lastSpace = std::string::npos;
-    for (uint32_t cp : DecodeUtf8(text)) {
-        if (cp == '\n') {
-            lineWidths.back() = x;
-            lines.emplace_back();
-            lineWidths.push_back(0.0f);
-            x = 0.0f;
-            lastSpace = std::string::npos;
-            continue;
-        }
-        Font* f = Font::Pick(main.get(), icons.get(), cp);
-        const float adv = f->GetGlyph(cp).advance * k;
-        if (wrap && x + adv > width && x > 0.0f && cp != ' ') {
-            std::vector<Placed>& cur = lines.back();
-            std::vector<Placed> moved;
-            if (lastSpace != std::string::npos) {
-                moved.assign(cur.begin() + long(lastSpace) + 1, cur.end());
-                cur.resize(lastSpace);
-            }
-            lineWidths.back() = cur.empty() ? 0.0f : cur.back().x + cur.back().font->GetGlyph(cur.back().cp).advance * k;
-            const float shift = moved.empty() ? 0.0f : moved.front().x;
-            for (auto& p : moved) p.x -= shift;
-            x = moved.empty() ? 0.0f : moved.back().x + moved.back().font->GetGlyph(moved.back().cp).advance * k;
-            lines.push_back(std::move(moved));
-            lineWidths.push_back(0.0f);
-            lastSpace = std::string::npos;
-        }
-        if (cp == ' ') lastSpace = lines.back().size();
-        lines.back().push_back({f, cp, x});
-        x += adv;
-    }
-    lineWidths.back() = x;
-
+    const Lines lines = BreakLines(main.get(), icons.get(), k, width);
     const float lineH = fontSize * lineSpacing;
-    const float blockH = lineH * float(lines.size());
+    const float blockH = lineH * float(lines.placed.size());
     const int col = int(alignment) % 3, row = int(alignment) / 3;
     float top = row == 0 ? r.max.y : row == 1 ? r.Center().y + blockH * 0.5f : r.min.y + blockH;
     const float ascent = main->Ascent() * k, descent = main->Descent() * k;
     const glm::mat3 m = key.toScreen;
 
     auto emit = [&](glm::vec2 shift, glm::vec4 color) {
-        for (size_t li = 0; li < lines.size(); ++li) {
-            const float lw = lineWidths[li];
+        for (size_t li = 0; li < lines.placed.size(); ++li) {
+            const float lw = lines.widths[li];
             const float x0 = col == 0 ? r.min.x : col == 1 ? r.Center().x - lw * 0.5f : r.max.x - lw;
             // The font's ascent-to-descent box sits centred in its line.
             const float baseline = top - float(li) * lineH - lineH * 0.5f - (ascent + descent) * 0.5f;
-            for (const Placed& p : lines[li]) {
+            for (const Placed& p : lines.placed[li]) {
                 const Glyph& g = p.font->GetGlyph(p.cp);
                 if (g.size.x <= 0) continue;
                 out.Use(p.font->Atlas().get());

@@ -4,6 +4,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "engine/ui/UiDrawList.h"
 
@@ -34,6 +35,8 @@ public:
     void Populate(UiDrawList& out) const override;
     // Width of one line of text at this label's size (canvas units).
     float MeasureLine(const std::string& line) const;
+    // The lines the text is drawn in, as its rect breaks them now.
+    std::vector<std::string> WrappedLines() const;
 
     void Load(PropReader& props) override;
 
@@ -50,6 +53,16 @@ private:
         glm::mat3 toScreen;
         bool operator==(const LayoutKey&) const = default;
     };
+    struct Placed {
+        Font* font;
+        uint32_t cp;
+        float x;
+    };
+    struct Lines {
+        std::vector<std::vector<Placed>> placed;  // (font, codepoint, x) of each line
+        std::vector<float> widths;
+    };
+    Lines BreakLines(Font* main, Font* icons, float k, float width) const;
     void Layout(UiDrawList& out, const LayoutKey& key) const;
     mutable std::unique_ptr<LayoutKey> laidOutFor_;
     mutable std::unique_ptr<UiDrawList> laidOut_;

@@ -5,6 +5,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/platform/Clipboard.h"
 #include "engine/platform/Log.h"
+#include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
 #include "engine/core/PropReader.h"
 #include "engine/ui/Button.h"
@@ -129,7 +130,18 @@ void UIPause::RefreshBtnHaptic() { ScreenWidgets::ShowOnOff(btnHaptic, PlayerLoc
 void UIPause::RefreshBtnColourMarks() { ScreenWidgets::ShowOnOff(btnColourMarks, PlayerLocalCacheMgr::instance->IsShowColourMarks()); }
 
 void UIPause::RefreshProgressCode() {
-    if (engine::Text* t = tProgressCode.Get()) t->text = ProgressCode::Encode(PlayerLocalDataMgr::Instance->playerData);
+    engine::Text* t = tProgressCode.Get();
+    if (!t) return;
+    t->text = ProgressCode::Encode(PlayerLocalDataMgr::Instance->playerData);
+    // A record that has gathered much (every theme and skin) makes a code too long for the box at
+    // full size: only then does the text shrink, a step at a time, until its lines fit.
+    if (codeFontSize_ == 0.0f) codeFontSize_ = t->fontSize;
+    t->fontSize = codeFontSize_;
+    const engine::RectTransform* rect = t->Rect();
+    if (!rect) return;
+    const float height = rect->LocalRect().Size().y;
+    while (t->fontSize > codeFontSize_ * 0.4f && float(t->WrappedLines().size()) * t->fontSize * t->lineSpacing > height)
+        t->fontSize *= 0.9f;
 }
 
 void UIPause::ShowStatus(const char* key) {

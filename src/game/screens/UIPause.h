@@ -51,6 +51,7 @@ public:
     void RefreshBtnColourMarks();
     // The code of the progress as it is now.
     void RefreshProgressCode();
+    float codeFontSize_ = 0.0f;  // the template's size, which a long code shrinks from
     void OnClickCopyCode();
     // Reads the clipboard: a good code is shown (level, gems) for the player to confirm.
     void OnClickPasteCode();
