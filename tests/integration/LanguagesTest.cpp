@@ -61,7 +61,7 @@ TEST(Languages, EveryScreenLabelIsTranslatedFitsItsRectAndHasItsGlyphs) {
             if (!t.wrap) {
                 EXPECT_LE(widest, size.x + 2.0f);
             } else {
-                const int n = LocalizedText::WrappedLines(t, size.x);
+                const int n = int(t.WrappedLines().size());
                 EXPECT_LE(float(n) * t.fontSize * t.lineSpacing, size.y + 0.15f * t.fontSize) << n << " lines";
             }
         };

@@ -2,7 +2,6 @@
 #include "ui/LocalizedText.h"
 
 #include <algorithm>
-#include <cmath>
 
 #include "engine/core/GameObject.h"
 #include "engine/core/PropReader.h"
@@ -27,49 +26,6 @@ void LocalizedText::UseFontsFor(engine::SystemLanguage language) {
     engine::Font::SetFallbacks(std::move(chain));
 }
 
-int LocalizedText::WrappedLines(const engine::Text& t, float width) {
-    int lines = 0;
-    size_t start = 0;
-    while (start <= t.text.size()) {
-        size_t end = t.text.find('\n', start);
-        if (end == std::string::npos) end = t.text.size();
-        const std::string para = t.text.substr(start, end - start);
-        start = end + 1;
-        ++lines;
-        if (!t.wrap) continue;
-        const bool spaced = para.find(' ') != std::string::npos;
-        std::vector<std::string> pieces;
-        for (size_t i = 0; i < para.size();) {
-            size_t n = 1;
-            if (spaced) {
-                const size_t space = para.find(' ', i);
-                n = space == std::string::npos ? para.size() - i : space - i;
-            } else {
-                while (i + n < para.size() && (static_cast<unsigned char>(para[i + n]) & 0xC0) == 0x80) ++n;
-            }
-            if (n > 0) pieces.push_back(para.substr(i, n));
-            i += n + (spaced ? 1 : 0);
-        }
-        std::string line;
-        for (const std::string& p : pieces) {
-            // A word wider than the label is broken between its letters, over as many lines.
-            if (const float w = t.MeasureLine(p); w > width) {
-                lines += int(std::ceil(w / width)) - (line.empty() ? 1 : 0);
-                line.clear();
-                continue;
-            }
-            const std::string next = line.empty() ? p : line + (spaced ? " " : "") + p;
-            if (!line.empty() && t.MeasureLine(next) > width) {
-                ++lines;
-                line = p;
-            } else {
-                line = next;
-            }
-        }
-    }
-    return lines;
-}
-
 void LocalizedText::FitToRect(engine::Text& t, float own, int maxLines) {
     const glm::vec2 size = t.Rect()->LocalRect().Size();
     if (size.x <= 0.0f || size.y <= 0.0f) return;
@@ -90,7 +46,7 @@ void LocalizedText::FitToRect(engine::Text& t, float own, int maxLines) {
             if (end > i && t.text.find(' ') != std::string::npos && t.MeasureLine(t.text.substr(i, end - i)) > size.x) return false;
             i = end + 1;
         }
-        const int lines = WrappedLines(t, size.x);
+        const int lines = int(t.WrappedLines().size());
         if (maxLines > 0 && lines > maxLines) return false;
         return float(lines) * t.fontSize * t.lineSpacing <= size.y + 0.15f * t.fontSize;
     };
@@ -109,7 +65,7 @@ bool LocalizedText::Apply() {
     // The screens were drawn for the English texts: no language gets more lines than English takes.
     t->text = DTLocalization::Instance->GetEnglishText(module, key);
     t->fontSize = ownFontSize;
-    const int englishLines = t->text.empty() ? 0 : WrappedLines(*t, t->Rect()->LocalRect().Size().x);
+    const int englishLines = t->text.empty() ? 0 : int(t->WrappedLines().size());
     t->text = Of(key, module);
     FitToRect(*t, ownFontSize, englishLines);
     return true;

@@ -29,9 +29,6 @@ public:
     // Other scripts' fonts behind the labels' own, the language's own Han shapes first.
     static void UseFontsFor(engine::SystemLanguage language);
 
-    // Lines `t` breaks its text into within `width`: at spaces where there are any, else between
-    // characters (Chinese, Japanese), as the label's own wrap does.
-    static int WrappedLines(const engine::Text& t, float width);
     // Shrinks the label's font (down to kMinScale of its own size) until its text fits its rect:
     // some languages' words run longer than the button the English one was drawn for.
     // At most `maxLines` lines (0: as many as the rect's height holds), and no word broken.
