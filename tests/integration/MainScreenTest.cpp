@@ -92,13 +92,20 @@ TEST_F(MainScreen, FreeGemLadderPaysTwentyThirtyFortySixtyThenHidesUntilTheNextD
     EXPECT_EQ(FreeGemText(), "20");
 }
 
-TEST_F(MainScreen, ASkippedAdPaysNothingAndTheLadderStays) {
+TEST_F(MainScreen, ASkippedAdPaysNothingSaysSoAndTheLadderStays) {
     const int before = NormalDataHandler::Instance->GoldCount();
     WatchAd(false);
+    auto notice = [&] {
+        engine::GameObject* t = game.rt().Find("AdClosedNotice/Panel/tMessage");
+        return t && t->ActiveInHierarchy() ? t->GetComponent<engine::Text>()->text : std::string();
+    };
+    EXPECT_EQ(notice(), "No reward: the ad was closed early");
     game.Seconds(1.5);
     EXPECT_EQ(NormalDataHandler::Instance->GoldCount(), before);
     EXPECT_EQ(RewardEvents(), 0);
     EXPECT_EQ(FreeGemText(), "20");
+    game.Seconds(1.5);
+    EXPECT_EQ(notice(), "") << "gone after a moment";
 }
 
 TEST_F(MainScreen, GemCounterCountsUpOneGemAtATime) {

@@ -9,6 +9,7 @@
 #include "framework/ProcedureMgr.h"
 #include "puzzle/LevelPlayMgr.h"
 #include "startup/ProcedureGamePlay.h"
+#include "engine/ui/Text.h"
 #include "startup/Splash.h"
 
 namespace {
@@ -94,4 +95,10 @@ TEST(Startup, SimplifiedChineseDeviceStaysAtOne) {
     for (const auto& e : log.Entries())
         if (e.level == engine::LogLevel::Info && e.text.find("device language is Simplified Chinese") != std::string::npos) ++why;
     EXPECT_EQ(why, 1);
+    // The player is not left looking at a bar that never moves: the splash says why, in both languages.
+    engine::GameObject* line = game.rt().Find("Splash/tError");
+    ASSERT_NE(line, nullptr);
+    EXPECT_EQ(line->GetComponent<engine::Text>()->text,
+              "此版本无法在设为简体中文的设备上启动\nThis version does not start on a device set to Simplified Chinese");
+    EXPECT_EQ(log.Count(engine::LogLevel::Warning), 0) << "every character has its glyph";
 }

@@ -2,6 +2,7 @@
 #include "screens/ScreenComponents.h"
 
 #include "engine/core/ComponentRegistry.h"
+#include "screens/AdClosedNotice.h"
 #include "screens/ThemeItem.h"
 #include "screens/UIGuide.h"
 #include "screens/UILevelComplete.h"
@@ -25,4 +26,5 @@ void RegisterScreenComponents() {
     ComponentRegistry::Register<UIStore>("UIStore");
     ComponentRegistry::Register<UIShop>("UIShop");
     ComponentRegistry::Register<ThemeItem>("ThemeItem");
+    ComponentRegistry::Register<AdClosedNotice>("AdClosedNotice");
 }

@@ -9,6 +9,9 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
+#include "framework/EventArgsPool.h"
+#include "framework/GpEventMgr.h"
+#include "framework/GpEvtSystem.h"
 #include "services/AdRetry.h"
 #include "services/GAMgr.h"
 
@@ -51,6 +54,10 @@ void RewardAdMgr::OnDestroy() {
 }
 
 void RewardAdMgr::Update() {
+    if (bClosedEarly) {
+        bClosedEarly = false;
+        GpEvtSystem::PostEvent<AdClosedEarlyEvent>(GpEventMgr::Instance(), EventArgsPool::Get<AdClosedEarlyEvent>());
+    }
     if (bComplete) {
         std::function<void()> reward = onComplete;
         bComplete = false;
@@ -186,6 +193,7 @@ void RewardAdMgr::OnShowComplete(const std::string& adUnitId, engine::AdShowComp
     // A view that was not watched through leaves the ad to be shown again.
     if (state != engine::AdShowCompletionState::COMPLETED) {
         adReady_ = true;
+        bClosedEarly = true;
         return;
     }
     engine::Log::Info("Rewarded ad completed: " + adUnitId);

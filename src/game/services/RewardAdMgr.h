@@ -8,6 +8,7 @@
 #include "engine/core/Object.h"
 #include "engine/services/IAdLoadListener.h"
 #include "engine/services/IAdShowListener.h"
+#include "framework/EventArgsBase.h"
 
 namespace engine {
 class Button;
@@ -16,6 +17,12 @@ class GameObject;
 
 class RewardAdMgr : public engine::Component, public engine::IAdLoadListener, public engine::IAdShowListener {
 public:
+    // Posted from GpEventMgr on the frame after a rewarded ad was closed before its end: no reward.
+    class AdClosedEarlyEvent : public EventArgsBase {
+    public:
+        void Clear() override {}
+    };
+
     static RewardAdMgr* Instance;
 
     std::string _androidAdUnitId = "Rewarded_Android";
@@ -26,6 +33,8 @@ public:
     std::function<void()> onComplete;
     // A completed view whose reward is still to be handed over.
     bool bComplete = false;
+    // A view closed early, still to be told.
+    bool bClosedEarly = false;
 
     void Start() override;
     void Update() override;

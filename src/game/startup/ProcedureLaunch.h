@@ -1,6 +1,8 @@
 // First procedure: shows progress 1, then (unless the device speaks Simplified Chinese) moves on.
 #pragma once
 
+#include <string>
+
 #include "framework/ProcedureBase.h"
 
 class ProcedureLaunch : public ProcedureBase {
@@ -9,5 +11,6 @@ public:
     void Update() override;
 
 private:
+    static std::string WhyNotStarting();
     bool bToldWhyWaiting = false;
 };
