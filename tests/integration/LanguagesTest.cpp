@@ -7,6 +7,7 @@
 
 #include "GameHarness.h"
 #include "config/DTLocalization.h"
+#include "engine/ui/Button.h"
 #include "engine/ui/Font.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
@@ -63,6 +64,25 @@ TEST(Languages, EveryScreenLabelIsTranslatedFitsItsRectAndHasItsGlyphs) {
             } else {
                 const int n = int(t.WrappedLines().size());
                 EXPECT_LE(float(n) * t.fontSize * t.lineSpacing, size.y + 0.15f * t.fontSize) << n << " lines";
+            }
+            // On a button, every line keeps 8 % of the button's width free on either side.
+            const engine::GameObject* parent = t.gameObject()->Parent();
+            if (!parent || !parent->GetComponent<engine::Button>()) return;
+            const engine::UiRect b = parent->GetComponent<engine::RectTransform>()->CanvasRect();
+            const engine::UiRect r = t.Rect()->CanvasRect();
+            const float toCanvas = r.Size().x / size.x, margin = 0.08f * b.Size().x;
+            // Nor does it touch the button's icon: 2 % of the width stays between them.
+            const engine::GameObject* icon = parent->Find("Icon");
+            const engine::UiRect i = icon && icon != t.gameObject() ? icon->GetComponent<engine::RectTransform>()->CanvasRect()
+                                                                    : engine::UiRect{};
+            for (const std::string& line : t.WrappedLines()) {
+                const float w = t.MeasureLine(line) * toCanvas;
+                const int col = int(t.alignment) % 3;
+                const float x0 = col == 0 ? r.min.x : col == 1 ? r.Center().x - w * 0.5f : r.max.x - w;
+                EXPECT_GE(x0, b.min.x + margin - 0.5f) << line << ": too close to its button's left edge";
+                EXPECT_LE(x0 + w, b.max.x - margin + 0.5f) << line << ": too close to its button's right edge";
+                if (i.Size().x > 0.0f && i.Center().x < r.Center().x)
+                    EXPECT_GE(x0, i.max.x + 0.02f * b.Size().x - 0.5f) << line << ": touches the button's icon";
             }
         };
         for (LocalizedText* l : labels) {

@@ -2,10 +2,12 @@
 #include "ui/LocalizedText.h"
 
 #include <algorithm>
+#include <limits>
 
 #include "engine/core/GameObject.h"
 #include "engine/core/PropReader.h"
 #include "engine/platform/Log.h"
+#include "engine/ui/Button.h"
 #include "engine/ui/Font.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
@@ -26,10 +28,40 @@ void LocalizedText::UseFontsFor(engine::SystemLanguage language) {
     engine::Font::SetFallbacks(std::move(chain));
 }
 
+float LocalizedText::ButtonRoom(const engine::Text& t) {
+    const engine::GameObject* parent = t.gameObject()->Parent();
+    const engine::Button* button = parent ? parent->GetComponent<engine::Button>() : nullptr;
+    const engine::RectTransform* buttonRect = button ? parent->GetComponent<engine::RectTransform>() : nullptr;
+    if (!buttonRect) return std::numeric_limits<float>::infinity();
+    const engine::UiRect b = buttonRect->CanvasRect(), label = t.Rect()->CanvasRect();
+    float lo = b.min.x + kButtonMargin * b.Size().x, hi = b.max.x - kButtonMargin * b.Size().x;
+    // The button's icon beside the label stands in for that edge.
+    if (const engine::GameObject* icon = parent->Find("Icon"); icon && icon != t.gameObject())
+        if (const auto* r = icon->GetComponent<engine::RectTransform>()) {
+            const engine::UiRect i = r->CanvasRect();
+            const float gap = kIconGap * b.Size().x;
+            if (i.Center().x < label.Center().x) lo = std::max(lo, i.max.x + gap);
+            else hi = std::min(hi, i.min.x - gap);
+        }
+    switch (int(t.alignment) % 3) {
+        case 0: return hi - std::max(lo, label.min.x);
+        case 2: return std::min(hi, label.max.x) - lo;
+        default: return 2.0f * std::min(label.Center().x - lo, hi - label.Center().x);
+    }
+}
+
 void LocalizedText::FitToRect(engine::Text& t, float own, int maxLines) {
     const glm::vec2 size = t.Rect()->LocalRect().Size();
     if (size.x <= 0.0f || size.y <= 0.0f) return;
+    // Canvas units of the label's own rect, which its text is measured in.
+    const float room = ButtonRoom(t) * (size.x / std::max(1e-6f, t.Rect()->CanvasRect().Size().x));
+    auto widest = [&] {
+        float w = 0.0f;
+        for (const std::string& line : t.WrappedLines()) w = std::max(w, t.MeasureLine(line));
+        return w;
+    };
     auto fits = [&] {
+        if (widest() > room) return false;
         if (!t.wrap) {
             size_t start = 0;
             while (start <= t.text.size()) {
@@ -50,8 +82,16 @@ void LocalizedText::FitToRect(engine::Text& t, float own, int maxLines) {
         if (maxLines > 0 && lines > maxLines) return false;
         return float(lines) * t.fontSize * t.lineSpacing <= size.y + 0.15f * t.fontSize;
     };
-    t.fontSize = own;
-    while (!fits() && t.fontSize > own * kMinScale + 0.01f) t.fontSize = std::max(own * kMinScale, t.fontSize * 0.95f);
+    auto shrink = [&] {
+        t.fontSize = own;
+        while (!fits() && t.fontSize > own * kMinScale + 0.01f) t.fontSize = std::max(own * kMinScale, t.fontSize * 0.95f);
+    };
+    shrink();
+    // A text that one line cannot hold even at the smallest size takes the lines its rect has room for.
+    if (!fits() && maxLines > 0) {
+        maxLines = 0;
+        shrink();
+    }
 }
 
 bool LocalizedText::Apply() {

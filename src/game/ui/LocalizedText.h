@@ -32,8 +32,13 @@ public:
     // Shrinks the label's font (down to kMinScale of its own size) until its text fits its rect:
     // some languages' words run longer than the button the English one was drawn for.
     // At most `maxLines` lines (0: as many as the rect's height holds), and no word broken.
+    // On a button the text also keeps kButtonMargin of the button's width free on either side.
     static void FitToRect(engine::Text& t, float ownFontSize, int maxLines = 0);
     static constexpr float kMinScale = 0.7f;
+    static constexpr float kButtonMargin = 0.08f;
+    static constexpr float kIconGap = 0.02f;  // between the text and the button's icon
+    // The widest line the label may draw on its button (canvas units), or infinity off a button.
+    static float ButtonRoom(const engine::Text& t);
 
     // Shows another text of the table in this label from now on.
     void SetKey(const std::string& newKey);
