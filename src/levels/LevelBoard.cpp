@@ -28,15 +28,6 @@ LevelBoard LevelBoard::FromLevel(const ConfigPB::LevelData& level, int height) {
   return LevelBoard(height, sticks, level.typelevel() == ConfigPB::Mask);
 }
 
-LevelBoard LevelBoard::FromState(int height, std::vector<BoardStick> sticks, bool mask) {
-  LevelBoard board;
-  board.height_ = height;
-  board.mask_ = mask;
-  board.sticks_ = std::move(sticks);
-  for (BoardStick& stick : board.sticks_) board.RefreshState(stick);
-  return board;
-}
-
 void LevelBoard::RefreshState(BoardStick& stick) {
   stick.topColor = -1;
   stick.topCount = 0;

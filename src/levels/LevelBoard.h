@@ -47,10 +47,6 @@ class LevelBoard {
   LevelBoard(int height, const std::vector<std::vector<int32_t>>& sticks, bool mask);
   // The board a level file builds: 0 entries make no nut, `height` is the level height.
   static LevelBoard FromLevel(const ConfigPB::LevelData& level, int height);
-  // A board in the middle of play, as the game's sticks hold it (nuts with their hidden flags and
-  // each stick's bEnd); topColor and topCount are taken as RefreshState leaves them. For the
-  // autoplay, which asks the solver for a move from the board on screen.
-  static LevelBoard FromState(int height, std::vector<BoardStick> sticks, bool mask);
 
   int Height() const { return height_; }
   int StickCount() const { return static_cast<int>(sticks_.size()); }

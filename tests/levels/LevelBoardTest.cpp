@@ -245,24 +245,3 @@ TEST(LevelBoardPlay, TheExtraStickIsAnEmptyStickAfterTheOthers) {
 }
 
 }  // namespace
-
-namespace {
-
-TEST(LevelBoard, FromStateKeepsHiddenNutsAndFinishedSticks) {
-  using levels::BoardStick;
-  using levels::Nut;
-  std::vector<BoardStick> sticks(3);
-  sticks[0].nuts = {Nut{1, true}, Nut{1, true}, Nut{2, false}};
-  sticks[1].nuts = {Nut{2, false}, Nut{2, false}, Nut{2, false}};
-  sticks[1].finished = true;
-  sticks[2].nuts = {Nut{1, false}};
-  const levels::LevelBoard board = levels::LevelBoard::FromState(3, sticks, true);
-  EXPECT_EQ(board.Stick(0).topColor, 2);
-  EXPECT_EQ(board.Stick(0).topCount, 1);
-  EXPECT_TRUE(board.Stick(0).nuts[1].hidden);
-  EXPECT_TRUE(board.Stick(1).finished);
-  EXPECT_EQ(board.MoveCount(0, 1), 0);  // finished target
-  EXPECT_EQ(board.MoveCount(2, 0), 0);  // other colour on top
-}
-
-}  // namespace
