@@ -1,4 +1,5 @@
-// The game's move rules on a plain board: tap legality, MoveNut's count, the released points.
+// The game's move rules on a plain board: tap legality, MoveNut's count and stages, the stuck and win
+// tests, the level build, undo and the extra stick.
 #include "LevelBoard.h"
 
 #include <algorithm>
@@ -27,15 +28,6 @@ LevelBoard LevelBoard::FromLevel(const ConfigPB::LevelData& level, int height) {
   return LevelBoard(height, sticks, level.typelevel() == ConfigPB::Mask);
 }
 
-LevelBoard LevelBoard::FromState(int height, std::vector<BoardStick> sticks, bool mask) {
-  LevelBoard board;
-  board.height_ = height;
-  board.mask_ = mask;
-  board.sticks_ = std::move(sticks);
-  for (BoardStick& stick : board.sticks_) board.RefreshState(stick);
-  return board;
-}
-
 void LevelBoard::RefreshState(BoardStick& stick) {
   stick.topColor = -1;
   stick.topCount = 0;
@@ -51,34 +43,124 @@ void LevelBoard::RefreshState(BoardStick& stick) {
   }
 }
 
-void LevelBoard::RefreshEffect(BoardStick& stick) const { stick.finished = stick.topCount == height_; }
+bool LevelBoard::RefreshEffect(BoardStick& stick) const {
+  const bool finished = stick.topCount == height_;
+  if (finished == stick.finished) return false;
+  stick.finished = finished;
+  return true;
+}
 
 int LevelBoard::MoveCount(int from, int to) const {
   if (from == to || from < 0 || to < 0 || from >= StickCount() || to >= StickCount()) return 0;
   const BoardStick& s = sticks_[from];
   const BoardStick& t = sticks_[to];
-  if (s.finished || s.nuts.empty() || t.finished) return 0;
-  const int tCount = static_cast<int>(t.nuts.size());
-  if (tCount >= height_) return 0;
-  if (tCount > 0 && t.topColor != s.topColor) return 0;
-  return std::min(s.topCount, height_ - tCount);
+  if (s.finished || s.nuts.empty() || t.finished || !Takes(from, to)) return 0;
+  return std::min(s.topCount, height_ - static_cast<int>(t.nuts.size()));
 }
 
-int LevelBoard::Apply(int from, int to) {
-  const int count = MoveCount(from, to);
-  if (count == 0) return 0;
+void LevelBoard::Transfer(int from, int to, int count) {
   BoardStick& s = sticks_[from];
   BoardStick& t = sticks_[to];
   for (int i = 0; i < count; ++i) {
     t.nuts.push_back(s.nuts.back());
     s.nuts.pop_back();
   }
-  // Source released, then target released, then the move ends on the target.
-  RefreshState(s);
-  RefreshEffect(s);
-  RefreshState(t);
-  RefreshEffect(t);
+}
+
+int LevelBoard::Apply(int from, int to) {
+  const int count = MoveCount(from, to);
+  if (count == 0) return 0;
+  Transfer(from, to, count);
+  ReleaseSource(from);
+  ReleaseTarget(to);
+  RefreshEffect(sticks_[to]);
   return count;
+}
+
+bool LevelBoard::Touchable(int stick) const { return !sticks_[stick].moving && !sticks_[stick].finished; }
+
+int LevelBoard::StartMove(int from, int to, int count) {
+  BoardStick& s = sticks_[from];
+  BoardStick& t = sticks_[to];
+  s.moving = true;
+  t.moving = true;
+  ++landing_;
+  if (count == 0) {
+    count = std::min(s.topCount, height_ - static_cast<int>(t.nuts.size()));
+    records_.push_back(MoveRecord{from, to, count});
+  }
+  count = std::max(0, std::min(count, static_cast<int>(s.nuts.size())));
+  Transfer(from, to, count);
+  return count;
+}
+
+bool LevelBoard::ReleaseSource(int stick) {
+  BoardStick& s = sticks_[stick];
+  s.moving = false;
+  RefreshState(s);
+  return RefreshEffect(s);
+}
+
+void LevelBoard::ReleaseTarget(int stick) {
+  BoardStick& t = sticks_[stick];
+  t.moving = false;
+  RefreshState(t);
+}
+
+bool LevelBoard::EndMove(int stick) {
+  if (landing_ > 0) --landing_;
+  return RefreshEffect(sticks_[stick]);
+}
+
+bool LevelBoard::WinsWhenLanded(int target) const {
+  for (int i = 0; i < StickCount(); ++i) {
+    const BoardStick& s = sticks_[i];
+    if (i != target && !s.nuts.empty() && !s.finished) return false;
+  }
+  const std::vector<Nut>& nuts = sticks_[target].nuts;
+  if (static_cast<int>(nuts.size()) != height_) return false;
+  // The release uncovers only the top nut: a hidden one below it ends the run short of full.
+  const int32_t colour = nuts.back().color;
+  for (size_t k = 0; k < nuts.size(); ++k) {
+    if (nuts[k].color != colour || (nuts[k].hidden && k + 1 != nuts.size())) return false;
+  }
+  return true;
+}
+
+void LevelBoard::BeginBuild(int stick) { sticks_[stick].moving = true; }
+
+void LevelBoard::PlaceNut(int stick, int32_t color) { sticks_[stick].nuts.push_back(Nut{color, mask_}); }
+
+void LevelBoard::EndBuild(int stick) {
+  BoardStick& s = sticks_[stick];
+  s.moving = false;
+  RefreshState(s);
+}
+
+void LevelBoard::AddStick() { sticks_.emplace_back(); }
+
+std::optional<MoveRecord> LevelBoard::PopUndo() {
+  if (records_.empty()) return std::nullopt;
+  const MoveRecord last = records_.back();
+  if (sticks_[last.from].moving || sticks_[last.to].moving) return std::nullopt;
+  records_.pop_back();
+  return last;
+}
+
+bool LevelBoard::AnyMoving() const {
+  for (const auto& stick : sticks_) {
+    if (stick.moving) return true;
+  }
+  return false;
+}
+
+bool LevelBoard::AnyHidden() const {
+  for (const auto& stick : sticks_) {
+    for (const Nut& nut : stick.nuts) {
+      if (nut.hidden) return true;
+    }
+  }
+  return false;
 }
 
 std::vector<Move> LevelBoard::LegalMoves() const {

@@ -1,7 +1,9 @@
-// The board of one level under the game's exact move rules, moves applied one at a time.
+// The board of one level under the game's exact move rules: the one home of those rules, for the
+// game's play (a move's stages, the level build, undo, the extra stick) and for the searches.
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -14,10 +16,11 @@ struct Nut {
   bool hidden = false;  // Mask levels: grey until the nut first becomes the top of its stick
 };
 
-// One stick's logical state, as StickBev carries it.
+// One stick's logical state; the game's StickBev shows it.
 struct BoardStick {
   std::vector<Nut> nuts;  // bottom first; the last entry is the top nut
-  bool finished = false;  // bEnd: set only when a move is released on the stick (RefreshEffect)
+  bool finished = false;  // bEnd: set only where a move's stages refresh it (RefreshEffect)
+  bool moving = false;    // bMoving: a move or the level build is working on the stick
   int32_t topColor = -1;  // -1 when empty
   int topCount = 0;       // the top nut and the uncovered nuts of its colour directly below it
 };
@@ -28,6 +31,14 @@ struct Move {
   bool operator==(const Move&) const = default;
 };
 
+// A move the player made, as undo takes it back: `count` nuts went from `from` to `to`.
+struct MoveRecord {
+  int from = 0;
+  int to = 0;
+  int count = 0;
+  bool operator==(const MoveRecord&) const = default;
+};
+
 class LevelBoard {
  public:
   LevelBoard() = default;
@@ -36,10 +47,6 @@ class LevelBoard {
   LevelBoard(int height, const std::vector<std::vector<int32_t>>& sticks, bool mask);
   // The board a level file builds: 0 entries make no nut, `height` is the level height.
   static LevelBoard FromLevel(const ConfigPB::LevelData& level, int height);
-  // A board in the middle of play, as the game's sticks hold it (nuts with their hidden flags and
-  // each stick's bEnd); topColor and topCount are taken as RefreshState leaves them. For the
-  // autoplay, which asks the solver for a move from the board on screen.
-  static LevelBoard FromState(int height, std::vector<BoardStick> sticks, bool mask);
 
   int Height() const { return height_; }
   int StickCount() const { return static_cast<int>(sticks_.size()); }
@@ -47,10 +54,11 @@ class LevelBoard {
   bool IsMask() const { return mask_; }
 
   // How many nuts the tap pair from>to moves, 0 when the game refuses it: the source must hold a nut
-  // and not be finished; the target must not be finished, must hold fewer than `height` nuts and be
-  // empty or topped by the source's top colour. The count is the top run or as much of it as fits.
+  // and not be finished; the target must not be finished and must take the source's nut (Takes).
+  // The count is the top run or as much of it as fits.
   int MoveCount(int from, int to) const;
-  // Applies the move as MoveNut and its released points do; returns the count moved (0: refused).
+  // Applies the move with all its stages at once (as MoveNut and its sequence end it); returns the
+  // count moved (0: refused). Records nothing: the searches have no undo.
   int Apply(int from, int to);
   std::vector<Move> LegalMoves() const;
 
@@ -59,15 +67,65 @@ class LevelBoard {
   // CheckCanContinueGame: an empty stick, or a pair with equal top colours where one whole top run fits.
   bool CanContinue() const;
 
+  // ---- The game's play, stage by stage ----
+
+  // A tap on the stick is taken: it is neither moving nor finished.
+  bool Touchable(int stick) const;
+  // The tapped stick `to` can take the nut lifted from `from`: it has room, and it is empty or
+  // topped by the same colour.
+  bool Takes(int from, int to) const {
+    const BoardStick& t = sticks_[to];
+    const int held = static_cast<int>(t.nuts.size());
+    return held < height_ && (held == 0 || t.topColor == sticks_[from].topColor);
+  }
+  // A move starts: both sticks are moving and the nuts change sticks at once, the source's top nut
+  // lowest of the new ones on the target. `count` 0 is the player's move: it takes the top run or
+  // as much of it as fits and is recorded for undo; above 0 (an undo) it is taken as it is.
+  // Returns the count that moved.
+  int StartMove(int from, int to, int count);
+  // The source is released: no longer moving, its top run counted again (uncovering its top nut)
+  // and its finished state with it. True when the finished state changed.
+  bool ReleaseSource(int stick);
+  // The target is released: no longer moving, its top run counted again.
+  void ReleaseTarget(int stick);
+  // The move's last nut has landed: the target's finished state. True when it changed.
+  bool EndMove(int stick);
+  // Whether the move now landing on `target` will leave every stick finished or empty: its top
+  // run, as its release will count it, fills it, and every other stick is finished or empty.
+  bool WinsWhenLanded(int target) const;
+
+  // The level build: a stick is being built, takes its nuts one by one (hidden in a mask board),
+  // and once they are all in place counts its top run (uncovering its top nut), never finished yet.
+  void BeginBuild(int stick);
+  void PlaceNut(int stick, int32_t color);
+  void EndBuild(int stick);
+
+  // The extra stick: an empty stick after the others.
+  void AddStick();
+
+  // Undo: the player's moves, latest last.
+  const std::vector<MoveRecord>& Records() const { return records_; }
+  // Takes the latest record off the stack, to be moved back; refused (nothing) while there is none
+  // or while a stick of it is moving, and the record then stays for a later try.
+  std::optional<MoveRecord> PopUndo();
+
+  bool AnyMoving() const;
+  // No stick is moving and every move started has ended (its last nut has landed).
+  bool Settled() const { return landing_ == 0 && !AnyMoving(); }
+  bool AnyHidden() const;
+
   std::string ToString() const;
 
  private:
+  void Transfer(int from, int to, int count);
   void RefreshState(BoardStick& stick);
-  void RefreshEffect(BoardStick& stick) const;
+  bool RefreshEffect(BoardStick& stick) const;
 
   int height_ = 0;
   bool mask_ = false;
   std::vector<BoardStick> sticks_;
+  std::vector<MoveRecord> records_;
+  int landing_ = 0;  // moves started and not yet ended
 };
 
 }  // namespace levels

@@ -30,7 +30,7 @@ void TipAlreadySeen() { PlayerLocalCacheMgr::instance->SetIsPlayAddStickTip(fals
 
 // What the notice must say of the board on screen: exactly "lost" when the solver proves it so.
 void ExpectNoticeMatchesSolver(GameHarness& game, const std::string& where) {
-    const levels::LevelBoard board = DeadEndWatch::ReadBoard(*LevelPlayMgr::Instance);
+    const levels::LevelBoard board = LevelPlayMgr::Instance->Board();
     const bool lost = levels::SolveAny(board).status == levels::SolveStatus::Unsolvable;
     EXPECT_EQ(Shown(game, "tfDeadEnd"), lost) << where << "\n" << board.ToString();
 }
@@ -106,7 +106,7 @@ TEST(DeadEnd, SaysNothingWhileANutIsStillHidden) {
     ASSERT_TRUE(StartLevel(*game));
     LevelPlayMgr* m = LevelPlayMgr::Instance;
     ASSERT_EQ(m->levelData.typelevel(), ConfigPB::Mask);
-    const levels::LevelBoard start = DeadEndWatch::ReadBoard(*m);
+    const levels::LevelBoard start = m->Board();
     // The first lost board, in breadth-first order, that still hides a nut.
     std::map<std::string, std::pair<std::string, levels::Move>> parent{{start.ToString(), {"", {}}}};
     std::deque<levels::LevelBoard> queue{start};
@@ -134,7 +134,7 @@ TEST(DeadEnd, SaysNothingWhileANutIsStillHidden) {
         LetSearchEnd(*game);
         EXPECT_FALSE(Shown(*game, "tfDeadEnd"));
     }
-    EXPECT_EQ(levels::SolveAny(DeadEndWatch::ReadBoard(*m)).status, levels::SolveStatus::Unsolvable);
+    EXPECT_EQ(levels::SolveAny(m->Board()).status, levels::SolveStatus::Unsolvable);
     EXPECT_EQ(DeadEndEvents(*game), 0);
 }
 
@@ -155,19 +155,20 @@ TEST(DeadEnd, OnTheLargestShippedBoardTheSearchTakesOneSliceAFrameAndEndsLikeThe
     int framesSearching = 0, moves = 0;
     bool sawLoss = false;
     while (moves < 200 && !sawLoss) {
-        const levels::LevelBoard before = DeadEndWatch::ReadBoard(*m);
-        const std::vector<levels::Move> legal = before.LegalMoves();
-        if (legal.empty()) break;
-        const levels::Move mv = legal[rng() % legal.size()];
-        // Tall sticks take longer to land than one move's usual wait.
+        // Tall sticks take longer to land than one move's usual wait, and the first sticks are built
+        // before the last ones.
         ASSERT_TRUE(game->StepUntil([m] {
             for (auto& s : m->listStickBev)
                 if (s->bMoving()) return false;
             return true;
         }, 5.0));
+        const levels::LevelBoard before = m->Board();
+        const std::vector<levels::Move> legal = before.LegalMoves();
+        if (legal.empty()) break;
+        const levels::Move mv = legal[rng() % legal.size()];
         Move(*game, mv.from, mv.to);
         ++moves;
-        ASSERT_NE(DeadEndWatch::ReadBoard(*m).ToString(), before.ToString()) << "move " << mv.from << ">" << mv.to;
+        ASSERT_NE(m->Board().ToString(), before.ToString()) << "move " << mv.from << ">" << mv.to;
         uint64_t last = watch.StatesExplored();
         while (watch.Searching()) {
             game->Frames(1);
@@ -177,7 +178,7 @@ TEST(DeadEnd, OnTheLargestShippedBoardTheSearchTakesOneSliceAFrameAndEndsLikeThe
             last = watch.StatesExplored();
         }
         ASSERT_TRUE(game->StepUntil([&] { return !Shown(*game, "tfNoMorePossibleMove"); }, 2.0));
-        const levels::LevelBoard after = DeadEndWatch::ReadBoard(*m);
+        const levels::LevelBoard after = m->Board();
         const bool lost = levels::SolveAny(after, {.maxStates = DeadEndWatch::kMaxStates}).status ==
                           levels::SolveStatus::Unsolvable;
         EXPECT_EQ(Shown(*game, "tfDeadEnd"), lost) << "after move " << moves << "\n" << after.ToString();

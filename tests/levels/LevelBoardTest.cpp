@@ -1,4 +1,4 @@
-// The move rules as the solver and the autoplay see them.
+// The move rules as the solver, the novice and the game's board play them.
 #include <gtest/gtest.h>
 
 #include "LevelBoard.h"
@@ -125,21 +125,123 @@ TEST(LevelBoard, WonWhenEveryStickIsFinishedOrEmpty) {
 
 namespace {
 
-TEST(LevelBoard, FromStateKeepsHiddenNutsAndFinishedSticks) {
-  using levels::BoardStick;
-  using levels::Nut;
-  std::vector<BoardStick> sticks(3);
-  sticks[0].nuts = {Nut{1, true}, Nut{1, true}, Nut{2, false}};
-  sticks[1].nuts = {Nut{2, false}, Nut{2, false}, Nut{2, false}};
-  sticks[1].finished = true;
-  sticks[2].nuts = {Nut{1, false}};
-  const levels::LevelBoard board = levels::LevelBoard::FromState(3, sticks, true);
+// The game's play: a move's stages, the level build, undo and the extra stick.
+
+TEST(LevelBoardPlay, AMoveChangesTheListsAtOnceAndTheDerivedValuesOnlyAtItsStages) {
+  LevelBoard board(4, Sticks{{2, 1, 1, 1}, {1}}, false);
+  ASSERT_EQ(board.StartMove(0, 1, 0), 3);
+  EXPECT_EQ(board.Stick(0).nuts.size(), 1u);
+  EXPECT_EQ(board.Stick(1).nuts.size(), 4u);
+  EXPECT_TRUE(board.Stick(0).moving && board.Stick(1).moving);
+  EXPECT_FALSE(board.Touchable(0) || board.Touchable(1));
+  EXPECT_EQ(board.Stick(0).topColor, 1);  // as it was before the move
+  EXPECT_EQ(board.Stick(1).topCount, 1);
+  EXPECT_FALSE(board.WinsWhenLanded(1));  // stick 0 still holds a nut of another colour
+
+  EXPECT_FALSE(board.ReleaseSource(0));
+  EXPECT_FALSE(board.Stick(0).moving);
   EXPECT_EQ(board.Stick(0).topColor, 2);
-  EXPECT_EQ(board.Stick(0).topCount, 1);
-  EXPECT_TRUE(board.Stick(0).nuts[1].hidden);
+  board.ReleaseTarget(1);
+  EXPECT_EQ(board.Stick(1).topCount, 4);
+  EXPECT_FALSE(board.Stick(1).finished) << "finished only when the move ends";
+  EXPECT_FALSE(board.Settled()) << "the last nut is still landing";
+  EXPECT_TRUE(board.EndMove(1));
   EXPECT_TRUE(board.Stick(1).finished);
-  EXPECT_EQ(board.MoveCount(0, 1), 0);  // finished target
-  EXPECT_EQ(board.MoveCount(2, 0), 0);  // other colour on top
+  EXPECT_TRUE(board.Settled());
+  EXPECT_FALSE(board.Touchable(1));
+}
+
+TEST(LevelBoardPlay, ThePlayersMoveTakesWhatFitsAndIsRecordedAnUndoIsTakenAsItIs) {
+  struct Case {
+    const char* what;
+    Sticks sticks;
+    int count;  // asked
+    int moved;
+    bool recorded;
+  };
+  for (const Case& c : {Case{"whole run onto an empty stick", {{1, 2, 2, 2}, {}}, 0, 3, true},
+                        Case{"a run of three onto one free slot", {{1, 2, 2, 2}, {1, 1, 2}}, 0, 1, true},
+                        Case{"an undo of two, whatever the run", {{1, 2, 3}, {}}, 2, 2, false},
+                        Case{"an undo never takes more than the stick holds", {{1}, {}}, 3, 1, false}}) {
+    SCOPED_TRACE(c.what);
+    LevelBoard board(4, c.sticks, false);
+    EXPECT_EQ(board.StartMove(0, 1, c.count), c.moved);
+    ASSERT_EQ(board.Records().size(), c.recorded ? 1u : 0u);
+    if (c.recorded) EXPECT_EQ(board.Records().back(), (MoveRecord{0, 1, c.moved}));
+  }
+}
+
+// The stages of one move run to its end.
+void Land(LevelBoard& board, int from, int to) {
+  board.ReleaseSource(from);
+  board.ReleaseTarget(to);
+  board.EndMove(to);
+}
+
+TEST(LevelBoardPlay, UndoWaitsForTheMovesSticksThenTakesTheLatestMoveBack) {
+  LevelBoard board(4, Sticks{{2, 1, 1}, {}, {3}}, false);
+  EXPECT_FALSE(board.PopUndo()) << "nothing to undo";
+  board.StartMove(0, 1, 0);
+  EXPECT_FALSE(board.PopUndo()) << "its sticks are moving";
+  EXPECT_EQ(board.Records().size(), 1u) << "the record stays for a later try";
+  Land(board, 0, 1);
+  board.StartMove(2, 0, 0);  // a second move, on another pair
+  Land(board, 2, 0);
+  const std::optional<MoveRecord> last = board.PopUndo();
+  ASSERT_TRUE(last);
+  EXPECT_EQ(*last, (MoveRecord{2, 0, 1}));
+  ASSERT_EQ(board.StartMove(last->to, last->from, last->count), 1);
+  Land(board, last->to, last->from);
+  const std::optional<MoveRecord> first = board.PopUndo();
+  ASSERT_TRUE(first);
+  board.StartMove(first->to, first->from, first->count);
+  Land(board, first->to, first->from);
+  EXPECT_TRUE(board.Records().empty());
+  EXPECT_EQ(board.ToString(), LevelBoard(4, Sticks{{2, 1, 1}, {}, {3}}, false).ToString());
+}
+
+TEST(LevelBoardPlay, AMoveWinsWhenItsTargetWillBeFullOfOneShownColourAndEveryOtherStickIsDone) {
+  struct Case {
+    const char* what;
+    Sticks sticks;
+    bool mask;
+    bool wins;
+  };
+  for (const Case& c : {Case{"last stick filled", {{1, 1, 1}, {1}, {}}, false, true},
+                        Case{"another stick still unsorted", {{1, 1, 1}, {1}, {2}}, false, false},
+                        Case{"target not full", {{1, 1}, {1}, {}}, false, false},
+                        Case{"a hidden nut below the top", {{1, 1, 1}, {1}, {}}, true, false}}) {
+    SCOPED_TRACE(c.what);
+    LevelBoard board(4, c.sticks, c.mask);
+    board.StartMove(1, 0, 0);
+    EXPECT_EQ(board.WinsWhenLanded(0), c.wins);
+  }
+}
+
+TEST(LevelBoardPlay, TheBuildPlacesNutsHiddenAndShowsOnlyEachTopWhenTheStickIsDone) {
+  LevelBoard board(3, Sticks{}, true);
+  board.AddStick();
+  board.BeginBuild(0);
+  for (int32_t c : {1, 1, 1}) board.PlaceNut(0, c);
+  EXPECT_TRUE(board.Stick(0).moving);
+  EXPECT_EQ(board.Stick(0).topColor, -1) << "counted only once the build is done";
+  EXPECT_TRUE(board.AnyHidden());
+  board.EndBuild(0);
+  EXPECT_FALSE(board.Stick(0).moving);
+  EXPECT_EQ(board.Stick(0).topCount, 1);
+  EXPECT_FALSE(board.Stick(0).nuts[2].hidden);
+  EXPECT_TRUE(board.Stick(0).nuts[1].hidden);
+  EXPECT_FALSE(board.Stick(0).finished);
+}
+
+TEST(LevelBoardPlay, TheExtraStickIsAnEmptyStickAfterTheOthers) {
+  LevelBoard board(2, Sticks{{1, 2}, {2, 1}}, false);
+  ASSERT_FALSE(board.CanContinue());
+  board.AddStick();
+  ASSERT_EQ(board.StickCount(), 3);
+  EXPECT_EQ(board.Stick(2).topColor, -1);
+  EXPECT_TRUE(board.CanContinue());
+  EXPECT_TRUE(board.Takes(0, 2));
 }
 
 }  // namespace

@@ -17,7 +17,6 @@
 #include "engine/ui/EventSystem.h"
 #include "engine/ui/Graphic.h"
 #include "playerdata/NormalDataHandler.h"
-#include "puzzle/DeadEndWatch.h"
 #include "puzzle/LevelPlayMgr.h"
 #include "puzzle/NutBev.h"
 #include "puzzle/StickBev.h"
@@ -44,12 +43,6 @@ constexpr int kRestFrames = 2;
 constexpr double kTapPatience = 3.0;
 
 bool Shown(engine::Runtime& rt, const char* path) { return rt.Find(path) != nullptr; }
-
-bool AnyStickMoving(const LevelPlayMgr& board) {
-    for (const auto& ref : board.listStickBev)
-        if (const StickBev* s = ref.Get(); s && s->bMoving()) return true;
-    return false;
-}
 
 }  // namespace
 
@@ -284,7 +277,8 @@ void AutoPlayer::OnBoard(LevelPlayMgr* board) {
     }
     if (NormalDataHandler* data = NormalDataHandler::Instance; data && data->CurrIsNormalLevel)
         level_.hard = level_.hard || data->CurrNormalLevelIsHard;
-    if (AnyStickMoving(*board) || restFrames_ < kRestFrames) return;
+    // A move's last nut may rest a frame or two before the move has ended and finished its target.
+    if (!board->Board().Settled() || restFrames_ < kRestFrames) return;
 
     switch (phase_) {
         case MovePhase::Idle: {
@@ -295,11 +289,18 @@ void AutoPlayer::OnBoard(LevelPlayMgr* board) {
                 recordsBefore_ = board->nutMoveRecords.size();
                 return;
             }
-            const levels::LevelBoard now = DeadEndWatch::ReadBoard(*board);
+            // The plan is made on the board's model; sticks that show something else are logged.
+            board->ViewMatchesBoard();
+            const levels::LevelBoard& now = board->Board();
             if (now.IsWon()) return;  // the last move's win is on its way
-            if (planStep_ >= plan_.size() || now.ToString() != expected_) {
-                if (!Plan(now)) return;
-            }
+            const std::string seen = now.ToString();
+            // A lost or refused tap clears the expectation; a move taken that left another board
+            // than the one it makes in the plan is a fault of the rules.
+            if (planStep_ < plan_.size() && !expected_.empty() && seen != expected_)
+                engine::Log::Error("autoplay: the board is not what move " + std::to_string(planStep_) +
+                                   " of the plan makes of it on " + Where() + "\nexpected:\n" + expected_ +
+                                   "board:\n" + seen);
+            if ((planStep_ >= plan_.size() || seen != expected_) && !Plan(now)) return;
             planned_ = now;
             TapStick(board, plan_[planStep_].from);
             phase_ = MovePhase::Lifting;

@@ -28,5 +28,6 @@ public:
     // The last nut of a move has landed.
     virtual void OnMoveEnded(StickBev* endStickBev) = 0;
     virtual void OnStickBuilt(StickBev* stickBev, bool bottomHoldsNut) = 0;
-    virtual NutBev* CreateNut(int32_t color, engine::GameObject* parent) = 0;
+    // A nut of the stick's build, made in `slot` and put on top of the stick (null if none could be made).
+    virtual NutBev* PlaceNut(StickBev* stickBev, int32_t color, int32_t slot) = 0;
 };

@@ -128,19 +128,15 @@ Task MoveRun(MovePieces p, std::vector<Ref<NutBev>> nuts, float topPosY, double 
     if (p.Fetch()) p.host->OnTargetReleased(p.target);
 }
 
-Task BuildNuts(Ref<BoardSequenceHost> mgrRef, Ref<StickBev> stickRef, std::vector<int32_t> colours, bool bMask,
-               double clock) {
+Task BuildNuts(Ref<BoardSequenceHost> mgrRef, Ref<StickBev> stickRef, std::vector<int32_t> colours, double clock) {
     for (size_t j = 0; j < colours.size(); ++j) {
         int32_t c = colours[j];
         if (c == 0) continue;
         BoardSequenceHost* mgr = mgrRef.Get();
         StickBev* stick = stickRef.Get();
         if (!mgr || !stick) co_return;
-        NutBev* nut = mgr->CreateNut(c, stick->gameObject());
+        NutBev* nut = mgr->PlaceNut(stick, c, int32_t(j));
         if (!nut) co_return;
-        nut->Init(c, bMask);
-        nut->currPosY = int32_t(j);
-        stick->listNutBev.emplace_back(nut);
         Ref<NutBev> nutRef(nut);
         nut->transform().localScale = glm::vec3(0.0f);
         Tween::Scale(nut->transform(), 1.0f, 0.15f);
@@ -249,9 +245,8 @@ void BoardSequences::Move(BoardSequenceHost& mgr, StickBev& source, StickBev& ta
     engine::StartTask(&mgr, MoveRun(MovePieces{&mgr, &source, &target}, std::move(nuts), topPosY, NowMs()));
 }
 
-void BoardSequences::BuildStick(BoardSequenceHost& mgr, StickBev& stick, std::vector<int32_t> colours, bool bMask) {
-    stick.SetMoving(true);
-    engine::StartTask(&mgr, BuildNuts(&mgr, &stick, std::move(colours), bMask, NowMs()));
+void BoardSequences::BuildStick(BoardSequenceHost& mgr, StickBev& stick, std::vector<int32_t> colours) {
+    engine::StartTask(&mgr, BuildNuts(&mgr, &stick, std::move(colours), NowMs()));
 }
 
 void BoardSequences::Landing(NutBev& nut) {

@@ -27,8 +27,9 @@ public:
     static void DropBack(BoardSequenceHost& host, StickBev& stick, int levelHeight);
     // The lists already hold the moved nuts on `target`; topPosY is the source's hover height.
     static void Move(BoardSequenceHost& host, StickBev& source, StickBev& target, int count, float topPosY);
-    // Brings the stick's nuts in one by one, bottom first; 0s in `colours` are empty slots.
-    static void BuildStick(BoardSequenceHost& host, StickBev& stick, std::vector<int32_t> colours, bool bMask);
+    // Brings the stick's nuts in one by one, bottom first; 0s in `colours` are empty slots. The host
+    // places each nut on the stick and is told when the last is in place.
+    static void BuildStick(BoardSequenceHost& host, StickBev& stick, std::vector<int32_t> colours);
     static void Landing(NutBev& nut);
     // Turns the nut about its own up axis from a zero rotation.
     static engine::Tween Spin(NutBev& nut, float degrees, float seconds, engine::Ease ease);

@@ -12,29 +12,9 @@
 #include "framework/GpEvtSystem.h"
 #include "playerdata/NormalDataHandler.h"
 #include "puzzle/LevelPlayMgr.h"
-#include "puzzle/NutBev.h"
-#include "puzzle/StickBev.h"
 
 DeadEndWatch::DeadEndWatch() = default;
 DeadEndWatch::~DeadEndWatch() = default;
-
-levels::LevelBoard DeadEndWatch::ReadBoard(const LevelPlayMgr& board) {
-    std::vector<levels::BoardStick> sticks;
-    sticks.reserve(board.listStickBev.size());
-    for (const auto& ref : board.listStickBev) {
-        levels::BoardStick s;
-        if (const StickBev* stick = ref.Get()) {
-            for (const auto& nutRef : stick->listNutBev)
-                if (const NutBev* nut = nutRef.Get()) s.nuts.push_back(levels::Nut{nut->color, nut->bMasking});
-            s.finished = stick->bEnd();
-            s.topColor = stick->topColor();
-            s.topCount = stick->topColorCount();
-        }
-        sticks.push_back(std::move(s));
-    }
-    return levels::LevelBoard::FromState(board.levelHeight, std::move(sticks),
-                                         board.levelData.typelevel() == ConfigPB::Mask);
-}
 
 void DeadEndWatch::OnBoardChanged() {
     searching_ = false;
@@ -47,23 +27,16 @@ void DeadEndWatch::OnLevelLoaded(const std::string& levelKey) {
     levelKey_ = levelKey;
 }
 
-void DeadEndWatch::OnBoardSettled(const LevelPlayMgr& board) {
+void DeadEndWatch::OnBoardSettled(const levels::LevelBoard& board, bool playable) {
     searching_ = false;
-    if (board.bInitViewing) return;  // won, or being rebuilt
-    for (const auto& ref : board.listStickBev) {
-        const StickBev* stick = ref.Get();
-        if (!stick) return;
-        if (stick->bMoving()) return;  // another move is still landing; its own end starts the search
-        for (const auto& nut : stick->listNutBev)
-            if (const NutBev* n = nut.Get(); n && n->bMasking) return;
-    }
+    if (!playable || board.AnyMoving() || board.AnyHidden()) return;
     // One search object for the whole game: its tables are sized for the budget once, not per move.
     if (search_) {
-        search_->Restart(ReadBoard(board));
+        search_->Restart(board);
     } else {
         levels::SolveOptions options;
         options.maxStates = kMaxStates;
-        search_ = std::make_unique<levels::SlicedSearch>(ReadBoard(board), options);
+        search_ = std::make_unique<levels::SlicedSearch>(board, options);
     }
     searching_ = true;
 }

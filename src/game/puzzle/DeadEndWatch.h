@@ -11,7 +11,6 @@
 namespace levels {
 class SlicedSearch;
 }
-class LevelPlayMgr;
 
 class DeadEndWatch {
 public:
@@ -26,18 +25,16 @@ public:
     DeadEndWatch();
     ~DeadEndWatch();
 
-    // The board's logical state as its sticks hold it now.
-    static levels::LevelBoard ReadBoard(const LevelPlayMgr& board);
-
     // A move started, a stick was added or the board was cleared: the running search no longer
     // describes the board, and a notice shown is taken back.
     void OnBoardChanged();
     // A level other than the one before was loaded (a key naming its number, both stages alike): its
     // first dead end is reported again.
     void OnLevelLoaded(const std::string& levelKey);
-    // The last nut of every move has landed: search the board as it now stands, unless a nut is still
-    // hidden (the player cannot know what the search would know) or the level is over.
-    void OnBoardSettled(const LevelPlayMgr& board);
+    // The last nut of a move has landed: search the board's model as it now stands, unless a stick
+    // is still moving (that move's own end searches), a nut is still hidden (the player cannot know
+    // what the search would know) or the board is not `playable` (won, or being rebuilt).
+    void OnBoardSettled(const levels::LevelBoard& board, bool playable);
     // One slice of the running search; shows the notice once the search proves no win exists.
     void Tick();
 

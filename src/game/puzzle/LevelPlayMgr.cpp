@@ -1,4 +1,5 @@
-// The board manager: tap rules, moves, win and stuck tests, props, level lifecycle and layout.
+// The board manager: taps, moves, win and stuck tests, props, level lifecycle and layout; each
+// decided by the board's model and then shown by the sticks, the sequences and the events.
 #include "puzzle/LevelPlayMgr.h"
 
 #include <algorithm>
@@ -182,21 +183,21 @@ void LevelPlayMgr::HandleTap() {
         StickBev* stick = hit.collider->gameObject()->GetComponentInParent<StickBev>();
         int32_t i = stick ? IndexOfStick(stick) : -1;
         if (i < 0) return;  // only the board's sticks answer taps
-        if (stick->bMoving() || stick->bEnd()) return;
+        if (!board_.Touchable(i)) return;
         if (i == currSelectStickIndex) {
             CancelPopStickFirst(stick);
             currSelectStickIndex = -1;
         } else if (currSelectStickIndex == -1) {
             if (PopStickFirst(stick)) currSelectStickIndex = i;
         } else {
-            StickBev* s = StickAt(currSelectStickIndex);
-            StickBev* t = stick;
+            const int32_t selected = currSelectStickIndex;
+            StickBev* s = StickAt(selected);
             currSelectStickIndex = -1;
             if (!s) return;
-            if (t->NutCount() >= levelHeight || (t->NutCount() >= 1 && t->topColor() != s->topColor()))
-                CancelPopStickFirst(s);
+            if (board_.Takes(selected, i))
+                MoveNut(s, stick, 0);
             else
-                MoveNut(s, t, 0);
+                CancelPopStickFirst(s);
         }
         return;
     }
@@ -211,20 +212,37 @@ void LevelPlayMgr::DropLiftedNut() {
 
 bool LevelPlayMgr::BoardWon() const { return bWon_ || winningTarget_; }
 
-bool LevelPlayMgr::WinsWhenLanded(const StickBev& target) const {
-    for (const auto& ref : listStickBev) {
-        const StickBev* s = ref.Get();
-        if (s && s != &target && s->NutCount() > 0 && !s->bEnd()) return false;
+const levels::BoardStick* LevelPlayMgr::StateOf(const StickBev* stickBev) const {
+    const int32_t i = IndexOfStick(stickBev);
+    return i < 0 || i >= board_.StickCount() ? nullptr : &board_.Stick(i);
+}
+
+bool LevelPlayMgr::ViewMatchesBoard() const {
+    bool match = listStickBev.size() == size_t(board_.StickCount());
+    if (!match)
+        engine::Log::Error("LevelPlayMgr: " + std::to_string(listStickBev.size()) +
+                           " sticks shown where the board holds " + std::to_string(board_.StickCount()));
+    // Colours bottom first, a hidden one marked as the board's own listing marks it.
+    auto describe = [](const std::vector<std::pair<int32_t, bool>>& nuts) {
+        std::string out;
+        for (auto [colour, hidden] : nuts)
+            out += (out.empty() ? "" : " ") + std::string(hidden ? "?" : "") + std::to_string(colour);
+        return "(" + out + ")";
+    };
+    for (int32_t i = 0; i < board_.StickCount() && size_t(i) < listStickBev.size(); ++i) {
+        std::vector<std::pair<int32_t, bool>> shown, held;
+        if (const StickBev* s = listStickBev[size_t(i)].Get())
+            for (const auto& ref : s->listNutBev) {
+                const NutBev* n = ref.Get();
+                shown.emplace_back(n ? n->color : -1, n && n->bMasking);
+            }
+        for (const levels::Nut& nut : board_.Stick(i).nuts) held.emplace_back(nut.color, nut.hidden);
+        if (shown == held) continue;
+        match = false;
+        engine::Log::Error("LevelPlayMgr: stick " + std::to_string(i) + " shows " + describe(shown) +
+                           " where the board holds " + describe(held));
     }
-    if (target.NutCount() != levelHeight) return false;
-    // The target finishes when its top run, as its release will count it, fills it: one colour,
-    // and nothing hidden below the top nut (the release uncovers only that one).
-    const int32_t colour = target.listNutBev.back() ? target.listNutBev.back()->color : -1;
-    for (size_t k = 0; k < target.listNutBev.size(); ++k) {
-        const NutBev* n = target.listNutBev[k].Get();
-        if (!n || n->color != colour || (n->bMasking && k + 1 != target.listNutBev.size())) return false;
-    }
-    return true;
+    return match;
 }
 
 bool LevelPlayMgr::PopStickFirst(StickBev* stickBev) {
@@ -244,87 +262,77 @@ void LevelPlayMgr::CancelPopStickFirst(StickBev* stickBev) {
 }
 
 void LevelPlayMgr::MoveNut(StickBev* s, StickBev* t, int32_t moveCount) {
-    if (!s || !t) return;
+    const int32_t from = IndexOfStick(s), to = IndexOfStick(t);
+    if (from < 0 || to < 0) return;
     if (EarlyLevel()) ClearCanPullTip();
     deadEnd_->OnBoardChanged();
-    s->SetMoving(true);
-    t->SetMoving(true);
     float topPosY = s->HoverHeight();
-    if (moveCount == 0) {
-        moveCount = std::min(s->topColorCount(), levelHeight - t->NutCount());
-        nutMoveRecords.push_back(NutMoveRecord{s, t, moveCount});
-    }
-    moveCount = std::min(moveCount, s->NutCount());
-    for (int32_t k = 0; k < moveCount; ++k) {
+    moveCount = board_.StartMove(from, to, moveCount);
+    for (int32_t k = 0; k < moveCount && !s->listNutBev.empty(); ++k) {
         engine::Ref<NutBev> nut = s->listNutBev.back();
         if (NutBev* n = nut.Get()) n->currPosY = t->NutCount();
         s->listNutBev.pop_back();
         t->listNutBev.push_back(nut);
     }
-    if (WinsWhenLanded(*t)) winningTarget_ = t;
+    if (board_.WinsWhenLanded(to)) winningTarget_ = t;
     Post<LevelMoveNutEvent>();
     BoardSequences::Move(*this, *s, *t, moveCount, topPosY);
 }
 
 void LevelPlayMgr::OnSourceReleased(StickBev* s) {
-    s->SetMoving(false);
-    s->RefreshState();
-    s->RefreshEffect();
+    const int32_t i = IndexOfStick(s);
+    if (i < 0) return;
+    const bool finishChanged = board_.ReleaseSource(i);
+    s->ShowUncovered();
+    if (finishChanged) s->ShowFinished();
 }
 
 void LevelPlayMgr::OnTargetReleased(StickBev* t) {
-    t->SetMoving(false);
-    t->RefreshState();
+    const int32_t i = IndexOfStick(t);
+    if (i < 0) return;
+    board_.ReleaseTarget(i);
+    t->ShowUncovered();
 }
 
 void LevelPlayMgr::OnMoveEnded(StickBev* t) {
-    t->RefreshEffect();
+    const int32_t i = IndexOfStick(t);
+    if (i < 0) return;
+    if (board_.EndMove(i)) t->ShowFinished();
     CheckCanContinueGame();
     CheckWin();
     if (winningTarget_.Get() == t) winningTarget_ = nullptr;
-    deadEnd_->OnBoardSettled(*this);
+    ViewMatchesBoard();
+    deadEnd_->OnBoardSettled(board_, !bInitViewing);
 }
 
 void LevelPlayMgr::OnStickBuilt(StickBev* stick, bool bottomHoldsNut) {
-    stick->SetMoving(false);
-    stick->RefreshState();
+    const int32_t i = IndexOfStick(stick);
+    if (i < 0) return;
+    board_.EndBuild(i);
+    stick->ShowUncovered();
     if (bottomHoldsNut) bInitViewing = false;
 }
 
 void LevelPlayMgr::CheckWin() {
-    for (auto& ref : listStickBev) {
-        StickBev* s = ref.Get();
-        if (s && !s->bEnd() && s->topColor() != -1) return;
-    }
-    OnWin(false);
+    if (board_.IsWon()) OnWin(false);
 }
 
 bool LevelPlayMgr::CheckCanContinueGame() {
-    for (auto& ref : listStickBev)
-        if (ref && ref->topColor() == -1) return true;
-    for (size_t i = 0; i < listStickBev.size(); ++i) {
-        StickBev* a = listStickBev[i].Get();
-        if (!a) continue;
-        for (size_t j = i + 1; j < listStickBev.size(); ++j) {
-            StickBev* b = listStickBev[j].Get();
-            if (!b || b->bEnd()) continue;
-            if (a->topColor() == b->topColor() &&
-                (levelHeight - b->NutCount() >= a->topColorCount() || levelHeight - a->NutCount() >= b->topColorCount()))
-                return true;
-        }
-    }
+    if (board_.CanContinue()) return true;
     Post<LevelNotContinueEvent>();
     return false;
 }
 
 void LevelPlayMgr::RefreshCanPullTip(StickBev* pop) {
-    for (auto& ref : listStickBev) {
-        StickBev* s = ref.Get();
+    const int32_t popIndex = IndexOfStick(pop);
+    if (popIndex < 0) return;
+    for (int32_t i = 0; i < int32_t(listStickBev.size()) && i < board_.StickCount(); ++i) {
+        StickBev* s = listStickBev[size_t(i)].Get();
         if (!s || s == pop) continue;
         engine::GameObject* show = nullptr;
-        if (s->NutCount() >= levelHeight)
+        if (int32_t(board_.Stick(i).nuts.size()) >= levelHeight)
             show = s->goFull.Get();
-        else if (s->NutCount() >= 1 && s->topColor() != pop->topColor())
+        else if (!board_.Takes(popIndex, i))
             show = s->goX.Get();
         else
             show = s->goY.Get();
@@ -344,21 +352,13 @@ void LevelPlayMgr::ClearCanPullTip() {
 
 // ---- props ----
 
-bool LevelPlayMgr::CheckCanCancelMove() const { return !nutMoveRecords.empty(); }
+bool LevelPlayMgr::CheckCanCancelMove() const { return !board_.Records().empty(); }
 
 bool LevelPlayMgr::CacelMove() {
     if (bInitViewing || !CheckCanCancelMove()) return false;
-    NutMoveRecord rec = nutMoveRecords.back();
-    StickBev* start = rec.startStickBev.Get();
-    StickBev* end = rec.endStickBev.Get();
-    if (!start || !end) {
-        // Records only point at sticks of the board shown; a dead one means the board was rebuilt.
-        nutMoveRecords.pop_back();
-        return false;
-    }
-    if (start->bMoving() || end->bMoving()) return false;
-    nutMoveRecords.pop_back();
-    MoveNut(end, start, rec.count);
+    const std::optional<levels::MoveRecord> rec = board_.PopUndo();
+    if (!rec) return false;
+    MoveNut(StickAt(rec->to), StickAt(rec->from), rec->count);
     NormalDataHandler* h = NormalDataHandler::Instance;
     h->normalData->set_propundocount(h->normalData->propundocount() - 1);
     h->SetBDirty(true);
@@ -369,10 +369,10 @@ void LevelPlayMgr::AddStick() {
     if (bInitViewing || listStickBev.size() > 14) return;
     StickBev* stick = MakeStick();
     if (!stick) return;
-    listStickBev.emplace_back(stick);
+    AppendStick(stick);
     RefreshStickPos();
     deadEnd_->OnBoardChanged();
-    deadEnd_->OnBoardSettled(*this);
+    deadEnd_->OnBoardSettled(board_, !bInitViewing);
     NormalDataHandler* h = NormalDataHandler::Instance;
     h->normalData->set_propaddrowcount(h->normalData->propaddrowcount() - 1);
     h->SetBDirty(true);
@@ -392,6 +392,23 @@ StickBev* LevelPlayMgr::MakeStick() {
     }
     stick->Init(levelHeight);
     return stick;
+}
+
+void LevelPlayMgr::AppendStick(StickBev* stick) {
+    listStickBev.emplace_back(stick);
+    board_.AddStick();
+}
+
+NutBev* LevelPlayMgr::PlaceNut(StickBev* stick, int32_t color, int32_t slot) {
+    const int32_t i = IndexOfStick(stick);
+    if (i < 0) return nullptr;
+    NutBev* nut = CreateNut(color, stick->gameObject());
+    if (!nut) return nullptr;
+    board_.PlaceNut(i, color);
+    nut->Init(color, board_.Stick(i).nuts.back().hidden);
+    nut->currPosY = slot;
+    stick->listNutBev.emplace_back(nut);
+    return nut;
 }
 
 NutBev* LevelPlayMgr::CreateNut(int32_t color, engine::GameObject* parent) {
@@ -490,7 +507,7 @@ void LevelPlayMgr::ClearLevel() {
         engine::GameObject::Destroy(s->gameObject());
     }
     listStickBev.clear();
-    nutMoveRecords.clear();
+    board_ = levels::LevelBoard();
     currSelectStickIndex = -1;
     bWon_ = false;
     winningTarget_ = nullptr;
@@ -500,21 +517,23 @@ void LevelPlayMgr::ClearLevel() {
 void LevelPlayMgr::InitLevelView() {
     bWaitPlay = true;
     bInitViewing = true;
+    bool bMask = levelData.typelevel() == ConfigPB::Mask;
+    board_ = levels::LevelBoard(levelHeight, {}, bMask);
     for (int k = 0; k < levelData.data_size(); ++k) {
         StickBev* stick = MakeStick();
         if (!stick) return;
-        listStickBev.emplace_back(stick);
+        AppendStick(stick);
     }
     RefreshStickPos();
-    bool bMask = levelData.typelevel() == ConfigPB::Mask;
-    for (int32_t k = 0; k < int32_t(listStickBev.size()); ++k) CreateStickNuts(k, bMask);
+    for (int32_t k = 0; k < int32_t(listStickBev.size()); ++k) CreateStickNuts(k);
 }
 
-void LevelPlayMgr::CreateStickNuts(int32_t stickIndex, bool bMask) {
+void LevelPlayMgr::CreateStickNuts(int32_t stickIndex) {
     StickBev* stick = StickAt(stickIndex);
     if (!stick || stickIndex >= levelData.data_size()) return;
     const auto& list = levelData.data(stickIndex).stick();
-    BoardSequences::BuildStick(*this, *stick, std::vector<int32_t>(list.begin(), list.end()), bMask);
+    board_.BeginBuild(stickIndex);
+    BoardSequences::BuildStick(*this, *stick, std::vector<int32_t>(list.begin(), list.end()));
 }
 
 void LevelPlayMgr::RefreshLevel() {

@@ -1,5 +1,5 @@
-// The board manager: the sticks of the level being played, the tap rules, undo and extra stick,
-// loading and winning levels, and the layout of the board.
+// The board manager: the sticks of the level being played over the one model of its rules, the
+// taps, undo and extra stick, loading and winning levels, and the layout of the board.
 #pragma once
 
 #include <cstdint>
@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "LevelBoard.h"
 #include "LevelDataTable.pb.h"
 #include "engine/core/Component.h"
 #include "engine/core/GameObject.h"
@@ -20,6 +21,7 @@
 #include "puzzle/LevelFileIndex.h"
 #include "puzzle/LevelScore.h"
 #include "puzzle/NutMoveRecord.h"
+#include "puzzle/NutMoveRecords.h"
 
 namespace engine {
 class Camera;
@@ -85,7 +87,7 @@ public:
     ConfigPB::LevelData levelData;
     int32_t levelHeight = 0;
     std::vector<engine::Ref<StickBev>> listStickBev;
-    std::vector<NutMoveRecord> nutMoveRecords;  // a stack: the last entry is the latest move
+    NutMoveRecords nutMoveRecords{*this};  // the model's undo stack, with the sticks it names
     int32_t currSelectStickIndex = -1;
     bool bInitViewing = false;
     bool bPause = false;
@@ -110,6 +112,14 @@ public:
     // True from the start of the move that wins the board until the board is cleared: the nut lists
     // already read as won while the last nuts are still flying.
     bool BoardWon() const;
+
+    // The board's logical state: every rule decides on it, and the sticks and nuts show it.
+    const levels::LevelBoard& Board() const { return board_; }
+    // The model's state of a stick of the board; null for a stick that is not on it.
+    const levels::BoardStick* StateOf(const StickBev* stickBev) const;
+    // Whether every stick shows the nuts that the model holds on it (count, colours, hidden state);
+    // each stick that does not is logged as an error.
+    bool ViewMatchesBoard() const;
 
     // Props.
     bool CheckCanCancelMove() const;
@@ -147,8 +157,9 @@ public:
     void OnMoveEnded(StickBev* endStickBev) override;
     void OnStickBuilt(StickBev* stickBev, bool bottomHoldsNut) override;
 
-    void CreateStickNuts(int32_t stickIndex, bool bMask);
-    NutBev* CreateNut(int32_t color, engine::GameObject* parent) override;
+    void CreateStickNuts(int32_t stickIndex);
+    NutBev* PlaceNut(StickBev* stickBev, int32_t color, int32_t slot) override;
+    NutBev* CreateNut(int32_t color, engine::GameObject* parent);
     int32_t IndexOfStick(const StickBev* stickBev) const;
     StickBev* StickAt(int32_t index) const;
 
@@ -164,17 +175,16 @@ private:
     glm::vec3 cameraAim{0.0f};        // the template's camera position, which each fit starts from
     bool cameraAimed = false;
     StickBev* MakeStick();
+    void AppendStick(StickBev* stickBev);
     bool ReadLevelFile(const std::string& address);
     void LoadLevelOfSet(int32_t levelId, LevelFileIndex::Set set);
     void ApplyBackground(int32_t themeId);
-
-    // Whether the move now landing on `target` leaves every stick finished or empty.
-    bool WinsWhenLanded(const StickBev& target) const;
 
     std::vector<engine::AssetHandle> colorMatHandles_;
     std::optional<LevelFileIndex> levelFileIndex_;
     bool bWon_ = false;                       // won or skipped; until the board is cleared
     engine::Ref<StickBev> winningTarget_;     // the stick the winning move is landing on
+    levels::LevelBoard board_;
     std::unique_ptr<DeadEndWatch> deadEnd_;
     std::optional<levels::LevelParTable> parTable_;
     static bool EarlyLevel();

@@ -26,7 +26,7 @@ public:
 
     int32_t color = 0;
     int32_t currPosY = 0;
-    bool bMasking = false;
+    bool bMasking = false;  // shown grey: set from the board's model, cleared as the board uncovers it
     engine::Ref<engine::GameObject> modelRoot;  // skin k is child k - 1
     glm::vec4 mainColor{1.0f};                  // the nut's own colours, saved when it is hidden
     glm::vec4 emissionColor{0.0f};

@@ -1,4 +1,4 @@
-// A stick: shape for the level height, top run and finished state, finished-stick effects.
+// A stick: shape for the level height, the board's state of it shown, finished-stick effects.
 #include "puzzle/StickBev.h"
 
 #include "engine/core/PropReader.h"
@@ -43,31 +43,43 @@ float StickBev::HoverHeight() const {
     return (top ? top->transform().Position().y : transform().Position().y) + 1.0f;
 }
 
-void StickBev::RefreshState() {
-    topColor_ = -1;
-    topColorCount_ = 0;
-    NutBev* top = TopNut();
-    if (!top) return;
-    topColor_ = top->color;
-    if (top->bMasking) top->ClearMask();
-    topColorCount_ = 1;
-    for (size_t k = listNutBev.size() - 1; k-- > 0;) {
-        NutBev* nut = listNutBev[k].Get();
-        if (!nut || nut->color != topColor_ || nut->bMasking) break;
-        ++topColorCount_;
-    }
+const levels::BoardStick* StickBev::State() const {
+    const LevelPlayMgr* board = LevelPlayMgr::Instance;
+    return board ? board->StateOf(this) : nullptr;
 }
 
-void StickBev::RefreshEffect() {
-    if (topColorCount_ == LevelPlayMgr::Instance->levelHeight) {
-        if (!bEnd_) {
-            bEnd_ = true;
-            PlayVictoryEffect();
-        }
-    } else if (bEnd_) {
-        bEnd_ = false;
+bool StickBev::bEnd() const {
+    const levels::BoardStick* s = State();
+    return s && s->finished;
+}
+
+bool StickBev::bMoving() const {
+    const levels::BoardStick* s = State();
+    return s && s->moving;
+}
+
+int32_t StickBev::topColor() const {
+    const levels::BoardStick* s = State();
+    return s ? s->topColor : -1;
+}
+
+int32_t StickBev::topColorCount() const {
+    const levels::BoardStick* s = State();
+    return s ? s->topCount : 0;
+}
+
+void StickBev::ShowUncovered() {
+    const levels::BoardStick* s = State();
+    if (!s) return;
+    for (size_t k = 0; k < listNutBev.size() && k < s->nuts.size(); ++k)
+        if (NutBev* nut = listNutBev[k].Get(); nut && nut->bMasking && !s->nuts[k].hidden) nut->ClearMask();
+}
+
+void StickBev::ShowFinished() {
+    if (bEnd())
+        PlayVictoryEffect();
+    else
         StopVictoryEffect();
-    }
 }
 
 void StickBev::PlayVictoryEffect() {

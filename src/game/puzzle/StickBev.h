@@ -1,4 +1,4 @@
-// A stick of the board: its nuts bottom first, its derived top run and finished state, and its pieces.
+// A stick of the board: its nuts bottom first, its pieces and effects, and the board model's state of it.
 #pragma once
 
 #include <cstdint>
@@ -15,6 +15,9 @@ class MeshRenderer;
 class ParticleSystem;
 }
 class NutBev;
+namespace levels {
+struct BoardStick;
+}
 
 class StickBev : public engine::Component {
 public:
@@ -36,16 +39,18 @@ public:
 
     std::vector<engine::Ref<NutBev>> listNutBev;  // bottom first; the last entry is the top nut
 
-    bool bEnd() const { return bEnd_; }
-    bool bMoving() const { return bMoving_; }
-    void SetMoving(bool v) { bMoving_ = v; }
-    int32_t topColor() const { return topColor_; }
-    int32_t topColorCount() const { return topColorCount_; }
+    // The board model's state of this stick (a stick not on the board reads as empty and idle).
+    bool bEnd() const;
+    bool bMoving() const;
+    int32_t topColor() const;
+    int32_t topColorCount() const;
 
     // Shapes the stick for a level height: body segments, top piece and hit box.
     void Init(int32_t height);
-    void RefreshState();
-    void RefreshEffect();
+    // Fades in every nut that the board has uncovered since it was last shown.
+    void ShowUncovered();
+    // Starts or stops the finished-stick effect as the board's finished state of the stick now says.
+    void ShowFinished();
     void PlayVictoryEffect();
     void StopVictoryEffect();
 
@@ -58,8 +63,5 @@ public:
     void Load(engine::PropReader& props) override;
 
 private:
-    bool bEnd_ = false;
-    bool bMoving_ = false;
-    int32_t topColor_ = -1;
-    int32_t topColorCount_ = 0;
+    const levels::BoardStick* State() const;
 };

@@ -70,6 +70,53 @@ TEST_F(BoardRules, StuckTestCountsOnlyWholeRuns) {
     EXPECT_EQ(tally.stuck, 1);
 }
 
+TEST_F(BoardRules, StuckTestFindsAWholeRunThatFitsEitherWayOfAPair) {
+    // After the move no stick is empty and only sticks 0 and 1 share a top colour; the one whole run
+    // that fits goes from the later stick onto the earlier one in the first case, the other way round
+    // in the second.
+    struct Case {
+        const char* what;
+        std::vector<std::vector<int>> sticks;
+        int from, to;
+    };
+    const std::vector<std::vector<int>> rest = {{2, 1, 1, 1}, {3, 4, 4, 4}, {3, 3, 0, 0}};
+    auto with = [&rest](std::vector<std::vector<int>> first) {
+        first.insert(first.end(), rest.begin(), rest.end());
+        return first;
+    };
+    for (const Case& c : {Case{"later run onto earlier stick", with({{3, 2, 2, 0}, {1, 4, 2, 0}}), 0, 1},
+                          Case{"earlier run onto later stick", with({{1, 4, 2, 0}, {3, 2, 2, 0}}), 1, 0}}) {
+        SCOPED_TRACE(c.what);
+        tally.stuck = 0;
+        Play(c.sticks);
+        Tap(Stick(c.from));
+        Tap(Stick(c.to));
+        Settle();
+        ASSERT_EQ(Colours(Stick(c.to)), (std::vector<int>{1, 4, 2, 2}));
+        EXPECT_EQ(tally.stuck, 0);
+        EXPECT_TRUE(mgr->CheckCanContinueGame());
+    }
+}
+
+TEST_F(BoardRules, AStickThatShowsOtherNutsThanTheBoardHoldsIsALoggedError) {
+    Play({{1, 2, 0}, {0, 0, 0}, {2, 1, 0}});
+    engine::LogCapture log;
+    Tap(Stick(0));
+    Tap(Stick(1));
+    Settle();
+    EXPECT_EQ(log.Count(engine::LogLevel::Error), 0);
+    // A nut lost from the pieces on screen while the board still holds it, on a stick the next
+    // move does not touch.
+    ASSERT_EQ(Colours(Stick(3)), (std::vector<int>{1, 2}));
+    Stick(3)->listNutBev.pop_back();
+    Tap(Stick(2));
+    Tap(Stick(0));
+    Settle();
+    ASSERT_EQ(tally.moves, 2);
+    EXPECT_TRUE(log.Contains(engine::LogLevel::Error, "LevelPlayMgr: stick 3 shows (1) where the board holds (1 2)"))
+        << ::testing::PrintToString(log.Texts(engine::LogLevel::Error));
+}
+
 TEST_F(BoardRules, MoveOnABoardWithAnEmptyStickIsNotStuck) {
     Play({{1, 2, 0}, {0, 0, 0}, {0, 0, 0}, {2, 1, 0}});
     Tap(Stick(0));
