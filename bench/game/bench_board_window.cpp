@@ -20,7 +20,7 @@
 #include "engine/platform/sdl/SdlBackend.h"
 #include "engine/render/GlRenderer.h"
 #include "engine/services/AdService.h"
-#include "engine/services/AnalyticsRecorder.h"
+#include "support/AnalyticsRecorder.h"
 #include "engine/services/AnalyticsService.h"
 #include "engine/services/LocalAdService.h"
 #include "engine/store/SqliteStore.h"

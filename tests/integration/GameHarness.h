@@ -19,7 +19,7 @@
 #include "engine/platform/Platform.h"
 #include "engine/render/Camera.h"
 #include "engine/services/AdService.h"
-#include "engine/services/AnalyticsRecorder.h"
+#include "support/AnalyticsRecorder.h"
 #include "engine/services/AnalyticsService.h"
 #include "engine/services/LocalAdService.h"
 #include "engine/store/SqliteStore.h"

@@ -26,7 +26,7 @@
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/ParticleSystem.h"
 #include "framework/ResLoader.h"
-#include "engine/services/AnalyticsRecorder.h"
+#include "support/AnalyticsRecorder.h"
 #include "framework/GpEventMgr.h"
 #include "framework/GpEvtSystem.h"
 #include "playerdata/NormalDataHandler.h"
