@@ -17,13 +17,14 @@
 #include "engine/services/LocalAdService.h"
 #include "engine/store/SqliteStore.h"
 #include "puzzle/LevelPlayMgr.h"
+#include "support/SourceDir.h"
 
 namespace {
 
 // SPINDLE_ASSETS points at another asset tree (to measure an older build on its own assets).
 std::string AssetRoot() {
     const char* dir = std::getenv("SPINDLE_ASSETS");
-    return dir && *dir ? dir : std::string(SPINDLE_SOURCE_DIR) + "/assets";
+    return dir && *dir ? dir : testsupport::AssetRoot();
 }
 
 void BM_StartupToFirstBoardFrame(benchmark::State& state) {
