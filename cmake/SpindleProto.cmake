@@ -37,7 +37,8 @@ function(spindle_proto_library target)
 endfunction()
 
 # spindle_test_suite(<name> DIR <folder> LIBS <libs...>): one GoogleTest executable of every
-# .cpp under <folder>, its cases registered with CTest.
+# .cpp under <folder>, its cases registered with CTest. It knows where the checkout is
+# (support/SourceDir.h), so it runs as well by hand as under ctest.
 function(spindle_test_suite name)
   cmake_parse_arguments(ARG "" "DIR" "LIBS" ${ARGN})
   file(GLOB_RECURSE srcs CONFIGURE_DEPENDS ${ARG_DIR}/*.cpp)
@@ -45,9 +46,8 @@ function(spindle_test_suite name)
     return()
   endif()
   add_executable(${name} ${srcs})
-  target_link_libraries(${name} PRIVATE ${ARG_LIBS} GTest::gtest GTest::gmock GTest::gtest_main)
-  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60
-                       PROPERTIES ENVIRONMENT "SPINDLE_SOURCE_DIR=${PROJECT_SOURCE_DIR}")
+  target_link_libraries(${name} PRIVATE ${ARG_LIBS} spindle_test_paths GTest::gtest GTest::gmock GTest::gtest_main)
+  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60)
 endfunction()
 
 # spindle_fuzz_target(<name> SOURCES <files> LIBS <libs> CORPUS <seed folder>): a libFuzzer program

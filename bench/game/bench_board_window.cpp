@@ -20,7 +20,7 @@
 #include "engine/platform/sdl/SdlBackend.h"
 #include "engine/render/GlRenderer.h"
 #include "engine/services/AdService.h"
-#include "engine/services/AnalyticsRecorder.h"
+#include "support/AnalyticsRecorder.h"
 #include "engine/services/AnalyticsService.h"
 #include "engine/services/LocalAdService.h"
 #include "engine/store/SqliteStore.h"
@@ -28,6 +28,7 @@
 #include "playerdata/NormalDataHandler.h"
 #include "puzzle/LevelPlayMgr.h"
 #include "ui/UIMgr.h"
+#include "support/SourceDir.h"
 
 namespace fs = std::filesystem;
 
@@ -36,7 +37,7 @@ namespace {
 // SPINDLE_ASSETS points at another asset tree (to measure an older build on its own assets).
 std::string AssetRoot() {
     const char* dir = std::getenv("SPINDLE_ASSETS");
-    return dir && *dir ? dir : std::string(SPINDLE_SOURCE_DIR) + "/assets";
+    return dir && *dir ? dir : testsupport::AssetRoot();
 }
 
 double CpuSeconds(clockid_t clock) {

@@ -16,13 +16,11 @@
 #include "engine/store/SqliteStore.h"
 #include "playerdata/NormalDataHandler.h"
 #include "playerdata/PlayerLocalDataMgr.h"
+#include "support/SourceDir.h"
 
 namespace {
 
-std::filesystem::path SourceDir() {
-    const char* dir = std::getenv("SPINDLE_SOURCE_DIR");
-    return dir ? std::filesystem::path(dir) : std::filesystem::path(__FILE__).parent_path() / "../..";
-}
+std::filesystem::path SourceDir() { return testsupport::SourceDir(); }
 
 // The whole start-up step on the shipped file: read through a loader, parse, build all six accessors.
 void BM_TableFileLoadAndParse(benchmark::State& state) {

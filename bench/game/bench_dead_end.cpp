@@ -14,6 +14,7 @@
 #include "LevelSolver.h"
 #include "engine/time/Stopwatch.h"
 #include "puzzle/DeadEndWatch.h"
+#include "support/SourceDir.h"
 
 using namespace levels;
 
@@ -28,7 +29,7 @@ std::vector<LevelBoard> BoardsMet() {
     std::vector<LevelBoard> boards;
     std::mt19937_64 rng(20261224);
     for (int n : kLevels) {
-        const std::string path = std::string(SPINDLE_SOURCE_DIR) + "/assets/Assets/GamePlay/DataTable/levelhard/Lv_" +
+        const std::string path = testsupport::SourceDir().string() + "/assets/Assets/GamePlay/DataTable/levelhard/Lv_" +
                                  std::to_string(n) + ".txt";
         ConfigPB::LevelData level;
         int height = 0;
@@ -57,7 +58,7 @@ std::vector<LevelBoard> BoardsMet() {
 void BM_DeadEndSearchPerMove(benchmark::State& state) {
     const std::vector<LevelBoard> boards = BoardsMet();
     if (boards.empty()) {
-        state.SkipWithError("no shipped boards read; set SPINDLE_SOURCE_DIR");
+        state.SkipWithError(("no shipped boards read under " + testsupport::SourceDir().string()).c_str());
         return;
     }
     std::vector<double> perMove, sliceMs;

@@ -19,6 +19,7 @@
 #include "puzzle/LevelPlayMgr.h"
 #include "puzzle/StickBev.h"
 #include "ui/SoundMgr.h"
+#include "support/SourceDir.h"
 
 namespace fs = std::filesystem;
 
@@ -30,7 +31,7 @@ void BM_BoardFrameWithThreeMovesInFlight(benchmark::State& state) {
     fs::remove_all(root);
     fs::create_directories(root / "Assets/GamePlay/DataTable/level");
     for (const char* folder : {"Prefabs", "Art"})
-        fs::copy(fs::path(SPINDLE_SOURCE_DIR) / "assets/Assets/GamePlay" / folder, root / "Assets/GamePlay" / folder,
+        fs::copy(testsupport::SourceDir() / "assets/Assets/GamePlay" / folder, root / "Assets/GamePlay" / folder,
                  fs::copy_options::recursive);
     {
         // Sticks 0, 2 and 4 send three nuts to 1, 3 and 5 and back; the rest are full and mixed.

@@ -12,18 +12,19 @@
 #include "engine/platform/Log.h"
 #include "engine/platform/Platform.h"
 #include "engine/services/AdService.h"
-#include "engine/services/AnalyticsRecorder.h"
+#include "support/AnalyticsRecorder.h"
 #include "engine/services/AnalyticsService.h"
 #include "engine/services/LocalAdService.h"
 #include "engine/store/SqliteStore.h"
 #include "puzzle/LevelPlayMgr.h"
+#include "support/SourceDir.h"
 
 namespace {
 
 // SPINDLE_ASSETS points at another asset tree (to measure an older build on its own assets).
 std::string AssetRoot() {
     const char* dir = std::getenv("SPINDLE_ASSETS");
-    return dir && *dir ? dir : std::string(SPINDLE_SOURCE_DIR) + "/assets";
+    return dir && *dir ? dir : testsupport::AssetRoot();
 }
 
 void BM_StartupToFirstBoardFrame(benchmark::State& state) {

@@ -11,6 +11,7 @@
 #include "LevelGenerator.h"
 #include "LevelReader.h"
 #include "LevelSolver.h"
+#include "support/SourceDir.h"
 
 using namespace levels;
 
@@ -64,7 +65,7 @@ BENCHMARK(BM_ClassicDeals)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 // The hardest shipped normal level by fewest moves (Lv_414, 62 moves; see content/levels/curve.md).
 void BM_ShippedLevel(benchmark::State& state) {
-  const std::string path = std::string(SPINDLE_SOURCE_DIR) +
+  const std::string path = testsupport::SourceDir().string() +
                            "/assets/Assets/GamePlay/DataTable/level/Lv_" +
                            std::to_string(state.range(0)) + ".txt";
   ConfigPB::LevelData level;

@@ -2,7 +2,7 @@
 // viewport, the time to the first board frame and the frames per second on level 1's board and on
 // level 471's (13 sticks of 6, among the largest), reached by the desktop build's autoplay and its
 // saved record handed to the page's IndexedDB.
-//   node bench/web/measure.mjs [SITE]   (after scripts/web and the release build)
+//   node bench/web/measure.mjs [SITE]   (after scripts/web and the relwithdebinfo build)
 import { readFileSync, mkdtempSync, rmSync } from 'node:fs';
 import { execFileSync } from 'node:child_process';
 import { gzipSync } from 'node:zlib';
@@ -56,7 +56,7 @@ async function seedSave(page, origin, bytes) {
 
 function level471Save() {
   const dir = mkdtempSync(path.join(tmpdir(), 'spindle-measure-save-'));
-  execFileSync(path.join(root, 'build/release/spindle'), ['--headless', '--autoplay', '499', '--seed', '1', '--data-dir', dir],
+  execFileSync(path.join(root, 'build/relwithdebinfo/spindle'), ['--headless', '--autoplay', '499', '--seed', '1', '--data-dir', dir],
                { stdio: 'ignore' });
   const bytes = readFileSync(path.join(dir, 'save.db'));
   rmSync(dir, { recursive: true, force: true });

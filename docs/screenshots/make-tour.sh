@@ -14,7 +14,7 @@ out="$PWD/docs/screenshots"
 mkdir -p "$out"
 shift $(( $# > 2 ? 2 : $# )) || true
 scripts/install-deps
-cmake --preset release >/dev/null
-cmake --build --preset release -j "$(nproc)" --target screen_tour_tests
+cmake --preset relwithdebinfo >/dev/null
+cmake --build --preset relwithdebinfo -j "$(nproc)" --target screen_tour_tests
 SPINDLE_SOURCE_DIR="$PWD" SPINDLE_SCREENSHOT_DIR="$out" SPINDLE_TOUR_LANGUAGE="$lang" SPINDLE_TOUR_SIZE="$size" \
-  xvfb-run -a -s "-screen 0 2000x2500x24" build/release/tests/screens/screen_tour_tests "$@"
+  xvfb-run -a -s "-screen 0 2000x2500x24" build/relwithdebinfo/tests/screens/screen_tour_tests "$@"

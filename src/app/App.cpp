@@ -25,13 +25,13 @@ namespace {
 constexpr const char* kLaunchScene = "Assets/GamePlay/Scenes/Launch.json";
 }
 
-App::App(engine::AppOptions options) : options_(std::move(options)) {}
+App::App(AppFlags flags) : flags_(std::move(flags)) {}
 
 App::~App() { Finish(); }
 
 bool App::Boot(const std::string& assetRoot, const StoreWrapper& wrapStore) {
     exitCode_ = 1;
-    dataDir_ = options_.ResolveDataDir();
+    dataDir_ = flags_.run.ResolveDataDir();
     std::error_code ec;
     std::filesystem::create_directories(dataDir_, ec);
     if (ec) {
@@ -41,13 +41,13 @@ bool App::Boot(const std::string& assetRoot, const StoreWrapper& wrapStore) {
     engine::Log::SetFile(dataDir_ + "/spindle.log");
 
     engine::RuntimeConfig config;
-    config.screenWidth = options_.width > 0 ? options_.width : 1080;
-    config.screenHeight = options_.height > 0 ? options_.height : 1920;
+    config.screenWidth = flags_.run.width > 0 ? flags_.run.width : 1080;
+    config.screenHeight = flags_.run.height > 0 ? flags_.run.height : 1920;
     config.assetRoot = assetRoot;
     rt_ = std::make_unique<engine::Runtime>(config);
     // Logged, so that any run can be played again with --seed.
-    engine::Log::Info("random seed " + std::to_string(engine::Random::SeedShared(options_.seed)));
-    if (!options_.language.empty()) engine::Platform::SetSystemLanguage(engine::Platform::ParseLanguage(options_.language));
+    engine::Log::Info("random seed " + std::to_string(engine::Random::SeedShared(flags_.run.seed)));
+    if (!flags_.run.language.empty()) engine::Platform::SetSystemLanguage(engine::Platform::ParseLanguage(flags_.run.language));
 
     std::unique_ptr<engine::KeyValueStore> store = engine::SqliteStore::Open(dataDir_ + "/save.db");
     if (!store) return false;
@@ -62,13 +62,13 @@ bool App::Boot(const std::string& assetRoot, const StoreWrapper& wrapStore) {
         // A frame's events go to disk together, after everything in the frame has run.
         rt_->AddHook(engine::FramePhase::Render, [a = analytics_.get()] { a->Flush(); });
     }
-    ads_ = std::make_unique<engine::LocalAdService>(options_.adSeconds, options_.adFail);
+    ads_ = std::make_unique<engine::LocalAdService>(flags_.adSeconds, flags_.adFail);
     engine::AdService::SetCurrent(ads_.get());
 
-    if (!options_.headless) {
+    if (!flags_.run.headless) {
         engine::SdlOptions sdl;
-        if (options_.width > 0) sdl.width = options_.width;
-        if (options_.height > 0) sdl.height = options_.height;
+        if (flags_.run.width > 0) sdl.width = flags_.run.width;
+        if (flags_.run.height > 0) sdl.height = flags_.run.height;
         window_ = engine::SdlBackend::Create(*rt_, sdl);
         if (!window_) {
             std::fprintf(stderr, "spindle: cannot open a window; run `spindle --headless` instead\n");
@@ -87,9 +87,9 @@ bool App::Boot(const std::string& assetRoot, const StoreWrapper& wrapStore) {
     launch_ = rt_->LoadSceneAsync(kLaunchScene, engine::LoadSceneMode::Additive, true);
 
     // The game playing itself; its progress lines go to standard output as they happen.
-    if (options_.autoplay > 0) {
+    if (flags_.autoplay > 0) {
         AutoPlayOptions play;
-        play.levels = options_.autoplay;
+        play.levels = flags_.autoplay;
         play.report = [](const std::string& line) {
             std::fprintf(stdout, "%s\n", line.c_str());
             std::fflush(stdout);
@@ -102,7 +102,7 @@ bool App::Boot(const std::string& assetRoot, const StoreWrapper& wrapStore) {
 
 bool App::Frame(double seconds) {
     if (!rt_ || finished_) return false;
-    if (options_.frames >= 0 && frame_ >= options_.frames) return false;
+    if (flags_.run.frames >= 0 && frame_ >= flags_.run.frames) return false;
     if (autoplay_ && autoplay_->Done()) return false;
     ++frame_;
     rt_->Step(window_ ? seconds : 1.0 / 60.0);
@@ -113,8 +113,8 @@ bool App::Frame(double seconds) {
     }
     if (window_) {
         if (window_->QuitRequested()) return false;
-        if (!options_.screenshot.empty() && rt_->time().GameTimeMs() >= options_.screenshotAtMs) {
-            if (!window_->Screenshot(options_.screenshot)) exitCode_ = 1;
+        if (!flags_.run.screenshot.empty() && rt_->time().GameTimeMs() >= flags_.run.screenshotAtMs) {
+            if (!window_->Screenshot(flags_.run.screenshot)) exitCode_ = 1;
             return false;
         }
     }
@@ -142,7 +142,7 @@ int App::Finish() {
         // Stopped or out of frames before the last level: not a pass.
         if (!autoplay_->Done())
             std::fprintf(stdout, "autoplay stopped after %zu of %d levels\n", autoplay_->Results().size(),
-                         options_.autoplay);
+                         flags_.autoplay);
         if (exitCode_ == 0) exitCode_ = autoplay_->ExitCode();
         autoplay_.reset();
     }

@@ -6,7 +6,7 @@
 #include <memory>
 #include <string>
 
-#include "engine/platform/AppOptions.h"
+#include "AppFlags.h"
 
 namespace engine {
 class KeyValueStore;
@@ -24,7 +24,7 @@ public:
     // Lets a platform wrap the save store (the web build writes the data folder back after each commit).
     using StoreWrapper = std::function<std::unique_ptr<engine::KeyValueStore>(std::unique_ptr<engine::KeyValueStore>)>;
 
-    explicit App(engine::AppOptions options);
+    explicit App(AppFlags flags);
     ~App();
 
     // Creates the data folder, opens the store, the services and (unless headless) the window and
@@ -41,13 +41,13 @@ public:
     // The teardown: the autoplay's verdict, OnApplicationQuit, the record written; returns the exit code.
     int Finish();
 
-    const engine::AppOptions& Options() const { return options_; }
+    const AppFlags& Flags() const { return flags_; }
     engine::Runtime& Runtime() { return *rt_; }
     const std::string& DataDir() const { return dataDir_; }
     int ExitCode() const { return exitCode_; }
 
 private:
-    engine::AppOptions options_;
+    AppFlags flags_;
     std::string dataDir_;
     int exitCode_ = 0;
     int64_t frame_ = 0;

@@ -24,19 +24,19 @@ std::string FindAssetRoot(const engine::AppOptions& o) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    engine::AppOptions options;
+    AppFlags options;
     std::string error;
-    if (!engine::AppOptions::Parse(std::vector<std::string>(argv + 1, argv + argc), options, error)) {
-        std::fprintf(stderr, "spindle: %s\n%s", error.c_str(), engine::AppOptions::Usage());
+    if (!AppFlags::Parse(std::vector<std::string>(argv + 1, argv + argc), options, error)) {
+        std::fprintf(stderr, "spindle: %s\n%s", error.c_str(), AppFlags::Usage());
         return 2;
     }
     if (options.help) {
-        std::fputs(engine::AppOptions::Usage(), stdout);
+        std::fputs(AppFlags::Usage(), stdout);
         return 0;
     }
     if (options.exportProgress || !options.importProgress.empty()) {
         // Progress codes work on the data folder alone: no window, no game.
-        const std::string dir = options.ResolveDataDir();
+        const std::string dir = options.run.ResolveDataDir();
         std::error_code made;
         std::filesystem::create_directories(dir, made);
         auto store = made ? nullptr : engine::SqliteStore::Open(dir + "/save.db");
@@ -51,7 +51,7 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "spindle: --external-taps needs a page to tap on (the web build)\n");
         return 2;
     }
-    if (!options.headless) {
+    if (!options.run.headless) {
         const char* display = std::getenv("DISPLAY");
         const char* wayland = std::getenv("WAYLAND_DISPLAY");
         if ((!display || !*display) && (!wayland || !*wayland)) {
@@ -61,7 +61,7 @@ int main(int argc, char** argv) {
     }
 
     App app(options);
-    if (!app.Boot(FindAssetRoot(options))) return app.ExitCode();
+    if (!app.Boot(FindAssetRoot(options.run))) return app.ExitCode();
     std::signal(SIGINT, OnSignal);
     std::signal(SIGTERM, OnSignal);
     while (!g_stop && app.Frame(app.PaceFrame())) {

@@ -14,6 +14,7 @@
 #include <cstring>
 #include <string>
 #include <vector>
+#include "support/SourceDir.h"
 
 extern char** environ;
 
@@ -32,9 +33,8 @@ public:
         posix_spawn_file_actions_addclose(&actions, fds[0]);
         posix_spawn_file_actions_addclose(&actions, fds[1]);
         std::vector<std::string> all{Binary()};
-        const char* src = std::getenv("SPINDLE_SOURCE_DIR");
         all.push_back("--assets");
-        all.push_back(std::string(src ? src : ".") + "/assets");
+        all.push_back(testsupport::AssetRoot());
         all.insert(all.end(), args.begin(), args.end());
         std::vector<char*> argv;
         for (auto& a : all) argv.push_back(a.data());

@@ -19,12 +19,13 @@
 #include "engine/platform/Platform.h"
 #include "engine/render/Camera.h"
 #include "engine/services/AdService.h"
-#include "engine/services/AnalyticsRecorder.h"
+#include "support/AnalyticsRecorder.h"
 #include "engine/services/AnalyticsService.h"
 #include "engine/services/LocalAdService.h"
 #include "engine/store/SqliteStore.h"
 #include "engine/ui/EventSystem.h"
 #include "ui/UIMgr.h"
+#include "support/SourceDir.h"
 
 // The game speaks the device's language; these tests play an English device whatever the machine's
 // LANG, and a test that wants another language sets it before booting.
@@ -53,10 +54,7 @@ public:
     GameHarness(const GameHarness&) = delete;
     GameHarness& operator=(const GameHarness&) = delete;
 
-    static std::string AssetRoot() {
-        const char* src = std::getenv("SPINDLE_SOURCE_DIR");
-        return std::string(src ? src : ".") + "/assets";
-    }
+    static std::string AssetRoot() { return testsupport::AssetRoot(); }
     static std::filesystem::path FreshDir() {
         static std::atomic<int> n{0};
         auto dir = std::filesystem::temp_directory_path() /

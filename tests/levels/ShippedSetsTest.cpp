@@ -15,15 +15,13 @@
 #include "LevelReader.h"
 #include "LevelSolver.h"
 #include "LevelWriter.h"
+#include "support/SourceDir.h"
 
 using namespace levels;
 
 namespace {
 
-std::string Root() {
-  const char* dir = std::getenv("SPINDLE_SOURCE_DIR");
-  return dir ? dir : ".";
-}
+std::string Root() { return testsupport::SourceDir().string(); }
 
 std::string Path(const std::string& set, int n) {
   return Root() + "/assets/Assets/GamePlay/DataTable/" + set + "/Lv_" + std::to_string(n) + ".txt";

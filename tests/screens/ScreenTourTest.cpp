@@ -1,9 +1,10 @@
-// Every screen of the game drawn by the real renderer: each is checked where it should draw, and
-// kept as a picture when SPINDLE_SCREENSHOT_DIR names a folder.
+// Every screen of the game drawn by the real renderer: each is checked where it should draw, in
+// any of the game's languages, and kept as a picture when SPINDLE_SCREENSHOT_DIR names a folder.
 #include <gtest/gtest.h>
 
 #include <stb_image.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -14,6 +15,7 @@
 #include <set>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "GameHarness.h"
@@ -24,6 +26,7 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
+#include "config/DTLocalization.h"
 #include "config/DTTheme.h"
 #include "playerdata/NormalDataHandler.h"
 #include "puzzle/LevelPlayMgr.h"
@@ -54,16 +57,24 @@ float Saturation(const glm::vec3& c) {
     return mx <= 0.0f ? 0.0f : (mx - mn) / mx;
 }
 
+// A Simplified Chinese device stays at launch by design: the tour there is its splash alone.
+bool StopsAtLaunch() { return engine::Platform::GetSystemLanguage() == engine::SystemLanguage::ChineseSimplified; }
+
 class ScreenTour : public ::testing::Test {
 protected:
     // SPINDLE_TOUR_LANGUAGE (a tag, "ja") and SPINDLE_TOUR_SIZE ("1920x1080") take the tour into
     // another language or window shape (docs/screenshots/make-tour.sh).
     void SetUp() override {
-        if (const char* lang = std::getenv("SPINDLE_TOUR_LANGUAGE"); lang && *lang)
+        if (const char* lang = std::getenv("SPINDLE_TOUR_LANGUAGE"); lang && *lang) {
             engine::Platform::SetSystemLanguage(engine::Platform::ParseLanguage(lang));
+            ASSERT_NE(engine::Platform::GetSystemLanguage(), engine::SystemLanguage::Other) << "unknown language " << lang;
+        }
+        if (StopsAtLaunch() && ::testing::UnitTest::GetInstance()->current_test_info()->name() != std::string(kSplashTest))
+            GTEST_SKIP() << "a Simplified Chinese device never leaves the splash; SplashMainOfferAndRewardedAd checks that";
         game = std::make_unique<GameHarness>();
         OpenWindow();
     }
+    static constexpr const char* kSplashTest = "SplashMainOfferAndRewardedAd";
     void OpenWindow() {
         engine::SdlOptions o;
         if (const char* size = std::getenv("SPINDLE_TOUR_SIZE"); size && *size)
@@ -114,9 +125,10 @@ protected:
         return pic;
     }
 
-    // The image at `path` draws its own colour inside its rect, near its left edge (clear of a
-    // centred label, and inside a bar filled from the left). A sprite's colour is its tint over
-    // the middle of its texture, which the slicing stretches across the inside of the rect.
+    // The image at `path` draws its own colour inside its rect, near its left edge (inside a bar
+    // filled from the left). A sprite's colour is its tint over the middle of its texture, which the
+    // slicing stretches across the inside of the rect. Where one of its own labels lies over that
+    // point (a longer text in another language), the frame is drawn again without its labels.
     void ExpectDrawn(const Picture& pic, const std::string& path, float across = 0.08f) {
         SCOPED_TRACE(path);
         engine::GameObject* go = game->rt().Find(path);
@@ -132,7 +144,17 @@ protected:
             want *= glm::vec3(c[0], c[1], c[2]) / 255.0f;
         }
         const engine::UiRect r = rect->ScreenRect();
-        const glm::vec3 got = pic.At(glm::vec2(r.min.x + across * r.Size().x, r.Center().y));
+        const glm::vec2 at(r.min.x + across * r.Size().x, r.Center().y);
+        std::vector<engine::Text*> over;
+        go->GetComponentsInChildren<engine::Text>(over, false);
+        std::erase_if(over, [&](engine::Text* t) { return t->color.a == 0.0f || !t->Rect()->ScreenRect().Contains(at); });
+        glm::vec3 got = pic.At(at);
+        if (!over.empty()) {
+            std::vector<float> alphas;
+            for (engine::Text* t : over) alphas.push_back(std::exchange(t->color.a, 0.0f));
+            got = Grab().At(at);
+            for (size_t i = 0; i < over.size(); ++i) over[i]->color.a = alphas[i];
+        }
         EXPECT_LT(glm::length(got - want), 0.12f) << "got " << got.r << "," << got.g << "," << got.b << " want "
                                                   << want.r << "," << want.g << "," << want.b;
     }
@@ -240,6 +262,25 @@ UILevelComplete* Complete() { return UIMgr::Instance->FindUI<UILevelComplete>();
 
 TEST_F(ScreenTour, SplashMainOfferAndRewardedAd) {
     game->Boot();
+    if (StopsAtLaunch()) {
+        // The splash draws its first step and stays there however long it waits: the bar's fill
+        // ends near its left edge, and no screen of the game ever opens.
+        for (const char* name : {"splash", "splash-later"}) {
+            SCOPED_TRACE(name);
+            game->Seconds(3.0);
+            ASSERT_NE(Splash::Instance, nullptr);
+            EXPECT_EQ(Splash::Instance->ShownProgress(), 1);
+            Picture splash = Shot(name);
+            ExpectDrawn(splash, "Splash/Bar/imgFill", 0.004f);
+            engine::GameObject* fill = game->rt().Find("Splash/Bar/imgFill");
+            ASSERT_NE(fill, nullptr);
+            const engine::UiRect bar = fill->GetComponent<engine::RectTransform>()->ScreenRect();
+            const glm::vec3 beyond = splash.At(glm::vec2(bar.min.x + 0.5f * bar.Size().x, bar.Center().y));
+            EXPECT_GT(glm::length(beyond - glm::vec3(fill->GetComponent<engine::Image>()->color)), 0.2f);
+            EXPECT_FALSE(UIMgr::Instance && UIMgr::Instance->IsShow("UIMain"));
+        }
+        return;
+    }
     ASSERT_TRUE(game->StepUntil([] { return Splash::Instance && Splash::Instance->bWaitUnloadScene; }, 5));
     game->Seconds(1.0);
     ExpectDrawn(Shot("splash"), "Splash/Bar/imgFill");
@@ -333,7 +374,13 @@ TEST_F(ScreenTour, GuidesVictoryAndLevelCompleteOfAFreshGame) {
     // Level 1 won in its one move: par equalled.
     ExpectTextDrawn(complete, "UIRoot/UILevelComplete/PopupWin/tMoves");
     ExpectDrawn(complete, "UIRoot/UILevelComplete/PopupWin/tfPerfect");
-    EXPECT_EQ(Complete()->tMoves->text, "Moves 1 · Best possible 1");
+    // The language's own text with both figures, as the table words it.
+    DTLocalization& loc = *DTLocalization::Instance;
+    const std::string moves = loc.GetList_ByModule(DTLocalization::LocalizationModuleType::Uihall).at("LevelMoves");
+    EXPECT_EQ(Complete()->tMoves->text, DTLocalization::Format(moves, {"1", "1"}));
+    if (loc.Language() == engine::SystemLanguage::English) {
+        EXPECT_EQ(Complete()->tMoves->text, "Moves 1 · Best possible 1");
+    }
     ExpectLegible("UIRoot/UILevelComplete/PopupWin/tfLevelChest/Bar/tChest");
     ExpectLegible("UIRoot/UILevelComplete/PopupWin/btnNextLevel/Label");
     ExpectLegible("UIRoot/UILevelComplete/PopupWin/Title");

@@ -8,7 +8,7 @@ import path from 'node:path';
 
 const ROOT = path.resolve(import.meta.dirname, '../..');
 const SITE = process.env.SPINDLE_WEB_SITE || path.join(ROOT, 'build/web');
-const NATIVE = process.env.SPINDLE_NATIVE || path.join(ROOT, 'build/release/spindle');
+const NATIVE = process.env.SPINDLE_NATIVE || path.join(ROOT, 'build/relwithdebinfo/spindle');
 const FLAGS = ['--headless', '--autoplay', '10', '--seed', '1'];
 
 function run(command, args) {

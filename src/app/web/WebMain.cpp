@@ -100,7 +100,7 @@ void Start() {
         spindle_set_node_exit_code(g_app->Finish());
         return;
     }
-    if (g_app->Options().externalTaps)
+    if (g_app->Flags().externalTaps)
         g_app->Runtime().input().RouteTaps([](glm::vec2 p) { spindle_external_tap(p.x, p.y); });
     spindle_watch_page();
     emscripten_set_main_loop(BrowserFrame, 0, false);
@@ -124,26 +124,26 @@ int main(int argc, char** argv) {
         args = engine::AppOptions::ArgsFromQuery(query);
         std::free(query);
     }
-    engine::AppOptions options;
+    AppFlags options;
     std::string error;
-    if (!engine::AppOptions::Parse(args, options, error)) {
-        std::fprintf(stderr, "E spindle: %s\n%s", error.c_str(), engine::AppOptions::Usage());
+    if (!AppFlags::Parse(args, options, error)) {
+        std::fprintf(stderr, "E spindle: %s\n%s", error.c_str(), AppFlags::Usage());
         return 2;
     }
     if (options.help) {
-        std::fputs(engine::AppOptions::Usage(), stdout);
+        std::fputs(AppFlags::Usage(), stdout);
         return 0;
     }
-    if (!spindle_in_browser() && !options.headless) {
+    if (!spindle_in_browser() && !options.run.headless) {
         std::fprintf(stderr, "E spindle: node has no screen; run with --headless\n");
         return 2;
     }
-    if (spindle_in_browser() && options.width <= 0 && options.height <= 0) {
+    if (spindle_in_browser() && options.run.width <= 0 && options.run.height <= 0) {
         // The window is the canvas as the page lays it out; SDL scales it by the device pixel ratio.
         double w = 0, h = 0;
         if (emscripten_get_element_css_size("#canvas", &w, &h) == EMSCRIPTEN_RESULT_SUCCESS && w >= 1 && h >= 1) {
-            options.width = int(w);
-            options.height = int(h);
+            options.run.width = int(w);
+            options.run.height = int(h);
         }
     }
     engine::Platform::SetVibrator([](int ms) { spindle_vibrate(ms); });
@@ -153,7 +153,7 @@ int main(int argc, char** argv) {
         Start();
         return 0;
     }
-    const std::string dataDir = options.ResolveDataDir();
+    const std::string dataDir = options.run.ResolveDataDir();
     std::error_code ec;
     std::filesystem::create_directories(dataDir, ec);
     IdbfsFolder::MountAndLoad(dataDir, [](bool) { Start(); });

@@ -1,21 +1,14 @@
-// Flag parsing and data folder resolution.
+// Flag parsing, the engine's run flags and data folder resolution.
 #include "engine/platform/AppOptions.h"
 
 #include <charconv>
 #include <cstdlib>
 #include <functional>
+#include <utility>
 
 namespace engine {
 
 namespace {
-
-// One flag: its name, what its value is (null for a switch) and how it lands in the options.
-// The setter gets the value and returns "" or what is wrong with it.
-struct Flag {
-    const char* name;
-    const char* needs;
-    std::function<std::string(AppOptions&, const std::string&)> set;
-};
 
 // Decimal digits with an optional minus sign, nothing else: "2.7", "1e3", "0x10", "nan" and " 5"
 // are not numbers here, and out-of-range values are refused rather than wrapped or clipped.
@@ -30,19 +23,26 @@ std::string ParseInteger(const std::string& text, int64_t lo, int64_t hi, int64_
     return "";
 }
 
-template <class Assign>
-Flag Integer(const char* name, const char* needs, int64_t lo, int64_t hi, Assign assign) {
-    return {name, needs, [lo, hi, assign](AppOptions& o, const std::string& v) {
+}  // namespace
+
+Flag Flag::Switch(const char* name, bool& field) {
+    return {name, nullptr, [&field](const std::string&) {
+                field = true;
+                return std::string();
+            }};
+}
+
+Flag Flag::Integer(const char* name, const char* needs, int64_t lo, int64_t hi, std::function<void(int64_t)> assign) {
+    return {name, needs, [lo, hi, assign = std::move(assign)](const std::string& v) {
                 int64_t n = 0;
                 std::string why = ParseInteger(v, lo, hi, n);
-                if (why.empty()) assign(o, n);
+                if (why.empty()) assign(n);
                 return why;
             }};
 }
 
-// A decimal fraction within [0, 1]; "nan", "inf" and exponents are not.
-Flag Share(const char* name, const char* needs, double AppOptions::*field) {
-    return {name, needs, [field](AppOptions& o, const std::string& v) {
+Flag Flag::Share(const char* name, const char* needs, double& field) {
+    return {name, needs, [&field](const std::string& v) {
                 // Checked by hand and then read by strtod: the web build's C++ library has no
                 // floating-point from_chars.
                 size_t digits = 0, dots = 0;
@@ -54,67 +54,24 @@ Flag Share(const char* name, const char* needs, double AppOptions::*field) {
                 }
                 const double d = plain && digits > 0 && dots <= 1 ? std::strtod(v.c_str(), nullptr) : -1.0;
                 if (!(d >= 0.0 && d <= 1.0)) return std::string("a number from 0 to 1");
-                o.*field = d;
+                field = d;
                 return std::string();
             }};
 }
 
-Flag Text(const char* name, const char* needs, std::string AppOptions::*field) {
-    return {name, needs, [field](AppOptions& o, const std::string& v) {
+Flag Flag::Text(const char* name, const char* needs, std::string& field) {
+    return {name, needs, [&field](const std::string& v) {
                 if (v.empty()) return std::string("a value that is not empty");
-                o.*field = v;
+                field = v;
                 return std::string();
             }};
 }
 
-Flag Switch(const char* name, bool AppOptions::*field) {
-    return {name, nullptr, [field](AppOptions& o, const std::string&) {
-                o.*field = true;
-                return std::string();
-            }};
-}
-
-const std::vector<Flag>& Flags() {
-    static const std::vector<Flag> flags = {
-        Switch("--headless", &AppOptions::headless),
-        Switch("--help", &AppOptions::help),
-        Switch("-h", &AppOptions::help),
-        Integer("--frames", "a frame count", 0, INT64_MAX, [](AppOptions& o, int64_t n) { o.frames = n; }),
-        Integer("--autoplay", "a level count", 1, 1'000'000, [](AppOptions& o, int64_t n) { o.autoplay = int(n); }),
-        Text("--data-dir", "a folder", &AppOptions::dataDir),
-        Text("--assets", "a folder", &AppOptions::assetDir),
-        Integer("--seed", "a seed", 0, UINT32_MAX, [](AppOptions& o, int64_t n) { o.seed = uint32_t(n); }),
-        Integer("--width", "a width", 64, 16384, [](AppOptions& o, int64_t n) { o.width = int(n); }),
-        Integer("--height", "a height", 64, 16384, [](AppOptions& o, int64_t n) { o.height = int(n); }),
-        Text("--screenshot", "a file", &AppOptions::screenshot),
-        Integer("--at-ms", "a time in ms", 0, 86'400'000, [](AppOptions& o, int64_t n) { o.screenshotAtMs = n; }),
-        Integer("--ad-seconds", "seconds", 0, 3600, [](AppOptions& o, int64_t n) { o.adSeconds = int(n); }),
-        Share("--ad-fail", "a failure rate", &AppOptions::adFail),
-        Text("--language", "a language code", &AppOptions::language),
-        Switch("--external-taps", &AppOptions::externalTaps),
-        Switch("--export-progress", &AppOptions::exportProgress),
-        Text("--import-progress", "a progress code", &AppOptions::importProgress),
-    };
-    return flags;
-}
-
-}  // namespace
-
-const char* AppOptions::Usage() {
-    return "usage: spindle [--headless [--frames N] [--autoplay N]] [--data-dir DIR] [--assets DIR]\n"
-           "               [--seed N] [--width W --height H] [--screenshot FILE --at-ms T]\n"
-           "               [--ad-seconds S] [--ad-fail RATE] [--language L]\n"
-           "       spindle --export-progress [--data-dir DIR]\n"
-           "       spindle --import-progress CODE [--data-dir DIR]\n"
-           "in a browser the page's query string gives the same flags without dashes (?autoplay=3&seed=1);\n"
-           "there --external-taps hands the autoplay's taps to the page, which performs them by touch\n";
-}
-
-bool AppOptions::Parse(const std::vector<std::string>& args, AppOptions& o, std::string& error) {
+bool Flag::ParseAll(const std::vector<Flag>& flags, const std::vector<std::string>& args, std::string& error) {
     for (size_t i = 0; i < args.size(); ++i) {
         const std::string& a = args[i];
         const Flag* flag = nullptr;
-        for (const Flag& f : Flags())
+        for (const Flag& f : flags)
             if (a == f.name) flag = &f;
         if (!flag) {
             error = "unknown option \"" + a + "\"";
@@ -128,16 +85,31 @@ bool AppOptions::Parse(const std::vector<std::string>& args, AppOptions& o, std:
             }
             value = args[++i];
         }
-        if (std::string why = flag->set(o, value); !why.empty()) {
+        if (std::string why = flag->set(value); !why.empty()) {
             error = a + " needs " + flag->needs + " (" + why + "), not \"" + value + "\"";
             return false;
         }
     }
-    if (o.exportProgress && !o.importProgress.empty()) {
-        error = "--export-progress and --import-progress cannot be used together";
-        return false;
-    }
-    if (o.headless && !o.screenshot.empty()) {
+    return true;
+}
+
+std::vector<Flag> AppOptions::Flags() {
+    return {
+        Flag::Switch("--headless", headless),
+        Flag::Integer("--frames", "a frame count", 0, INT64_MAX, [this](int64_t n) { frames = n; }),
+        Flag::Text("--data-dir", "a folder", dataDir),
+        Flag::Text("--assets", "a folder", assetDir),
+        Flag::Integer("--seed", "a seed", 0, UINT32_MAX, [this](int64_t n) { seed = uint32_t(n); }),
+        Flag::Integer("--width", "a width", 64, 16384, [this](int64_t n) { width = int(n); }),
+        Flag::Integer("--height", "a height", 64, 16384, [this](int64_t n) { height = int(n); }),
+        Flag::Text("--screenshot", "a file", screenshot),
+        Flag::Integer("--at-ms", "a time in ms", 0, 86'400'000, [this](int64_t n) { screenshotAtMs = n; }),
+        Flag::Text("--language", "a language code", language),
+    };
+}
+
+bool AppOptions::Check(std::string& error) const {
+    if (headless && !screenshot.empty()) {
         error = "--screenshot needs a window: it cannot be used with --headless";
         return false;
     }

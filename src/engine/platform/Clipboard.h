@@ -1,6 +1,7 @@
-// The system clipboard's text. A window backend installs the real one (SDL on the desktop; the
-// browser build its own); without one the process keeps a clipboard of its own, which is what
-// headless runs and tests use.
+// The system clipboard's text. The window backend installs SDL's; without a window the process
+// keeps a clipboard of its own, which is what headless runs and tests use. The browser build runs
+// the same SDL backend, whose emscripten driver has no clipboard: SDL keeps the text in the page's
+// memory, so a code copied there pastes back within the page but never reaches the system's.
 #pragma once
 
 #include <string>

@@ -6,6 +6,9 @@
 #include <ctime>
 #include <optional>
 #include <utility>
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
 
 #include "engine/platform/Log.h"
 
@@ -87,5 +90,11 @@ void Platform::SetVibrator(std::function<void(int)> vibrator) { State().vibrator
 
 int Platform::VibrationCount() { return State().vibrations; }
 int Platform::LastVibrationMs() { return State().lastVibrationMs; }
+
+void Platform::TrimMemory() {
+#if defined(__GLIBC__)
+    ::malloc_trim(0);
+#endif
+}
 
 }  // namespace engine

@@ -40,6 +40,10 @@ public:
     static void SetVibrator(std::function<void(int milliseconds)> vibrator);
     static int VibrationCount();
     static int LastVibrationMs();
+
+    // Hands freed heap pages back to the system where its allocator can (glibc's); elsewhere (the
+    // browser's) it does nothing.
+    static void TrimMemory();
 };
 
 }  // namespace engine

@@ -3,15 +3,13 @@
 
 #include <cstdio>
 #include <utility>
-#if defined(__GLIBC__)
-#include <malloc.h>
-#endif
 
 #include "LevelSolver.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Runtime.h"
 #include "engine/input/BoxCollider.h"
 #include "engine/platform/Log.h"
+#include "engine/platform/Platform.h"
 #include "engine/render/Camera.h"
 #include "engine/services/LocalAdService.h"
 #include "engine/ui/EventSystem.h"
@@ -233,9 +231,7 @@ bool AutoPlayer::Plan(const levels::LevelBoard& board) {
     levels::SolveResult result = levels::SolveAny(board);
     // The search's positions are freed by now; hand the pages back so that the autoplay's own peak
     // does not read as the game's memory.
-#if defined(__GLIBC__)
-    ::malloc_trim(0);
-#endif
+    engine::Platform::TrimMemory();
     if (!result.Solvable()) {
         Fail(std::string("the solver finds no way to win (") + levels::ToString(result.status) +
              (result.reason.empty() ? "" : ": " + result.reason) + ") on " + Where() + "\n" + board.ToString());

@@ -16,15 +16,13 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Runtime.h"
 #include "engine/platform/Log.h"
+#include "support/SourceDir.h"
 
 using namespace engine;
 
 namespace {
 
-std::string AssetRoot() {
-    const char* src = std::getenv("SPINDLE_SOURCE_DIR");
-    return std::string(src ? src : ".") + "/assets";
-}
+std::string AssetRoot() { return testsupport::AssetRoot(); }
 
 class MixerTest : public ::testing::Test {
 protected:

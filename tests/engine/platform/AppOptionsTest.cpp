@@ -1,36 +1,36 @@
-// The executable's flags: whole numbers in range, no empty folders, the flags that need a window, and
+// The engine's run flags: whole numbers in range, no empty folders, the flags that need a window, and
 // the same flags from a web page's query string.
 #include <gtest/gtest.h>
 
 #include "engine/platform/AppOptions.h"
 
 using engine::AppOptions;
+using engine::Flag;
 
 namespace {
 
-bool Parse(std::vector<std::string> args, AppOptions& o, std::string& error) { return AppOptions::Parse(args, o, error); }
+bool Parse(std::vector<std::string> args, AppOptions& o, std::string& error) {
+    return Flag::ParseAll(o.Flags(), args, error) && o.Check(error);
+}
 
 }  // namespace
 
 TEST(AppOptions, NumbersAreWholeAndInRange) {
     AppOptions o;
     std::string error;
-    ASSERT_TRUE(Parse({"--headless", "--frames", "0", "--autoplay", "3", "--seed", "4294967295", "--width", "64",
-                       "--height", "16384", "--ad-seconds", "0", "--data-dir", "d"},
+    ASSERT_TRUE(Parse({"--headless", "--frames", "0", "--seed", "4294967295", "--width", "64", "--height", "16384",
+                       "--data-dir", "d"},
                       o, error))
         << error;
     EXPECT_EQ(o.frames, 0);
-    EXPECT_EQ(o.autoplay, 3);
     EXPECT_EQ(o.seed, 4294967295u);
     EXPECT_EQ(o.width, 64);
     EXPECT_EQ(o.height, 16384);
-    EXPECT_EQ(o.adSeconds, 0);
-    ASSERT_TRUE(Parse({"--screenshot", "a.png", "--at-ms", "1500", "--ad-fail", "0.25"}, o = {}, error)) << error;
+    ASSERT_TRUE(Parse({"--screenshot", "a.png", "--at-ms", "1500"}, o = {}, error)) << error;
     EXPECT_EQ(o.screenshotAtMs, 1500);
-    EXPECT_EQ(o.adFail, 0.25);
 
     const char* bad[] = {"nan", "inf", "1e300", "2.7", "0x10", "", " 5", "5 ", "+5", "-1", "99999999999999999999"};
-    for (const char* flag : {"--frames", "--autoplay", "--seed", "--width", "--height", "--at-ms", "--ad-seconds"}) {
+    for (const char* flag : {"--frames", "--seed", "--width", "--height", "--at-ms"}) {
         for (const char* value : bad) {
             SCOPED_TRACE(std::string(flag) + " " + value);
             o = {};
@@ -39,11 +39,7 @@ TEST(AppOptions, NumbersAreWholeAndInRange) {
         }
     }
     // Each flag's own range.
-    for (auto args : std::vector<std::vector<std::string>>{{"--autoplay", "0"},
-                                                           {"--seed", "4294967296"},
-                                                           {"--width", "63"},
-                                                           {"--height", "16385"},
-                                                           {"--ad-seconds", "3601"}}) {
+    for (auto args : std::vector<std::vector<std::string>>{{"--seed", "4294967296"}, {"--width", "63"}, {"--height", "16385"}}) {
         SCOPED_TRACE(args[0] + " " + args[1]);
         EXPECT_FALSE(Parse(args, o = {}, error));
         EXPECT_NE(error.find("a whole number from"), std::string::npos) << error;
@@ -62,8 +58,6 @@ TEST(AppOptions, RefusedTextsAndCombinations) {
         {{"--data-dir"}, "--data-dir needs a folder"},
         {{"--headless", "--screenshot", "x.png"}, "--screenshot needs a window"},
         {{"--fast"}, "unknown option \"--fast\""},
-        {{"--ad-fail", "nan"}, "--ad-fail needs a failure rate (a number from 0 to 1)"},
-        {{"--ad-fail", "1e-1"}, "--ad-fail needs a failure rate (a number from 0 to 1)"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.error);
@@ -87,19 +81,4 @@ TEST(AppOptionsQuery, QueryStringsBecomeFlags) {
         {"?seed=%zz1%4", {"--seed", "%zz1%4"}},  // broken escapes are left as written
     };
     for (const Case& c : cases) EXPECT_EQ(AppOptions::ArgsFromQuery(c.query), c.args) << c.query;
-}
-
-TEST(AppOptionsQuery, QueryFlagsAreCheckedLikeCommandLineFlags) {
-    AppOptions o;
-    std::string error;
-    ASSERT_TRUE(AppOptions::Parse(AppOptions::ArgsFromQuery("?autoplay=3&seed=7&external-taps"), o, error)) << error;
-    EXPECT_EQ(o.autoplay, 3);
-    EXPECT_EQ(o.seed, 7u);
-    EXPECT_TRUE(o.externalTaps);
-
-    for (const char* bad : {"?autoplay=many", "?autoplay", "?wipe=1", "?seed=-1"}) {
-        AppOptions rejected;
-        EXPECT_FALSE(AppOptions::Parse(AppOptions::ArgsFromQuery(bad), rejected, error)) << bad;
-        EXPECT_FALSE(error.empty()) << bad;
-    }
 }

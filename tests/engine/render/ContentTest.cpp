@@ -19,15 +19,13 @@
 #include "engine/render/MeshFactory.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/Sprite.h"
+#include "support/SourceDir.h"
 
 using namespace engine;
 
 namespace {
 
-std::string AssetRoot() {
-    const char* src = std::getenv("SPINDLE_SOURCE_DIR");
-    return std::string(src ? src : ".") + "/assets";
-}
+std::string AssetRoot() { return testsupport::AssetRoot(); }
 
 constexpr float kSlot = 0.3864f;     // height of one place on a stick
 constexpr float kStickRadius = 0.18f;  // the threaded rod, thread included

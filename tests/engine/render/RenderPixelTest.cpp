@@ -21,6 +21,7 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
+#include "support/SourceDir.h"
 
 using namespace engine;
 
@@ -83,10 +84,7 @@ protected:
         backend_.reset();
         rt_.reset();
     }
-    static std::string AssetRoot() {
-        const char* src = std::getenv("SPINDLE_SOURCE_DIR");
-        return std::string(src ? src : ".") + "/assets";
-    }
+    static std::string AssetRoot() { return testsupport::AssetRoot(); }
     std::string Shot(const std::string& name) {
         const auto path = (std::filesystem::temp_directory_path() / name).string();
         EXPECT_TRUE(backend_->Screenshot(path));

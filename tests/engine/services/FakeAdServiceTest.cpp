@@ -6,8 +6,8 @@
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Runtime.h"
-#include "engine/services/FakeAdService.h"
-#include "engine/services/ScopedAdService.h"
+#include "support/FakeAdService.h"
+#include "support/ScopedAdService.h"
 
 using namespace engine;
 

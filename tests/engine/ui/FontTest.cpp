@@ -7,12 +7,12 @@
 #include "engine/core/Runtime.h"
 #include "engine/platform/Log.h"
 #include "engine/ui/Font.h"
+#include "support/SourceDir.h"
 
 using namespace engine;
 
 TEST(FontTest, FallbacksDrawOtherScriptsAndAMissingGlyphIsWarnedOnce) {
-    const char* src = std::getenv("SPINDLE_SOURCE_DIR");
-    Runtime rt{RuntimeConfig{.screenWidth = 540, .screenHeight = 960, .assetRoot = std::string(src ? src : ".") + "/assets"}};
+    Runtime rt{RuntimeConfig{.screenWidth = 540, .screenHeight = 960, .assetRoot = testsupport::AssetRoot()}};
     LogCapture log;
     Font* latin = Font::Named("DejaVuSans-Bold").get();
     Font* icons = Font::Named("FontAwesome").get();

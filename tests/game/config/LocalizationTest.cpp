@@ -10,6 +10,7 @@
 #include "config/DTLocalization.h"
 #include "config/DataTableError.h"
 #include "engine/platform/Log.h"
+#include "support/SourceDir.h"
 
 namespace {
 
@@ -151,8 +152,7 @@ TEST(Localization, ScreenTextsFallBackToEnglishWithOneWarningAndNameAMissingKey)
 // Every row others add must hold as much as the rows already there: every column filled, and the
 // same placeholders as the English text, so that no language loses a number.
 TEST(Localization, ShippedTableFillsEveryLanguageWithTheEnglishPlaceholders) {
-    const char* src = std::getenv("SPINDLE_SOURCE_DIR");
-    std::ifstream in(std::string(src ? src : ".") + "/assets/Assets/GamePlay/DataTable/all.bytes", std::ios::binary);
+    std::ifstream in(testsupport::SourceDir() / "assets/Assets/GamePlay/DataTable/all.bytes", std::ios::binary);
     ASSERT_TRUE(in) << "no table file";
     ConfigPB::Table table;
     ASSERT_TRUE(table.ParseFromIstream(&in));

@@ -13,6 +13,7 @@
 #include "PbDataTable.pb.h"
 #include "engine/core/Runtime.h"
 #include "engine/platform/Log.h"
+#include "support/SourceDir.h"
 
 class TableFixture : public ::testing::Test {
 protected:
@@ -40,10 +41,7 @@ protected:
     }
 
     // The repository checkout, where the shipped assets and schemas are.
-    static std::filesystem::path SourceDir() {
-        const char* dir = std::getenv("SPINDLE_SOURCE_DIR");
-        return dir ? std::filesystem::path(dir) : std::filesystem::path(__FILE__).parent_path() / "../../..";
-    }
+    static std::filesystem::path SourceDir() { return testsupport::SourceDir(); }
 
     std::filesystem::path root;
     std::unique_ptr<engine::Runtime> rt;

@@ -18,6 +18,7 @@
 #include "engine/platform/Platform.h"
 #include "engine/store/MemoryStore.h"
 #include "playerdata/Base64.h"
+#include "support/SourceDir.h"
 
 class PlayerDataFixture : public ::testing::Test {
 protected:
@@ -69,10 +70,7 @@ protected:
         return tempDir;
     }
 
-    static std::filesystem::path SourceDir() {
-        const char* dir = std::getenv("SPINDLE_SOURCE_DIR");
-        return dir ? std::filesystem::path(dir) : std::filesystem::path(__FILE__).parent_path() / "../../..";
-    }
+    static std::filesystem::path SourceDir() { return testsupport::SourceDir(); }
     static std::string RunCommand(const std::string& command) {
         std::string out;
         FILE* pipe = ::popen(command.c_str(), "r");

@@ -26,7 +26,7 @@
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/ParticleSystem.h"
 #include "framework/ResLoader.h"
-#include "engine/services/AnalyticsRecorder.h"
+#include "support/AnalyticsRecorder.h"
 #include "framework/GpEventMgr.h"
 #include "framework/GpEvtSystem.h"
 #include "playerdata/NormalDataHandler.h"
@@ -36,6 +36,7 @@
 #include "puzzle/NutBev.h"
 #include "puzzle/StickBev.h"
 #include "ui/SoundMgr.h"
+#include "support/SourceDir.h"
 
 // Counts the board's events and notes the game time of each.
 class EventTally : public IEventHandle {
@@ -66,10 +67,7 @@ private:
 
 class BoardTest : public ::testing::Test {
 protected:
-    static std::filesystem::path SourceDir() {
-        const char* env = std::getenv("SPINDLE_SOURCE_DIR");
-        return env ? std::filesystem::path(env) : std::filesystem::current_path();
-    }
+    static std::filesystem::path SourceDir() { return testsupport::SourceDir(); }
 
     void SetUp() override {
         engine::Log::SetStderr(false);

@@ -10,9 +10,9 @@
 #include "engine/platform/Log.h"
 #include "engine/platform/Platform.h"
 #include "engine/platform/Random.h"
-#include "engine/services/AnalyticsRecorder.h"
-#include "engine/services/FakeAdService.h"
-#include "engine/services/ScopedAdService.h"
+#include "support/AnalyticsRecorder.h"
+#include "support/FakeAdService.h"
+#include "support/ScopedAdService.h"
 
 using Kind = engine::FakeAdService::CallKind;
 

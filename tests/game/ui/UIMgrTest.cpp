@@ -16,6 +16,7 @@
 #include "engine/ui/InputReceiver.h"
 #include "ui/SoundMgr.h"
 #include "ui/UIMgr.h"
+#include "support/SourceDir.h"
 
 namespace fs = std::filesystem;
 
@@ -50,7 +51,7 @@ protected:
         engine::ComponentRegistry::Register<UIAnimated>("UIAnimated");
         engine::ComponentRegistry::Register<UINotListed>("UINotListed");
         root = fs::temp_directory_path() / ("uimgr-" + std::to_string(::getpid()));
-        const fs::path src = fs::path(std::getenv("SPINDLE_SOURCE_DIR")) / "assets/Assets/GamePlay";
+        const fs::path src = testsupport::SourceDir() / "assets/Assets/GamePlay";
         fs::create_directories(root / "Assets/GamePlay/UI");
         fs::create_directories(root / "Assets/GamePlay/DataTable");
         fs::copy(src / "DataTable/all.bytes", root / "Assets/GamePlay/DataTable/all.bytes", fs::copy_options::overwrite_existing);

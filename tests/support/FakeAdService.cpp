@@ -1,5 +1,5 @@
 // The recording, test-driven ad service.
-#include "engine/services/FakeAdService.h"
+#include "support/FakeAdService.h"
 
 #include <algorithm>
 

@@ -1,9 +1,7 @@
 // The progress-code flags: each alone is taken, together or without a code they are refused.
 #include <gtest/gtest.h>
 
-#include "engine/platform/AppOptions.h"
-
-using engine::AppOptions;
+#include "AppFlags.h"
 
 TEST(ProgressFlags, TakeOneCommandAndRefuseAMissingCodeOrBoth) {
     const struct {
@@ -19,15 +17,15 @@ TEST(ProgressFlags, TakeOneCommandAndRefuseAMissingCodeOrBoth) {
         {{"--export-progress", "--import-progress", "04D1"}, false, true, "04D1"},
     };
     for (const auto& c : cases) {
-        AppOptions o;
+        AppFlags o;
         std::string error;
-        EXPECT_EQ(AppOptions::Parse(c.args, o, error), c.ok) << c.args[0] << " " << error;
+        EXPECT_EQ(AppFlags::Parse(c.args, o, error), c.ok) << c.args[0] << " " << error;
         if (!c.ok) {
             EXPECT_FALSE(error.empty());
             continue;
         }
         EXPECT_EQ(o.exportProgress, c.exportProgress);
         EXPECT_EQ(o.importProgress, c.code);
-        EXPECT_EQ(o.dataDir, "d");
+        EXPECT_EQ(o.run.dataDir, "d");
     }
 }

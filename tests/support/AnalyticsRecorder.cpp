@@ -1,5 +1,5 @@
 // The recording analytics fake's scripted permission answer.
-#include "engine/services/AnalyticsRecorder.h"
+#include "support/AnalyticsRecorder.h"
 
 namespace engine {
 

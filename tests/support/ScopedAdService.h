@@ -5,7 +5,7 @@
 
 namespace engine {
 
-// Installs a service for a scope (a test, the app's run) and restores the previous one after.
+// Installs a service for a test and restores the previous one after.
 class ScopedAdService {
 public:
     explicit ScopedAdService(AdService& service) : previous_(AdService::Current()) { AdService::SetCurrent(&service); }
