@@ -16,6 +16,7 @@
 #include "engine/ui/Text.h"
 #include "playerdata/Base64.h"
 #include "playerdata/NormalDataCheck.h"
+#include "playerdata/SavedProgress.h"
 #include "startup/Splash.h"
 
 namespace {
@@ -72,6 +73,24 @@ public:
     void Write(const std::string& address, const std::string& bytes) {
         std::ofstream(assets / address, std::ios::binary | std::ios::trunc) << bytes;
     }
+    // Overwrites the start of the first `from` in the data folder's `file` with `to`; false when
+    // there is none.
+    bool Patch(const std::string& file, const std::string& from, const std::string& to) {
+        std::ifstream in(data / file, std::ios::binary);
+        std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        in.close();
+        const size_t at = bytes.find(from);
+        if (at == std::string::npos) return false;
+        bytes.replace(at, to.size(), to);
+        std::ofstream(data / file, std::ios::binary | std::ios::trunc) << bytes;
+        return true;
+    }
+    // Closed cleanly, the store is one file: the log was checkpointed into it.
+    void DropLog() {
+        fs::remove(data / "save.db-wal");
+        fs::remove(data / "save.db-shm");
+    }
+    bool LogSays(const std::string& text) { return GameLog().find(text) != std::string::npos; }
     bool DamagedCopyKept() {
         for (auto& e : fs::directory_iterator(data))
             if (e.path().filename().string().rfind("save.db.damaged-", 0) == 0) return true;
@@ -121,19 +140,54 @@ TEST_F(DamagedFiles, NoCrashNoHangNoLostLevel) {
          Outcome::Plays, true, [](DamagedFiles& f) { return f.DamagedCopyKept(); }},
         {"store: not a database at all",
          [](DamagedFiles& f) {
-             fs::remove(f.data / "save.db-wal");
-             fs::remove(f.data / "save.db-shm");
+             f.DropLog();
              std::ofstream(f.data / "save.db", std::ios::binary | std::ios::trunc) << std::string(9000, '\x01');
          },
-         Outcome::Plays, false, [](DamagedFiles& f) { return f.DamagedCopyKept(); }},
+         Outcome::Plays, true, [](DamagedFiles& f) { return f.DamagedCopyKept(); }},
+        {"store: emptied to 0 bytes",
+         [](DamagedFiles& f) {
+             f.DropLog();
+             fs::resize_file(f.data / "save.db", 0);
+         },
+         Outcome::Plays, true, [](DamagedFiles& f) { return f.LogSays("the store holds no record"); }},
+        {"store: cut at 8192 bytes",
+         [](DamagedFiles& f) {
+             f.DropLog();
+             fs::resize_file(f.data / "save.db", 8192);
+         },
+         Outcome::Plays, true, [](DamagedFiles& f) { return f.DamagedCopyKept(); }},
+        {"store: a flipped byte in the record's key in the key index",
+         [](DamagedFiles& f) {
+             // The index's entry for row 1 (the record's): its header (3 bytes: a text of 10, the
+             // constant 1), then the key. quick_check does not compare an index with its table.
+             f.DropLog();
+             ASSERT_TRUE(f.Patch("save.db", std::string("\x03!\tplayerData", 13), std::string("\x03!\tplayerD!ta", 13)));
+         },
+         Outcome::Plays, true, [](DamagedFiles& f) { return f.LogSays("the store holds no record"); }},
+        {"store: a flipped byte in the schema",
+         [](DamagedFiles& f) {
+             f.DropLog();
+             ASSERT_TRUE(f.Patch("save.db", "value TEXT", "velue TEXT"));
+         },
+         Outcome::Plays, true, [](DamagedFiles& f) { return f.DamagedCopyKept() && f.LogSays("velue"); }},
+        {"store: a scribbled header, and no second copy: the record is found on the damaged pages",
+         [](DamagedFiles& f) {
+             f.DropLog();
+             fs::remove(f.data / "save.copy");
+             ASSERT_TRUE(f.Patch("save.db", "SQLite format 3", "scribbled over!"));
+         },
+         Outcome::Plays, true, [](DamagedFiles& f) { return f.LogSays("found on the pages of the damaged store"); }},
+        {"second copy: a flipped byte",
+         [](DamagedFiles& f) { ASSERT_TRUE(f.Patch("save.copy", "\n", "\t")); },
+         Outcome::Plays, true, [](DamagedFiles& f) { return f.LogSays("the second copy of the player's record is damaged"); }},
         {"record: a record of another message type",
          [](DamagedFiles& f) {
              Msg::NormalData other;
              other.set_currlevelid(4);
              f.SetStored("playerData", Base64::Encode(other.SerializeAsString()));
          },
-         Outcome::Plays, false, [](DamagedFiles& f) { return f.HasStored("playerData.unreadable"); }},
-        {"record: text that is not Base64", [](DamagedFiles& f) { f.SetStored("playerData", "%%%"); }, Outcome::Plays, false,
+         Outcome::Plays, true, [](DamagedFiles& f) { return f.HasStored("playerData.unreadable"); }},
+        {"record: text that is not Base64", [](DamagedFiles& f) { f.SetStored("playerData", "%%%"); }, Outcome::Plays, true,
          [](DamagedFiles& f) { return f.HasStored("playerData.unreadable"); }},
         {"record: the settings cache damaged", [](DamagedFiles& f) { f.SetStored("playerLocalCache", "AAAA@"); }, Outcome::Plays, true,
          [](DamagedFiles& f) { return f.HasStored("playerLocalCache.unreadable"); }},
@@ -209,8 +263,8 @@ TEST_F(DamagedFiles, ARecordAtTheLargestLevelPlaysOn) {
         ASSERT_TRUE(Base64::Decode(store->GetString("playerData"), bytes) && record.ParseFromString(bytes));
         record.mutable_normaldata()->set_currlevelid(INT32_MAX);
         record.mutable_normaldata()->set_goldcount(-50);
-        store->Set("playerData", Base64::Encode(record.SerializeAsString()));
-        ASSERT_TRUE(store->Commit());
+        uint64_t generation = SavedProgress::StoredGeneration(*store);
+        ASSERT_EQ(SavedProgress::Save(*store, record, generation, false), SavedProgress::SaveResult::Saved);
     }
     ASSERT_EQ(Run({"--autoplay", "1"}), 0);
     EXPECT_GT(Level(), NormalDataCheck::kMaxLevelId - 1);

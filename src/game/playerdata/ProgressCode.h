@@ -33,6 +33,7 @@ public:
     // (nothing saved yet, or damaged). Reads only.
     static bool Export(const engine::KeyValueStore& store, std::string* code, std::string* error);
     // Keeps the saved record's text under kReplacedKey and saves `record` in its place, in one
-    // commit; false when the commit failed.
-    static bool Replace(engine::KeyValueStore& store, const Msg::PlayerData& record);
+    // commit, and in the second copy, as a generation above any saved (`generation`, the caller's
+    // own, becomes the one written); false when the commit failed.
+    static bool Replace(engine::KeyValueStore& store, const Msg::PlayerData& record, uint64_t& generation);
 };

@@ -16,10 +16,9 @@ namespace {
 using google::protobuf::FieldDescriptor;
 using google::protobuf::Message;
 
-// Protobuf keeps a known field number that arrives with another wire type as an unknown field, so
-// a record of another message type parses "successfully" as an empty one. Returns the first such
-// field, as "Type.field", or "" when the record is what it claims to be.
-std::string MisTypedField(const Message& m) {
+}  // namespace
+
+std::string StoredRecord::MisTypedField(const Message& m) {
     const auto* desc = m.GetDescriptor();
     const auto* refl = m.GetReflection();
     const auto& unknown = refl->GetUnknownFields(m);
@@ -38,6 +37,8 @@ std::string MisTypedField(const Message& m) {
     return "";
 }
 
+namespace {
+
 // 1 for "<key>.unreadable", N for "<key>.unreadable.N", 0 for anything else.
 int CopyNumber(const std::string& base, const std::string& candidate) {
     if (candidate == base) return 1;
@@ -51,34 +52,47 @@ int CopyNumber(const std::string& base, const std::string& candidate) {
 
 }  // namespace
 
+bool StoredRecord::Decode(const std::string& text, google::protobuf::Message& record, std::string& why) {
+    record.Clear();
+    std::string bytes;
+    if (!Base64::Decode(text, bytes)) {
+        why = "the stored text is not valid Base64";
+        return false;
+    }
+    if (!record.ParseFromString(bytes)) {
+        record.Clear();
+        why = "the stored bytes do not parse as " + record.GetTypeName();
+        return false;
+    }
+    if (std::string field = MisTypedField(record); !field.empty()) {
+        record.Clear();
+        why = "the stored bytes are not a " + record.GetTypeName() + " (field " + field + " has the wrong wire type)";
+        return false;
+    }
+    return true;
+}
+
 StoredRecord::LoadResult StoredRecord::Load(engine::KeyValueStore& store, const std::string& key,
                                             google::protobuf::Message& record) {
     record.Clear();
     std::optional<std::string> text = store.Get(key);
     if (!text) return store.ReadError().empty() ? LoadResult::Absent : LoadResult::NotRead;
-    std::string bytes;
-    if (!Base64::Decode(*text, bytes)) {
-        Quarantine(store, key, *text, "the stored text is not valid Base64");
-        return LoadResult::Unreadable;
-    }
-    if (!record.ParseFromString(bytes)) {
-        record.Clear();
-        Quarantine(store, key, *text, "the stored bytes do not parse as " + record.GetTypeName());
-        return LoadResult::Unreadable;
-    }
-    if (std::string field = MisTypedField(record); !field.empty()) {
-        record.Clear();
-        Quarantine(store, key, *text, "the stored bytes are not a " + record.GetTypeName() + " (field " + field +
-                                          " has the wrong wire type)");
+    std::string why;
+    if (!Decode(*text, record, why)) {
+        Quarantine(store, key, *text, why);
         return LoadResult::Unreadable;
     }
     return LoadResult::Read;
 }
 
-bool StoredRecord::Save(engine::KeyValueStore& store, const std::string& key, const google::protobuf::Message& record) {
+std::string StoredRecord::Encode(const google::protobuf::Message& record) {
     std::string bytes;
     record.SerializeToString(&bytes);
-    store.Set(key, Base64::Encode(bytes));
+    return Base64::Encode(bytes);
+}
+
+bool StoredRecord::Save(engine::KeyValueStore& store, const std::string& key, const google::protobuf::Message& record) {
+    store.Set(key, Encode(record));
     return store.Commit();
 }
 
