@@ -17,6 +17,7 @@
 #include "playerdata/Base64.h"
 #include "playerdata/NormalDataCheck.h"
 #include "playerdata/SavedProgress.h"
+#include "playerdata/StoredRecord.h"
 #include "startup/Splash.h"
 
 namespace {
@@ -263,12 +264,43 @@ TEST_F(DamagedFiles, ARecordAtTheLargestLevelPlaysOn) {
         ASSERT_TRUE(Base64::Decode(store->GetString("playerData"), bytes) && record.ParseFromString(bytes));
         record.mutable_normaldata()->set_currlevelid(INT32_MAX);
         record.mutable_normaldata()->set_goldcount(-50);
+        record.mutable_normaldata()->set_currchestfragcount(INT32_MAX);
+        record.mutable_normaldata()->set_currthemefragcount(INT32_MAX - 1);
+        record.mutable_normaldata()->set_propundocount(INT32_MAX);
         uint64_t generation = SavedProgress::StoredGeneration(*store);
         ASSERT_EQ(SavedProgress::Save(*store, record, generation, false), SavedProgress::SaveResult::Saved);
     }
     ASSERT_EQ(Run({"--autoplay", "1"}), 0);
     EXPECT_GT(Level(), NormalDataCheck::kMaxLevelId - 1);
     EXPECT_NE(GameLog().find("saved record: currLevelId was 2147483647, now 1000000000"), std::string::npos);
+    EXPECT_NE(GameLog().find("saved record: currChestFragCount was 2147483647, now 1000000000"), std::string::npos);
+}
+
+// Counters at their largest: two levels' rewards stop at the maximum instead of wrapping around
+// (which the sanitizer build also checks), and nothing needs mending on the next start.
+TEST_F(DamagedFiles, NearlyFullCountersStopAtTheirMaximum) {
+    {
+        auto store = engine::SqliteStore::Open((data / "save.db").string());
+        Msg::PlayerData record;
+        std::string why;
+        ASSERT_TRUE(StoredRecord::Decode(store->GetString("playerData"), record, why)) << why;
+        record.mutable_normaldata()->set_goldcount(2'147'483'640);
+        record.mutable_normaldata()->set_currchestfragcount(NormalDataCheck::kMaxCount);
+        record.mutable_normaldata()->set_currthemefragcount(NormalDataCheck::kMaxCount);
+        uint64_t generation = SavedProgress::StoredGeneration(*store);
+        ASSERT_EQ(SavedProgress::Save(*store, record, generation, false), SavedProgress::SaveResult::Saved);
+    }
+    ASSERT_EQ(Run({"--autoplay", "2"}), 0);
+    EXPECT_NE(GameLog().find("saved record: goldCount was 2147483640, now 1000000000"), std::string::npos);
+    auto store = engine::SqliteStore::Open((data / "save.db").string());
+    Msg::PlayerData record;
+    std::string why;
+    ASSERT_TRUE(StoredRecord::Decode(store->GetString("playerData"), record, why)) << why;
+    EXPECT_EQ(record.normaldata().goldcount(), NormalDataCheck::kMaxCount);
+    EXPECT_LE(record.normaldata().currchestfragcount(), NormalDataCheck::kMaxCount);
+    EXPECT_GE(record.normaldata().currchestfragcount(), NormalDataCheck::kMaxCount - 8);
+    EXPECT_GE(record.normaldata().currthemefragcount(), NormalDataCheck::kMaxCount - 10);
+    EXPECT_GE(Level(), 6);
 }
 
 // In a window nobody reads the exit code: the splash says why start-up stopped, and stays.

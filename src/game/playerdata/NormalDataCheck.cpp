@@ -68,13 +68,13 @@ int NormalDataCheck::Apply(Msg::NormalData& data, const DTTheme* themes, const D
     m.Clamp("currLevelId", &N::currlevelid, &N::set_currlevelid, 1, kMaxLevelId);
     m.Clamp("currSpecialLevelId", &N::currspeciallevelid, &N::set_currspeciallevelid, 1, kMaxLevelId);
     m.Clamp("nextSpecialLevelOpenId", &N::nextspeciallevelopenid, &N::set_nextspeciallevelopenid, 0, kMaxLevelId);
-    constexpr int32_t kMax = INT32_MAX;
+    constexpr int32_t kMax = kMaxCount;
     m.Clamp("goldCount", &N::goldcount, &N::set_goldcount, 0, kMax);
     m.Clamp("propUndoCount", &N::propundocount, &N::set_propundocount, 0, kMax);
     m.Clamp("propAddRowCount", &N::propaddrowcount, &N::set_propaddrowcount, 0, kMax);
     m.Clamp("currChestFragCount", &N::currchestfragcount, &N::set_currchestfragcount, 0, kMax);
     m.Clamp("currThemeFragCount", &N::currthemefragcount, &N::set_currthemefragcount, 0, kMax);
-    m.Clamp("storeAdWatchCount", &N::storeadwatchcount, &N::set_storeadwatchcount, 0, kMax);
+    m.Clamp("storeAdWatchCount", &N::storeadwatchcount, &N::set_storeadwatchcount, 0, INT32_MAX);
     if (data.lastadwatchday() < 0 || data.lastadwatchday() > 31)
         m.Clamp("lastAdWatchDay", &N::lastadwatchday, &N::set_lastadwatchday, 0, 0);
     if (themes) {
@@ -93,4 +93,8 @@ int NormalDataCheck::Apply(Msg::NormalData& data, const DTTheme* themes, const D
                    data.mutable_unlockednutid());
     }
     return m.changes;
+}
+
+int32_t NormalDataCheck::SaturatedAdd(int32_t value, int64_t delta, int32_t max) {
+    return int32_t(std::clamp<int64_t>(int64_t(value) + delta, 0, max));
 }
