@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 #include "PlayerData.pb.h"
 
@@ -23,6 +24,9 @@ public:
     // counts outside 0..kMaxCount, a day of the month outside 0..31. Without a table (null) its ids are not
     // checked. Returns how many fields were changed.
     static int Apply(Msg::NormalData& data, const DTTheme* themes, const DTSkin* skins);
+
+    // The first value outside what Apply allows, as "field value"; "" when every value is in range.
+    static std::string FirstOutOfRange(const Msg::NormalData& data);
 
     // `value` + `delta` held within [0, max], computed without overflow.
     static int32_t SaturatedAdd(int32_t value, int64_t delta, int32_t max = kMaxCount);

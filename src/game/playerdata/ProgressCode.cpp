@@ -7,8 +7,10 @@
 #include "engine/store/KeyValueStore.h"
 #include "playerdata/Base64.h"
 #include "playerdata/Crc32.h"
+#include "playerdata/NormalDataCheck.h"
 #include "playerdata/PlayerLocalDataMgr.h"
 #include "playerdata/SavedProgress.h"
+#include "playerdata/StoredRecord.h"
 
 namespace {
 
@@ -87,7 +89,11 @@ ProgressCode::Refusal ProgressCode::Decode(std::string_view code, Msg::PlayerDat
     if (crc != Crc32::Of(body)) return Refusal::Damaged;
     if (uint8_t(body[0]) != kVersion) return Refusal::OtherVersion;
     Msg::PlayerData parsed;
-    if (!parsed.ParseFromString(std::string(body.substr(1))) || !parsed.has_normaldata()) return Refusal::NotARecord;
+    // A record is only taken whole: every field of its type, with progress in it.
+    if (!parsed.ParseFromString(std::string(body.substr(1))) || !StoredRecord::MisTypedField(parsed).empty() ||
+        !parsed.has_normaldata() || parsed.normaldata().ByteSizeLong() == 0)
+        return Refusal::NotARecord;
+    if (!NormalDataCheck::FirstOutOfRange(parsed.normaldata()).empty()) return Refusal::OutOfRange;
     *record = std::move(parsed);
     return Refusal::None;
 }
@@ -98,6 +104,7 @@ const char* ProgressCode::Explain(Refusal refusal) {
         case Refusal::Damaged: return "the code is damaged: a character is wrong, missing or extra";
         case Refusal::OtherVersion: return "the code was made by another version of the game";
         case Refusal::NotARecord: return "the code holds no progress record";
+        case Refusal::OutOfRange: return "the code holds values no game can reach (a negative or too large count or level)";
     }
     return "?";
 }
@@ -122,8 +129,26 @@ bool ProgressCode::Export(const engine::KeyValueStore& store, std::string* code,
     return true;
 }
 
+std::vector<std::string> ProgressCode::Replaced(const engine::KeyValueStore& store) {
+    std::vector<std::string> out;
+    const std::string text = store.GetString(kReplacedKey);
+    for (size_t at = 0; at < text.size();) {
+        const size_t nl = std::min(text.find('\n', at), text.size());
+        if (nl > at) out.push_back(text.substr(at, nl - at));
+        at = nl + 1;
+    }
+    return out;
+}
+
 bool ProgressCode::Replace(engine::KeyValueStore& store, const Msg::PlayerData& record, uint64_t& generation) {
-    if (const std::optional<std::string> old = store.Get(PlayerLocalDataMgr::kStoreKey)) store.Set(kReplacedKey, *old);
+    if (const std::optional<std::string> old = store.Get(PlayerLocalDataMgr::kStoreKey); old && !old->empty()) {
+        std::vector<std::string> kept = Replaced(store);
+        kept.insert(kept.begin(), *old);
+        if (kept.size() > kKeptReplaced) kept.resize(kKeptReplaced);
+        std::string joined;
+        for (const std::string& t : kept) joined += (joined.empty() ? "" : "\n") + t;
+        store.Set(kReplacedKey, joined);
+    }
     // Above every generation either copy holds, so that neither is taken for newer at the next start.
     std::string why;
     const std::optional<SavedProgress::Copy> copy = SavedProgress::ReadCopy(store, why);
