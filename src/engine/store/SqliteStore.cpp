@@ -161,13 +161,13 @@ bool SqliteStore::Commit() {
     std::string cause;
     if (!TryCommit(cause)) {
         commitError_ = cause;
-        if (loggedCauses_.insert(cause).second)
-            Log::Error("cannot save to " + path_ + ": " + cause + "; the changes are kept and saved once this is fixed");
+        saving_.Failed(cause, "the changes are kept and saved once this is fixed");
         return false;  // changes stay pending for the next try
     }
-    if (!commitError_.empty()) Log::Info("saving to " + path_ + " works again");
     commitError_.clear();
     pending_.clear();
+    // The log grew while nothing could be checkpointed; a full disk refills at once if it stays.
+    if (saving_.Succeeded()) Exec("PRAGMA wal_checkpoint(TRUNCATE)");
     return true;
 }
 
@@ -178,7 +178,12 @@ std::string SqliteStore::SecondCopyPath(const std::string& path) {
 bool SqliteStore::WriteSecondCopy(const std::string& bytes) {
     copyError_ = readOnlyCause_;
     if (!readOnlyCause_.empty()) return false;
-    return DurableFile::Replace(SecondCopyPath(path_), bytes, copyError_);
+    if (!DurableFile::Replace(SecondCopyPath(path_), bytes, copyError_)) {
+        copying_.Failed(copyError_, "the store still holds the record");
+        return false;
+    }
+    copying_.Succeeded();
+    return true;
 }
 
 std::optional<std::string> SqliteStore::ReadSecondCopy() const {

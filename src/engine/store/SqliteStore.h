@@ -6,6 +6,7 @@
 #include <set>
 #include <vector>
 
+#include "engine/store/FailureEpisode.h"
 #include "engine/store/KeyValueStore.h"
 
 struct sqlite3;
@@ -58,8 +59,9 @@ private:
     std::string readOnlyCause_;
     // The damaged files set aside this session, for RecoveredValues.
     mutable std::vector<std::string> asides_;
-    // Causes already logged: a full disk says so once, not on every commit.
-    std::set<std::string> loggedCauses_;
+    // A full disk is told once when saving starts to fail and once when it works again.
+    FailureEpisode saving_{"save to " + path_};
+    FailureEpisode copying_{"write the second copy " + SecondCopyPath(path_)};
 };
 
 }  // namespace engine

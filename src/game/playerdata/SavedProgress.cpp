@@ -210,9 +210,7 @@ SavedProgress::SaveResult SavedProgress::Save(engine::KeyValueStore& store, cons
     const bool committed = store.Commit();
     if (!alsoCopy) return committed ? SaveResult::Saved : SaveResult::Failed;
     Copy fresh{next, text, store.GetString(kCacheKey)};
-    if (!store.WriteSecondCopy(EncodeCopy(fresh))) {
-        engine::Log::Error("cannot write the second copy of the player's record: " + store.SecondCopyError());
-        return SaveResult::Failed;
-    }
+    // The store tells about failing writes, once per episode.
+    if (!store.WriteSecondCopy(EncodeCopy(fresh))) return SaveResult::Failed;
     return committed ? SaveResult::Saved : SaveResult::Failed;
 }
