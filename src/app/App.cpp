@@ -33,6 +33,11 @@ App::~App() { Finish(); }
 bool App::Boot(const std::string& assetRoot, const StoreWrapper& wrapStore) {
     exitCode_ = 1;
     dataDir_ = options_.ResolveDataDir();
+    if (const std::string tooLong = engine::SqliteStore::FolderPathError(dataDir_); !tooLong.empty()) {
+        std::fprintf(stderr, "spindle: %s (%s)\n", tooLong.c_str(), dataDir_.c_str());
+        exitCode_ = 2;
+        return false;
+    }
     std::error_code ec;
     std::filesystem::create_directories(dataDir_, ec);
     if (ec) {

@@ -38,6 +38,10 @@ int main(int argc, char** argv) {
     if (options.exportProgress || !options.importProgress.empty()) {
         // Progress codes work on the data folder alone: no window, no game.
         const std::string dir = options.ResolveDataDir();
+        if (const std::string tooLong = engine::SqliteStore::FolderPathError(dir); !tooLong.empty()) {
+            std::fprintf(stderr, "spindle: %s (%s)\n", tooLong.c_str(), dir.c_str());
+            return 2;
+        }
         std::error_code made;
         std::filesystem::create_directories(dir, made);
         // A running game owns the folder: an import would be overwritten by its next save.

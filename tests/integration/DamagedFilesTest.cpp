@@ -317,3 +317,21 @@ TEST_F(DamagedFiles, TheSplashShowsWhyStartUpStopped) {
         << Splash::Instance->tError.Get()->text;
     EXPECT_NE(game.rt().FatalError(), "");
 }
+
+// SQLite cannot open a path past its limit: the game says so, and makes no folder it cannot use.
+TEST(DataFolder, APathTooLongForTheStoreIsRefusedBeforeAnythingIsMade) {
+    const fs::path base = GameHarness::FreshDir();
+    fs::path dir = base;
+    while (dir.string().size() <= engine::SqliteStore::kMaxFolderPath) dir /= std::string(60, 'd');
+    for (const std::vector<std::string>& args :
+         {std::vector<std::string>{"--headless", "--autoplay", "1"}, std::vector<std::string>{"--export-progress"}}) {
+        std::vector<std::string> all = args;
+        all.push_back("--data-dir");
+        all.push_back(dir.string());
+        AutoplayChild child;
+        ASSERT_TRUE(child.Start(all));
+        EXPECT_EQ(child.Wait(60.0), 2) << args[0];
+        EXPECT_FALSE(fs::exists(base / std::string(60, 'd')));
+    }
+    fs::remove_all(base);
+}

@@ -171,6 +171,15 @@ bool SqliteStore::Commit() {
     return true;
 }
 
+std::string SqliteStore::FolderPathError(const std::string& dir) {
+    std::error_code ec;
+    const std::string absolute = std::filesystem::absolute(dir, ec).string();
+    const size_t length = ec ? dir.size() : absolute.size();
+    if (length <= kMaxFolderPath) return "";
+    return "the data folder's path is " + std::to_string(length) + " bytes long; the saved game's files need one of at most " +
+           std::to_string(kMaxFolderPath);
+}
+
 std::string SqliteStore::SecondCopyPath(const std::string& path) {
     return std::filesystem::path(path).replace_extension(".copy").string();
 }

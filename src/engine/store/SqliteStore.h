@@ -41,6 +41,12 @@ public:
 
     static std::string SecondCopyPath(const std::string& path);
 
+    // SQLite opens no path longer than 512 bytes; the longest name the store gives a file in its
+    // folder (a kept damaged log) is under 50, so the folder's absolute path may have this many.
+    static constexpr size_t kMaxFolderPath = 440;
+    // Why the store could not live in `dir`, naming the limit; "" when it can.
+    static std::string FolderPathError(const std::string& dir);
+
 private:
     SqliteStore(sqlite3* db, std::string path) : db_(db), path_(std::move(path)) {}
     bool Exec(const char* sql);

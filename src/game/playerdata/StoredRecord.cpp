@@ -3,6 +3,7 @@
 
 #include <charconv>
 #include <map>
+#include <vector>
 
 #include <google/protobuf/descriptor.h>
 #include <google/protobuf/reflection.h>
@@ -52,6 +53,62 @@ int CopyNumber(const std::string& base, const std::string& candidate) {
 
 }  // namespace
 
+namespace {
+
+bool IsUtf8(const std::string& s) {
+    for (size_t i = 0; i < s.size();) {
+        const auto c = uint8_t(s[i]);
+        const size_t n = c < 0x80 ? 1 : (c >> 5) == 0x6 ? 2 : (c >> 4) == 0xE ? 3 : (c >> 3) == 0x1E ? 4 : 0;
+        if (n == 0 || i + n > s.size()) return false;
+        uint32_t cp = n == 1 ? c : c & (0x7F >> n);
+        for (size_t k = 1; k < n; ++k) {
+            const auto d = uint8_t(s[i + k]);
+            if ((d & 0xC0) != 0x80) return false;
+            cp = (cp << 6) | (d & 0x3F);
+        }
+        // Overlong forms, UTF-16 surrogates and values past U+10FFFF are not UTF-8 either.
+        static constexpr uint32_t kLeast[] = {0, 0, 0x80, 0x800, 0x10000};
+        if (cp < kLeast[n] || (cp >= 0xD800 && cp <= 0xDFFF) || cp > 0x10FFFF) return false;
+        i += n;
+    }
+    return true;
+}
+
+// Drops the string fields (at any depth) whose bytes are not UTF-8, which proto3 would otherwise
+// refuse the whole record for, naming each in `dropped`. True when `bytes` changed.
+bool DropNonUtf8Strings(const google::protobuf::Descriptor* type, std::string& bytes, std::vector<std::string>& dropped) {
+    google::protobuf::UnknownFieldSet fields, kept;
+    if (!fields.ParseFromString(bytes)) return false;
+    bool changed = false;
+    for (int i = 0; i < fields.field_count(); ++i) {
+        const google::protobuf::UnknownField& f = fields.field(i);
+        const FieldDescriptor* fd = type->FindFieldByNumber(f.number());
+        if (fd && f.type() == google::protobuf::UnknownField::TYPE_LENGTH_DELIMITED) {
+            if (fd->type() == FieldDescriptor::TYPE_STRING && !IsUtf8(f.length_delimited())) {
+                dropped.push_back(fd->full_name());
+                changed = true;
+                continue;
+            }
+            if (fd->type() == FieldDescriptor::TYPE_MESSAGE) {
+                std::string inner = f.length_delimited();
+                if (DropNonUtf8Strings(fd->message_type(), inner, dropped)) {
+                    kept.AddLengthDelimited(f.number(), inner);
+                    changed = true;
+                    continue;
+                }
+            }
+        }
+        kept.AddField(f);
+    }
+    if (changed) {
+        bytes.clear();
+        kept.SerializeToString(&bytes);
+    }
+    return changed;
+}
+
+}  // namespace
+
 bool StoredRecord::Decode(const std::string& text, google::protobuf::Message& record, std::string& why) {
     record.Clear();
     std::string bytes;
@@ -59,6 +116,11 @@ bool StoredRecord::Decode(const std::string& text, google::protobuf::Message& re
         why = "the stored text is not valid Base64";
         return false;
     }
+    std::vector<std::string> dropped;
+    if (DropNonUtf8Strings(record.GetDescriptor(), bytes, dropped))
+        for (const std::string& field : dropped)
+            engine::Log::Warning("saved " + record.GetTypeName() + ": " + field +
+                                 " is not valid UTF-8 and is dropped; the rest of the record is kept");
     if (!record.ParseFromString(bytes)) {
         record.Clear();
         why = "the stored bytes do not parse as " + record.GetTypeName();
