@@ -13,6 +13,21 @@ namespace {
 
 std::string Failed(const std::string& step, const std::string& path) { return std::string(step) + " " + path + ": " + std::strerror(errno); }
 
+#ifndef __EMSCRIPTEN__
+// Forces what is written to the file or folder at `path` (opened with `flags`) to the disk.
+bool SyncOpened(const std::string& path, int flags, const std::string& what, std::string& why) {
+    const int fd = ::open(path.c_str(), flags);
+    if (fd < 0) {
+        why = Failed("cannot open " + what, path);
+        return false;
+    }
+    const bool ok = ::fsync(fd) == 0;
+    if (!ok) why = Failed("cannot sync " + what, path);
+    ::close(fd);
+    return ok;
+}
+#endif
+
 // The rename itself lives in the folder's own data. The browser's file system keeps folders in
 // memory and writes them back as a whole, so there is nothing to sync there.
 bool SyncFolderOf(const std::string& path, std::string& why) {
@@ -23,15 +38,7 @@ bool SyncFolderOf(const std::string& path, std::string& why) {
 #else
     std::string dir = std::filesystem::path(path).parent_path().string();
     if (dir.empty()) dir = ".";
-    const int fd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY);
-    if (fd < 0) {
-        why = Failed("cannot open the folder", dir);
-        return false;
-    }
-    const bool ok = ::fsync(fd) == 0;
-    if (!ok) why = Failed("cannot sync the folder", dir);
-    ::close(fd);
-    return ok;
+    return SyncOpened(dir, O_RDONLY | O_DIRECTORY, "the folder", why);
 #endif
 }
 
@@ -99,15 +106,13 @@ std::optional<std::string> DurableFile::Read(const std::string& path, std::strin
 }
 
 bool DurableFile::Sync(const std::string& path, std::string& why) {
-    const int fd = ::open(path.c_str(), O_RDONLY);
-    if (fd < 0) {
-        why = Failed("cannot open", path);
-        return false;
-    }
-    const bool ok = ::fsync(fd) == 0;
-    if (!ok) why = Failed("cannot sync", path);
-    ::close(fd);
-    return ok && SyncFolderOf(path, why);
+#ifdef __EMSCRIPTEN__
+    (void)path;
+    (void)why;
+    return true;
+#else
+    return SyncOpened(path, O_RDONLY, "the file", why) && SyncFolderOf(path, why);
+#endif
 }
 
 }  // namespace engine
