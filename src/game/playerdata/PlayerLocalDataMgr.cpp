@@ -28,7 +28,7 @@ void PlayerLocalDataMgr::Init() {
     // The handler points into the record, so it goes before the record is replaced.
     listDataHandler.clear();
     const SavedProgress::Loaded loaded = SavedProgress::Load(Store(), playerData);
-    recordNotRead = loaded.source == SavedProgress::Source::NotRead;
+    recordNotRead = loaded.storeUnread;
     generation = loaded.generation;
     copied.reset();
     lastSavedGold = playerData.normaldata().goldcount();

@@ -135,6 +135,7 @@ SavedProgress::Loaded SavedProgress::Load(engine::KeyValueStore& store, Msg::Pla
     const bool copyLost = !copy && !copyWhy.empty();
 
     out.generation = std::max(stamp.generation, copy ? copy->generation : 0);
+    out.storeUnread = storeNotRead;
     if (text && !storeOk) StoredRecord::Quarantine(store, kRecordKey, *text, storeWhy);
     if (copyLost) engine::Log::Warning("the second copy of the player's record is damaged (" + copyWhy +
                                        "); it is written again at the next level end");

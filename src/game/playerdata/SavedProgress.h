@@ -36,6 +36,9 @@ public:
         uint64_t generation = 0;
         // The store does not hold what is played (it lost it or holds an older one): write it back.
         bool storeBehind = false;
+        // The store could not be read at all (a disk error): what it holds is unknown, so this
+        // run must not write it, whichever copy it plays on.
+        bool storeUnread = false;
     };
     // Fills `record` from the newest copy that reads and checks, and says in the log which one it
     // was; a newer copy that was lost is a warning naming the level play goes on from. Damaged text

@@ -167,3 +167,21 @@ TEST_F(TwoCopies, ASaveNeverReplacesANewerGenerationAndTheNewerOneIsPlayedOn) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(TwoCopies, AStoreThatCannotBeReadIsPlayedFromTheCopyButNeverWritten) {
+    store->FailReads("disk I/O error");
+    const int commits = store->CommitCount();
+    engine::LogCapture log;
+    PlayerLocalDataMgr* mgr = Boot();
+    EXPECT_EQ(NormalDataHandler::Instance->CurrNormalLevelId(), 20);
+    EXPECT_TRUE(log.ContainsText("the store cannot be read (disk I/O error)"));
+    NormalDataHandler::Instance->SetCurrNormalLevelId(21);
+    rt->StepFrames(1);
+    Destroy(mgr);
+    EXPECT_EQ(store->CommitCount(), commits);
+    EXPECT_EQ(CopyGeneration(), 5u);
+}
+
+}  // namespace
