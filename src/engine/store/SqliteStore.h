@@ -41,9 +41,9 @@ public:
 
     static std::string SecondCopyPath(const std::string& path);
 
-    // SQLite opens no path longer than 512 bytes; the longest name the store gives a file in its
-    // folder (a kept damaged log) is under 50, so the folder's absolute path may have this many.
-    static constexpr size_t kMaxFolderPath = 440;
+    // SQLite opens no path of 509 bytes or more; the longest name it opens in the store's folder is
+    // "save.db.salvage-journal", so the folder's absolute path may have this many.
+    static constexpr size_t kMaxFolderPath = 480;
     // Why the store could not live in `dir`, naming the limit; "" when it can.
     static std::string FolderPathError(const std::string& dir);
 
