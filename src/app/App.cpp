@@ -10,6 +10,7 @@
 #include "engine/audio/Audio.h"
 #include "engine/audio/SdlMixerDevice.h"
 #include "engine/core/Runtime.h"
+#include "engine/platform/DataFolderLock.h"
 #include "engine/platform/Log.h"
 #include "engine/platform/Platform.h"
 #include "engine/platform/Random.h"
@@ -32,13 +33,32 @@ App::~App() { Finish(); }
 bool App::Boot(const std::string& assetRoot, const StoreWrapper& wrapStore) {
     exitCode_ = 1;
     dataDir_ = flags_.run.ResolveDataDir();
+    if (const std::string tooLong = engine::SqliteStore::FolderPathError(dataDir_); !tooLong.empty()) {
+        std::fprintf(stderr, "spindle: %s (%s)\n", tooLong.c_str(), dataDir_.c_str());
+        exitCode_ = 2;
+        return false;
+    }
     std::error_code ec;
     std::filesystem::create_directories(dataDir_, ec);
     if (ec) {
         std::fprintf(stderr, "spindle: cannot create the data folder %s: %s\n", dataDir_.c_str(), ec.message().c_str());
         return false;
     }
-    engine::Log::SetFile(dataDir_ + "/spindle.log");
+    // One game saves into a data folder at a time; a second one headless stops before touching it.
+    std::string why;
+    const engine::DataFolderLock::Result lock = engine::DataFolderLock::Take(dataDir_, lock_, why);
+    if (lock == engine::DataFolderLock::Result::Failed) {
+        std::fprintf(stderr, "spindle: %s\n", why.c_str());
+        return false;
+    }
+    const bool shared = lock == engine::DataFolderLock::Result::Busy;
+    if (shared && flags_.run.headless) {
+        std::fprintf(stderr, "spindle: another game is using the data folder %s; this one does not start\n",
+                     dataDir_.c_str());
+        exitCode_ = kExitFolderInUse;
+        return false;
+    }
+    if (!shared) engine::Log::SetFile(dataDir_ + "/spindle.log");
 
     engine::RuntimeConfig config;
     config.screenWidth = flags_.run.width > 0 ? flags_.run.width : 1080;
@@ -49,14 +69,17 @@ bool App::Boot(const std::string& assetRoot, const StoreWrapper& wrapStore) {
     engine::Log::Info("random seed " + std::to_string(engine::Random::SeedShared(flags_.run.seed)));
     if (!flags_.run.language.empty()) engine::Platform::SetSystemLanguage(engine::Platform::ParseLanguage(flags_.run.language));
 
-    std::unique_ptr<engine::KeyValueStore> store = engine::SqliteStore::Open(dataDir_ + "/save.db");
+    std::unique_ptr<engine::KeyValueStore> store =
+        shared ? engine::SqliteStore::OpenReadOnly(dataDir_ + "/save.db",
+                                                   "another game is using this data folder, so this one plays without saving")
+               : engine::SqliteStore::Open(dataDir_ + "/save.db");
     if (!store) return false;
     if (wrapStore) store = wrapStore(std::move(store));
     rt_->SetStore(std::move(store));
     RegisterGameComponents();
 
     // The offline services: analytics rows in the data folder, ads shown by the game itself.
-    analytics_ = engine::LocalAnalytics::Open(dataDir_ + "/analytics.db");
+    if (!shared) analytics_ = engine::LocalAnalytics::Open(dataDir_ + "/analytics.db");
     if (analytics_) {
         engine::AnalyticsService::SetCurrent(analytics_.get());
         // A frame's events go to disk together, after everything in the frame has run.
@@ -157,6 +180,7 @@ int App::Finish() {
     ads_.reset();
     analytics_.reset();
     rt_.reset();
+    lock_.reset();
     std::fflush(stdout);
     return exitCode_;
 }

@@ -9,6 +9,7 @@
 #include "AppFlags.h"
 
 namespace engine {
+class DataFolderLock;
 class KeyValueStore;
 class LocalAdService;
 class LocalAnalytics;
@@ -21,6 +22,9 @@ class AutoPlayer;
 
 class App {
 public:
+    // The exit code of a headless game started on a data folder another game is using.
+    static constexpr int kExitFolderInUse = 3;
+
     // Lets a platform wrap the save store (the web build writes the data folder back after each commit).
     using StoreWrapper = std::function<std::unique_ptr<engine::KeyValueStore>(std::unique_ptr<engine::KeyValueStore>)>;
 
@@ -52,6 +56,8 @@ private:
     int exitCode_ = 0;
     int64_t frame_ = 0;
     bool finished_ = false;
+    // Released last, after the teardown's write.
+    std::unique_ptr<engine::DataFolderLock> lock_;
     std::unique_ptr<engine::Runtime> rt_;
     std::unique_ptr<engine::LocalAnalytics> analytics_;
     std::unique_ptr<engine::LocalAdService> ads_;

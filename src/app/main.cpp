@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "App.h"
+#include "engine/platform/DataFolderLock.h"
 #include "engine/store/SqliteStore.h"
 #include "playerdata/ProgressCommand.h"
 
@@ -37,9 +38,21 @@ int main(int argc, char** argv) {
     if (options.exportProgress || !options.importProgress.empty()) {
         // Progress codes work on the data folder alone: no window, no game.
         const std::string dir = options.run.ResolveDataDir();
+        if (const std::string tooLong = engine::SqliteStore::FolderPathError(dir); !tooLong.empty()) {
+            std::fprintf(stderr, "spindle: %s (%s)\n", tooLong.c_str(), dir.c_str());
+            return 2;
+        }
         std::error_code made;
         std::filesystem::create_directories(dir, made);
-        auto store = made ? nullptr : engine::SqliteStore::Open(dir + "/save.db");
+        // A running game owns the folder: an import would be overwritten by its next save.
+        std::unique_ptr<engine::DataFolderLock> lock;
+        std::string why;
+        const auto taken = made ? engine::DataFolderLock::Result::Failed : engine::DataFolderLock::Take(dir, lock, why);
+        if (taken == engine::DataFolderLock::Result::Busy) {
+            std::fprintf(stderr, "spindle: a game is running on the data folder %s; close it first\n", dir.c_str());
+            return App::kExitFolderInUse;
+        }
+        auto store = lock ? engine::SqliteStore::Open(dir + "/save.db") : nullptr;
         if (!store) {
             std::fprintf(stderr, "spindle: cannot open the saved game in %s\n", dir.c_str());
             return 1;

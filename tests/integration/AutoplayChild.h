@@ -20,7 +20,11 @@ extern char** environ;
 
 class AutoplayChild {
 public:
-    static std::string Binary() { return SPINDLE_BINARY; }
+    // $SPINDLE_BINARY runs another build (an older one, to measure against) on the same tests.
+    static std::string Binary() {
+        const char* other = std::getenv("SPINDLE_BINARY");
+        return other && *other ? other : SPINDLE_BINARY;
+    }
 
     // Starts `spindle args...` with the source tree's assets; false if it could not be started.
     bool Start(const std::vector<std::string>& args) {

@@ -16,6 +16,8 @@
 #include "engine/ui/Text.h"
 #include "playerdata/Base64.h"
 #include "playerdata/NormalDataCheck.h"
+#include "playerdata/SavedProgress.h"
+#include "playerdata/StoredRecord.h"
 #include "startup/Splash.h"
 
 namespace {
@@ -72,6 +74,24 @@ public:
     void Write(const std::string& address, const std::string& bytes) {
         std::ofstream(assets / address, std::ios::binary | std::ios::trunc) << bytes;
     }
+    // Overwrites the start of the first `from` in the data folder's `file` with `to`; false when
+    // there is none.
+    bool Patch(const std::string& file, const std::string& from, const std::string& to) {
+        std::ifstream in(data / file, std::ios::binary);
+        std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        in.close();
+        const size_t at = bytes.find(from);
+        if (at == std::string::npos) return false;
+        bytes.replace(at, to.size(), to);
+        std::ofstream(data / file, std::ios::binary | std::ios::trunc) << bytes;
+        return true;
+    }
+    // Closed cleanly, the store is one file: the log was checkpointed into it.
+    void DropLog() {
+        fs::remove(data / "save.db-wal");
+        fs::remove(data / "save.db-shm");
+    }
+    bool LogSays(const std::string& text) { return GameLog().find(text) != std::string::npos; }
     bool DamagedCopyKept() {
         for (auto& e : fs::directory_iterator(data))
             if (e.path().filename().string().rfind("save.db.damaged-", 0) == 0) return true;
@@ -121,19 +141,54 @@ TEST_F(DamagedFiles, NoCrashNoHangNoLostLevel) {
          Outcome::Plays, true, [](DamagedFiles& f) { return f.DamagedCopyKept(); }},
         {"store: not a database at all",
          [](DamagedFiles& f) {
-             fs::remove(f.data / "save.db-wal");
-             fs::remove(f.data / "save.db-shm");
+             f.DropLog();
              std::ofstream(f.data / "save.db", std::ios::binary | std::ios::trunc) << std::string(9000, '\x01');
          },
-         Outcome::Plays, false, [](DamagedFiles& f) { return f.DamagedCopyKept(); }},
+         Outcome::Plays, true, [](DamagedFiles& f) { return f.DamagedCopyKept(); }},
+        {"store: emptied to 0 bytes",
+         [](DamagedFiles& f) {
+             f.DropLog();
+             fs::resize_file(f.data / "save.db", 0);
+         },
+         Outcome::Plays, true, [](DamagedFiles& f) { return f.LogSays("the store holds no record"); }},
+        {"store: cut at 8192 bytes",
+         [](DamagedFiles& f) {
+             f.DropLog();
+             fs::resize_file(f.data / "save.db", 8192);
+         },
+         Outcome::Plays, true, [](DamagedFiles& f) { return f.DamagedCopyKept(); }},
+        {"store: a flipped byte in the record's key in the key index",
+         [](DamagedFiles& f) {
+             // The index's entry for row 1 (the record's): its header (3 bytes: a text of 10, the
+             // constant 1), then the key. quick_check does not compare an index with its table.
+             f.DropLog();
+             ASSERT_TRUE(f.Patch("save.db", std::string("\x03!\tplayerData", 13), std::string("\x03!\tplayerD!ta", 13)));
+         },
+         Outcome::Plays, true, [](DamagedFiles& f) { return f.LogSays("the store holds no record"); }},
+        {"store: a flipped byte in the schema",
+         [](DamagedFiles& f) {
+             f.DropLog();
+             ASSERT_TRUE(f.Patch("save.db", "value TEXT", "velue TEXT"));
+         },
+         Outcome::Plays, true, [](DamagedFiles& f) { return f.DamagedCopyKept() && f.LogSays("velue"); }},
+        {"store: a scribbled header, and no second copy: the record is found on the damaged pages",
+         [](DamagedFiles& f) {
+             f.DropLog();
+             fs::remove(f.data / "save.copy");
+             ASSERT_TRUE(f.Patch("save.db", "SQLite format 3", "scribbled over!"));
+         },
+         Outcome::Plays, true, [](DamagedFiles& f) { return f.LogSays("found on the pages of the damaged store"); }},
+        {"second copy: a flipped byte",
+         [](DamagedFiles& f) { ASSERT_TRUE(f.Patch("save.copy", "\n", "\t")); },
+         Outcome::Plays, true, [](DamagedFiles& f) { return f.LogSays("the second copy of the player's record is damaged"); }},
         {"record: a record of another message type",
          [](DamagedFiles& f) {
              Msg::NormalData other;
              other.set_currlevelid(4);
              f.SetStored("playerData", Base64::Encode(other.SerializeAsString()));
          },
-         Outcome::Plays, false, [](DamagedFiles& f) { return f.HasStored("playerData.unreadable"); }},
-        {"record: text that is not Base64", [](DamagedFiles& f) { f.SetStored("playerData", "%%%"); }, Outcome::Plays, false,
+         Outcome::Plays, true, [](DamagedFiles& f) { return f.HasStored("playerData.unreadable"); }},
+        {"record: text that is not Base64", [](DamagedFiles& f) { f.SetStored("playerData", "%%%"); }, Outcome::Plays, true,
          [](DamagedFiles& f) { return f.HasStored("playerData.unreadable"); }},
         {"record: the settings cache damaged", [](DamagedFiles& f) { f.SetStored("playerLocalCache", "AAAA@"); }, Outcome::Plays, true,
          [](DamagedFiles& f) { return f.HasStored("playerLocalCache.unreadable"); }},
@@ -209,12 +264,43 @@ TEST_F(DamagedFiles, ARecordAtTheLargestLevelPlaysOn) {
         ASSERT_TRUE(Base64::Decode(store->GetString("playerData"), bytes) && record.ParseFromString(bytes));
         record.mutable_normaldata()->set_currlevelid(INT32_MAX);
         record.mutable_normaldata()->set_goldcount(-50);
-        store->Set("playerData", Base64::Encode(record.SerializeAsString()));
-        ASSERT_TRUE(store->Commit());
+        record.mutable_normaldata()->set_currchestfragcount(INT32_MAX);
+        record.mutable_normaldata()->set_currthemefragcount(INT32_MAX - 1);
+        record.mutable_normaldata()->set_propundocount(INT32_MAX);
+        uint64_t generation = SavedProgress::StoredGeneration(*store);
+        ASSERT_EQ(SavedProgress::Save(*store, record, generation, false), SavedProgress::SaveResult::Saved);
     }
     ASSERT_EQ(Run({"--autoplay", "1"}), 0);
     EXPECT_GT(Level(), NormalDataCheck::kMaxLevelId - 1);
     EXPECT_NE(GameLog().find("saved record: currLevelId was 2147483647, now 1000000000"), std::string::npos);
+    EXPECT_NE(GameLog().find("saved record: currChestFragCount was 2147483647, now 1000000000"), std::string::npos);
+}
+
+// Counters at their largest: two levels' rewards stop at the maximum instead of wrapping around
+// (which the sanitizer build also checks), and nothing needs mending on the next start.
+TEST_F(DamagedFiles, NearlyFullCountersStopAtTheirMaximum) {
+    {
+        auto store = engine::SqliteStore::Open((data / "save.db").string());
+        Msg::PlayerData record;
+        std::string why;
+        ASSERT_TRUE(StoredRecord::Decode(store->GetString("playerData"), record, why)) << why;
+        record.mutable_normaldata()->set_goldcount(2'147'483'640);
+        record.mutable_normaldata()->set_currchestfragcount(NormalDataCheck::kMaxCount);
+        record.mutable_normaldata()->set_currthemefragcount(NormalDataCheck::kMaxCount);
+        uint64_t generation = SavedProgress::StoredGeneration(*store);
+        ASSERT_EQ(SavedProgress::Save(*store, record, generation, false), SavedProgress::SaveResult::Saved);
+    }
+    ASSERT_EQ(Run({"--autoplay", "2"}), 0);
+    EXPECT_NE(GameLog().find("saved record: goldCount was 2147483640, now 1000000000"), std::string::npos);
+    auto store = engine::SqliteStore::Open((data / "save.db").string());
+    Msg::PlayerData record;
+    std::string why;
+    ASSERT_TRUE(StoredRecord::Decode(store->GetString("playerData"), record, why)) << why;
+    EXPECT_EQ(record.normaldata().goldcount(), NormalDataCheck::kMaxCount);
+    EXPECT_LE(record.normaldata().currchestfragcount(), NormalDataCheck::kMaxCount);
+    EXPECT_GE(record.normaldata().currchestfragcount(), NormalDataCheck::kMaxCount - 8);
+    EXPECT_GE(record.normaldata().currthemefragcount(), NormalDataCheck::kMaxCount - 10);
+    EXPECT_GE(Level(), 6);
 }
 
 // In a window nobody reads the exit code: the splash says why start-up stopped, and stays.
@@ -230,4 +316,22 @@ TEST_F(DamagedFiles, TheSplashShowsWhyStartUpStopped) {
     EXPECT_NE(Splash::Instance->tError.Get()->text.find("all.bytes: not a valid ConfigPB.Table"), std::string::npos)
         << Splash::Instance->tError.Get()->text;
     EXPECT_NE(game.rt().FatalError(), "");
+}
+
+// SQLite cannot open a path past its limit: the game says so, and makes no folder it cannot use.
+TEST(DataFolder, APathTooLongForTheStoreIsRefusedBeforeAnythingIsMade) {
+    const fs::path base = GameHarness::FreshDir();
+    fs::path dir = base;
+    while (dir.string().size() <= engine::SqliteStore::kMaxFolderPath) dir /= std::string(60, 'd');
+    for (const std::vector<std::string>& args :
+         {std::vector<std::string>{"--headless", "--autoplay", "1"}, std::vector<std::string>{"--export-progress"}}) {
+        std::vector<std::string> all = args;
+        all.push_back("--data-dir");
+        all.push_back(dir.string());
+        AutoplayChild child;
+        ASSERT_TRUE(child.Start(all));
+        EXPECT_EQ(child.Wait(60.0), 2) << args[0];
+        EXPECT_FALSE(fs::exists(base / std::string(60, 'd')));
+    }
+    fs::remove_all(base);
 }

@@ -75,6 +75,26 @@ TEST(SaveFailure, ThePlayerIsToldOnceAndSavingResumesWhenSpaceReturns) {
     EXPECT_FALSE(notice->IsShowing());
 
     full.Free();
+    NormalDataHandler::Instance->SetGoldCount(gold + 76);
+    game.Frames(2);
+    EXPECT_EQ(game.rt().Store().CommitError(), "");
+    EXPECT_TRUE(log.ContainsText("able to save to " + (game.DataDir() / "save.db").string() + " again after "));
+    // The log that grew meanwhile is emptied, so that it does not fill the disk again by itself.
+    EXPECT_EQ(std::filesystem::file_size(game.DataDir() / "save.db-wal"), 0u);
+
+    // The disk fills up once more: a new episode, told again.
+    log.Clear();
+    {
+        FullDisk again(game.DataDir());
+        for (int i = 1; i <= 30 && game.rt().Store().CommitError().empty(); ++i) {
+            NormalDataHandler::Instance->SetGoldCount(gold + 100 + i);
+            game.Frames(2);
+        }
+        EXPECT_NE(game.rt().Store().CommitError(), "");
+        game.Frames(2);
+        EXPECT_TRUE(notice->IsShowing());
+    }
+    EXPECT_EQ(log.Texts(engine::LogLevel::Error).size(), 1u);
     NormalDataHandler::Instance->SetGoldCount(gold + 77);
     game.Frames(2);
     EXPECT_EQ(game.rt().Store().CommitError(), "");

@@ -56,12 +56,29 @@ void Log::Info(std::string_view text) { Write(LogLevel::Info, text); }
 void Log::Warning(std::string_view text) { Write(LogLevel::Warning, text); }
 void Log::Error(std::string_view text) { Write(LogLevel::Error, text); }
 
-void Log::Write(LogLevel level, std::string_view text) {
+namespace {
+
+// The text cut to kMaxLineBytes at a character's start, with what was cut said at its end.
+std::string_view Bounded(std::string_view text, std::string& buffer) {
+    if (text.size() <= Log::kMaxLineBytes) return text;
+    size_t keep = Log::kMaxLineBytes;
+    while (keep > 0 && (uint8_t(text[keep]) & 0xC0) == 0x80) --keep;
+    buffer.assign(text.substr(0, keep));
+    buffer += "... (" + std::to_string(text.size() - keep) + " more bytes)";
+    return buffer;
+}
+
+}  // namespace
+
+void Log::Write(LogLevel level, std::string_view whole) {
     LogState& s = State();
+    std::string cut;
+    const std::string_view text = Bounded(whole, cut);
     const char letter = LevelLetter(level);
     if (s.toStderr) std::fprintf(stderr, "%c %.*s\n", letter, int(text.size()), text.data());
     if (s.file) {
-        if (s.size >= kMaxFileBytes) Rotate(s);
+        // Rotated before the line that would pass the limit, so the file never does.
+        if (s.size + long(text.size()) + 3 > kMaxFileBytes) Rotate(s);
         if (s.file) {
             const int n = std::fprintf(s.file, "%c %.*s\n", letter, int(text.size()), text.data());
             std::fflush(s.file);

@@ -33,6 +33,9 @@ public:
     // "<path>.1" (one old file is kept) and a new one begun.
     static bool SetFile(const std::string& path);
     static constexpr long kMaxFileBytes = 4L * 1024 * 1024;
+    // One entry's text is cut to this many bytes and "... (N more bytes)", so that no single line
+    // can carry the file past kMaxFileBytes.
+    static constexpr size_t kMaxLineBytes = 8 * 1024;
     // Protobuf's own messages (parse errors and the like) become entries of this log.
     static void RouteProtobufLog();
 

@@ -30,6 +30,23 @@ public:
     virtual std::string ReadError() const { return {}; }
     // Removes every key, durably.
     virtual void EraseAll() = 0;
+
+    // A second copy of what must not be lost, in a file of its own beside the store so that no one
+    // damage reaches both. Written whole and durably (false, with SecondCopyError set, on failure);
+    // read back as written, or nullopt when there is none or it cannot be read (SecondCopyError
+    // then says why). A store with no file of its own keeps none.
+    virtual bool WriteSecondCopy(const std::string& bytes) {
+        (void)bytes;
+        return false;
+    }
+    virtual std::optional<std::string> ReadSecondCopy() const { return std::nullopt; }
+    virtual std::string SecondCopyError() const { return {}; }
+    // The values of `key` found in the raw pages of the damaged files this store set aside since it
+    // was opened, oldest first: a last resort when neither the store nor the second copy reads.
+    virtual std::vector<std::string> RecoveredValues(const std::string& key) const {
+        (void)key;
+        return {};
+    }
 };
 
 }  // namespace engine

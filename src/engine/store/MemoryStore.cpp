@@ -37,6 +37,17 @@ bool MemoryStore::Commit() {
     return true;
 }
 
+bool MemoryStore::WriteSecondCopy(const std::string& bytes) {
+    if (!failure_.empty()) return false;
+    copy_ = bytes;
+    return true;
+}
+
+std::vector<std::string> MemoryStore::RecoveredValues(const std::string& key) const {
+    auto it = recoverable_.find(key);
+    return it == recoverable_.end() ? std::vector<std::string>{} : it->second;
+}
+
 void MemoryStore::EraseAll() {
     pending_.clear();
     committed_.clear();

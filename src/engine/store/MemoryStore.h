@@ -2,6 +2,8 @@
 #pragma once
 
 #include <map>
+#include <optional>
+#include <vector>
 
 #include "engine/store/KeyValueStore.h"
 
@@ -17,6 +19,15 @@ public:
     std::string CommitError() const override { return failure_; }
     std::string ReadError() const override { return readFailure_; }
     void EraseAll() override;
+    bool WriteSecondCopy(const std::string& bytes) override;
+    std::optional<std::string> ReadSecondCopy() const override { return copy_; }
+    std::string SecondCopyError() const override { return failure_; }
+    std::vector<std::string> RecoveredValues(const std::string& key) const override;
+
+    // What the second copy holds now; tests damage or remove it through this.
+    std::optional<std::string>& SecondCopy() { return copy_; }
+    // The values RecoveredValues finds, as a damaged file's pages would give them.
+    std::map<std::string, std::vector<std::string>>& Recoverable() { return recoverable_; }
 
     // What a restart would read: only committed values.
     const std::map<std::string, std::string>& Committed() const { return committed_; }
@@ -29,6 +40,8 @@ public:
 private:
     std::map<std::string, std::string> committed_;
     std::map<std::string, std::optional<std::string>> pending_;
+    std::optional<std::string> copy_;
+    std::map<std::string, std::vector<std::string>> recoverable_;
     int commits_ = 0;
     std::string failure_;
     std::string readFailure_;

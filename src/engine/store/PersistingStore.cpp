@@ -9,6 +9,12 @@ bool PersistingStore::Commit() {
     return true;
 }
 
+bool PersistingStore::WriteSecondCopy(const std::string& bytes) {
+    if (!inner_->WriteSecondCopy(bytes)) return false;
+    if (persist_) persist_();
+    return true;
+}
+
 void PersistingStore::EraseAll() {
     inner_->EraseAll();
     if (persist_) persist_();

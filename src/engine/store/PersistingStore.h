@@ -25,6 +25,12 @@ public:
     // Persists only what the inner store really committed.
     bool Commit() override;
     void EraseAll() override;
+    bool WriteSecondCopy(const std::string& bytes) override;
+    std::optional<std::string> ReadSecondCopy() const override { return inner_->ReadSecondCopy(); }
+    std::string SecondCopyError() const override { return inner_->SecondCopyError(); }
+    std::vector<std::string> RecoveredValues(const std::string& key) const override {
+        return inner_->RecoveredValues(key);
+    }
 
 private:
     std::unique_ptr<KeyValueStore> inner_;

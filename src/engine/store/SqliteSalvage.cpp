@@ -8,10 +8,12 @@
 #include <ctime>
 #include <filesystem>
 #include <map>
+#include <optional>
 #include <memory>
 #include <vector>
 
 #include "engine/platform/Log.h"
+#include "engine/store/DurableFile.h"
 
 namespace engine {
 namespace {
@@ -61,6 +63,40 @@ bool CopyAside(const fs::path& from, const fs::path& to, std::string& why) {
 
 bool Exec(sqlite3* db, const std::string& sql) { return sqlite3_exec(db, sql.c_str(), nullptr, nullptr, nullptr) == SQLITE_OK; }
 
+// SQLite's variable-length integer at `at`; its length in `len` (0 when it runs off the end).
+uint64_t Varint(const std::string& b, size_t at, size_t& len) {
+    uint64_t v = 0;
+    for (len = 0; len < 9 && at + len < b.size(); ++len) {
+        const auto c = uint8_t(b[at + len]);
+        if (len == 8) {
+            v = (v << 8) | c;
+            return ++len, v;
+        }
+        v = (v << 7) | (c & 0x7f);
+        if (!(c & 0x80)) return ++len, v;
+    }
+    len = 0;
+    return 0;
+}
+
+// The value of a record (text key, text value) whose key's bytes start at `k`, when the bytes
+// before them are that record's header: its size, the key's text type, the value's text type.
+std::optional<std::string> ValueAfterKey(const std::string& b, size_t k, size_t keyLen) {
+    for (size_t headerLen = 3; headerLen <= 5 && headerLen <= k; ++headerLen) {
+        const size_t h = k - headerLen;
+        size_t n = 0;
+        if (Varint(b, h, n) != headerLen || n != 1) continue;
+        size_t n1 = 0, n2 = 0;
+        if (Varint(b, h + 1, n1) != 2 * keyLen + 13 || n1 == 0) continue;
+        const uint64_t valueType = Varint(b, h + 1 + n1, n2);
+        if (n2 == 0 || h + 1 + n1 + n2 != k || valueType < 13 || valueType % 2 == 0) continue;
+        const uint64_t length = (valueType - 13) / 2;
+        if (k + keyLen + length > b.size()) continue;
+        return b.substr(k + keyLen, size_t(length));
+    }
+    return std::nullopt;
+}
+
 }  // namespace
 
 std::string SqliteSalvage::ErrorText(sqlite3* db) {
@@ -96,8 +132,41 @@ std::string SqliteSalvage::Check(sqlite3* db) {
     return findings;
 }
 
+std::string SqliteSalvage::CheckSchema(sqlite3* db, const std::string& table, const std::string& createSql) {
+    std::string expected = createSql;
+    const std::string ifNot = "IF NOT EXISTS ";
+    if (const size_t at = expected.find(ifNot); at != std::string::npos) expected.erase(at, ifNot.size());
+    sqlite3_stmt* st = nullptr;
+    if (sqlite3_prepare_v2(db, "SELECT sql FROM sqlite_master WHERE type = 'table' AND name = ?1", -1, &st, nullptr) !=
+        SQLITE_OK)
+        return IsDamage(sqlite3_extended_errcode(db)) ? ErrorText(db) : "";
+    sqlite3_bind_text(st, 1, table.data(), int(table.size()), SQLITE_TRANSIENT);
+    std::string found;
+    const bool present = sqlite3_step(st) == SQLITE_ROW;
+    if (present) {
+        const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(st, 0));
+        found = text ? text : "";
+    }
+    sqlite3_finalize(st);
+    if (!present || found == expected) return "";
+    return "the schema of table " + table + " reads \"" + found + "\"";
+}
+
+std::vector<std::string> SqliteSalvage::FindValues(const std::string& path, const std::string& key) {
+    std::vector<std::string> out;
+    if (key.empty()) return out;
+    for (const std::string& file : {path, path + "-wal"}) {
+        std::string why;
+        const std::optional<std::string> bytes = DurableFile::Read(file, why);
+        if (!bytes) continue;
+        for (size_t k = bytes->find(key); k != std::string::npos; k = bytes->find(key, k + 1))
+            if (auto value = ValueAfterKey(*bytes, k, key.size())) out.push_back(std::move(*value));
+    }
+    return out;
+}
+
 sqlite3* SqliteSalvage::OpenChecked(const std::string& path, const std::string& table, const std::string& createSql,
-                                    std::string& why) {
+                                    std::string& why, std::string* aside) {
     sqlite3* db = nullptr;
     if (sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) != SQLITE_OK) {
         why = ErrorText(db);
@@ -106,60 +175,90 @@ sqlite3* SqliteSalvage::OpenChecked(const std::string& path, const std::string& 
     }
     sqlite3_extended_result_codes(db, 1);
     sqlite3_busy_timeout(db, 2000);
-    if (std::string damage = Check(db); !damage.empty()) Salvage(db, path, table, createSql, damage);
+    std::string damage = Check(db);
+    if (damage.empty()) damage = CheckSchema(db, table, createSql);
+    if (!damage.empty()) Salvage(db, path, table, createSql, damage, aside);
     return db;
 }
 
 bool SqliteSalvage::Salvage(sqlite3*& db, const std::string& path, const std::string& table,
-                            const std::string& createSql, const std::string& reason) {
+                            const std::string& createSql, const std::string& reason, std::string* asideOut) {
     std::string aside = path + ".damaged-" + UtcStamp();
     std::error_code ec;
     for (int n = 2; fs::exists(aside, ec); ++n) aside = path + ".damaged-" + UtcStamp() + "-" + std::to_string(n);
     // The copies are made before anything else touches the file: closing would checkpoint the log.
+    // They are on the disk before the file is replaced, so that no crash loses both.
     std::string why;
     const bool hasWal = fs::exists(path + "-wal", ec);
-    if (!CopyAside(path, aside, why) || (hasWal && !CopyAside(path + "-wal", aside + "-wal", why))) {
+    if (!CopyAside(path, aside, why) || (hasWal && !CopyAside(path + "-wal", aside + "-wal", why)) ||
+        !DurableFile::Sync(aside, why) || (hasWal && !DurableFile::Sync(aside + "-wal", why))) {
         Log::Error(path + " is damaged (" + reason + ") and cannot be kept aside (" + why +
                    "); it is used as it is");
         return false;
     }
+    if (asideOut) *asideOut = aside;
     std::map<sqlite3_int64, Row> rows;
     ScanRows(db, table, false, rows);
     ScanRows(db, table, true, rows);
     sqlite3_close(db);
     db = nullptr;
-    for (const char* suffix : {"", "-wal", "-shm", "-journal"}) fs::remove(path + suffix, ec);
+    const std::string kept = "the damaged file is kept unchanged as " + aside + (hasWal ? " (with its -wal)" : "");
+    Log::Error(path + " is damaged (" + reason + "): " + kept + "; its " + std::to_string(rows.size()) +
+               " readable rows go into a fresh " + path);
 
-    if (sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) != SQLITE_OK) {
-        Log::Error(path + " is damaged (" + reason + "): kept as " + aside + ", but a fresh file cannot be made: " +
-                   ErrorText(db));
-        return false;
-    }
-    sqlite3_extended_result_codes(db, 1);
-    sqlite3_busy_timeout(db, 2000);
+    // The fresh file is made whole under another name and only then put in place: a crash before
+    // the rename leaves the damaged file, and the next start salvages again.
+    const std::string fresh = path + ".salvage";
+    for (const char* suffix : {"", "-journal"}) fs::remove(fresh + suffix, ec);
+    sqlite3* out = nullptr;
     size_t saved = 0;
-    if (Exec(db, createSql) && Exec(db, "BEGIN")) {
+    bool made = sqlite3_open_v2(fresh.c_str(), &out, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) == SQLITE_OK;
+    if (made) {
+        made = Exec(out, "PRAGMA synchronous=FULL") && Exec(out, createSql) && Exec(out, "BEGIN");
         sqlite3_stmt* st = nullptr;
-        if (!rows.empty()) {
+        if (made && !rows.empty()) {
             std::string sql = "INSERT OR IGNORE INTO " + Quoted(table) + " VALUES(";
             for (size_t i = 0; i < rows.begin()->second.size(); ++i) sql += i ? ",?" : "?";
             sql += ")";
-            sqlite3_prepare_v2(db, sql.c_str(), -1, &st, nullptr);
+            sqlite3_prepare_v2(out, sql.c_str(), -1, &st, nullptr);
         }
         for (auto& [id, row] : rows) {
             if (!st) break;
             sqlite3_reset(st);
             for (size_t i = 0; i < row.size(); ++i) sqlite3_bind_value(st, int(i) + 1, row[i].get());
             // A row that breaks the schema's rules (a NULL where none may be) is the one thing dropped.
-            if (sqlite3_step(st) == SQLITE_DONE && sqlite3_changes(db) > 0) ++saved;
+            if (sqlite3_step(st) == SQLITE_DONE && sqlite3_changes(out) > 0) ++saved;
         }
         sqlite3_finalize(st);
-        if (!Exec(db, "COMMIT")) saved = 0;
+        made = made && Exec(out, "COMMIT");
     }
-    Log::Error(path + " is damaged (" + reason + "): the damaged file is kept unchanged as " + aside +
-               (hasWal ? " (with its -wal)" : "") + "; " + std::to_string(saved) + " of its rows were saved into a fresh " +
-               path);
-    return true;
+    if (!made) why = ErrorText(out);
+    sqlite3_close(out);
+    // The old log goes first: left beside the fresh file, its frames would be read into it.
+    if (made) {
+        for (const char* suffix : {"-wal", "-shm", "-journal"}) fs::remove(path + suffix, ec);
+        fs::rename(fresh, path, ec);
+        if (ec) {
+            made = false;
+            why = ec.message();
+        } else {
+            DurableFile::Sync(path, why);
+        }
+    }
+    if (!made) {
+        fs::remove(fresh, ec);
+        Log::Error(path + " is damaged (" + reason + "): " + kept + ", but a fresh file cannot be made: " + why);
+    } else {
+        Log::Error(path + " is damaged (" + reason + "): " + kept + "; " + std::to_string(saved) +
+                   " of its rows were saved into a fresh " + path);
+    }
+    if (sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) != SQLITE_OK) {
+        Log::Error("cannot reopen " + path + ": " + ErrorText(db));
+        return false;
+    }
+    sqlite3_extended_result_codes(db, 1);
+    sqlite3_busy_timeout(db, 2000);
+    return made;
 }
 
 }  // namespace engine

@@ -3,7 +3,10 @@
 
 #include <sqlite3.h>
 
+#include <filesystem>
+
 #include "engine/platform/Log.h"
+#include "engine/store/DurableFile.h"
 #include "engine/store/SqliteSalvage.h"
 
 namespace engine {
@@ -13,14 +16,33 @@ constexpr const char* kSchema = "CREATE TABLE IF NOT EXISTS kv(key TEXT PRIMARY 
 }
 
 std::unique_ptr<SqliteStore> SqliteStore::Open(const std::string& path) {
-    std::string why;
-    sqlite3* db = SqliteSalvage::OpenChecked(path, "kv", kSchema, why);
+    std::string why, aside;
+    sqlite3* db = SqliteSalvage::OpenChecked(path, "kv", kSchema, why, &aside);
     if (!db) {
         Log::Error("cannot open store " + path + ": " + why);
         return nullptr;
     }
     std::unique_ptr<SqliteStore> store(new SqliteStore(db, path));
+    if (!aside.empty()) store->asides_.push_back(aside);
     store->Prepare();
+    return store;
+}
+
+std::unique_ptr<SqliteStore> SqliteStore::OpenReadOnly(const std::string& path, const std::string& cause) {
+    sqlite3* db = nullptr;
+    if (sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK) {
+        // Nothing saved yet to read: an empty store in memory that reads as a first run.
+        sqlite3_close(db);
+        db = nullptr;
+        if (sqlite3_open(":memory:", &db) != SQLITE_OK) return nullptr;
+        sqlite3_exec(db, kSchema, nullptr, nullptr, nullptr);
+    }
+    sqlite3_extended_result_codes(db, 1);
+    sqlite3_busy_timeout(db, 2000);
+    std::unique_ptr<SqliteStore> store(new SqliteStore(db, path));
+    store->readOnlyCause_ = cause;
+    store->commitError_ = cause;
+    Log::Warning("store " + path + " is only read: " + cause);
     return store;
 }
 
@@ -70,7 +92,9 @@ std::optional<std::string> SqliteStore::Get(const std::string& key) const {
     if (rc == SQLITE_OK) return out;
     // A read error is never "no saved game": a damaged page is salvaged and the key read again.
     const std::string cause = SqliteSalvage::ErrorText(db_);
-    if (SqliteSalvage::IsDamage(rc) && SqliteSalvage::Salvage(db_, path_, "kv", kSchema, cause)) {
+    std::string aside;
+    if (SqliteSalvage::IsDamage(rc) && SqliteSalvage::Salvage(db_, path_, "kv", kSchema, cause, &aside)) {
+        asides_.push_back(aside);
         const_cast<SqliteStore*>(this)->Prepare();
         out = Read(key, rc);
         if (rc == SQLITE_OK) return out;
@@ -132,22 +156,59 @@ bool SqliteStore::TryCommit(std::string& cause) {
 }
 
 bool SqliteStore::Commit() {
+    if (!readOnlyCause_.empty()) return false;
     if (pending_.empty()) return true;
     std::string cause;
     if (!TryCommit(cause)) {
         commitError_ = cause;
-        if (loggedCauses_.insert(cause).second)
-            Log::Error("cannot save to " + path_ + ": " + cause + "; the changes are kept and saved once this is fixed");
+        saving_.Failed(cause, "the changes are kept and saved once this is fixed");
         return false;  // changes stay pending for the next try
     }
-    if (!commitError_.empty()) Log::Info("saving to " + path_ + " works again");
     commitError_.clear();
     pending_.clear();
+    // The log grew while nothing could be checkpointed; a full disk refills at once if it stays.
+    if (saving_.Succeeded()) Exec("PRAGMA wal_checkpoint(TRUNCATE)");
     return true;
+}
+
+std::string SqliteStore::FolderPathError(const std::string& dir) {
+    std::error_code ec;
+    const std::string absolute = std::filesystem::absolute(dir, ec).string();
+    const size_t length = ec ? dir.size() : absolute.size();
+    if (length <= kMaxFolderPath) return "";
+    return "the data folder's path is " + std::to_string(length) + " bytes long; the saved game's files need one of at most " +
+           std::to_string(kMaxFolderPath);
+}
+
+std::string SqliteStore::SecondCopyPath(const std::string& path) {
+    return std::filesystem::path(path).replace_extension(".copy").string();
+}
+
+bool SqliteStore::WriteSecondCopy(const std::string& bytes) {
+    copyError_ = readOnlyCause_;
+    if (!readOnlyCause_.empty()) return false;
+    if (!DurableFile::Replace(SecondCopyPath(path_), bytes, copyError_)) {
+        copying_.Failed(copyError_, "the store still holds the record");
+        return false;
+    }
+    copying_.Succeeded();
+    return true;
+}
+
+std::optional<std::string> SqliteStore::ReadSecondCopy() const {
+    return DurableFile::Read(SecondCopyPath(path_), copyError_);
+}
+
+std::vector<std::string> SqliteStore::RecoveredValues(const std::string& key) const {
+    std::vector<std::string> out;
+    for (const std::string& aside : asides_)
+        for (std::string& v : SqliteSalvage::FindValues(aside, key)) out.push_back(std::move(v));
+    return out;
 }
 
 void SqliteStore::EraseAll() {
     pending_.clear();
+    if (!readOnlyCause_.empty()) return;
     Exec("DELETE FROM kv");
 }
 

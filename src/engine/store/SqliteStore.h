@@ -4,7 +4,9 @@
 #include <map>
 #include <memory>
 #include <set>
+#include <vector>
 
+#include "engine/store/FailureEpisode.h"
 #include "engine/store/KeyValueStore.h"
 
 struct sqlite3;
@@ -18,6 +20,9 @@ public:
     // fail and say why). Returns null, after logging the file and the cause, only when it cannot
     // be opened at all.
     static std::unique_ptr<SqliteStore> Open(const std::string& path);
+    // Opens the database only to read it, as it stands (no check, no salvage, nothing created):
+    // every commit and second-copy write fails with `cause`, which CommitError says from the start.
+    static std::unique_ptr<SqliteStore> OpenReadOnly(const std::string& path, const std::string& cause);
     ~SqliteStore() override;
 
     std::optional<std::string> Get(const std::string& key) const override;
@@ -28,6 +33,19 @@ public:
     std::string CommitError() const override { return commitError_; }
     std::string ReadError() const override { return readError_; }
     void EraseAll() override;
+    // The second copy is "<name>.copy" beside the database ("save.copy" beside "save.db").
+    bool WriteSecondCopy(const std::string& bytes) override;
+    std::optional<std::string> ReadSecondCopy() const override;
+    std::string SecondCopyError() const override { return copyError_; }
+    std::vector<std::string> RecoveredValues(const std::string& key) const override;
+
+    static std::string SecondCopyPath(const std::string& path);
+
+    // SQLite opens no path of 509 bytes or more; the longest name it opens in the store's folder is
+    // "save.db.salvage-journal", so the folder's absolute path may have this many.
+    static constexpr size_t kMaxFolderPath = 480;
+    // Why the store could not live in `dir`, naming the limit; "" when it can.
+    static std::string FolderPathError(const std::string& dir);
 
 private:
     SqliteStore(sqlite3* db, std::string path) : db_(db), path_(std::move(path)) {}
@@ -42,8 +60,14 @@ private:
     std::map<std::string, std::optional<std::string>> pending_;
     std::string commitError_;
     mutable std::string readError_;
-    // Causes already logged: a full disk says so once, not on every commit.
-    std::set<std::string> loggedCauses_;
+    mutable std::string copyError_;
+    // Set for a store opened only to read: why nothing is written.
+    std::string readOnlyCause_;
+    // The damaged files set aside this session, for RecoveredValues.
+    mutable std::vector<std::string> asides_;
+    // A full disk is told once when saving starts to fail and once when it works again.
+    FailureEpisode saving_{"save to " + path_};
+    FailureEpisode copying_{"write the second copy " + SecondCopyPath(path_)};
 };
 
 }  // namespace engine

@@ -62,19 +62,47 @@ private:
 
 }  // namespace
 
+namespace {
+
+using N = Msg::NormalData;
+
+struct Range {
+    const char* field;
+    int32_t (N::*get)() const;
+    void (N::*set)(int32_t);
+    int32_t lo, hi;
+};
+
+// The values a record can hold; outside them it is mended when read and refused in a code.
+constexpr Range kRanges[] = {
+    {"currLevelId", &N::currlevelid, &N::set_currlevelid, 1, NormalDataCheck::kMaxLevelId},
+    {"currSpecialLevelId", &N::currspeciallevelid, &N::set_currspeciallevelid, 1, NormalDataCheck::kMaxLevelId},
+    {"nextSpecialLevelOpenId", &N::nextspeciallevelopenid, &N::set_nextspeciallevelopenid, 0,
+     NormalDataCheck::kMaxLevelId},
+    {"goldCount", &N::goldcount, &N::set_goldcount, 0, NormalDataCheck::kMaxCount},
+    {"propUndoCount", &N::propundocount, &N::set_propundocount, 0, NormalDataCheck::kMaxCount},
+    {"propAddRowCount", &N::propaddrowcount, &N::set_propaddrowcount, 0, NormalDataCheck::kMaxCount},
+    {"currChestFragCount", &N::currchestfragcount, &N::set_currchestfragcount, 0, NormalDataCheck::kMaxCount},
+    {"currThemeFragCount", &N::currthemefragcount, &N::set_currthemefragcount, 0, NormalDataCheck::kMaxCount},
+    {"storeAdWatchCount", &N::storeadwatchcount, &N::set_storeadwatchcount, 0, INT32_MAX},
+};
+
+}  // namespace
+
+std::string NormalDataCheck::FirstOutOfRange(const Msg::NormalData& data) {
+    for (const Range& r : kRanges)
+        if ((data.*r.get)() < r.lo || (data.*r.get)() > r.hi)
+            return std::string(r.field) + " " + std::to_string((data.*r.get)());
+    if (data.lastadwatchday() < 0 || data.lastadwatchday() > 31) return "lastAdWatchDay " + std::to_string(data.lastadwatchday());
+    for (const auto* list : {&data.unlockedbackgroundid(), &data.unlockednutid()})
+        for (int32_t id : *list)
+            if (id < 0) return "an unlocked id " + std::to_string(id);
+    return "";
+}
+
 int NormalDataCheck::Apply(Msg::NormalData& data, const DTTheme* themes, const DTSkin* skins) {
-    using N = Msg::NormalData;
     Mender m(data);
-    m.Clamp("currLevelId", &N::currlevelid, &N::set_currlevelid, 1, kMaxLevelId);
-    m.Clamp("currSpecialLevelId", &N::currspeciallevelid, &N::set_currspeciallevelid, 1, kMaxLevelId);
-    m.Clamp("nextSpecialLevelOpenId", &N::nextspeciallevelopenid, &N::set_nextspeciallevelopenid, 0, kMaxLevelId);
-    constexpr int32_t kMax = INT32_MAX;
-    m.Clamp("goldCount", &N::goldcount, &N::set_goldcount, 0, kMax);
-    m.Clamp("propUndoCount", &N::propundocount, &N::set_propundocount, 0, kMax);
-    m.Clamp("propAddRowCount", &N::propaddrowcount, &N::set_propaddrowcount, 0, kMax);
-    m.Clamp("currChestFragCount", &N::currchestfragcount, &N::set_currchestfragcount, 0, kMax);
-    m.Clamp("currThemeFragCount", &N::currthemefragcount, &N::set_currthemefragcount, 0, kMax);
-    m.Clamp("storeAdWatchCount", &N::storeadwatchcount, &N::set_storeadwatchcount, 0, kMax);
+    for (const Range& r : kRanges) m.Clamp(r.field, r.get, r.set, r.lo, r.hi);
     if (data.lastadwatchday() < 0 || data.lastadwatchday() > 31)
         m.Clamp("lastAdWatchDay", &N::lastadwatchday, &N::set_lastadwatchday, 0, 0);
     if (themes) {
@@ -93,4 +121,8 @@ int NormalDataCheck::Apply(Msg::NormalData& data, const DTTheme* themes, const D
                    data.mutable_unlockednutid());
     }
     return m.changes;
+}
+
+int32_t NormalDataCheck::SaturatedAdd(int32_t value, int64_t delta, int32_t max) {
+    return int32_t(std::clamp<int64_t>(int64_t(value) + delta, 0, max));
 }

@@ -13,6 +13,7 @@
 #include "framework/EventArgsPool.h"
 #include "framework/GpEventMgr.h"
 #include "framework/GpEvtSystem.h"
+#include "playerdata/NormalDataCheck.h"
 
 NormalDataHandler* NormalDataHandler::Instance = nullptr;
 
@@ -55,6 +56,26 @@ void NormalDataHandler::SetGoldCount(int32_t value) {
     normalData->set_goldcount(value);
     MarkNowSave();
     GpEvtSystem::PostEvent(GpEventMgr::Instance(), GoldCountUpdateEvent::Create(LastGoldCount, normalData->goldcount()));
+}
+
+void NormalDataHandler::AddGoldCount(int32_t delta) {
+    SetGoldCount(NormalDataCheck::SaturatedAdd(GoldCount(), delta));
+}
+
+void NormalDataHandler::AddCurrChestFragCount(int32_t delta) {
+    SetCurrChestFragCount(NormalDataCheck::SaturatedAdd(CurrChestFragCount(), delta));
+}
+
+void NormalDataHandler::AddCurrThemeFragCount(int32_t delta) {
+    SetCurrThemeFragCount(NormalDataCheck::SaturatedAdd(CurrThemeFragCount(), delta));
+}
+
+void NormalDataHandler::AddPropUndoCount(int32_t delta) {
+    SetPropUndoCount(NormalDataCheck::SaturatedAdd(PropUndoCount(), delta));
+}
+
+void NormalDataHandler::AddPropAddRowCount(int32_t delta) {
+    SetPropAddRowCount(NormalDataCheck::SaturatedAdd(PropAddRowCount(), delta));
 }
 
 void NormalDataHandler::SetCurrNormalLevelId(int32_t value) {

@@ -36,6 +36,9 @@ public:
     // Gold, level numbers: written on the next frame.
     int32_t GoldCount() const { return normalData->goldcount(); }
     void SetGoldCount(int32_t value);
+    // Gains and costs: the Add operations keep a count within 0..NormalDataCheck::kMaxCount, so
+    // no reward can wrap a near-full counter around.
+    void AddGoldCount(int32_t delta);
     int32_t CurrNormalLevelId() const { return normalData->currlevelid(); }
     void SetCurrNormalLevelId(int32_t value);
     int32_t CurrSpecialLevelId() const { return normalData->currspeciallevelid(); }
@@ -50,16 +53,20 @@ public:
     void SetCurrSelectNutId(int32_t value);
     int32_t CurrChestFragCount() const { return normalData->currchestfragcount(); }
     void SetCurrChestFragCount(int32_t value);
+    void AddCurrChestFragCount(int32_t delta);
     int32_t CurrThemeFragCount() const { return normalData->currthemefragcount(); }
     void SetCurrThemeFragCount(int32_t value);
+    void AddCurrThemeFragCount(int32_t delta);
     // The theme being collected; when there is none, or it has been unlocked since, draws a new
     // one from the locked themes (in table order) and marks the record.
     int32_t CurrThemeFragId();
     void SetCurrThemeFragId(int32_t value);
     int32_t PropUndoCount() const { return normalData->propundocount(); }
     void SetPropUndoCount(int32_t value);
+    void AddPropUndoCount(int32_t delta);
     int32_t PropAddRowCount() const { return normalData->propaddrowcount(); }
     void SetPropAddRowCount(int32_t value);
+    void AddPropAddRowCount(int32_t delta);
     // Free-gem ads watched today: reads 0 once the day of the month differs from the last reset.
     int32_t StoreAdWatchCount();
     void SetStoreAdWatchCount(int32_t value);

@@ -6,6 +6,7 @@
 #include "engine/core/Runtime.h"
 #include "engine/platform/Log.h"
 #include "engine/store/KeyValueStore.h"
+#include "playerdata/SavedProgress.h"
 #include "playerdata/StoredRecord.h"
 
 PlayerLocalCacheMgr* PlayerLocalCacheMgr::instance = nullptr;
@@ -60,7 +61,11 @@ void PlayerLocalCacheMgr::LoadCache() {
     engine::KeyValueStore& store = engine::Runtime::Current().Store();
     ClearIndex();
     StoredRecord::LoadResult loaded = StoredRecord::Load(store, kStoreKey, playerLocalCache);
-    if (loaded == StoredRecord::LoadResult::Absent) return;
+    // Settings the store lost or damaged come back from the second copy of the player's record.
+    if (loaded == StoredRecord::LoadResult::Absent || loaded == StoredRecord::LoadResult::Unreadable) {
+        if (RestoreFromSecondCopy(store)) return;
+        if (loaded == StoredRecord::LoadResult::Absent) return;
+    }
     // Unread is not damaged: the stored settings stay for the next launch.
     if (loaded == StoredRecord::LoadResult::NotRead) {
         bNotRead = true;
@@ -76,6 +81,21 @@ void PlayerLocalCacheMgr::LoadCache() {
     }
     // The damaged text is kept aside; left under its key it would be reported on every launch.
     SavePlayerDataToDrive();
+}
+
+bool PlayerLocalCacheMgr::RestoreFromSecondCopy(engine::KeyValueStore& store) {
+    std::string why;
+    const std::optional<SavedProgress::Copy> copy = SavedProgress::ReadCopy(store, why);
+    if (!copy || copy->playerLocalCache.empty()) return false;
+    if (!StoredRecord::Decode(copy->playerLocalCache, playerLocalCache, why) || !IndexLists(why)) {
+        playerLocalCache.Clear();
+        ClearIndex();
+        return false;
+    }
+    engine::Log::Warning("the settings are taken back from the second copy (generation " +
+                         std::to_string(copy->generation) + ")");
+    SavePlayerDataToDrive();
+    return true;
 }
 
 bool PlayerLocalCacheMgr::IndexLists(std::string& why) {

@@ -10,6 +10,10 @@
 #include "PlayerLocalCache.pb.h"
 #include "engine/core/Component.h"
 
+namespace engine {
+class KeyValueStore;
+}
+
 class PlayerLocalCacheMgr : public engine::Component {
 public:
     static constexpr const char* kStoreKey = "playerLocalCache";
@@ -85,4 +89,6 @@ private:
     // False, with `why` set, when a list repeats a key.
     bool IndexLists(std::string& why);
     void ClearIndex();
+    // True when the second copy held settings that read; they are then in place and written.
+    bool RestoreFromSecondCopy(engine::KeyValueStore& store);
 };

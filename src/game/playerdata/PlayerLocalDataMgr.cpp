@@ -9,7 +9,7 @@
 #include "playerdata/NormalDataCheck.h"
 #include "playerdata/NormalDataHandler.h"
 #include "playerdata/ProgressCode.h"
-#include "playerdata/StoredRecord.h"
+#include "playerdata/SavedProgress.h"
 
 PlayerLocalDataMgr* PlayerLocalDataMgr::Instance = nullptr;
 
@@ -27,15 +27,30 @@ void PlayerLocalDataMgr::Load(engine::PropReader& props) {
 void PlayerLocalDataMgr::Init() {
     // The handler points into the record, so it goes before the record is replaced.
     listDataHandler.clear();
-    recordNotRead = StoredRecord::Load(Store(), kStoreKey, playerData) == StoredRecord::LoadResult::NotRead;
+    const SavedProgress::Loaded loaded = SavedProgress::Load(Store(), playerData);
+    recordNotRead = loaded.storeUnread;
+    generation = loaded.generation;
+    copied.reset();
+    lastSavedGold = playerData.normaldata().goldcount();
     auto handler = std::make_unique<NormalDataHandler>(playerData);
-    // Mended values are written back at once, so the warnings are not repeated on every launch.
-    if (NormalDataCheck::Apply(*handler->normalData, DTTheme::Instance, DTSkin::Instance) > 0) {
+    // Mended values, and a record the store lost, are written back at once, so the warnings are not
+    // repeated on every launch.
+    if (NormalDataCheck::Apply(*handler->normalData, DTTheme::Instance, DTSkin::Instance) > 0 || loaded.storeBehind) {
         handler->SetBDirty(true);
         handler->SetBNowSave(true);
     }
     listDataHandler.push_back(std::move(handler));
     inited = true;
+}
+
+bool PlayerLocalDataMgr::CopyDue() const {
+    if (!copied) return true;
+    const Msg::NormalData& now = playerData.normaldata();
+    const Msg::NormalData& then = copied->normaldata();
+    // A level end moves a level number; a purchase spends gems or unlocks a look.
+    return now.currlevelid() != then.currlevelid() || now.currspeciallevelid() != then.currspeciallevelid() ||
+           now.goldcount() < lastSavedGold || now.unlockedbackgroundid_size() != then.unlockedbackgroundid_size() ||
+           now.unlockednutid_size() != then.unlockednutid_size();
 }
 
 void PlayerLocalDataMgr::Update() {
@@ -65,7 +80,15 @@ void PlayerLocalDataMgr::SavePlayerDataToDrive() {
     lastSaveToDriveTime = Now();
     // The record on disk could not be read: this session's fresh one must not replace it.
     if (recordNotRead) return;
-    StoredRecord::Save(Store(), kStoreKey, playerData);
+    const bool copy = CopyDue();
+    const SavedProgress::SaveResult result = SavedProgress::Save(Store(), playerData, generation, copy);
+    if (result == SavedProgress::SaveResult::Refused) {
+        // Another game (or an import) saved a newer record: that one is played on, not overwritten.
+        Init();
+        return;
+    }
+    if (copy && result == SavedProgress::SaveResult::Saved) copied = playerData;
+    lastSavedGold = playerData.normaldata().goldcount();
     SavePlayerDataToServer(false);
 }
 
@@ -78,9 +101,10 @@ void PlayerLocalDataMgr::ClearPlayerData() { Store().EraseAll(); }
 
 bool PlayerLocalDataMgr::ReplaceRecord(const Msg::PlayerData& record) {
     SavePlayerDataToDrive();
-    if (!ProgressCode::Replace(Store(), record)) return false;
+    if (!ProgressCode::Replace(Store(), record, generation)) return false;
     listDataHandler.clear();
     playerData = record;
+    copied = playerData;
     listDataHandler.push_back(std::make_unique<NormalDataHandler>(playerData));
     lastSaveToDriveTime = Now();
     return true;

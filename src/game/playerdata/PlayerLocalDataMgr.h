@@ -1,7 +1,9 @@
 // Keeps the player's saved record: loads it at start-up and writes it when a handler marks a change.
 #pragma once
 
+#include <cstdint>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "PlayerData.pb.h"
@@ -24,11 +26,12 @@ public:
     // Settings: "saveToDriveInterval" and "saveToServerInterval" in seconds of game time.
     void Load(engine::PropReader& props) override;
 
-    // Reads the record (a damaged one is set aside and replaced by a fresh one) and creates
-    // NormalDataHandler on it. Nothing is written until a handler marks a change, or teardown;
+    // Reads the record from the newest of its two copies that reads (a damaged one is set aside;
+    // with none, a fresh record) and creates NormalDataHandler on it. Nothing is written until a handler marks a change, or teardown;
     // when the store could not read at all, nothing is written this session.
     void Init();
-    // Writes now, whatever the marks say.
+    // Writes now, whatever the marks say (the second copy too at a level end or a purchase). A
+    // newer record saved meanwhile by another game is never overwritten: it is loaded instead.
     void SavePlayerDataToDrive();
     // There is no server copy: this only keeps the upload clock.
     void SavePlayerDataToServer(bool bForce);
@@ -53,6 +56,14 @@ public:
 private:
     static engine::KeyValueStore& Store();
     static double Now();
+    // The second copy is written at every level end and purchase, and at the first save of a run.
+    bool CopyDue() const;
     bool inited = false;
     bool recordNotRead = false;
+    // The generation last read or written; the next save writes the one after it.
+    uint64_t generation = 0;
+    // The record as the second copy last got it this run.
+    std::optional<Msg::PlayerData> copied;
+    // Gems at the last save: fewer now means something was bought.
+    int32_t lastSavedGold = 0;
 };

@@ -1,33 +1,21 @@
 // Progress codes: framing, checksum, Crockford Base32, and moving a record in and out of the store.
 #include "playerdata/ProgressCode.h"
 
-#include <array>
+#include <algorithm>
 #include <vector>
 
 #include "engine/store/KeyValueStore.h"
 #include "playerdata/Base64.h"
+#include "playerdata/Crc32.h"
+#include "playerdata/NormalDataCheck.h"
 #include "playerdata/PlayerLocalDataMgr.h"
+#include "playerdata/SavedProgress.h"
+#include "playerdata/StoredRecord.h"
 
 namespace {
 
 constexpr char kAlphabet[] = "0123456789ABCDEFGHJKMNPQRSTVWXYZ";
 constexpr size_t kGroup = 4;
-
-// The IEEE CRC-32 of zip and PNG.
-uint32_t Crc32(std::string_view bytes) {
-    static const std::array<uint32_t, 256> table = [] {
-        std::array<uint32_t, 256> t{};
-        for (uint32_t i = 0; i < 256; ++i) {
-            uint32_t c = i;
-            for (int k = 0; k < 8; ++k) c = (c & 1u) ? 0xEDB88320u ^ (c >> 1) : c >> 1;
-            t[i] = c;
-        }
-        return t;
-    }();
-    uint32_t crc = 0xFFFFFFFFu;
-    for (unsigned char b : bytes) crc = table[(crc ^ b) & 0xFFu] ^ (crc >> 8);
-    return crc ^ 0xFFFFFFFFu;
-}
 
 // -1 for a character that is no part of a code; -2 for one that is only there for reading.
 int SymbolValue(char c) {
@@ -81,7 +69,7 @@ std::string ProgressCode::Encode(const Msg::PlayerData& record) { return Frame(k
 std::string ProgressCode::Frame(uint8_t version, std::string_view payload) {
     std::string framed(1, char(version));
     framed += payload;
-    const uint32_t crc = Crc32(framed);
+    const uint32_t crc = Crc32::Of(framed);
     for (int shift = 24; shift >= 0; shift -= 8) framed += char((crc >> shift) & 0xFFu);
     const std::string symbols = ToBase32(framed);
     std::string out;
@@ -98,10 +86,14 @@ ProgressCode::Refusal ProgressCode::Decode(std::string_view code, Msg::PlayerDat
     const std::string_view body(framed.data(), framed.size() - 4);
     uint32_t crc = 0;
     for (size_t i = framed.size() - 4; i < framed.size(); ++i) crc = (crc << 8) | uint8_t(framed[i]);
-    if (crc != Crc32(body)) return Refusal::Damaged;
+    if (crc != Crc32::Of(body)) return Refusal::Damaged;
     if (uint8_t(body[0]) != kVersion) return Refusal::OtherVersion;
     Msg::PlayerData parsed;
-    if (!parsed.ParseFromString(std::string(body.substr(1))) || !parsed.has_normaldata()) return Refusal::NotARecord;
+    // A record is only taken whole: every field of its type, with progress in it.
+    if (!parsed.ParseFromString(std::string(body.substr(1))) || !StoredRecord::MisTypedField(parsed).empty() ||
+        !parsed.has_normaldata() || parsed.normaldata().ByteSizeLong() == 0)
+        return Refusal::NotARecord;
+    if (!NormalDataCheck::FirstOutOfRange(parsed.normaldata()).empty()) return Refusal::OutOfRange;
     *record = std::move(parsed);
     return Refusal::None;
 }
@@ -112,6 +104,7 @@ const char* ProgressCode::Explain(Refusal refusal) {
         case Refusal::Damaged: return "the code is damaged: a character is wrong, missing or extra";
         case Refusal::OtherVersion: return "the code was made by another version of the game";
         case Refusal::NotARecord: return "the code holds no progress record";
+        case Refusal::OutOfRange: return "the code holds values no game can reach (a negative or too large count or level)";
     }
     return "?";
 }
@@ -136,8 +129,29 @@ bool ProgressCode::Export(const engine::KeyValueStore& store, std::string* code,
     return true;
 }
 
-bool ProgressCode::Replace(engine::KeyValueStore& store, const Msg::PlayerData& record) {
-    if (const std::optional<std::string> old = store.Get(PlayerLocalDataMgr::kStoreKey)) store.Set(kReplacedKey, *old);
-    store.Set(PlayerLocalDataMgr::kStoreKey, Base64::Encode(record.SerializeAsString()));
-    return store.Commit();
+std::vector<std::string> ProgressCode::Replaced(const engine::KeyValueStore& store) {
+    std::vector<std::string> out;
+    const std::string text = store.GetString(kReplacedKey);
+    for (size_t at = 0; at < text.size();) {
+        const size_t nl = std::min(text.find('\n', at), text.size());
+        if (nl > at) out.push_back(text.substr(at, nl - at));
+        at = nl + 1;
+    }
+    return out;
+}
+
+bool ProgressCode::Replace(engine::KeyValueStore& store, const Msg::PlayerData& record, uint64_t& generation) {
+    if (const std::optional<std::string> old = store.Get(PlayerLocalDataMgr::kStoreKey); old && !old->empty()) {
+        std::vector<std::string> kept = Replaced(store);
+        kept.insert(kept.begin(), *old);
+        if (kept.size() > kKeptReplaced) kept.resize(kKeptReplaced);
+        std::string joined;
+        for (const std::string& t : kept) joined += (joined.empty() ? "" : "\n") + t;
+        store.Set(kReplacedKey, joined);
+    }
+    // Above every generation either copy holds, so that neither is taken for newer at the next start.
+    std::string why;
+    const std::optional<SavedProgress::Copy> copy = SavedProgress::ReadCopy(store, why);
+    generation = std::max({generation, SavedProgress::StoredGeneration(store), copy ? copy->generation : 0});
+    return SavedProgress::Save(store, record, generation, true) == SavedProgress::SaveResult::Saved;
 }

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "PlayerData.pb.h"
 
@@ -15,10 +16,14 @@ class KeyValueStore;
 class ProgressCode {
 public:
     static constexpr uint8_t kVersion = 1;
-    // Where an import keeps the record it replaced, as it was stored.
+    // Where imports keep the records they replaced, as they were stored: the Base64 texts one a
+    // line, newest first, the last kKeptReplaced of them.
     static constexpr const char* kReplacedKey = "playerData.replaced";
+    static constexpr size_t kKeptReplaced = 5;
 
-    enum class Refusal { None, Damaged, OtherVersion, NotARecord };
+    // NotARecord: no progress in it, or a field of the wrong wire type; OutOfRange: a value that
+    // NormalDataCheck would have to mend.
+    enum class Refusal { None, Damaged, OtherVersion, NotARecord, OutOfRange };
 
     static std::string Encode(const Msg::PlayerData& record);
     // The code of any payload behind any version byte (Encode frames the record's bytes with kVersion).
@@ -32,7 +37,10 @@ public:
     // The code of the record saved under "playerData"; false with `error` set when none can be read
     // (nothing saved yet, or damaged). Reads only.
     static bool Export(const engine::KeyValueStore& store, std::string* code, std::string* error);
-    // Keeps the saved record's text under kReplacedKey and saves `record` in its place, in one
-    // commit; false when the commit failed.
-    static bool Replace(engine::KeyValueStore& store, const Msg::PlayerData& record);
+    // The texts kept under kReplacedKey, newest first.
+    static std::vector<std::string> Replaced(const engine::KeyValueStore& store);
+    // Keeps the saved record's text first under kReplacedKey and saves `record` in its place, in one
+    // commit, and in the second copy, as a generation above any saved (`generation`, the caller's
+    // own, becomes the one written); false when the commit failed.
+    static bool Replace(engine::KeyValueStore& store, const Msg::PlayerData& record, uint64_t& generation);
 };

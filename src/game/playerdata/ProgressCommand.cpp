@@ -20,7 +20,8 @@ int ProgressCommand::Import(engine::KeyValueStore& store, const std::string& cod
         std::fprintf(err, "spindle: progress code refused: %s; nothing was changed\n", ProgressCode::Explain(refusal));
         return kRefused;
     }
-    if (!ProgressCode::Replace(store, record)) {
+    uint64_t generation = 0;
+    if (!ProgressCode::Replace(store, record, generation)) {
         std::fprintf(err, "spindle: the progress could not be saved; nothing was changed\n");
         return kFailed;
     }

@@ -3,6 +3,7 @@
 
 #include <charconv>
 #include <map>
+#include <vector>
 
 #include <google/protobuf/descriptor.h>
 #include <google/protobuf/reflection.h>
@@ -16,10 +17,9 @@ namespace {
 using google::protobuf::FieldDescriptor;
 using google::protobuf::Message;
 
-// Protobuf keeps a known field number that arrives with another wire type as an unknown field, so
-// a record of another message type parses "successfully" as an empty one. Returns the first such
-// field, as "Type.field", or "" when the record is what it claims to be.
-std::string MisTypedField(const Message& m) {
+}  // namespace
+
+std::string StoredRecord::MisTypedField(const Message& m) {
     const auto* desc = m.GetDescriptor();
     const auto* refl = m.GetReflection();
     const auto& unknown = refl->GetUnknownFields(m);
@@ -38,6 +38,8 @@ std::string MisTypedField(const Message& m) {
     return "";
 }
 
+namespace {
+
 // 1 for "<key>.unreadable", N for "<key>.unreadable.N", 0 for anything else.
 int CopyNumber(const std::string& base, const std::string& candidate) {
     if (candidate == base) return 1;
@@ -51,34 +53,108 @@ int CopyNumber(const std::string& base, const std::string& candidate) {
 
 }  // namespace
 
+namespace {
+
+bool IsUtf8(const std::string& s) {
+    for (size_t i = 0; i < s.size();) {
+        const auto c = uint8_t(s[i]);
+        const size_t n = c < 0x80 ? 1 : (c >> 5) == 0x6 ? 2 : (c >> 4) == 0xE ? 3 : (c >> 3) == 0x1E ? 4 : 0;
+        if (n == 0 || i + n > s.size()) return false;
+        uint32_t cp = n == 1 ? c : c & (0x7F >> n);
+        for (size_t k = 1; k < n; ++k) {
+            const auto d = uint8_t(s[i + k]);
+            if ((d & 0xC0) != 0x80) return false;
+            cp = (cp << 6) | (d & 0x3F);
+        }
+        // Overlong forms, UTF-16 surrogates and values past U+10FFFF are not UTF-8 either.
+        static constexpr uint32_t kLeast[] = {0, 0, 0x80, 0x800, 0x10000};
+        if (cp < kLeast[n] || (cp >= 0xD800 && cp <= 0xDFFF) || cp > 0x10FFFF) return false;
+        i += n;
+    }
+    return true;
+}
+
+// Drops the string fields (at any depth) whose bytes are not UTF-8, which proto3 would otherwise
+// refuse the whole record for, naming each in `dropped`. True when `bytes` changed.
+bool DropNonUtf8Strings(const google::protobuf::Descriptor* type, std::string& bytes, std::vector<std::string>& dropped) {
+    google::protobuf::UnknownFieldSet fields, kept;
+    if (!fields.ParseFromString(bytes)) return false;
+    bool changed = false;
+    for (int i = 0; i < fields.field_count(); ++i) {
+        const google::protobuf::UnknownField& f = fields.field(i);
+        const FieldDescriptor* fd = type->FindFieldByNumber(f.number());
+        if (fd && f.type() == google::protobuf::UnknownField::TYPE_LENGTH_DELIMITED) {
+            if (fd->type() == FieldDescriptor::TYPE_STRING && !IsUtf8(f.length_delimited())) {
+                dropped.push_back(fd->full_name());
+                changed = true;
+                continue;
+            }
+            if (fd->type() == FieldDescriptor::TYPE_MESSAGE) {
+                std::string inner = f.length_delimited();
+                if (DropNonUtf8Strings(fd->message_type(), inner, dropped)) {
+                    kept.AddLengthDelimited(f.number(), inner);
+                    changed = true;
+                    continue;
+                }
+            }
+        }
+        kept.AddField(f);
+    }
+    if (changed) {
+        bytes.clear();
+        kept.SerializeToString(&bytes);
+    }
+    return changed;
+}
+
+}  // namespace
+
+bool StoredRecord::Decode(const std::string& text, google::protobuf::Message& record, std::string& why) {
+    record.Clear();
+    std::string bytes;
+    if (!Base64::Decode(text, bytes)) {
+        why = "the stored text is not valid Base64";
+        return false;
+    }
+    std::vector<std::string> dropped;
+    if (DropNonUtf8Strings(record.GetDescriptor(), bytes, dropped))
+        for (const std::string& field : dropped)
+            engine::Log::Warning("saved " + record.GetTypeName() + ": " + field +
+                                 " is not valid UTF-8 and is dropped; the rest of the record is kept");
+    if (!record.ParseFromString(bytes)) {
+        record.Clear();
+        why = "the stored bytes do not parse as " + record.GetTypeName();
+        return false;
+    }
+    if (std::string field = MisTypedField(record); !field.empty()) {
+        record.Clear();
+        why = "the stored bytes are not a " + record.GetTypeName() + " (field " + field + " has the wrong wire type)";
+        return false;
+    }
+    return true;
+}
+
 StoredRecord::LoadResult StoredRecord::Load(engine::KeyValueStore& store, const std::string& key,
                                             google::protobuf::Message& record) {
     record.Clear();
     std::optional<std::string> text = store.Get(key);
     if (!text) return store.ReadError().empty() ? LoadResult::Absent : LoadResult::NotRead;
-    std::string bytes;
-    if (!Base64::Decode(*text, bytes)) {
-        Quarantine(store, key, *text, "the stored text is not valid Base64");
-        return LoadResult::Unreadable;
-    }
-    if (!record.ParseFromString(bytes)) {
-        record.Clear();
-        Quarantine(store, key, *text, "the stored bytes do not parse as " + record.GetTypeName());
-        return LoadResult::Unreadable;
-    }
-    if (std::string field = MisTypedField(record); !field.empty()) {
-        record.Clear();
-        Quarantine(store, key, *text, "the stored bytes are not a " + record.GetTypeName() + " (field " + field +
-                                          " has the wrong wire type)");
+    std::string why;
+    if (!Decode(*text, record, why)) {
+        Quarantine(store, key, *text, why);
         return LoadResult::Unreadable;
     }
     return LoadResult::Read;
 }
 
-bool StoredRecord::Save(engine::KeyValueStore& store, const std::string& key, const google::protobuf::Message& record) {
+std::string StoredRecord::Encode(const google::protobuf::Message& record) {
     std::string bytes;
     record.SerializeToString(&bytes);
-    store.Set(key, Base64::Encode(bytes));
+    return Base64::Encode(bytes);
+}
+
+bool StoredRecord::Save(engine::KeyValueStore& store, const std::string& key, const google::protobuf::Message& record) {
+    store.Set(key, Encode(record));
     return store.Commit();
 }
 

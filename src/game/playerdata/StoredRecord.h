@@ -21,6 +21,18 @@ public:
     // another wire type) are set aside by Quarantine and `record` stays empty, as on a first run.
     static LoadResult Load(engine::KeyValueStore& store, const std::string& key, google::protobuf::Message& record);
 
+    // Decodes Base64 text into `record` as Load does, without touching the store; false with `why`
+    // set (and `record` empty) when the text is damaged.
+    static bool Decode(const std::string& text, google::protobuf::Message& record, std::string& why);
+
+    // Protobuf keeps a known field number that arrives with another wire type as an unknown field,
+    // so a record of another message type parses "successfully" as an empty one. Returns the first
+    // such field, as "Type.field", or "" when the record is what it claims to be.
+    static std::string MisTypedField(const google::protobuf::Message& m);
+
+    // The Base64 text of the record's wire encoding, as it is stored.
+    static std::string Encode(const google::protobuf::Message& record);
+
     // Encodes, stores under `key` and commits; false when the commit failed (the store logs why).
     static bool Save(engine::KeyValueStore& store, const std::string& key, const google::protobuf::Message& record);
 

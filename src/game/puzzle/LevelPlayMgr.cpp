@@ -22,6 +22,7 @@
 #include "framework/GpEvtSystem.h"
 #include "framework/ResLoader.h"
 #include "framework/ScreenShape.h"
+#include "playerdata/NormalDataCheck.h"
 #include "playerdata/NormalDataHandler.h"
 #include "puzzle/BoardFeedback.h"
 #include "puzzle/BoardSequences.h"
@@ -564,7 +565,7 @@ void LevelPlayMgr::OnWin(bool bSkip) {
     if (isNormal) {
         if (levelId <= 4 || isHard) {
             sendComplete();
-            h->normalData->set_currlevelid(levelId + 1);
+            h->normalData->set_currlevelid(NormalDataCheck::NextLevelId(levelId));
             h->SetBDirty(true);
             h->SetBNowSave(true);
             if (levelId > 4) h->CurrNormalLevelIsHard = false;
@@ -572,7 +573,7 @@ void LevelPlayMgr::OnWin(bool bSkip) {
             h->CurrNormalLevelIsHard = true;
         }
     } else {
-        h->normalData->set_currspeciallevelid(h->CurrSpecialLevelId() + 1);
+        h->normalData->set_currspeciallevelid(NormalDataCheck::NextLevelId(h->CurrSpecialLevelId()));
         h->SetBDirty(true);
         h->SetBNowSave(true);
     }

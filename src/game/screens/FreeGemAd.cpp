@@ -17,7 +17,7 @@ int Grant() {
     const int n = data->StoreAdWatchCount();
     if (n > 3) return 0;
     const int amount = DTGlobalCfg::Instance->GetIntByKey(ConfigPB::GlobalCfgKeyType(n + 1));
-    data->SetGoldCount(data->GoldCount() + amount);
+    data->AddGoldCount(amount);
     // Read again: a day change in between starts the ladder from 0.
     data->SetStoreAdWatchCount(data->StoreAdWatchCount() + 1);
     return amount;

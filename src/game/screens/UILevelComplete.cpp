@@ -20,6 +20,7 @@
 #include "engine/ui/Text.h"
 #include "engine/ui/UiTween.h"
 #include "framework/GpEvtSystem.h"
+#include "playerdata/NormalDataCheck.h"
 #include "playerdata/NormalDataHandler.h"
 #include "puzzle/LevelPlayMgr.h"
 #include "screens/UIMain.h"
@@ -50,7 +51,7 @@ void FlyGems(const engine::Ref<UITopDiamond>& counter) {
 
 void AddGold(int amount) {
     NormalDataHandler* data = NormalDataHandler::Instance;
-    data->SetGoldCount(data->GoldCount() + amount);
+    data->AddGoldCount(amount);
 }
 
 }  // namespace
@@ -200,8 +201,8 @@ engine::Task UILevelComplete::RewardSequence() {
     RefreshCounts(showTheme);
 
     co_await engine::Wait(400);
-    data->SetCurrChestFragCount(data->CurrChestFragCount() + 1);
-    if (showTheme) data->SetCurrThemeFragCount(data->CurrThemeFragCount() + 1);
+    data->AddCurrChestFragCount(1);
+    if (showTheme) data->AddCurrThemeFragCount(1);
     if (engine::Image* f = fillChest.Get())
         engine::UiTween::FillAmount(*f, float(data->CurrChestFragCount()) * 0.25f, 0.6f);
     if (engine::Image* f = fillTheme.Get(); f && showTheme)
@@ -214,7 +215,7 @@ engine::Task UILevelComplete::RewardSequence() {
     if (data->CurrChestFragCount() >= kChestFrags) {
         SetShown(PopupWin, false);
         SetShown(PopupRewardChest, true);
-        data->SetCurrChestFragCount(data->CurrChestFragCount() - kChestFrags);
+        data->AddCurrChestFragCount(-kChestFrags);
 
         const engine::Ref<engine::GameObject>* contents[] = {&tfGem, &tfUndo, &tfAddRow};
         glm::vec2 home[3] = {};
@@ -253,14 +254,14 @@ engine::Task UILevelComplete::RewardSequence() {
         // With every theme owned the fragment id is left on an owned one (or none): there is
         // nothing to give, and choosing it would select a theme the table may not have.
         if (!DTTheme::Instance->dicThemes.ContainsKey(newThemeId) || data->CheckBackGroundUnlock(newThemeId)) {
-            data->SetCurrThemeFragCount(data->CurrThemeFragCount() - kThemeFrags);
+            data->AddCurrThemeFragCount(-kThemeFrags);
             ShowSavedProgress();
             animing = false;
             co_return;
         }
         SetShown(PopupWin, false);
         SetShown(PopupRewardTheme, true);
-        data->SetCurrThemeFragCount(data->CurrThemeFragCount() - kThemeFrags);
+        data->AddCurrThemeFragCount(-kThemeFrags);
         data->AddUnlockedBackGroundId(newThemeId);
         while (IsShown(PopupRewardTheme)) co_await engine::Wait(200);
         co_await engine::Wait(200);
@@ -290,9 +291,9 @@ engine::Task UILevelComplete::TakeChest(bool withProp) {
     if (withProp) {
         NormalDataHandler* data = NormalDataHandler::Instance;
         if (addPropUndo)
-            data->SetPropUndoCount(data->PropUndoCount() + 1);
+            data->AddPropUndoCount(1);
         else
-            data->SetPropAddRowCount(data->PropAddRowCount() + 1);
+            data->AddPropAddRowCount(1);
     }
     FlyGems(topDiamondUI);
     co_await engine::Wait(500);
@@ -348,7 +349,8 @@ void UILevelComplete::OnClickNextLevel() {
             UIMgr::Instance->OpenUI<UISpecialLevelTip>(nullptr);
             return;
         }
-        if (board->levelData.typelevel() == ConfigPB::Mask) data->SetNextSpecialLevelOpenId(data->CurrNormalLevelId() + 1);
+        if (board->levelData.typelevel() == ConfigPB::Mask)
+            data->SetNextSpecialLevelOpenId(NormalDataCheck::NextLevelId(data->CurrNormalLevelId()));
     }
     UIMgr::Instance->CloseUI<UILevelComplete>(true);
     board->LoadNextNormalLevel();

@@ -261,9 +261,9 @@ void UILevelPlaying::OnClickReward() {
     ads->ShowAd([self, type, amount] {
         NormalDataHandler* data = NormalDataHandler::Instance;
         switch (type) {
-            case ConfigPB::AdRewardType_UndoLastMove: data->SetPropUndoCount(data->PropUndoCount() + amount); break;
-            case ConfigPB::AdRewardType_AddStick: data->SetPropAddRowCount(data->PropAddRowCount() + amount); break;
-            default: data->SetGoldCount(data->GoldCount() + amount); break;
+            case ConfigPB::AdRewardType_UndoLastMove: data->AddPropUndoCount(amount); break;
+            case ConfigPB::AdRewardType_AddStick: data->AddPropAddRowCount(amount); break;
+            default: data->AddGoldCount(amount); break;
         }
         if (UILevelPlaying* me = self.Get()) me->RefreshPropCount();
     });
@@ -385,11 +385,11 @@ void UILevelPlaying::CloseGetMoveProp() {
 void UILevelPlaying::OnClickBuyItem() {
     NormalDataHandler* data = NormalDataHandler::Instance;
     if (data->GoldCount() < kPopupPrice) return;
-    data->SetGoldCount(data->GoldCount() - kPopupPrice);
+    data->AddGoldCount(-kPopupPrice);
     if (bCurrGetPropUndo)
-        data->SetPropUndoCount(data->PropUndoCount() + kPopupBuyAmount);
+        data->AddPropUndoCount(kPopupBuyAmount);
     else
-        data->SetPropAddRowCount(data->PropAddRowCount() + kPopupBuyAmount);
+        data->AddPropAddRowCount(kPopupBuyAmount);
     RefreshPropCount();
     if (UITopDiamond* gems = topDiamondUI.Get()) gems->RefreshDiamondCount();
 }
@@ -402,9 +402,9 @@ void UILevelPlaying::OnClickWatchAdsItem() {
     ads->ShowAd([self, undo] {
         NormalDataHandler* data = NormalDataHandler::Instance;
         if (undo)
-            data->SetPropUndoCount(data->PropUndoCount() + kPopupAdAmount);
+            data->AddPropUndoCount(kPopupAdAmount);
         else
-            data->SetPropAddRowCount(data->PropAddRowCount() + kPopupAdAmount);
+            data->AddPropAddRowCount(kPopupAdAmount);
         if (UILevelPlaying* me = self.Get()) me->RefreshPropCount();
     }, btnWatchAdsItem.Get());
 }

@@ -256,7 +256,7 @@ void UIShop::ShowGroup(bool theme) {
 void UIShop::OnClickThemeGroup() {
     if (++clickCount >= kTabTapsForReward) {
         NormalDataHandler* data = NormalDataHandler::Instance;
-        data->SetGoldCount(data->GoldCount() + kTabTapReward);
+        data->AddGoldCount(kTabTapReward);
     }
     ShowGroup(true);
 }
@@ -279,7 +279,7 @@ void UIShop::OnClickThemeRandom() {
         if (Owned(theme, candidates[size_t(i)])) candidates.erase(candidates.begin() + i);
     if (candidates.empty()) return;
 
-    data->SetGoldCount(data->GoldCount() - kRandomPrice);
+    data->AddGoldCount(-kRandomPrice);
     if (UITopDiamond* d = topDiamondUI.Get()) d->RefreshDiamondCount();
     const int32_t id = candidates[size_t(engine::Random::Shared().Range(0, int(candidates.size())))];
     if (theme)

@@ -35,6 +35,8 @@ void SaveErrorNotice::Update() {
     const double now = rt.time().RealTime();
     std::string cause = rt.Store().CommitError();
     if (cause.empty()) cause = rt.Store().ReadError();
+    // Saving works again: the next failure, whatever its cause, is a new episode to tell.
+    if (cause.empty()) told.clear();
     if (!cause.empty() && told.insert(cause).second) {
         if (auto* t = tMessage.Get()) t->text = MessageFor(cause);
         if (auto* go = panel.Get()) go->SetActive(true);

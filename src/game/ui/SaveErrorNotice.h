@@ -1,4 +1,5 @@
-// A strip across the top of every screen telling the player, once per cause, that saving fails.
+// A strip across the top of every screen telling the player, once per cause in each episode of
+// failing saves, that saving fails.
 #pragma once
 
 #include <set>
@@ -28,7 +29,7 @@ public:
     static std::string MessageFor(const std::string& cause);
 
 private:
-    // Causes already shown: a full disk is told once, not on every failed write.
+    // Causes already shown since saving last worked: a full disk is told once, not on every failed write.
     std::set<std::string> told;
     double hideAt = -1.0;
 };

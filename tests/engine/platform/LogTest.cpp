@@ -43,6 +43,38 @@ TEST(Log, FileRotatesPastItsLimitKeepingOneOldFileAndEveryLineOnce) {
     fs::remove_all(dir);
 }
 
+TEST(Log, ALineIsCutAtItsLimitSoTheFileLimitHolds) {
+    Log::SetStderr(false);
+    fs::path dir = fs::temp_directory_path() / ("log-line-" + std::to_string(::getpid()));
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+    const fs::path file = dir / "spindle.log";
+    ASSERT_TRUE(Log::SetFile(file.string()));
+    LogCapture log;
+    // 'é' is two bytes: the cut falls inside one of them and must not split it.
+    std::string huge = "x";
+    while (huge.size() < 3 * Log::kMaxFileBytes) huge += "\xc3\xa9";
+    Log::Warning(huge);
+    Log::Info("after");
+    Log::SetFile("");
+
+    ASSERT_EQ(log.Entries().size(), 2u);
+    const std::string& kept = log.Entries()[0].text;
+    // Byte kMaxLineBytes is the second of an 'é': the cut goes one byte earlier.
+    const size_t keep = Log::kMaxLineBytes - 1;
+    const std::string tail = "... (" + std::to_string(huge.size() - keep) + " more bytes)";
+    EXPECT_TRUE(kept.compare(0, keep, huge, 0, keep) == 0);
+    EXPECT_EQ(kept.substr(keep), tail);
+    EXPECT_LT(fs::file_size(file), size_t(Log::kMaxFileBytes));
+    std::ifstream in(file);
+    std::string first, second;
+    std::getline(in, first);
+    std::getline(in, second);
+    EXPECT_TRUE(first == "W " + kept) << first.size();
+    EXPECT_EQ(second, "I after");
+    fs::remove_all(dir);
+}
+
 TEST(Log, ProtobufMessagesAreLogEntries) {
     Log::SetStderr(false);
     Log::RouteProtobufLog();

@@ -101,7 +101,15 @@ TEST_F(StoreDamageTest, DamagedPagesAreKeptAsideAndEveryReadableRowSalvaged) {
         ASSERT_EQ(copies.size(), 1u);
         EXPECT_EQ(Bytes(copies[0]), damaged);  // kept unchanged
         EXPECT_TRUE(log.ContainsText("kept unchanged as " + copies[0].string()));
-        EXPECT_TRUE(log.ContainsText("rows were saved into a fresh " + path));
+        // Told before the fresh file replaces the damaged one, and built aside to get there.
+        const auto errors = log.Texts(LogLevel::Error);
+        ASSERT_EQ(errors.size(), 2u);
+        EXPECT_NE(errors[0].find("readable rows go into a fresh " + path), std::string::npos) << errors[0];
+        EXPECT_NE(errors[1].find("rows were saved into a fresh " + path), std::string::npos) << errors[1];
+        EXPECT_FALSE(fs::exists(path + ".salvage"));
+        if (c.indexPage) {
+            EXPECT_EQ(store->RecoveredValues("playerData"), std::vector<std::string>{"the record"});
+        }
         // The fresh file is sound, holds the salvage and takes commits.
         int kept = 0;
         for (int i = 0; i < 200; ++i) kept += store->Has("key" + std::to_string(i));
@@ -118,6 +126,29 @@ TEST_F(StoreDamageTest, DamagedPagesAreKeptAsideAndEveryReadableRowSalvaged) {
         EXPECT_EQ(SqliteStore::Open(path)->Get("after"), "x");
         EXPECT_EQ(again.Count(LogLevel::Error), 0);
     }
+}
+
+// quick_check reads a schema whose column name was flipped as sound; every statement then fails.
+TEST_F(StoreDamageTest, ASchemaThatNamesOtherColumnsIsSalvaged) {
+    Fill(3);
+    sqlite3* db = nullptr;
+    sqlite3_open(path.c_str(), &db);
+    sqlite3_exec(db, "PRAGMA wal_checkpoint(TRUNCATE)", nullptr, nullptr, nullptr);
+    sqlite3_close(db);
+    std::string bytes = Bytes(path);
+    const size_t at = bytes.find("value TEXT");
+    ASSERT_NE(at, std::string::npos);
+    bytes[at + 1] = 'e';
+    std::ofstream(path, std::ios::binary | std::ios::trunc) << bytes;
+
+    LogCapture log;
+    auto store = SqliteStore::Open(path);
+    ASSERT_TRUE(store);
+    EXPECT_TRUE(log.ContainsText("velue"));
+    EXPECT_EQ(store->Get("playerData"), "the record");
+    store->Set("after", "x");
+    EXPECT_TRUE(store->Commit());
+    EXPECT_EQ(DamagedCopies().size(), 1u);
 }
 
 TEST_F(StoreDamageTest, AFileThatIsNoDatabaseIsKeptAsideAndReplaced) {

@@ -223,6 +223,28 @@ TEST_F(PlayerStore, DamagedRecordIsKeptAsideAndReplacedByAFreshOne) {
     }
 }
 
+// proto3 refuses a whole record for one string that is not UTF-8: only that field goes.
+TEST_F(PlayerStore, AReservedStringThatIsNotUtf8IsDroppedAndTheRestKept) {
+    Msg::NormalData progress;
+    progress.set_currlevelid(9);
+    progress.set_goldcount(70);
+    const std::string inner = progress.SerializeAsString();
+    // userDeviceId (2) holding two bytes that are no UTF-8, then normalData (3).
+    std::string bytes = std::string("\x12\x02\xff\xfe\x1a", 5) + char(inner.size()) + inner;
+    store->Set("playerData", Base64::Encode(bytes));
+    store->Commit();
+    engine::LogCapture log;
+    PlayerLocalDataMgr* mgr = Boot();
+    EXPECT_EQ(mgr->playerData.normaldata().currlevelid(), 9);
+    EXPECT_EQ(mgr->playerData.normaldata().goldcount(), 70);
+    EXPECT_EQ(mgr->playerData.userdeviceid(), "");
+    EXPECT_TRUE(log.Contains(engine::LogLevel::Warning, "saved Msg.PlayerData: Msg.PlayerData.userDeviceId is not valid "
+                                                        "UTF-8 and is dropped; the rest of the record is kept"));
+    EXPECT_EQ(log.Count(engine::LogLevel::Error), 0);
+    EXPECT_FALSE(HasCommitted("playerData.unreadable"));
+    Destroy(mgr);
+}
+
 TEST_F(PlayerStore, EarlierCopiesOfDamagedTextAreNeverOverwritten) {
     store->Set("playerData", "first!");
     store->Commit();

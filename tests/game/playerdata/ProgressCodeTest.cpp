@@ -3,14 +3,17 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <functional>
 #include <string>
 
 #include "PlayerData.pb.h"
 #include "engine/store/MemoryStore.h"
 #include "playerdata/Base64.h"
+#include "playerdata/NormalDataCheck.h"
 #include "playerdata/PlayerLocalDataMgr.h"
 #include "playerdata/ProgressCode.h"
 #include "playerdata/ProgressCommand.h"
+#include "playerdata/SavedProgress.h"
 
 namespace {
 
@@ -88,6 +91,13 @@ TEST(ProgressCode, RefusesEveryCodeWithOneCharacterChanged) {
     }
 }
 
+// The level-7 player with one thing changed.
+Msg::PlayerData With(const std::function<void(Msg::NormalData&)>& change) {
+    Msg::PlayerData r = Level7Player();
+    change(*r.mutable_normaldata());
+    return r;
+}
+
 TEST(ProgressCode, TellsDamagedForeignAndEmptyCodesApart) {
     const std::string good = ProgressCode::Encode(Level7Player());
     const struct {
@@ -105,6 +115,20 @@ TEST(ProgressCode, TellsDamagedForeignAndEmptyCodesApart) {
          ProgressCode::Refusal::NotARecord},
         {"a record with no progress in it", ProgressCode::Frame(ProgressCode::kVersion, ""),
          ProgressCode::Refusal::NotARecord},
+        {"a record whose progress is empty", ProgressCode::Frame(ProgressCode::kVersion, std::string("\x1a\x00", 2)),
+         ProgressCode::Refusal::NotARecord},
+        // 5 gems, then currLevelId as a length-delimited field.
+        {"a field of the wrong wire type", ProgressCode::Frame(ProgressCode::kVersion, "\x1a\x05\x08\x05\x12\x01x"),
+         ProgressCode::Refusal::NotARecord},
+        {"negative gems", ProgressCode::Encode(With([](Msg::NormalData& n) { n.set_goldcount(-1); })),
+         ProgressCode::Refusal::OutOfRange},
+        {"gems that the next reward would wrap", ProgressCode::Encode(With([](Msg::NormalData& n) { n.set_goldcount(2'147'483'640); })),
+         ProgressCode::Refusal::OutOfRange},
+        {"chest fragments beyond the maximum",
+         ProgressCode::Encode(With([](Msg::NormalData& n) { n.set_currchestfragcount(NormalDataCheck::kMaxCount + 1); })),
+         ProgressCode::Refusal::OutOfRange},
+        {"level 0", ProgressCode::Encode(With([](Msg::NormalData& n) { n.set_currlevelid(0); })),
+         ProgressCode::Refusal::OutOfRange},
     };
     for (const auto& c : cases) {
         Msg::PlayerData out;
@@ -138,6 +162,20 @@ TEST(ProgressCommand, ImportKeepsTheOldRecordAndARefusedCodeChangesNothing) {
     EXPECT_NE(Capture::Read(imported.out).find("level 7, 1234 gems"), std::string::npos);
     EXPECT_EQ(to.Get(PlayerLocalDataMgr::kStoreKey), Stored(Level7Player()));
     EXPECT_EQ(to.Get(ProgressCode::kReplacedKey), Stored(fresh));
+
+    // Each import keeps what it replaced in front of the others, the last five of them.
+    std::vector<std::string> expected{Stored(Level7Player()), Stored(fresh)};
+    for (int level = 8; level <= 12; ++level) {
+        Capture again;
+        const Msg::PlayerData next = With([level](Msg::NormalData& n) { n.set_currlevelid(level); });
+        ASSERT_EQ(ProgressCommand::Import(to, ProgressCode::Encode(next), again.out, again.err), ProgressCommand::kOk);
+        if (level == 8) EXPECT_EQ(ProgressCode::Replaced(to), expected);
+        expected.insert(expected.begin(), Stored(next));
+    }
+    expected.erase(expected.begin());  // the one in play
+    expected.resize(ProgressCode::kKeptReplaced);
+    EXPECT_EQ(ProgressCode::Replaced(to), expected);
+    EXPECT_EQ(SavedProgress::StoredGeneration(to), 6u);
 }
 
 TEST(ProgressCommand, ExportSaysWhenThereIsNothingToExport) {
