@@ -15,6 +15,7 @@
 #include "engine/render/Camera.h"
 #include "engine/render/Light.h"
 #include "engine/render/Mesh.h"
+#include "engine/render/Shaders.h"
 #include "engine/render/Texture.h"
 
 namespace engine {
@@ -45,92 +46,6 @@ struct GpuMesh {
         if (ibo) glDeleteBuffers(1, &ibo);
     }
 };
-
-const char* kLitVs = R"(#version 300 es
-layout(location = 0) in vec3 aPos;
-layout(location = 1) in vec3 aNormal;
-layout(location = 2) in vec2 aUv;
-layout(location = 3) in vec4 aColor;     // per vertex in a merged run, else one value for the draw
-layout(location = 4) in vec4 aEmission;
-uniform mat4 uViewProj;
-uniform mat4 uModel;
-uniform mat3 uNormalMat;
-out vec3 vNormal;
-out vec2 vUv;
-out vec4 vColor;
-out vec3 vEmission;
-void main() {
-    vNormal = uNormalMat * aNormal;
-    vUv = aUv;
-    vColor = aColor;
-    vEmission = aEmission.rgb;
-    gl_Position = uViewProj * uModel * vec4(aPos, 1.0);
-}
-)";
-
-const char* kLitFs = R"(#version 300 es
-precision mediump float;
-in vec3 vNormal;
-in vec2 vUv;
-in vec4 vColor;
-in vec3 vEmission;
-uniform sampler2D uTex;
-uniform vec3 uLightDir;
-uniform vec3 uLightColor;
-uniform vec3 uAmbient;
-uniform vec3 uViewDir;
-uniform float uGloss;
-out vec4 outColor;
-void main() {
-    vec4 base = vColor * texture(uTex, vUv);
-    vec3 n = normalize(vNormal);
-    if (!gl_FrontFacing) n = -n;
-    vec3 toLight = -uLightDir;
-    float diffuse = max(dot(n, toLight), 0.0);
-    vec3 h = normalize(toLight - uViewDir);
-    float spec = pow(max(dot(n, h), 0.0), mix(8.0, 96.0, uGloss)) * uGloss * 0.35;
-    vec3 c = base.rgb * (uAmbient + uLightColor * diffuse) + uLightColor * spec;
-    outColor = vec4(c + vEmission, base.a);
-}
-)";
-
-// Unlit surfaces get a shader of their own: the background is one of them, a full-screen quad, and
-// on a slow GPU the lighting it does not need costs milliseconds a frame.
-const char* kUnlitFs = R"(#version 300 es
-precision mediump float;
-in vec2 vUv;
-in vec4 vColor;
-in vec3 vEmission;
-uniform sampler2D uTex;
-out vec4 outColor;
-void main() {
-    vec4 base = vColor * texture(uTex, vUv);
-    outColor = vec4(base.rgb + vEmission, base.a);
-}
-)";
-
-const char* kFlatVs = R"(#version 300 es
-layout(location = 0) in vec3 aPos;
-layout(location = 1) in vec2 aUv;
-layout(location = 2) in vec4 aColor;
-uniform mat4 uViewProj;
-out vec2 vUv;
-out vec4 vColor;
-void main() {
-    vUv = aUv;
-    vColor = aColor;
-    gl_Position = uViewProj * vec4(aPos, 1.0);
-}
-)";
-
-const char* kFlatFs = R"(#version 300 es
-precision mediump float;
-in vec2 vUv;
-in vec4 vColor;
-uniform sampler2D uTex;
-out vec4 outColor;
-void main() { outColor = vColor * texture(uTex, vUv); }
-)";
 
 GLuint Compile(GLenum type, const char* src, std::string* error) {
     GLuint s = glCreateShader(type);
@@ -244,9 +159,9 @@ bool GlRenderer::Init(int samples, std::string* error) {
     impl_->generation = ++g_contextGeneration;
     g_liveGeneration = impl_->generation;
     Impl& d = *impl_;
-    d.lit.id = Link(kLitVs, kLitFs, error);
-    d.unlit.id = d.lit.id ? Link(kLitVs, kUnlitFs, error) : 0;
-    d.flat = d.unlit.id ? Link(kFlatVs, kFlatFs, error) : 0;
+    d.lit.id = Link(shaders::kMeshVert, shaders::kLitFrag, error);
+    d.unlit.id = d.lit.id ? Link(shaders::kMeshVert, shaders::kUnlitFrag, error) : 0;
+    d.flat = d.unlit.id ? Link(shaders::kFlatVert, shaders::kFlatFrag, error) : 0;
     if (!d.flat) return false;
     auto u = [](GLuint p, const char* n) { return glGetUniformLocation(p, n); };
     for (Impl::MeshProgram* p : {&d.lit, &d.unlit}) {
