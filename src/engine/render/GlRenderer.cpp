@@ -7,8 +7,6 @@
 #include <atomic>
 #include <cmath>
 #include <cstring>
-#include <map>
-#include <tuple>
 
 #include "engine/core/Runtime.h"
 #include "engine/platform/Log.h"
@@ -87,20 +85,10 @@ GLuint Link(const char* vs, const char* fs, std::string* error) {
 
 }  // namespace
 
-// A run of items with one mesh and material, merged into world space and drawn at once.
-struct BatchVertex {
-    glm::vec3 position, normal;
-    glm::vec2 uv;
-    glm::vec4 color, emission;
-};
-
+// The buffers of a merged run (MergedRuns keeps the run).
 struct GpuBatch {
     GLuint vao = 0, vbo = 0, ibo = 0;
-    GLsizei count = 0;
-    uint64_t generation = 0, meshSerial = 0, meshVersion = 0;
-    std::vector<glm::mat4> models;  // what the buffers were built for
-    std::vector<glm::vec4> colors;  // main and emission colour of each member
-    bool used = false;              // drawn this frame
+    uint64_t generation = 0;
     GpuBatch() = default;
     GpuBatch(const GpuBatch&) = delete;
     GpuBatch& operator=(const GpuBatch&) = delete;
@@ -123,13 +111,9 @@ struct GlRenderer::Impl {
     GLint flatViewProj, flatTex;
     GLuint flatVao = 0, flatVbo = 0;  // billboards: vec3 position
     GLuint uiVao = 0, uiVbo = 0;      // screen elements: vec2 position
-    // Runs of one mesh and material merged into world space, one draw each; kept while their
-    // members stay where they are, so a still board uploads nothing.
-    std::map<std::tuple<int, const Mesh*, int>, GpuBatch> batches;
+    MergedRuns merged;
     std::vector<UiVertex> uiUploaded;  // what the screen-element buffer holds
     size_t uiCapacity = 0;
-    std::vector<BatchVertex> mergeVertices;
-    std::vector<uint32_t> mergeIndices;
     GLuint msFbo = 0, msColor = 0, msDepth = 0;
     GLuint resolveFbo = 0, resolveColor = 0;  // made only for reading pixels back, or a window without a direct resolve
     GLenum colorFormat = GL_RGBA8;
@@ -310,57 +294,35 @@ void GlRenderer::BindMesh(const Mesh& m) {
     }
 }
 
-void GlRenderer::BindBatch(GpuBatch& b, const DrawItem* items, size_t n) {
-    const Mesh& m = *items[0].mesh;
-    b.used = true;
-    bool same = b.vao && b.generation == impl_->generation && b.meshSerial == m.Serial() &&
-                b.meshVersion == m.Version() && b.models.size() == n;
-    for (size_t k = 0; same && k < n; ++k)
-        same = b.models[k] == items[k].model && b.colors[2 * k] == items[k].material->color &&
-               b.colors[2 * k + 1] == items[k].material->Emission();
-    if (!b.vao || b.generation != impl_->generation) {
-        b.generation = impl_->generation;
-        glGenVertexArrays(1, &b.vao);
-        glGenBuffers(1, &b.vbo);
-        glGenBuffers(1, &b.ibo);
-        glBindVertexArray(b.vao);
-        glBindBuffer(GL_ARRAY_BUFFER, b.vbo);
-        glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, b.ibo);
+void GlRenderer::BindBatch(MergedRuns::Run& run, const DrawItem* items, size_t n) {
+    MergedRuns& merged = impl_->merged;
+    auto gpu = std::static_pointer_cast<GpuBatch>(run.deviceData);
+    const bool fresh = !gpu || gpu->generation != impl_->generation;
+    if (fresh) {
+        gpu = std::make_shared<GpuBatch>();
+        gpu->generation = impl_->generation;
+        glGenVertexArrays(1, &gpu->vao);
+        glGenBuffers(1, &gpu->vbo);
+        glGenBuffers(1, &gpu->ibo);
+        glBindVertexArray(gpu->vao);
+        glBindBuffer(GL_ARRAY_BUFFER, gpu->vbo);
+        glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, gpu->ibo);
         for (GLuint k = 0; k < 5; ++k) glEnableVertexAttribArray(k);
-        glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(BatchVertex), (void*)offsetof(BatchVertex, position));
-        glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, sizeof(BatchVertex), (void*)offsetof(BatchVertex, normal));
-        glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, sizeof(BatchVertex), (void*)offsetof(BatchVertex, uv));
-        glVertexAttribPointer(3, 4, GL_FLOAT, GL_FALSE, sizeof(BatchVertex), (void*)offsetof(BatchVertex, color));
-        glVertexAttribPointer(4, 4, GL_FLOAT, GL_FALSE, sizeof(BatchVertex), (void*)offsetof(BatchVertex, emission));
+        glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(MergedVertex), (void*)offsetof(MergedVertex, position));
+        glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, sizeof(MergedVertex), (void*)offsetof(MergedVertex, normal));
+        glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, sizeof(MergedVertex), (void*)offsetof(MergedVertex, uv));
+        glVertexAttribPointer(3, 4, GL_FLOAT, GL_FALSE, sizeof(MergedVertex), (void*)offsetof(MergedVertex, color));
+        glVertexAttribPointer(4, 4, GL_FLOAT, GL_FALSE, sizeof(MergedVertex), (void*)offsetof(MergedVertex, emission));
+        run.deviceData = gpu;
     }
-    glBindVertexArray(b.vao);
-    if (same) return;
-    // Something moved (or the run is new): the run is merged again and uploaded whole.
-    std::vector<BatchVertex>& verts = impl_->mergeVertices;
-    std::vector<uint32_t>& idx = impl_->mergeIndices;
-    verts.clear();
-    idx.clear();
-    verts.reserve(m.vertices.size() * n);
-    idx.reserve(m.indices.size() * n);
-    b.models.resize(n);
-    b.colors.resize(2 * n);
-    for (size_t k = 0; k < n; ++k) {
-        const glm::mat4& model = items[k].model;
-        const glm::mat3 normal = glm::transpose(glm::inverse(glm::mat3(model)));
-        const glm::vec4 color = items[k].material->color, emission = items[k].material->Emission();
-        const uint32_t base = uint32_t(verts.size());
-        for (const Vertex& v : m.vertices)
-            verts.push_back({glm::vec3(model * glm::vec4(v.position, 1.0f)), normal * v.normal, v.uv, color, emission});
-        for (uint32_t i : m.indices) idx.push_back(base + i);
-        b.models[k] = model;
-        b.colors[2 * k] = color;
-        b.colors[2 * k + 1] = emission;
-    }
-    glBindBuffer(GL_ARRAY_BUFFER, b.vbo);
-    glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(verts.size() * sizeof(BatchVertex)), verts.data(), GL_DYNAMIC_DRAW);
+    glBindVertexArray(gpu->vao);
+    // Something moved (or the run is new): the run was merged again and goes up whole.
+    if (!merged.Update(run, items, n, fresh)) return;
+    const std::vector<MergedVertex>& verts = merged.Vertices();
+    const std::vector<uint32_t>& idx = merged.Indices();
+    glBindBuffer(GL_ARRAY_BUFFER, gpu->vbo);
+    glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(verts.size() * sizeof(MergedVertex)), verts.data(), GL_DYNAMIC_DRAW);
     glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(idx.size() * sizeof(uint32_t)), idx.data(), GL_DYNAMIC_DRAW);
-    b.meshSerial = m.Serial();
-    b.meshVersion = m.Version();
 }
 
 void GlRenderer::DrawQueue(const RenderQueue& q, int slot, bool backdropsOnly, const glm::vec3& lightDir,
@@ -381,12 +343,9 @@ void GlRenderer::DrawQueue(const RenderQueue& q, int slot, bool backdropsOnly, c
     const Material* bound = nullptr;
     const glm::mat4 identity(1.0f);
     const glm::mat3 identity3(1.0f);
-    std::map<const Mesh*, int> seen;  // runs of each mesh so far, for their cache keys
-    auto drawList = [&](int listIndex, const std::vector<DrawItem>& items) {
-        for (size_t i = 0; i < items.size();) {
-            const DrawItem& it = items[i];
-            size_t n = 1;
-            while (i + n < items.size() && items[i + n].mesh == it.mesh && items[i + n].material->SameStateAs(*it.material)) ++n;
+    auto drawList = [&](int listIndex, const std::vector<DrawItem>& items, const std::vector<DrawRun>& runs) {
+        for (const DrawRun& run : runs) {
+            const DrawItem& it = items[run.first];
             if (!bound || !it.material->SameStateAs(*bound)) {
                 bound = it.material;
                 if (backdropsOnly) {
@@ -404,14 +363,11 @@ void GlRenderer::DrawQueue(const RenderQueue& q, int slot, bool backdropsOnly, c
                 else
                     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
             }
-            // Only closed meshes lose their back faces: open ones (a tube, a quad) show their inside.
-            bool cull = it.mesh->Closed();
-            for (size_t k = 0; cull && k < n; ++k) cull = glm::determinant(glm::mat3(items[i + k].model)) > 0.0f;  // a mirror turns faces
-            if (cull)
+            if (run.cull)
                 glEnable(GL_CULL_FACE);
             else
                 glDisable(GL_CULL_FACE);
-            if (n == 1) {
+            if (run.count == 1) {
                 const glm::mat3 normal = glm::transpose(glm::inverse(glm::mat3(it.model)));
                 glUniformMatrix4fv(prog->model, 1, GL_FALSE, &it.model[0][0]);
                 glUniformMatrix3fv(prog->normal, 1, GL_FALSE, &normal[0][0]);
@@ -421,31 +377,28 @@ void GlRenderer::DrawQueue(const RenderQueue& q, int slot, bool backdropsOnly, c
                 glVertexAttrib4fv(4, &e[0]);
                 BindMesh(*it.mesh);
             } else {
-                const int run = seen[it.mesh]++;
-                GpuBatch& b = d.batches[{slot * 3 + listIndex, it.mesh, run}];
-                BindBatch(b, &items[i], n);
+                BindBatch(d.merged.Find(slot, listIndex, it.mesh, run.ordinal), &it, run.count);
                 glUniformMatrix4fv(prog->model, 1, GL_FALSE, &identity[0][0]);
                 glUniformMatrix3fv(prog->normal, 1, GL_FALSE, &identity3[0][0]);
             }
-            glDrawElements(GL_TRIANGLES, GLsizei(it.mesh->indices.size() * n), GL_UNSIGNED_INT, nullptr);
+            glDrawElements(GL_TRIANGLES, GLsizei(it.mesh->indices.size() * run.count), GL_UNSIGNED_INT, nullptr);
             ++stats_.drawCalls;
-            stats_.triangles += int(it.mesh->indices.size() / 3 * n);
-            i += n;
+            stats_.triangles += int(it.mesh->indices.size() / 3 * run.count);
         }
     };
     if (backdropsOnly) {
-        drawList(2, q.backdrops);
+        drawList(2, q.backdrops, q.backdropRuns);
         glDisable(GL_CULL_FACE);
         glBindVertexArray(0);
         return;
     }
     glDisable(GL_BLEND);
     glDepthMask(GL_TRUE);
-    drawList(0, q.opaque);
+    drawList(0, q.opaque, q.opaqueRuns);
     glEnable(GL_BLEND);
     glDepthMask(GL_FALSE);
     bound = nullptr;
-    drawList(1, q.transparent);
+    drawList(1, q.transparent, q.transparentRuns);
     glDisable(GL_CULL_FACE);
 
     if (!q.billboards.empty()) {
@@ -526,16 +479,10 @@ void GlRenderer::RenderFrame(Runtime& rt, int w, int h) {
         lightColor = l->color * l->intensity;
         ambient = l->ambient;
     }
-    for (auto& [key, b] : d.batches) b.used = false;
     // Under an opaque full-screen element (the splash, a full panel) the scene is not drawn at all.
     ui_.Build(glm::vec2(w, h));
     const std::vector<Camera*> cams = ui_.coversScreen ? std::vector<Camera*>{} : Camera::ActiveCameras();
-    if (queues_.size() < cams.size()) queues_.resize(cams.size());
-    glm::vec4 detail = kNoArea;  // every camera's together
-    for (size_t i = 0; i < cams.size(); ++i) {
-        queues_[i].Build(*cams[i]);
-        detail = UnionOfAreas(detail, queues_[i].detail);
-    }
+    frame_.Build(cams, w, h);
 
     auto clearToBackground = [](const Camera& cam) {
         if (!cam.clearColor) return;
@@ -552,17 +499,13 @@ void GlRenderer::RenderFrame(Runtime& rt, int w, int h) {
     glClear(GL_COLOR_BUFFER_BIT);
     for (size_t i = 0; i < cams.size(); ++i) {
         clearToBackground(*cams[i]);
-        if (!queues_[i].backdrops.empty()) DrawQueue(queues_[i], int(i), true, lightDir, lightColor, ambient);
+        if (!frame_[i].backdrops.empty()) DrawQueue(frame_[i], int(i), true, lightDir, lightColor, ambient);
     }
-    // In pixels, a pixel wider each way for rounding.
-    const int x0 = std::max(0, int(std::floor((detail.x + 1.0f) * 0.5f * float(w))) - 1);
-    const int y0 = std::max(0, int(std::floor((detail.y + 1.0f) * 0.5f * float(h))) - 1);
-    const int x1 = std::min(w, int(std::ceil((detail.z + 1.0f) * 0.5f * float(w))) + 1);
-    const int y1 = std::min(h, int(std::ceil((detail.w + 1.0f) * 0.5f * float(h))) + 1);
-    if (detail.x < detail.z && x0 < x1 && y0 < y1) {
+    const glm::ivec4 ms = frame_.multisampled;
+    if (ms.x < ms.z) {
         glBindFramebuffer(GL_FRAMEBUFFER, d.msFbo);
         glEnable(GL_SCISSOR_TEST);
-        glScissor(x0, y0, x1 - x0, y1 - y0);
+        glScissor(ms.x, ms.y, ms.z - ms.x, ms.w - ms.y);
         glClearColor(0, 0, 0, 1);
         glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
         for (size_t i = 0; i < cams.size(); ++i) {
@@ -570,12 +513,12 @@ void GlRenderer::RenderFrame(Runtime& rt, int w, int h) {
             glClear(GL_DEPTH_BUFFER_BIT);
             glEnable(GL_DEPTH_TEST);
             glDepthFunc(GL_LEQUAL);
-            DrawQueue(queues_[i], int(i), false, lightDir, lightColor, ambient);
+            DrawQueue(frame_[i], int(i), false, lightDir, lightColor, ambient);
         }
         glDisable(GL_SCISSOR_TEST);
-        ResolveInto(0, x0, y0, x1, y1);
+        ResolveInto(0, ms.x, ms.y, ms.z, ms.w);
     }
-    std::erase_if(d.batches, [](const auto& e) { return !e.second.used; });
+    d.merged.DropUnused();
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
     DrawUi(ui_, w, h);
     (void)rt;

@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "engine/render/FrameQueues.h"
+#include "engine/render/MergedRuns.h"
 #include "engine/render/RenderQueue.h"
 #include "engine/ui/UiDrawList.h"
 
@@ -17,7 +19,6 @@ namespace engine {
 class Runtime;
 class Texture;
 class Mesh;
-struct GpuBatch;
 
 struct FrameStats {
     int drawCalls = 0;
@@ -51,13 +52,13 @@ private:
     void DrawUi(const UiDrawList& list, int width, int height);
     unsigned TextureId(const Texture* t);
     void BindMesh(const Mesh& m);
-    // Binds the merged buffers of a run of `n` items sharing one mesh, rebuilding them if it changed.
-    void BindBatch(GpuBatch& b, const DrawItem* items, size_t n);
+    // Binds the buffers of a merged run of `n` items sharing one mesh, uploading it again if it changed.
+    void BindBatch(MergedRuns::Run& run, const DrawItem* items, size_t n);
     // Resolves a rectangle of the multisampled target into the same rectangle of framebuffer `target`.
     void ResolveInto(unsigned target, int x0, int y0, int x1, int y1);
 
     std::unique_ptr<Impl> impl_;
-    std::vector<RenderQueue> queues_;  // one per camera, kept for their storage
+    FrameQueues frame_;
     UiDrawList ui_;
     FrameStats stats_;
     int samples_ = 0;
