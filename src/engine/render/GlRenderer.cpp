@@ -5,7 +5,6 @@
 
 #include <algorithm>
 #include <atomic>
-#include <cmath>
 #include <cstring>
 
 #include "engine/core/Runtime.h"
@@ -107,6 +106,8 @@ struct GlRenderer::Impl {
         GLint viewProj, model, normal, tex, lightDir, lightColor, ambient, viewDir, gloss;
     };
     MeshProgram lit, unlit;
+    const MeshProgram* program = nullptr;    // in use while a queue is drawn
+    const Material* boundMaterial = nullptr;  // whose state is bound: the next run of the same state binds nothing
     GLuint flat = 0;
     GLint flatViewProj, flatTex;
     GLuint flatVao = 0, flatVbo = 0;  // billboards: vec3 position
@@ -338,88 +339,97 @@ void GlRenderer::DrawQueue(const RenderQueue& q, int slot, bool backdropsOnly, c
         glUniform3fv(p->viewDir, 1, &q.viewForward[0]);
         glUniform1i(p->tex, 0);
     }
-    const Impl::MeshProgram* prog = &d.lit;
+    d.program = &d.lit;
+    d.boundMaterial = nullptr;
     glActiveTexture(GL_TEXTURE0);
-    const Material* bound = nullptr;
-    const glm::mat4 identity(1.0f);
-    const glm::mat3 identity3(1.0f);
-    auto drawList = [&](int listIndex, const std::vector<DrawItem>& items, const std::vector<DrawRun>& runs) {
-        for (const DrawRun& run : runs) {
-            const DrawItem& it = items[run.first];
-            if (!bound || !it.material->SameStateAs(*bound)) {
-                bound = it.material;
-                if (backdropsOnly) {
-                    if (it.material->IsTransparent() || it.material->color.a < 0.999f)
-                        glEnable(GL_BLEND);
-                    else
-                        glDisable(GL_BLEND);
-                }
-                const Impl::MeshProgram* want = it.material->lit ? &d.lit : &d.unlit;
-                if (want != prog) glUseProgram((prog = want)->id);
-                glUniform1f(prog->gloss, it.material->glossiness);
-                glBindTexture(GL_TEXTURE_2D, TextureId(it.material->mainTexture.get()));
-                if (it.material->blend == BlendMode::Additive)
-                    glBlendFunc(GL_SRC_ALPHA, GL_ONE);
-                else
-                    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-            }
-            if (run.cull)
-                glEnable(GL_CULL_FACE);
-            else
-                glDisable(GL_CULL_FACE);
-            if (run.count == 1) {
-                const glm::mat3 normal = glm::transpose(glm::inverse(glm::mat3(it.model)));
-                glUniformMatrix4fv(prog->model, 1, GL_FALSE, &it.model[0][0]);
-                glUniformMatrix3fv(prog->normal, 1, GL_FALSE, &normal[0][0]);
-                // Colours for the whole draw: attribute values, the mesh carrying none of its own.
-                const glm::vec4 e = it.material->Emission();
-                glVertexAttrib4fv(3, &it.material->color[0]);
-                glVertexAttrib4fv(4, &e[0]);
-                BindMesh(*it.mesh);
-            } else {
-                BindBatch(d.merged.Find(slot, listIndex, it.mesh, run.ordinal), &it, run.count);
-                glUniformMatrix4fv(prog->model, 1, GL_FALSE, &identity[0][0]);
-                glUniformMatrix3fv(prog->normal, 1, GL_FALSE, &identity3[0][0]);
-            }
-            glDrawElements(GL_TRIANGLES, GLsizei(it.mesh->indices.size() * run.count), GL_UNSIGNED_INT, nullptr);
-            ++stats_.drawCalls;
-            stats_.triangles += int(it.mesh->indices.size() / 3 * run.count);
-        }
-    };
     if (backdropsOnly) {
-        drawList(2, q.backdrops, q.backdropRuns);
+        DrawRuns(q.backdrops, q.backdropRuns, slot, 2, true);
         glDisable(GL_CULL_FACE);
         glBindVertexArray(0);
         return;
     }
     glDisable(GL_BLEND);
     glDepthMask(GL_TRUE);
-    drawList(0, q.opaque, q.opaqueRuns);
+    DrawRuns(q.opaque, q.opaqueRuns, slot, 0, false);
     glEnable(GL_BLEND);
     glDepthMask(GL_FALSE);
-    bound = nullptr;
-    drawList(1, q.transparent, q.transparentRuns);
+    d.boundMaterial = nullptr;
+    DrawRuns(q.transparent, q.transparentRuns, slot, 1, false);
     glDisable(GL_CULL_FACE);
-
-    if (!q.billboards.empty()) {
-        glUseProgram(d.flat);
-        glUniformMatrix4fv(d.flatViewProj, 1, GL_FALSE, &vp[0][0]);
-        glUniform1i(d.flatTex, 0);
-        glBindVertexArray(d.flatVao);
-        glBindBuffer(GL_ARRAY_BUFFER, d.flatVbo);
-        glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(q.billboards.size() * sizeof(BillboardVertex)), q.billboards.data(),
-                     GL_STREAM_DRAW);
-        static const std::shared_ptr<Texture> dot = Texture::SoftDot();
-        for (const BillboardBatch& b : q.billboardBatches) {
-            glBindTexture(GL_TEXTURE_2D, TextureId(b.texture ? b.texture : dot.get()));
-            glBlendFunc(GL_SRC_ALPHA, b.additive ? GL_ONE : GL_ONE_MINUS_SRC_ALPHA);
-            glDrawArrays(GL_TRIANGLES, GLint(b.first), GLsizei(b.count));
-            ++stats_.drawCalls;
-            stats_.triangles += int(b.count / 3);
-        }
-    }
+    if (!q.billboards.empty()) DrawBillboards(q, vp);
     glDepthMask(GL_TRUE);
     glBindVertexArray(0);
+}
+
+void GlRenderer::UseMaterial(const Material& m, bool blendByMaterial) {
+    Impl& d = *impl_;
+    d.boundMaterial = &m;
+    if (blendByMaterial) {
+        if (m.IsTransparent() || m.color.a < 0.999f)
+            glEnable(GL_BLEND);
+        else
+            glDisable(GL_BLEND);
+    }
+    const Impl::MeshProgram* want = m.lit ? &d.lit : &d.unlit;
+    if (want != d.program) glUseProgram((d.program = want)->id);
+    glUniform1f(d.program->gloss, m.glossiness);
+    glBindTexture(GL_TEXTURE_2D, TextureId(m.mainTexture.get()));
+    if (m.blend == BlendMode::Additive)
+        glBlendFunc(GL_SRC_ALPHA, GL_ONE);
+    else
+        glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+}
+
+void GlRenderer::DrawRuns(const std::vector<DrawItem>& items, const std::vector<DrawRun>& runs, int slot, int list,
+                          bool blendByMaterial) {
+    Impl& d = *impl_;
+    static const glm::mat4 identity(1.0f);
+    static const glm::mat3 identity3(1.0f);
+    for (const DrawRun& run : runs) {
+        const DrawItem& it = items[run.first];
+        if (!d.boundMaterial || !it.material->SameStateAs(*d.boundMaterial)) UseMaterial(*it.material, blendByMaterial);
+        if (run.cull)
+            glEnable(GL_CULL_FACE);
+        else
+            glDisable(GL_CULL_FACE);
+        const Impl::MeshProgram& prog = *d.program;
+        if (run.count == 1) {
+            const glm::mat3 normal = glm::transpose(glm::inverse(glm::mat3(it.model)));
+            glUniformMatrix4fv(prog.model, 1, GL_FALSE, &it.model[0][0]);
+            glUniformMatrix3fv(prog.normal, 1, GL_FALSE, &normal[0][0]);
+            // Colours for the whole draw: attribute values, the mesh carrying none of its own.
+            const glm::vec4 e = it.material->Emission();
+            glVertexAttrib4fv(3, &it.material->color[0]);
+            glVertexAttrib4fv(4, &e[0]);
+            BindMesh(*it.mesh);
+        } else {
+            BindBatch(d.merged.Find(slot, list, it.mesh, run.ordinal), &it, run.count);
+            glUniformMatrix4fv(prog.model, 1, GL_FALSE, &identity[0][0]);
+            glUniformMatrix3fv(prog.normal, 1, GL_FALSE, &identity3[0][0]);
+        }
+        glDrawElements(GL_TRIANGLES, GLsizei(it.mesh->indices.size() * run.count), GL_UNSIGNED_INT, nullptr);
+        ++stats_.drawCalls;
+        stats_.triangles += int(it.mesh->indices.size() / 3 * run.count);
+    }
+}
+
+void GlRenderer::DrawBillboards(const RenderQueue& q, const glm::mat4& viewProj) {
+    Impl& d = *impl_;
+    glUseProgram(d.flat);
+    glUniformMatrix4fv(d.flatViewProj, 1, GL_FALSE, &viewProj[0][0]);
+    glUniform1i(d.flatTex, 0);
+    glBindVertexArray(d.flatVao);
+    glBindBuffer(GL_ARRAY_BUFFER, d.flatVbo);
+    glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(q.billboards.size() * sizeof(BillboardVertex)), q.billboards.data(),
+                 GL_STREAM_DRAW);
+    static const std::shared_ptr<Texture> dot = Texture::SoftDot();
+    for (const BillboardBatch& b : q.billboardBatches) {
+        glBindTexture(GL_TEXTURE_2D, TextureId(b.texture ? b.texture : dot.get()));
+        glBlendFunc(GL_SRC_ALPHA, b.additive ? GL_ONE : GL_ONE_MINUS_SRC_ALPHA);
+        glDrawArrays(GL_TRIANGLES, GLint(b.first), GLsizei(b.count));
+        ++stats_.drawCalls;
+        stats_.triangles += int(b.count / 3);
+    }
 }
 
 void GlRenderer::DrawUi(const UiDrawList& list, int w, int h) {

@@ -49,6 +49,13 @@ private:
     // One camera's queue (its index `slot` keys its merged runs): everything, or its backdrops alone.
     void DrawQueue(const RenderQueue& q, int slot, bool backdropsOnly, const glm::vec3& lightDir, const glm::vec3& lightColor,
                    const glm::vec3& ambient);
+    // Draws a list's runs in order (`list` keys their merged copies with `slot`); with
+    // `blendByMaterial` each material turns blending on or off itself.
+    void DrawRuns(const std::vector<DrawItem>& items, const std::vector<DrawRun>& runs, int slot, int list,
+                  bool blendByMaterial);
+    // Binds a material's program, gloss, texture and blend function.
+    void UseMaterial(const Material& m, bool blendByMaterial);
+    void DrawBillboards(const RenderQueue& q, const glm::mat4& viewProj);
     void DrawUi(const UiDrawList& list, int width, int height);
     unsigned TextureId(const Texture* t);
     void BindMesh(const Mesh& m);
