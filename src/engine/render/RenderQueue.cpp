@@ -190,15 +190,17 @@ void RenderQueue::Build(const Camera& camera) {
     std::stable_sort(opaqueRuns.begin(), opaqueRuns.end(),
                      [this](const DrawRun& a, const DrawRun& b) { return opaque[a.first].depth < opaque[b.first].depth; });
     sorted_.clear();
-    for (const DrawRun& r : opaqueRuns)
-        sorted_.insert(sorted_.end(), opaque.begin() + long(r.first), opaque.begin() + long(r.first + r.count));
+    for (DrawRun& r : opaqueRuns) {
+        const size_t from = r.first;
+        r.first = sorted_.size();
+        sorted_.insert(sorted_.end(), opaque.begin() + long(from), opaque.begin() + long(from + r.count));
+    }
     opaque.swap(sorted_);
     std::stable_sort(transparent.begin(), transparent.end(),
                      [](const DrawItem& a, const DrawItem& b) { return a.depth > b.depth; });
     // Backdrops are painted without a depth buffer, far to near: each covers the whole view, so
     // that is what the depth test would leave.
     std::stable_sort(backdrops.begin(), backdrops.end(), [](const DrawItem& a, const DrawItem& b) { return a.depth > b.depth; });
-    SplitIntoRuns(opaque, opaqueRuns);
     SplitIntoRuns(transparent, transparentRuns);
     SplitIntoRuns(backdrops, backdropRuns);
 

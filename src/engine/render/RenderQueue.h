@@ -28,7 +28,9 @@ struct DrawItem {
 struct DrawRun {
     size_t first = 0, count = 0;  // into the list
     bool cull = false;            // a closed mesh no member mirrors: its back faces can go
-    int ordinal = 0;              // merged runs of its mesh before it in the list: with them, what keeps its merged copy between frames
+    // Tells apart merged runs of one mesh in a list (0 for a single item): the opaque ones are
+    // numbered in material order, which a move does not change, so each keeps its merged copy.
+    int ordinal = 0;
 };
 
 struct BillboardVertex {

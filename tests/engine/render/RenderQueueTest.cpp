@@ -242,6 +242,13 @@ TEST(RenderQueueTest, SplitsItsListsIntoRunsOfOneMeshAndMaterialState) {
         {"texture differs", {{box, red, 0, 0}, {box, textured, 2, 0}}, {{1, true, 0}, {1, true, 0}}},
         {"lighting differs", {{box, red, 0, 0}, {box, unlit, 2, 0}}, {{1, true, 0}, {1, true, 0}}},
         {"meshes differ", {{box, red, 0, 0}, {otherBox, red, 2, 0}}, {{1, true, 0}, {1, true, 0}}},
+        // Runs of one mesh are told apart in material order, which moves do not change.
+        {"two runs of one mesh",
+         {{box, red, 0, 0}, {box, red, 2, 0}, {box, glossy, 0, -3}, {box, glossy, 2, -3}},
+         {{2, true, 0}, {2, true, 1}}},
+        {"two runs of one mesh, the other nearer",
+         {{box, red, 0, -3}, {box, red, 2, -3}, {box, glossy, 0, 0}, {box, glossy, 2, 0}},
+         {{2, true, 1}, {2, true, 0}}},
         {"a mirrored member", {{box, red, 0, 0}, {box, blue, 2, 0, -1.0f}}, {{2, false, 0}}},
         {"an open mesh", {{quad, red, 0, 0}, {quad, blue, 2, 0}}, {{2, false, 0}}},
         {"blend differs", {{box, glass, 0, 0}, {box, additive, 0, -1}}, {{1, true, 0}, {1, true, 0}}, true},
