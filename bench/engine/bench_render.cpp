@@ -1,5 +1,6 @@
 // Frame cost of a full board: 15 sticks of height 8 with the playing screen over them. Building the
-// draw lists is CPU only; submitting and showing need the GL window (run under xvfb-run).
+// draw lists and merging their runs are CPU only; submitting and showing need the GL window (run
+// under xvfb-run).
 #include <benchmark/benchmark.h>
 
 #include <GLES3/gl3.h>
@@ -12,6 +13,7 @@
 #include "engine/render/Camera.h"
 #include "engine/render/GlRenderer.h"
 #include "engine/render/Light.h"
+#include "engine/render/MergedRuns.h"
 #include "engine/render/MeshFactory.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/RenderQueue.h"
@@ -146,6 +148,31 @@ void BM_BuildBoardFrame(benchmark::State& state) {
     ReleaseBoard(rt, b);
 }
 BENCHMARK(BM_BuildBoardFrame)->Unit(benchmark::kMicrosecond);
+
+// Merging every run of the board into world space again, as a frame does for the runs whose
+// members moved (here all of them, every frame): CPU only, the uploads not counted.
+void BM_MergeBoardRuns(benchmark::State& state) {
+    Runtime rt({.screenWidth = 1080, .screenHeight = 1920, .assetRoot = SPINDLE_ASSET_DIR});
+    Board b = BuildBoard(rt);
+    RenderQueue q;
+    q.Build(*b.camera);
+    MergedRuns runs;
+    size_t vertices = 0;
+    for (auto _ : state) {
+        vertices = 0;
+        for (const DrawRun& r : q.opaqueRuns) {
+            if (r.count < 2) continue;
+            const DrawItem* items = &q.opaque[r.first];
+            runs.Update(runs.Find(0, 0, items->mesh, r.ordinal), items, r.count, true);
+            vertices += runs.Vertices().size();
+        }
+        runs.DropUnused();
+    }
+    state.counters["runs"] = double(runs.Size());
+    state.counters["vertices"] = double(vertices);
+    ReleaseBoard(rt, b);
+}
+BENCHMARK(BM_MergeBoardRuns)->Unit(benchmark::kMicrosecond);
 
 std::unique_ptr<SdlBackend> OpenWindow(Runtime& rt, benchmark::State& state, int samples = 4) {
     SdlOptions o;

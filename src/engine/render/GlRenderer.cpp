@@ -5,16 +5,14 @@
 
 #include <algorithm>
 #include <atomic>
-#include <cmath>
 #include <cstring>
-#include <map>
-#include <tuple>
 
 #include "engine/core/Runtime.h"
 #include "engine/platform/Log.h"
 #include "engine/render/Camera.h"
 #include "engine/render/Light.h"
 #include "engine/render/Mesh.h"
+#include "engine/render/Shaders.h"
 #include "engine/render/Texture.h"
 
 namespace engine {
@@ -45,92 +43,6 @@ struct GpuMesh {
         if (ibo) glDeleteBuffers(1, &ibo);
     }
 };
-
-const char* kLitVs = R"(#version 300 es
-layout(location = 0) in vec3 aPos;
-layout(location = 1) in vec3 aNormal;
-layout(location = 2) in vec2 aUv;
-layout(location = 3) in vec4 aColor;     // per vertex in a merged run, else one value for the draw
-layout(location = 4) in vec4 aEmission;
-uniform mat4 uViewProj;
-uniform mat4 uModel;
-uniform mat3 uNormalMat;
-out vec3 vNormal;
-out vec2 vUv;
-out vec4 vColor;
-out vec3 vEmission;
-void main() {
-    vNormal = uNormalMat * aNormal;
-    vUv = aUv;
-    vColor = aColor;
-    vEmission = aEmission.rgb;
-    gl_Position = uViewProj * uModel * vec4(aPos, 1.0);
-}
-)";
-
-const char* kLitFs = R"(#version 300 es
-precision mediump float;
-in vec3 vNormal;
-in vec2 vUv;
-in vec4 vColor;
-in vec3 vEmission;
-uniform sampler2D uTex;
-uniform vec3 uLightDir;
-uniform vec3 uLightColor;
-uniform vec3 uAmbient;
-uniform vec3 uViewDir;
-uniform float uGloss;
-out vec4 outColor;
-void main() {
-    vec4 base = vColor * texture(uTex, vUv);
-    vec3 n = normalize(vNormal);
-    if (!gl_FrontFacing) n = -n;
-    vec3 toLight = -uLightDir;
-    float diffuse = max(dot(n, toLight), 0.0);
-    vec3 h = normalize(toLight - uViewDir);
-    float spec = pow(max(dot(n, h), 0.0), mix(8.0, 96.0, uGloss)) * uGloss * 0.35;
-    vec3 c = base.rgb * (uAmbient + uLightColor * diffuse) + uLightColor * spec;
-    outColor = vec4(c + vEmission, base.a);
-}
-)";
-
-// Unlit surfaces get a shader of their own: the background is one of them, a full-screen quad, and
-// on a slow GPU the lighting it does not need costs milliseconds a frame.
-const char* kUnlitFs = R"(#version 300 es
-precision mediump float;
-in vec2 vUv;
-in vec4 vColor;
-in vec3 vEmission;
-uniform sampler2D uTex;
-out vec4 outColor;
-void main() {
-    vec4 base = vColor * texture(uTex, vUv);
-    outColor = vec4(base.rgb + vEmission, base.a);
-}
-)";
-
-const char* kFlatVs = R"(#version 300 es
-layout(location = 0) in vec3 aPos;
-layout(location = 1) in vec2 aUv;
-layout(location = 2) in vec4 aColor;
-uniform mat4 uViewProj;
-out vec2 vUv;
-out vec4 vColor;
-void main() {
-    vUv = aUv;
-    vColor = aColor;
-    gl_Position = uViewProj * vec4(aPos, 1.0);
-}
-)";
-
-const char* kFlatFs = R"(#version 300 es
-precision mediump float;
-in vec2 vUv;
-in vec4 vColor;
-uniform sampler2D uTex;
-out vec4 outColor;
-void main() { outColor = vColor * texture(uTex, vUv); }
-)";
 
 GLuint Compile(GLenum type, const char* src, std::string* error) {
     GLuint s = glCreateShader(type);
@@ -172,20 +84,10 @@ GLuint Link(const char* vs, const char* fs, std::string* error) {
 
 }  // namespace
 
-// A run of items with one mesh and material, merged into world space and drawn at once.
-struct BatchVertex {
-    glm::vec3 position, normal;
-    glm::vec2 uv;
-    glm::vec4 color, emission;
-};
-
+// The buffers of a merged run (MergedRuns keeps the run).
 struct GpuBatch {
     GLuint vao = 0, vbo = 0, ibo = 0;
-    GLsizei count = 0;
-    uint64_t generation = 0, meshSerial = 0, meshVersion = 0;
-    std::vector<glm::mat4> models;  // what the buffers were built for
-    std::vector<glm::vec4> colors;  // main and emission colour of each member
-    bool used = false;              // drawn this frame
+    uint64_t generation = 0;
     GpuBatch() = default;
     GpuBatch(const GpuBatch&) = delete;
     GpuBatch& operator=(const GpuBatch&) = delete;
@@ -204,17 +106,15 @@ struct GlRenderer::Impl {
         GLint viewProj, model, normal, tex, lightDir, lightColor, ambient, viewDir, gloss;
     };
     MeshProgram lit, unlit;
+    const MeshProgram* program = nullptr;    // in use while a queue is drawn
+    const Material* boundMaterial = nullptr;  // whose state is bound: the next run of the same state binds nothing
     GLuint flat = 0;
     GLint flatViewProj, flatTex;
     GLuint flatVao = 0, flatVbo = 0;  // billboards: vec3 position
     GLuint uiVao = 0, uiVbo = 0;      // screen elements: vec2 position
-    // Runs of one mesh and material merged into world space, one draw each; kept while their
-    // members stay where they are, so a still board uploads nothing.
-    std::map<std::tuple<int, const Mesh*, int>, GpuBatch> batches;
+    MergedRuns merged;
     std::vector<UiVertex> uiUploaded;  // what the screen-element buffer holds
     size_t uiCapacity = 0;
-    std::vector<BatchVertex> mergeVertices;
-    std::vector<uint32_t> mergeIndices;
     GLuint msFbo = 0, msColor = 0, msDepth = 0;
     GLuint resolveFbo = 0, resolveColor = 0;  // made only for reading pixels back, or a window without a direct resolve
     GLenum colorFormat = GL_RGBA8;
@@ -244,9 +144,9 @@ bool GlRenderer::Init(int samples, std::string* error) {
     impl_->generation = ++g_contextGeneration;
     g_liveGeneration = impl_->generation;
     Impl& d = *impl_;
-    d.lit.id = Link(kLitVs, kLitFs, error);
-    d.unlit.id = d.lit.id ? Link(kLitVs, kUnlitFs, error) : 0;
-    d.flat = d.unlit.id ? Link(kFlatVs, kFlatFs, error) : 0;
+    d.lit.id = Link(shaders::kMeshVert, shaders::kLitFrag, error);
+    d.unlit.id = d.lit.id ? Link(shaders::kMeshVert, shaders::kUnlitFrag, error) : 0;
+    d.flat = d.unlit.id ? Link(shaders::kFlatVert, shaders::kFlatFrag, error) : 0;
     if (!d.flat) return false;
     auto u = [](GLuint p, const char* n) { return glGetUniformLocation(p, n); };
     for (Impl::MeshProgram* p : {&d.lit, &d.unlit}) {
@@ -395,57 +295,35 @@ void GlRenderer::BindMesh(const Mesh& m) {
     }
 }
 
-void GlRenderer::BindBatch(GpuBatch& b, const DrawItem* items, size_t n) {
-    const Mesh& m = *items[0].mesh;
-    b.used = true;
-    bool same = b.vao && b.generation == impl_->generation && b.meshSerial == m.Serial() &&
-                b.meshVersion == m.Version() && b.models.size() == n;
-    for (size_t k = 0; same && k < n; ++k)
-        same = b.models[k] == items[k].model && b.colors[2 * k] == items[k].material->color &&
-               b.colors[2 * k + 1] == items[k].material->Emission();
-    if (!b.vao || b.generation != impl_->generation) {
-        b.generation = impl_->generation;
-        glGenVertexArrays(1, &b.vao);
-        glGenBuffers(1, &b.vbo);
-        glGenBuffers(1, &b.ibo);
-        glBindVertexArray(b.vao);
-        glBindBuffer(GL_ARRAY_BUFFER, b.vbo);
-        glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, b.ibo);
+void GlRenderer::BindBatch(MergedRuns::Run& run, const DrawItem* items, size_t n) {
+    MergedRuns& merged = impl_->merged;
+    auto gpu = std::static_pointer_cast<GpuBatch>(run.deviceData);
+    const bool fresh = !gpu || gpu->generation != impl_->generation;
+    if (fresh) {
+        gpu = std::make_shared<GpuBatch>();
+        gpu->generation = impl_->generation;
+        glGenVertexArrays(1, &gpu->vao);
+        glGenBuffers(1, &gpu->vbo);
+        glGenBuffers(1, &gpu->ibo);
+        glBindVertexArray(gpu->vao);
+        glBindBuffer(GL_ARRAY_BUFFER, gpu->vbo);
+        glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, gpu->ibo);
         for (GLuint k = 0; k < 5; ++k) glEnableVertexAttribArray(k);
-        glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(BatchVertex), (void*)offsetof(BatchVertex, position));
-        glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, sizeof(BatchVertex), (void*)offsetof(BatchVertex, normal));
-        glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, sizeof(BatchVertex), (void*)offsetof(BatchVertex, uv));
-        glVertexAttribPointer(3, 4, GL_FLOAT, GL_FALSE, sizeof(BatchVertex), (void*)offsetof(BatchVertex, color));
-        glVertexAttribPointer(4, 4, GL_FLOAT, GL_FALSE, sizeof(BatchVertex), (void*)offsetof(BatchVertex, emission));
+        glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(MergedVertex), (void*)offsetof(MergedVertex, position));
+        glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, sizeof(MergedVertex), (void*)offsetof(MergedVertex, normal));
+        glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, sizeof(MergedVertex), (void*)offsetof(MergedVertex, uv));
+        glVertexAttribPointer(3, 4, GL_FLOAT, GL_FALSE, sizeof(MergedVertex), (void*)offsetof(MergedVertex, color));
+        glVertexAttribPointer(4, 4, GL_FLOAT, GL_FALSE, sizeof(MergedVertex), (void*)offsetof(MergedVertex, emission));
+        run.deviceData = gpu;
     }
-    glBindVertexArray(b.vao);
-    if (same) return;
-    // Something moved (or the run is new): the run is merged again and uploaded whole.
-    std::vector<BatchVertex>& verts = impl_->mergeVertices;
-    std::vector<uint32_t>& idx = impl_->mergeIndices;
-    verts.clear();
-    idx.clear();
-    verts.reserve(m.vertices.size() * n);
-    idx.reserve(m.indices.size() * n);
-    b.models.resize(n);
-    b.colors.resize(2 * n);
-    for (size_t k = 0; k < n; ++k) {
-        const glm::mat4& model = items[k].model;
-        const glm::mat3 normal = glm::transpose(glm::inverse(glm::mat3(model)));
-        const glm::vec4 color = items[k].material->color, emission = items[k].material->Emission();
-        const uint32_t base = uint32_t(verts.size());
-        for (const Vertex& v : m.vertices)
-            verts.push_back({glm::vec3(model * glm::vec4(v.position, 1.0f)), normal * v.normal, v.uv, color, emission});
-        for (uint32_t i : m.indices) idx.push_back(base + i);
-        b.models[k] = model;
-        b.colors[2 * k] = color;
-        b.colors[2 * k + 1] = emission;
-    }
-    glBindBuffer(GL_ARRAY_BUFFER, b.vbo);
-    glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(verts.size() * sizeof(BatchVertex)), verts.data(), GL_DYNAMIC_DRAW);
+    glBindVertexArray(gpu->vao);
+    // Something moved (or the run is new): the run was merged again and goes up whole.
+    if (!merged.Update(run, items, n, fresh)) return;
+    const std::vector<MergedVertex>& verts = merged.Vertices();
+    const std::vector<uint32_t>& idx = merged.Indices();
+    glBindBuffer(GL_ARRAY_BUFFER, gpu->vbo);
+    glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(verts.size() * sizeof(MergedVertex)), verts.data(), GL_DYNAMIC_DRAW);
     glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(idx.size() * sizeof(uint32_t)), idx.data(), GL_DYNAMIC_DRAW);
-    b.meshSerial = m.Serial();
-    b.meshVersion = m.Version();
 }
 
 void GlRenderer::DrawQueue(const RenderQueue& q, int slot, bool backdropsOnly, const glm::vec3& lightDir,
@@ -461,97 +339,97 @@ void GlRenderer::DrawQueue(const RenderQueue& q, int slot, bool backdropsOnly, c
         glUniform3fv(p->viewDir, 1, &q.viewForward[0]);
         glUniform1i(p->tex, 0);
     }
-    const Impl::MeshProgram* prog = &d.lit;
+    d.program = &d.lit;
+    d.boundMaterial = nullptr;
     glActiveTexture(GL_TEXTURE0);
-    const Material* bound = nullptr;
-    const glm::mat4 identity(1.0f);
-    const glm::mat3 identity3(1.0f);
-    std::map<const Mesh*, int> seen;  // runs of each mesh so far, for their cache keys
-    auto drawList = [&](int listIndex, const std::vector<DrawItem>& items) {
-        for (size_t i = 0; i < items.size();) {
-            const DrawItem& it = items[i];
-            size_t n = 1;
-            while (i + n < items.size() && items[i + n].mesh == it.mesh && items[i + n].material->SameStateAs(*it.material)) ++n;
-            if (!bound || !it.material->SameStateAs(*bound)) {
-                bound = it.material;
-                if (backdropsOnly) {
-                    if (it.material->IsTransparent() || it.material->color.a < 0.999f)
-                        glEnable(GL_BLEND);
-                    else
-                        glDisable(GL_BLEND);
-                }
-                const Impl::MeshProgram* want = it.material->lit ? &d.lit : &d.unlit;
-                if (want != prog) glUseProgram((prog = want)->id);
-                glUniform1f(prog->gloss, it.material->glossiness);
-                glBindTexture(GL_TEXTURE_2D, TextureId(it.material->mainTexture.get()));
-                if (it.material->blend == BlendMode::Additive)
-                    glBlendFunc(GL_SRC_ALPHA, GL_ONE);
-                else
-                    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-            }
-            // Only closed meshes lose their back faces: open ones (a tube, a quad) show their inside.
-            bool cull = it.mesh->Closed();
-            for (size_t k = 0; cull && k < n; ++k) cull = glm::determinant(glm::mat3(items[i + k].model)) > 0.0f;  // a mirror turns faces
-            if (cull)
-                glEnable(GL_CULL_FACE);
-            else
-                glDisable(GL_CULL_FACE);
-            if (n == 1) {
-                const glm::mat3 normal = glm::transpose(glm::inverse(glm::mat3(it.model)));
-                glUniformMatrix4fv(prog->model, 1, GL_FALSE, &it.model[0][0]);
-                glUniformMatrix3fv(prog->normal, 1, GL_FALSE, &normal[0][0]);
-                // Colours for the whole draw: attribute values, the mesh carrying none of its own.
-                const glm::vec4 e = it.material->Emission();
-                glVertexAttrib4fv(3, &it.material->color[0]);
-                glVertexAttrib4fv(4, &e[0]);
-                BindMesh(*it.mesh);
-            } else {
-                const int run = seen[it.mesh]++;
-                GpuBatch& b = d.batches[{slot * 3 + listIndex, it.mesh, run}];
-                BindBatch(b, &items[i], n);
-                glUniformMatrix4fv(prog->model, 1, GL_FALSE, &identity[0][0]);
-                glUniformMatrix3fv(prog->normal, 1, GL_FALSE, &identity3[0][0]);
-            }
-            glDrawElements(GL_TRIANGLES, GLsizei(it.mesh->indices.size() * n), GL_UNSIGNED_INT, nullptr);
-            ++stats_.drawCalls;
-            stats_.triangles += int(it.mesh->indices.size() / 3 * n);
-            i += n;
-        }
-    };
     if (backdropsOnly) {
-        drawList(2, q.backdrops);
+        DrawRuns(q.backdrops, q.backdropRuns, slot, 2, true);
         glDisable(GL_CULL_FACE);
         glBindVertexArray(0);
         return;
     }
     glDisable(GL_BLEND);
     glDepthMask(GL_TRUE);
-    drawList(0, q.opaque);
+    DrawRuns(q.opaque, q.opaqueRuns, slot, 0, false);
     glEnable(GL_BLEND);
     glDepthMask(GL_FALSE);
-    bound = nullptr;
-    drawList(1, q.transparent);
+    d.boundMaterial = nullptr;
+    DrawRuns(q.transparent, q.transparentRuns, slot, 1, false);
     glDisable(GL_CULL_FACE);
-
-    if (!q.billboards.empty()) {
-        glUseProgram(d.flat);
-        glUniformMatrix4fv(d.flatViewProj, 1, GL_FALSE, &vp[0][0]);
-        glUniform1i(d.flatTex, 0);
-        glBindVertexArray(d.flatVao);
-        glBindBuffer(GL_ARRAY_BUFFER, d.flatVbo);
-        glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(q.billboards.size() * sizeof(BillboardVertex)), q.billboards.data(),
-                     GL_STREAM_DRAW);
-        static const std::shared_ptr<Texture> dot = Texture::SoftDot();
-        for (const BillboardBatch& b : q.billboardBatches) {
-            glBindTexture(GL_TEXTURE_2D, TextureId(b.texture ? b.texture : dot.get()));
-            glBlendFunc(GL_SRC_ALPHA, b.additive ? GL_ONE : GL_ONE_MINUS_SRC_ALPHA);
-            glDrawArrays(GL_TRIANGLES, GLint(b.first), GLsizei(b.count));
-            ++stats_.drawCalls;
-            stats_.triangles += int(b.count / 3);
-        }
-    }
+    if (!q.billboards.empty()) DrawBillboards(q, vp);
     glDepthMask(GL_TRUE);
     glBindVertexArray(0);
+}
+
+void GlRenderer::UseMaterial(const Material& m, bool blendByMaterial) {
+    Impl& d = *impl_;
+    d.boundMaterial = &m;
+    if (blendByMaterial) {
+        if (m.IsTransparent() || m.color.a < 0.999f)
+            glEnable(GL_BLEND);
+        else
+            glDisable(GL_BLEND);
+    }
+    const Impl::MeshProgram* want = m.lit ? &d.lit : &d.unlit;
+    if (want != d.program) glUseProgram((d.program = want)->id);
+    glUniform1f(d.program->gloss, m.glossiness);
+    glBindTexture(GL_TEXTURE_2D, TextureId(m.mainTexture.get()));
+    if (m.blend == BlendMode::Additive)
+        glBlendFunc(GL_SRC_ALPHA, GL_ONE);
+    else
+        glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+}
+
+void GlRenderer::DrawRuns(const std::vector<DrawItem>& items, const std::vector<DrawRun>& runs, int slot, int list,
+                          bool blendByMaterial) {
+    Impl& d = *impl_;
+    static const glm::mat4 identity(1.0f);
+    static const glm::mat3 identity3(1.0f);
+    for (const DrawRun& run : runs) {
+        const DrawItem& it = items[run.first];
+        if (!d.boundMaterial || !it.material->SameStateAs(*d.boundMaterial)) UseMaterial(*it.material, blendByMaterial);
+        if (run.cull)
+            glEnable(GL_CULL_FACE);
+        else
+            glDisable(GL_CULL_FACE);
+        const Impl::MeshProgram& prog = *d.program;
+        if (run.count == 1) {
+            const glm::mat3 normal = glm::transpose(glm::inverse(glm::mat3(it.model)));
+            glUniformMatrix4fv(prog.model, 1, GL_FALSE, &it.model[0][0]);
+            glUniformMatrix3fv(prog.normal, 1, GL_FALSE, &normal[0][0]);
+            // Colours for the whole draw: attribute values, the mesh carrying none of its own.
+            const glm::vec4 e = it.material->Emission();
+            glVertexAttrib4fv(3, &it.material->color[0]);
+            glVertexAttrib4fv(4, &e[0]);
+            BindMesh(*it.mesh);
+        } else {
+            BindBatch(d.merged.Find(slot, list, it.mesh, run.ordinal), &it, run.count);
+            glUniformMatrix4fv(prog.model, 1, GL_FALSE, &identity[0][0]);
+            glUniformMatrix3fv(prog.normal, 1, GL_FALSE, &identity3[0][0]);
+        }
+        glDrawElements(GL_TRIANGLES, GLsizei(it.mesh->indices.size() * run.count), GL_UNSIGNED_INT, nullptr);
+        ++stats_.drawCalls;
+        stats_.triangles += int(it.mesh->indices.size() / 3 * run.count);
+    }
+}
+
+void GlRenderer::DrawBillboards(const RenderQueue& q, const glm::mat4& viewProj) {
+    Impl& d = *impl_;
+    glUseProgram(d.flat);
+    glUniformMatrix4fv(d.flatViewProj, 1, GL_FALSE, &viewProj[0][0]);
+    glUniform1i(d.flatTex, 0);
+    glBindVertexArray(d.flatVao);
+    glBindBuffer(GL_ARRAY_BUFFER, d.flatVbo);
+    glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(q.billboards.size() * sizeof(BillboardVertex)), q.billboards.data(),
+                 GL_STREAM_DRAW);
+    static const std::shared_ptr<Texture> dot = Texture::SoftDot();
+    for (const BillboardBatch& b : q.billboardBatches) {
+        glBindTexture(GL_TEXTURE_2D, TextureId(b.texture ? b.texture : dot.get()));
+        glBlendFunc(GL_SRC_ALPHA, b.additive ? GL_ONE : GL_ONE_MINUS_SRC_ALPHA);
+        glDrawArrays(GL_TRIANGLES, GLint(b.first), GLsizei(b.count));
+        ++stats_.drawCalls;
+        stats_.triangles += int(b.count / 3);
+    }
 }
 
 void GlRenderer::DrawUi(const UiDrawList& list, int w, int h) {
@@ -611,16 +489,10 @@ void GlRenderer::RenderFrame(Runtime& rt, int w, int h) {
         lightColor = l->color * l->intensity;
         ambient = l->ambient;
     }
-    for (auto& [key, b] : d.batches) b.used = false;
     // Under an opaque full-screen element (the splash, a full panel) the scene is not drawn at all.
     ui_.Build(glm::vec2(w, h));
     const std::vector<Camera*> cams = ui_.coversScreen ? std::vector<Camera*>{} : Camera::ActiveCameras();
-    if (queues_.size() < cams.size()) queues_.resize(cams.size());
-    glm::vec4 detail = kNoArea;  // every camera's together
-    for (size_t i = 0; i < cams.size(); ++i) {
-        queues_[i].Build(*cams[i]);
-        detail = UnionOfAreas(detail, queues_[i].detail);
-    }
+    frame_.Build(cams, w, h);
 
     auto clearToBackground = [](const Camera& cam) {
         if (!cam.clearColor) return;
@@ -637,17 +509,13 @@ void GlRenderer::RenderFrame(Runtime& rt, int w, int h) {
     glClear(GL_COLOR_BUFFER_BIT);
     for (size_t i = 0; i < cams.size(); ++i) {
         clearToBackground(*cams[i]);
-        if (!queues_[i].backdrops.empty()) DrawQueue(queues_[i], int(i), true, lightDir, lightColor, ambient);
+        if (!frame_[i].backdrops.empty()) DrawQueue(frame_[i], int(i), true, lightDir, lightColor, ambient);
     }
-    // In pixels, a pixel wider each way for rounding.
-    const int x0 = std::max(0, int(std::floor((detail.x + 1.0f) * 0.5f * float(w))) - 1);
-    const int y0 = std::max(0, int(std::floor((detail.y + 1.0f) * 0.5f * float(h))) - 1);
-    const int x1 = std::min(w, int(std::ceil((detail.z + 1.0f) * 0.5f * float(w))) + 1);
-    const int y1 = std::min(h, int(std::ceil((detail.w + 1.0f) * 0.5f * float(h))) + 1);
-    if (detail.x < detail.z && x0 < x1 && y0 < y1) {
+    const glm::ivec4 ms = frame_.multisampled;
+    if (ms.x < ms.z) {
         glBindFramebuffer(GL_FRAMEBUFFER, d.msFbo);
         glEnable(GL_SCISSOR_TEST);
-        glScissor(x0, y0, x1 - x0, y1 - y0);
+        glScissor(ms.x, ms.y, ms.z - ms.x, ms.w - ms.y);
         glClearColor(0, 0, 0, 1);
         glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
         for (size_t i = 0; i < cams.size(); ++i) {
@@ -655,12 +523,12 @@ void GlRenderer::RenderFrame(Runtime& rt, int w, int h) {
             glClear(GL_DEPTH_BUFFER_BIT);
             glEnable(GL_DEPTH_TEST);
             glDepthFunc(GL_LEQUAL);
-            DrawQueue(queues_[i], int(i), false, lightDir, lightColor, ambient);
+            DrawQueue(frame_[i], int(i), false, lightDir, lightColor, ambient);
         }
         glDisable(GL_SCISSOR_TEST);
-        ResolveInto(0, x0, y0, x1, y1);
+        ResolveInto(0, ms.x, ms.y, ms.z, ms.w);
     }
-    std::erase_if(d.batches, [](const auto& e) { return !e.second.used; });
+    d.merged.DropUnused();
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
     DrawUi(ui_, w, h);
     (void)rt;

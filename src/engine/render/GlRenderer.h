@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "engine/render/FrameQueues.h"
+#include "engine/render/MergedRuns.h"
 #include "engine/render/RenderQueue.h"
 #include "engine/ui/UiDrawList.h"
 
@@ -17,7 +19,6 @@ namespace engine {
 class Runtime;
 class Texture;
 class Mesh;
-struct GpuBatch;
 
 struct FrameStats {
     int drawCalls = 0;
@@ -48,16 +49,23 @@ private:
     // One camera's queue (its index `slot` keys its merged runs): everything, or its backdrops alone.
     void DrawQueue(const RenderQueue& q, int slot, bool backdropsOnly, const glm::vec3& lightDir, const glm::vec3& lightColor,
                    const glm::vec3& ambient);
+    // Draws a list's runs in order (`list` keys their merged copies with `slot`); with
+    // `blendByMaterial` each material turns blending on or off itself.
+    void DrawRuns(const std::vector<DrawItem>& items, const std::vector<DrawRun>& runs, int slot, int list,
+                  bool blendByMaterial);
+    // Binds a material's program, gloss, texture and blend function.
+    void UseMaterial(const Material& m, bool blendByMaterial);
+    void DrawBillboards(const RenderQueue& q, const glm::mat4& viewProj);
     void DrawUi(const UiDrawList& list, int width, int height);
     unsigned TextureId(const Texture* t);
     void BindMesh(const Mesh& m);
-    // Binds the merged buffers of a run of `n` items sharing one mesh, rebuilding them if it changed.
-    void BindBatch(GpuBatch& b, const DrawItem* items, size_t n);
+    // Binds the buffers of a merged run of `n` items sharing one mesh, uploading it again if it changed.
+    void BindBatch(MergedRuns::Run& run, const DrawItem* items, size_t n);
     // Resolves a rectangle of the multisampled target into the same rectangle of framebuffer `target`.
     void ResolveInto(unsigned target, int x0, int y0, int x1, int y1);
 
     std::unique_ptr<Impl> impl_;
-    std::vector<RenderQueue> queues_;  // one per camera, kept for their storage
+    FrameQueues frame_;
     UiDrawList ui_;
     FrameStats stats_;
     int samples_ = 0;

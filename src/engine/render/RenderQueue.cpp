@@ -2,6 +2,7 @@
 #include "engine/render/RenderQueue.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Runtime.h"
@@ -92,6 +93,41 @@ void RenderQueue::Clear() {
     billboardBatches.clear();
     backdrops.clear();
     detail = kNoArea;
+    opaqueRuns.clear();
+    transparentRuns.clear();
+    backdropRuns.clear();
+}
+
+glm::ivec4 AreaInPixels(const glm::vec4& area, int w, int h) {
+    if (area.x >= area.z) return {0, 0, 0, 0};
+    const glm::ivec4 r{std::max(0, int(std::floor((area.x + 1.0f) * 0.5f * float(w))) - 1),
+                       std::max(0, int(std::floor((area.y + 1.0f) * 0.5f * float(h))) - 1),
+                       std::min(w, int(std::ceil((area.z + 1.0f) * 0.5f * float(w))) + 1),
+                       std::min(h, int(std::ceil((area.w + 1.0f) * 0.5f * float(h))) + 1)};
+    return r.x < r.z && r.y < r.w ? r : glm::ivec4(0);
+}
+
+void RenderQueue::SplitIntoRuns(const std::vector<DrawItem>& items, std::vector<DrawRun>& runs) {
+    runs.clear();
+    // Merged runs of each mesh so far: the same mesh can come back later in the list.
+    std::vector<std::pair<const Mesh*, int>> merged;
+    for (size_t i = 0; i < items.size();) {
+        const DrawItem& it = items[i];
+        DrawRun run{i, 1, it.mesh->Closed(), 0};
+        while (i + run.count < items.size() && items[i + run.count].mesh == it.mesh &&
+               items[i + run.count].material->SameStateAs(*it.material))
+            ++run.count;
+        // Only closed meshes lose their back faces: open ones (a tube, a quad) show their inside;
+        // a mirror turns a member's faces.
+        for (size_t k = 0; run.cull && k < run.count; ++k) run.cull = glm::determinant(glm::mat3(items[i + k].model)) > 0.0f;
+        if (run.count > 1) {
+            auto seen = std::find_if(merged.begin(), merged.end(), [&](const auto& m) { return m.first == it.mesh; });
+            if (seen == merged.end()) seen = merged.insert(merged.end(), {it.mesh, 0});
+            run.ordinal = seen->second++;
+        }
+        runs.push_back(run);
+        i += run.count;
+    }
 }
 
 void RenderQueue::Build(const Camera& camera) {
@@ -150,23 +186,23 @@ void RenderQueue::Build(const Camera& camera) {
     });
     // Runs nearest first, so what lies behind them (the background, rods inside nuts) fails the
     // depth test before it is shaded.
-    std::vector<std::pair<size_t, size_t>> runs;
-    for (size_t i = 0; i < opaque.size();) {
-        size_t j = i + 1;
-        while (j < opaque.size() && opaque[j].mesh == opaque[i].mesh && opaque[j].material->SameStateAs(*opaque[i].material)) ++j;
-        runs.emplace_back(i, j);
-        i = j;
-    }
-    std::stable_sort(runs.begin(), runs.end(),
-                     [this](const auto& a, const auto& b) { return opaque[a.first].depth < opaque[b.first].depth; });
+    SplitIntoRuns(opaque, opaqueRuns);
+    std::stable_sort(opaqueRuns.begin(), opaqueRuns.end(),
+                     [this](const DrawRun& a, const DrawRun& b) { return opaque[a.first].depth < opaque[b.first].depth; });
     sorted_.clear();
-    for (const auto& [from, to] : runs) sorted_.insert(sorted_.end(), opaque.begin() + long(from), opaque.begin() + long(to));
+    for (DrawRun& r : opaqueRuns) {
+        const size_t from = r.first;
+        r.first = sorted_.size();
+        sorted_.insert(sorted_.end(), opaque.begin() + long(from), opaque.begin() + long(from + r.count));
+    }
     opaque.swap(sorted_);
     std::stable_sort(transparent.begin(), transparent.end(),
                      [](const DrawItem& a, const DrawItem& b) { return a.depth > b.depth; });
     // Backdrops are painted without a depth buffer, far to near: each covers the whole view, so
     // that is what the depth test would leave.
     std::stable_sort(backdrops.begin(), backdrops.end(), [](const DrawItem& a, const DrawItem& b) { return a.depth > b.depth; });
+    SplitIntoRuns(transparent, transparentRuns);
+    SplitIntoRuns(backdrops, backdropRuns);
 
     for (ParticleSystem* ps : ParticleSystem::All()) {
         if (ps->drawnOnCanvas || ps->Particles().empty() || !((unsigned(camera.cullingMask) >> ps->layer) & 1u) ||

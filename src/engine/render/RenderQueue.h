@@ -1,5 +1,6 @@
-// What one camera draws this frame, worked out on the CPU: visible renderers in draw order and the
-// particle billboards. The GL renderer submits it; benchmarks time it without a GPU.
+// What one camera draws this frame, worked out on the CPU: visible renderers in draw order, split
+// into runs that are one draw each, the particle billboards, and the area that needs multisampling.
+// The GL renderer submits it; tests and benchmarks reach it without a GPU.
 #pragma once
 
 #include <memory>
@@ -22,6 +23,16 @@ struct DrawItem {
     float depth;  // distance along the view direction
 };
 
+// Consecutive items of one list sharing a mesh and a material state (colours aside): one draw, the
+// items merged into world space when there are several.
+struct DrawRun {
+    size_t first = 0, count = 0;  // into the list
+    bool cull = false;            // a closed mesh no member mirrors: its back faces can go
+    // Tells apart merged runs of one mesh in a list (0 for a single item): the opaque ones are
+    // numbered in material order, which a move does not change, so each keeps its merged copy.
+    int ordinal = 0;
+};
+
 struct BillboardVertex {
     glm::vec3 position;
     glm::vec2 uv;
@@ -38,6 +49,9 @@ struct BillboardBatch {
 // Areas of the view in normalised device coordinates (x0, y0, x1, y1); empty when x0 >= x1.
 constexpr glm::vec4 kNoArea{1.0f, 1.0f, -1.0f, -1.0f};
 glm::vec4 UnionOfAreas(const glm::vec4& a, const glm::vec4& b);
+// The pixels (x0, y0, x1, y1) of a width × height target that an area covers, a pixel wider each
+// way for rounding and cut to the target; empty (x0 >= x1) when the area is.
+glm::ivec4 AreaInPixels(const glm::vec4& area, int width, int height);
 
 class RenderQueue {
 public:
@@ -53,9 +67,14 @@ public:
     // The area where everything else can show: outside it the view holds only the clear colour and
     // the backdrops.
     glm::vec4 detail = kNoArea;
+    // The lists above as draws, in order.
+    std::vector<DrawRun> opaqueRuns, transparentRuns, backdropRuns;
 
     void Build(const Camera& camera);
     void Clear();
+
+    // Splits a list into its runs (what the draws of `items` are).
+    static void SplitIntoRuns(const std::vector<DrawItem>& items, std::vector<DrawRun>& runs);
 
 private:
     std::vector<DrawItem> sorted_;

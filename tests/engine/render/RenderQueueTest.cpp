@@ -196,6 +196,97 @@ TEST(RenderQueueTest, BackdropsCoverTheWholeViewAndEverythingElseLiesInsideTheDe
     EXPECT_LT(q.detail.z - q.detail.x, 0.5f);
 }
 
+// Which neighbours share a draw: one mesh and one material state (texture, blend, lighting, gloss),
+// colours aside; back faces go only for a closed mesh none of whose members is mirrored.
+TEST(RenderQueueTest, SplitsItsListsIntoRunsOfOneMeshAndMaterialState) {
+    Runtime rt({.screenWidth = 1080, .screenHeight = 1920, .assetRoot = "."});
+    GameObject* camGo = GameObject::Create("Camera");
+    camGo->transform().localPosition = glm::vec3(0, 0, 10);
+    Camera* cam = camGo->AddComponent<Camera>();
+    auto box = MeshFactory::Box(glm::vec3(0.5f)), otherBox = MeshFactory::Box(glm::vec3(0.5f)), quad = MeshFactory::Quad();
+    auto red = std::make_shared<Material>();
+    red->color = {1, 0, 0, 1};
+    auto blue = red->Copy();
+    blue->color = {0, 0, 1, 1};
+    blue->SetColor(Material::kEmission, {0, 0, 0.5f, 1});
+    auto glossy = red->Copy();
+    glossy->glossiness = 0.9f;
+    auto textured = red->Copy();
+    textured->mainTexture = Texture::White();
+    auto unlit = red->Copy();
+    unlit->lit = false;
+    auto glass = red->Copy();
+    glass->blend = BlendMode::Transparent;
+    auto additive = red->Copy();
+    additive->blend = BlendMode::Additive;
+    struct Member {
+        std::shared_ptr<Mesh> mesh;
+        std::shared_ptr<Material> material;
+        float x, z;
+        float scaleX = 1.0f;
+    };
+    struct Run {
+        size_t count;
+        bool cull;
+        int ordinal;
+    };
+    struct Case {
+        const char* what;
+        std::vector<Member> members;
+        std::vector<Run> runs;  // of the list they fall in, in draw order
+        bool transparent = false;
+    };
+    const std::vector<Case> cases = {
+        {"colours alone differ", {{box, red, 0, 0}, {box, blue, 2, 0}}, {{2, true, 0}}},
+        {"gloss differs", {{box, red, 0, 0}, {box, glossy, 2, 0}}, {{1, true, 0}, {1, true, 0}}},
+        {"texture differs", {{box, red, 0, 0}, {box, textured, 2, 0}}, {{1, true, 0}, {1, true, 0}}},
+        {"lighting differs", {{box, red, 0, 0}, {box, unlit, 2, 0}}, {{1, true, 0}, {1, true, 0}}},
+        {"meshes differ", {{box, red, 0, 0}, {otherBox, red, 2, 0}}, {{1, true, 0}, {1, true, 0}}},
+        // Runs of one mesh are told apart in material order, which moves do not change.
+        {"two runs of one mesh",
+         {{box, red, 0, 0}, {box, red, 2, 0}, {box, glossy, 0, -3}, {box, glossy, 2, -3}},
+         {{2, true, 0}, {2, true, 1}}},
+        {"two runs of one mesh, the other nearer",
+         {{box, red, 0, -3}, {box, red, 2, -3}, {box, glossy, 0, 0}, {box, glossy, 2, 0}},
+         {{2, true, 1}, {2, true, 0}}},
+        {"a mirrored member", {{box, red, 0, 0}, {box, blue, 2, 0, -1.0f}}, {{2, false, 0}}},
+        {"an open mesh", {{quad, red, 0, 0}, {quad, blue, 2, 0}}, {{2, false, 0}}},
+        {"blend differs", {{box, glass, 0, 0}, {box, additive, 0, -1}}, {{1, true, 0}, {1, true, 0}}, true},
+        // Far to near, the quad between them cuts the boxes into two runs: each keeps its own copy.
+        {"glass cut by glass of another mesh",
+         {{box, glass, 0, 0}, {box, glass, 2, 0}, {quad, glass, 0, -1}, {box, glass, 0, -2}, {box, glass, 2, -2}},
+         {{2, true, 0}, {1, false, 0}, {2, true, 1}},
+         true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::vector<GameObject*> made;
+        for (const Member& m : c.members) {
+            GameObject* go = GameObject::Create("Member");
+            go->transform().localPosition = glm::vec3(m.x, 0, m.z);
+            go->transform().localScale = glm::vec3(m.scaleX, 1, 1);
+            auto* r = go->AddComponent<MeshRenderer>();
+            r->mesh = m.mesh;
+            r->SetSharedMaterial(m.material);
+            made.push_back(go);
+        }
+        RenderQueue q;
+        q.Build(*cam);
+        const std::vector<DrawRun>& runs = c.transparent ? q.transparentRuns : q.opaqueRuns;
+        EXPECT_TRUE((c.transparent ? q.opaqueRuns : q.transparentRuns).empty());
+        ASSERT_EQ(runs.size(), c.runs.size());
+        size_t first = 0;
+        for (size_t k = 0; k < runs.size(); ++k) {
+            EXPECT_EQ(runs[k].first, first) << "run " << k;
+            EXPECT_EQ(runs[k].count, c.runs[k].count) << "run " << k;
+            EXPECT_EQ(runs[k].cull, c.runs[k].cull) << "run " << k;
+            EXPECT_EQ(runs[k].ordinal, c.runs[k].ordinal) << "run " << k;
+            first += runs[k].count;
+        }
+        for (GameObject* go : made) go->SetActive(false);
+    }
+}
+
 TEST(MeshTest, OnlyWatertightMeshesCountAsClosed) {
     const char* tetra = "v 0 0 0\nv 1 0 0\nv 0 1 0\nv 0 0 1\nf 1 3 2\nf 1 2 4\nf 1 4 3\nf 2 3 4\n";
     const char* flipped = "v 0 0 0\nv 1 0 0\nv 0 1 0\nv 0 0 1\nf 1 3 2\nf 1 2 4\nf 1 4 3\nf 2 4 3\n";
