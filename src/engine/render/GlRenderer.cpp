@@ -219,7 +219,7 @@ struct GlRenderer::Impl {
     GLuint resolveFbo = 0, resolveColor = 0;  // made only for reading pixels back, or a window without a direct resolve
     GLenum colorFormat = GL_RGBA8;
     bool directResolve = true;
-    std::shared_ptr<Texture> white = Texture::White();
+    std::shared_ptr<Texture> white = Texture::Solid(glm::vec4(1.0f));
     uint64_t generation = 0;
 };
 
@@ -606,15 +606,15 @@ void GlRenderer::RenderFrame(Runtime& rt, int w, int h) {
     glDepthMask(GL_TRUE);
 
     glm::vec3 lightDir = glm::normalize(glm::vec3(-0.3f, -0.6f, -0.75f)), lightColor(1.0f), ambient(0.35f);
-    if (Light* l = Light::Main()) {
+    if (Light* l = Light::Main(rt)) {
         lightDir = l->Direction();
         lightColor = l->color * l->intensity;
         ambient = l->ambient;
     }
     for (auto& [key, b] : d.batches) b.used = false;
     // Under an opaque full-screen element (the splash, a full panel) the scene is not drawn at all.
-    ui_.Build(glm::vec2(w, h));
-    const std::vector<Camera*> cams = ui_.coversScreen ? std::vector<Camera*>{} : Camera::ActiveCameras();
+    ui_.Build(rt, glm::vec2(w, h));
+    const std::vector<Camera*> cams = ui_.coversScreen ? std::vector<Camera*>{} : Camera::ActiveCameras(rt);
     if (queues_.size() < cams.size()) queues_.resize(cams.size());
     glm::vec4 detail = kNoArea;  // every camera's together
     for (size_t i = 0; i < cams.size(); ++i) {

@@ -74,9 +74,4 @@ std::shared_ptr<Texture> Texture::SoftDot(int size) {
     return t;
 }
 
-std::shared_ptr<Texture> Texture::White() {
-    static std::shared_ptr<Texture> white = Solid(glm::vec4(1.0f));
-    return white;
-}
-
 }  // namespace engine

@@ -4,6 +4,8 @@
 #include <vector>
 
 #include "engine/core/PropReader.h"
+#include "engine/core/Runtime.h"
+#include "engine/ui/UiRegistry.h"
 #include "engine/ui/UiDrawList.h"
 
 namespace engine {
@@ -35,13 +37,14 @@ struct Shaped {
 }  // namespace
 
 float Text::MeasureLine(const std::string& line) const {
-    auto main = Font::Named(fontName);
-    auto icons = Font::Named(iconFontName);
+    FontCache& fonts = runtime().Ui().fonts;
+    auto main = fonts.Named(fontName);
+    auto icons = fonts.Named(iconFontName);
     if (!main) return 0.0f;
     const float k = fontSize / Font::kBakeSize;
     float w = 0.0f;
     for (uint32_t cp : DecodeUtf8(line)) {
-        w += Font::Pick(main.get(), icons.get(), cp)->GetGlyph(cp).advance * k;
+        w += fonts.Pick(main.get(), icons.get(), cp)->GetGlyph(cp).advance * k;
     }
     return w;
 }
@@ -62,9 +65,10 @@ void Text::Populate(UiDrawList& out) const {
 }
 
 void Text::Layout(UiDrawList& out, const LayoutKey& key) const {
-    auto main = Font::Named(fontName);
+    FontCache& fonts = runtime().Ui().fonts;
+    auto main = fonts.Named(fontName);
     if (!main) return;
-    auto icons = Font::Named(iconFontName);
+    auto icons = fonts.Named(iconFontName);
     laidOutFonts_[0] = main;
     laidOutFonts_[1] = icons;
     const glm::vec4 c = key.color;
@@ -91,7 +95,7 @@ void Text::Layout(UiDrawList& out, const LayoutKey& key) const {
             lastSpace = std::string::npos;
             continue;
         }
-        Font* f = Font::Pick(main.get(), icons.get(), cp);
+        Font* f = fonts.Pick(main.get(), icons.get(), cp);
         const float adv = f->GetGlyph(cp).advance * k;
         if (wrap && x + adv > width && x > 0.0f && cp != ' ') {
             std::vector<Placed>& cur = lines.back();

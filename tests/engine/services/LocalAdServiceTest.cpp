@@ -12,6 +12,7 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/EventSystem.h"
+#include "engine/ui/UiRegistry.h"
 #include "engine/ui/Graphic.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
@@ -125,8 +126,8 @@ TEST_F(LocalAdServiceTest, TheOverlayCoversEveryScreenAndTakesTheirTaps) {
     ShowAndStart();
     const Canvas* overlay = ads.Overlay()->GetComponent<Canvas>();
     ASSERT_NE(overlay, nullptr);
-    EXPECT_EQ(Canvas::SortedRoots().back(), overlay);
-    for (const Canvas* c : Canvas::All()) {
+    EXPECT_EQ(Canvas::SortedRoots(rt).back(), overlay);
+    for (const Canvas* c : rt.Ui().canvases.All()) {
         if (c != overlay) {
             EXPECT_LT(c->EffectiveOrder(), overlay->EffectiveOrder());
         }
