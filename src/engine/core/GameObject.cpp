@@ -13,7 +13,7 @@ GameObject::GameObject(Runtime& runtime, std::string name) : name_(std::move(nam
 GameObject::~GameObject() { MarkDead(); }
 
 GameObject* GameObject::Create(std::string name, GameObject* parent) {
-    return Runtime::Current().CreateObject(std::move(name), parent);
+    return (parent ? parent->runtime() : Runtime::Current()).CreateObject(std::move(name), parent);
 }
 
 void GameObject::Destroy(GameObject* object) {

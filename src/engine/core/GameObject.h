@@ -17,7 +17,8 @@ class Scene;
 
 class GameObject : public Object {
 public:
-    // Creates an object at the root of the active scene, or under a parent.
+    // Creates an object under a parent (in the parent's runtime), or at the root of the current
+    // runtime's active scene.
     static GameObject* Create(std::string name, GameObject* parent = nullptr);
     // Destroys the object, its components and its children at the end of the frame.
     static void Destroy(GameObject* object);

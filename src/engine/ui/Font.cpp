@@ -42,11 +42,7 @@ std::shared_ptr<Font> Font::FromBytes(std::vector<uint8_t> ttf, const std::strin
     return f;
 }
 
-std::shared_ptr<Font> Font::Named(const std::string& name) { return Runtime::Current().Ui().fonts.Named(name); }
-
 void Font::SetFallbacks(std::vector<std::string> names) { Runtime::Current().Ui().fonts.SetFallbacks(std::move(names)); }
-
-Font* Font::Pick(Font* main, Font* icons, uint32_t cp) { return Runtime::Current().Ui().fonts.Pick(main, icons, cp); }
 
 bool Font::HasGlyph(uint32_t cp) const { return stbtt_FindGlyphIndex(&info_->info, int(cp)) != 0; }
 

@@ -27,10 +27,8 @@ public:
     ~Font();
     // Null with `error` set when the bytes are not a font.
     static std::shared_ptr<Font> FromBytes(std::vector<uint8_t> ttf, const std::string& name, std::string* error);
-    // The current runtime's fonts (see FontCache), for the game's screens.
-    static std::shared_ptr<Font> Named(const std::string& name);
+    // The fallback chain of the current runtime's fonts (see FontCache), for the game's language.
     static void SetFallbacks(std::vector<std::string> names);
-    static Font* Pick(Font* main, Font* icons, uint32_t cp);
 
     const std::string& Name() const { return name_; }
     const Glyph& GetGlyph(uint32_t codepoint);
