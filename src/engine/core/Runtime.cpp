@@ -67,6 +67,8 @@ Runtime& Runtime::Current() {
 
 bool Runtime::HasCurrent() { return g_running || !g_live.empty(); }
 
+bool Runtime::Exists(const Runtime* rt) { return std::find(g_live.begin(), g_live.end(), rt) != g_live.end(); }
+
 void Runtime::MakeAssets() {
     assets_ = std::make_unique<AssetSystem>(config_.assetRoot, &componentTypes_);
     RegisterRenderAssetLoaders(*assets_);

@@ -51,6 +51,8 @@ public:
     // else the most recently created one that still exists.
     static Runtime& Current();
     static bool HasCurrent();
+    // Whether `rt` is a runtime that still exists (for what outlives the runtime it served).
+    static bool Exists(const Runtime* rt);
 
     // One frame: real time advances by realSeconds, game time by realSeconds × time scale.
     void Step(double realSeconds);

@@ -2,6 +2,7 @@
 // through the screen toolkit, and the banner strip.
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -225,6 +226,25 @@ TEST_F(LocalAdServiceTest, ABannerWithoutAStartUpFails) {
     EXPECT_TRUE(error.empty());
     rt.StepFrames(1);
     EXPECT_EQ(error, "ads are not initialised");
+}
+
+}  // namespace
+
+namespace {
+
+// The service answers on the runtime it was first used in; let go while a newer one exists, it
+// still takes its frame hook out of its own, which goes on without it.
+TEST(LocalAdServiceRuntimes, LetGoWhileANewerRuntimeExistsItLeavesNothingInItsOwn) {
+    Log::SetStderr(false);
+    Runtime older;
+    Heard heard;
+    auto ads = std::make_unique<LocalAdService>();
+    ads->Initialize("", false, &heard);  // a refusal, answered on the next frame of `older`
+    Runtime newer;
+    ads.reset();
+    older.StepFrames(2);
+    EXPECT_TRUE(heard.lines.empty());
+    Log::SetStderr(true);
 }
 
 }  // namespace
