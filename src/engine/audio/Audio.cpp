@@ -5,6 +5,7 @@
 #include "engine/core/Runtime.h"
 
 namespace engine {
+
 void Audio::PlayClipAtPoint(const std::shared_ptr<AudioClip>& clip, const glm::vec3&, float volume) {
     Runtime::Current().Sound().PlayOneShot(clip, volume);
 }

@@ -1,15 +1,13 @@
 // Directional light settings and look-up.
 #include "engine/render/Light.h"
 
-#include <algorithm>
-#include <vector>
-
 #include "engine/core/GameObject.h"
 #include "engine/core/PropReader.h"
 #include "engine/core/Runtime.h"
 #include "engine/render/RenderRegistry.h"
 
 namespace engine {
+
 glm::vec3 Light::Direction() const { return glm::normalize(transform().Rotation() * glm::vec3(0, 0, -1)); }
 
 void Light::Awake() { runtime().Render().lights.Add(this); }

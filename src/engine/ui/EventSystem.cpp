@@ -1,7 +1,6 @@
 // Pointer routing to screen elements.
 #include "engine/ui/EventSystem.h"
 
-#include <algorithm>
 #include <vector>
 
 #include "engine/core/GameObject.h"

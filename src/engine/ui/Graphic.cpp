@@ -1,8 +1,6 @@
 // Shared behaviour of visible screen elements.
 #include "engine/ui/Graphic.h"
 
-#include <algorithm>
-
 #include "engine/core/GameObject.h"
 #include "engine/core/PropReader.h"
 #include "engine/core/Runtime.h"
