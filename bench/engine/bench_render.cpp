@@ -139,7 +139,7 @@ void BM_BuildBoardFrame(benchmark::State& state) {
     UiDrawList ui;
     for (auto _ : state) {
         q.Build(*b.camera);
-        ui.Build();
+        ui.Build(rt);
         benchmark::DoNotOptimize(q.opaque.data());
         benchmark::DoNotOptimize(ui.vertices.data());
     }

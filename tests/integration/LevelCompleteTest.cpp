@@ -233,7 +233,7 @@ TEST(LevelComplete, TheChestsBurstsShowOnTheScreenOverThePopup) {
         ASSERT_TRUE(game->StepUntil([&] { return !b.fx->Particles().empty(); }, 3.0));
         game->Frames(6);
         engine::UiDrawList list;
-        list.Build();
+        list.Build(game->rt());
         // The burst: what the screen draws with its texture.
         size_t vertices = 0;
         glm::vec2 sum(0.0f);

@@ -9,6 +9,7 @@
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Font.h"
 #include "engine/ui/Text.h"
+#include "engine/ui/UiRegistry.h"
 #include "screens/UIPause.h"
 #include "ui/UIMgr.h"
 #include "engine/store/SqliteStore.h"
@@ -128,9 +129,9 @@ TEST(ProgressCodeScreen, CopiesTheCodeAndLoadsAPastedOneOnlyAfterTheLevelAndGems
             if (i + 1 < lines.size()) EXPECT_EQ(lines[i].back(), '-');
         }
         EXPECT_EQ(joined, own);
-        const engine::Font* font = engine::Font::Named(code->fontName).get();
+        engine::Font* font = game->rt().Ui().fonts.Named(code->fontName).get();
         ASSERT_NE(font, nullptr);
-        const float capPixels = const_cast<engine::Font*>(font)->GetGlyph('H').size.y * code->fontSize /
+        const float capPixels = font->GetGlyph('H').size.y * code->fontSize /
                                 engine::Font::kBakeSize * code->gameObject()->GetComponentInParent<engine::Canvas>()->ScaleFactor();
         EXPECT_GE(capPixels, 12.0f);
         // A record that owns everything makes a long code: it shrinks until it fits its box.

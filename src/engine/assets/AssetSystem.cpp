@@ -31,57 +31,41 @@ bool ReadFile(const std::string& path, std::string& out) {
     return true;
 }
 
-std::map<std::type_index, AssetSystem::Loader>& AssetSystem::Loaders() {
-    static std::map<std::type_index, Loader> loaders = [] {
-        std::map<std::type_index, Loader> m;
-        m[typeid(BytesAsset)] = [](const std::string& path, const std::string&) -> std::shared_ptr<void> {
-            std::string s;
-            if (!ReadFile(path, s)) return nullptr;
-            auto a = std::make_shared<BytesAsset>();
-            a->data.assign(s.begin(), s.end());
-            return a;
-        };
-        m[typeid(TextAsset)] = [](const std::string& path, const std::string&) -> std::shared_ptr<void> {
-            auto a = std::make_shared<TextAsset>();
-            if (!ReadFile(path, a->text)) return nullptr;
-            return a;
-        };
-        m[typeid(AudioClip)] = [](const std::string& path, const std::string& address) -> std::shared_ptr<void> {
-            std::string s;
-            if (!ReadFile(path, s)) return nullptr;
-            // Without a sound device nothing decodes the clip; a file that is no wave is caught here.
-            if (address.size() > 4 && address.compare(address.size() - 4, 4, ".wav") == 0 &&
-                (s.size() < 12 || s.compare(0, 4, "RIFF") != 0 || s.compare(8, 4, "WAVE") != 0))
-                return nullptr;
-            auto a = std::make_shared<AudioClip>();
-            a->address = address;
-            a->data.assign(s.begin(), s.end());
-            return a;
-        };
-        m[typeid(TemplateAsset)] = [](const std::string& path, const std::string& address) -> std::shared_ptr<void> {
-            std::string text;
-            if (!ReadFile(path, text)) return nullptr;
-            std::string error;
-            auto tpl = TemplateAsset::Parse(text, address, error);
-            if (!tpl) Log::Error("template failed: " + error);
-            return tpl;
-        };
-        return m;
-    }();
-    return loaders;
+AssetSystem::AssetSystem(std::string root, const ComponentRegistry* types) : root_(std::move(root)) {
+    loaders_[typeid(BytesAsset)] = [](const std::string& path, const std::string&) -> std::shared_ptr<void> {
+        std::string s;
+        if (!ReadFile(path, s)) return nullptr;
+        auto a = std::make_shared<BytesAsset>();
+        a->data.assign(s.begin(), s.end());
+        return a;
+    };
+    loaders_[typeid(TextAsset)] = [](const std::string& path, const std::string&) -> std::shared_ptr<void> {
+        auto a = std::make_shared<TextAsset>();
+        if (!ReadFile(path, a->text)) return nullptr;
+        return a;
+    };
+    loaders_[typeid(AudioClip)] = [](const std::string& path, const std::string& address) -> std::shared_ptr<void> {
+        std::string s;
+        if (!ReadFile(path, s)) return nullptr;
+        // Without a sound device nothing decodes the clip; a file that is no wave is caught here.
+        if (address.size() > 4 && address.compare(address.size() - 4, 4, ".wav") == 0 &&
+            (s.size() < 12 || s.compare(0, 4, "RIFF") != 0 || s.compare(8, 4, "WAVE") != 0))
+            return nullptr;
+        auto a = std::make_shared<AudioClip>();
+        a->address = address;
+        a->data.assign(s.begin(), s.end());
+        return a;
+    };
+    loaders_[typeid(TemplateAsset)] = [types](const std::string& path, const std::string& address) -> std::shared_ptr<void> {
+        std::string text;
+        if (!ReadFile(path, text)) return nullptr;
+        std::string error;
+        auto tpl = TemplateAsset::Parse(text, address, error, types);
+        if (!tpl) Log::Error("template failed: " + error);
+        return tpl;
+    };
+    warned_.insert(typeid(AudioClip));
 }
-
-std::set<std::type_index>& AssetSystem::Warned() {
-    static std::set<std::type_index> types{typeid(AudioClip)};
-    return types;
-}
-
-std::vector<std::type_index>& AssetSystem::Retained() {
-    static std::vector<std::type_index> types;
-    return types;
-}
-
-AssetSystem::AssetSystem(std::string root) : root_(std::move(root)) {}
 
 bool AssetSystem::IsSafeAddress(const std::string& address, std::string* why) {
     auto refuse = [&](const char* reason) {
@@ -140,16 +124,16 @@ AssetHandle AssetSystem::LoadTyped(const std::string& address, std::type_index t
     if (it == entries_.end()) {
         const std::string path = PathOf(address);
         if (path.empty()) return h;  // refused: logged, no handle
-        auto loader = Loaders().find(type);
+        auto loader = loaders_.find(type);
         std::shared_ptr<void> asset;
-        if (loader == Loaders().end()) {
+        if (loader == loaders_.end()) {
             Log::Error("no loader for the asset type asked for \"" + address + "\"");
         } else {
             ++fileLoads_;
             std::error_code ec;
             if (fs::is_regular_file(path, ec)) asset = loader->second(path, address);
             // A missing sound or picture does not stop the game, so it must at least be heard of, once.
-            if (!asset && Warned().count(type) && warnedMissing_.insert(address).second)
+            if (!asset && warned_.count(type) && warnedMissing_.insert(address).second)
                 Log::Warning("asset \"" + address + "\" is missing or unreadable");
         }
         it = entries_.emplace(key, Entry{std::move(asset), 0}).first;
@@ -164,7 +148,7 @@ void AssetSystem::Release(AssetHandle& handle) {
     if (!handle.Valid()) return;
     auto it = entries_.find(std::make_pair(handle.address, handle.type));
     if (it != entries_.end() && --it->second.refs <= 0) {
-        const auto& keep = Retained();
+        const auto& keep = retained_;
         if (!it->second.asset || std::find(keep.begin(), keep.end(), handle.type) == keep.end()) entries_.erase(it);
         else it->second.refs = 0;
     }

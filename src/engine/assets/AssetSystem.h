@@ -13,6 +13,7 @@
 
 namespace engine {
 
+class ComponentRegistry;
 class TemplateAsset;
 
 struct BytesAsset {
@@ -41,7 +42,8 @@ public:
     // Reads the file at `path` for `address`; returns null when it cannot make the asset.
     using Loader = std::function<std::shared_ptr<void>(const std::string& path, const std::string& address)>;
 
-    explicit AssetSystem(std::string root);
+    // Templates it reads name component types of `types` (by default the current runtime's).
+    explicit AssetSystem(std::string root, const ComponentRegistry* types = nullptr);
 
     const std::string& Root() const { return root_; }
     // An address is relative, uses '/', has no "..", no backslash and no NUL.
@@ -61,16 +63,16 @@ public:
     // after its last handle is released (for assets that never change once read and are dear to
     // parse, such as meshes), so the next load of its address reads nothing.
     template <class T>
-    static void RegisterLoader(Loader loader, bool retain = false) {
-        Loaders()[typeid(T)] = std::move(loader);
-        if (retain) Retained().push_back(typeid(T));
-        else std::erase(Retained(), std::type_index(typeid(T)));
+    void RegisterLoader(Loader loader, bool retain = false) {
+        loaders_[typeid(T)] = std::move(loader);
+        if (retain) retained_.push_back(typeid(T));
+        else std::erase(retained_, std::type_index(typeid(T)));
     }
     // Assets of this type that are missing or unreadable are logged (a warning naming the address,
     // once per address); sounds are from the start.
     template <class T>
-    static void WarnWhenMissing() {
-        Warned().insert(typeid(T));
+    void WarnWhenMissing() {
+        warned_.insert(typeid(T));
     }
 
     // Templates and scenes for building objects by address (scenes, nested templates, the board's
@@ -82,9 +84,9 @@ public:
     int FileLoads() const { return fileLoads_; }
 
 private:
-    static std::map<std::type_index, Loader>& Loaders();
-    static std::set<std::type_index>& Warned();
-    static std::vector<std::type_index>& Retained();
+    std::map<std::type_index, Loader> loaders_;
+    std::set<std::type_index> warned_;
+    std::vector<std::type_index> retained_;
     struct Entry {
         std::shared_ptr<void> asset;
         int refs = 0;

@@ -9,6 +9,7 @@
 #include <glm/glm.hpp>
 
 #include "engine/audio/AudioClip.h"
+#include "engine/audio/AudioSystem.h"
 #include "engine/core/Component.h"
 
 namespace engine {
@@ -26,24 +27,14 @@ public:
     virtual void SetPaused(bool paused) { (void)paused; }
 };
 
-struct PlayedSound {
-    std::string address;
-    float volume;
-    bool loop;
-};
-
+// The current runtime's sound (see AudioSystem), for the game and its tests.
 class Audio {
 public:
     // Plays once at a point (positional mixing is left to the device; desktops play it flat).
     static void PlayClipAtPoint(const std::shared_ptr<AudioClip>& clip, const glm::vec3& position, float volume = 1.0f);
     static void SetDevice(AudioDevice* device);
-    static AudioDevice* Device();
-    // Every sound started since the last ClearRecord, device or not.
     static const std::vector<PlayedSound>& Record();
     static void ClearRecord();
-    static void Note(const AudioClip& clip, float volume, bool loop);
-    // While paused (the app covered) what plays holds still and no new one-shot starts.
-    static void SetPaused(bool paused);
     static bool Paused();
 };
 

@@ -41,7 +41,6 @@ std::unique_ptr<SdlMixerDevice> SdlMixerDevice::Create() {
 }
 
 SdlMixerDevice::~SdlMixerDevice() {
-    if (Audio::Device() == this) Audio::SetDevice(nullptr);
     Mix_HaltChannel(-1);
     Mix_CloseAudio();
     Mix_Quit();

@@ -10,12 +10,14 @@ namespace engine {
 
 Transform& Component::transform() const { return owner_->transform(); }
 
+Runtime& Component::runtime() const { return owner_->runtime(); }
+
 void Component::SetEnabled(bool on) {
     if (enabled_ == on) return;
     const bool wasActive = IsActiveAndEnabled();
     enabled_ = on;
     const bool isActive = IsActiveAndEnabled();
-    if (wasActive != isActive) Runtime::Current().NotifyEnabledChanged(*this, isActive);
+    if (wasActive != isActive) runtime().NotifyEnabledChanged(*this, isActive);
 }
 
 bool Component::IsActiveAndEnabled() const {

@@ -8,6 +8,7 @@
 namespace engine {
 
 class GameObject;
+class Runtime;
 class Transform;
 class PropReader;
 
@@ -18,6 +19,8 @@ public:
 
     GameObject* gameObject() const { return owner_; }
     Transform& transform() const;
+    // The runtime of the object this component is on.
+    Runtime& runtime() const;
 
     bool enabled() const { return enabled_; }
     void SetEnabled(bool on);

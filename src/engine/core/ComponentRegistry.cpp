@@ -1,20 +1,21 @@
 // Component factory table.
 #include "engine/core/ComponentRegistry.h"
 
+#include "engine/core/Runtime.h"
+
 namespace engine {
 
-std::map<std::string, ComponentRegistry::Factory>& ComponentRegistry::Table() {
-    static std::map<std::string, Factory> table;
-    return table;
+void ComponentRegistry::Add(const std::string& name, Factory factory) { table_[name] = std::move(factory); }
+
+std::unique_ptr<Component> ComponentRegistry::Make(const std::string& name) const {
+    auto it = table_.find(name);
+    return it == table_.end() ? nullptr : it->second();
 }
 
-void ComponentRegistry::Register(const std::string& name, Factory factory) { Table()[name] = std::move(factory); }
+bool ComponentRegistry::Knows(const std::string& name) const { return table_.count(name) > 0; }
 
-std::unique_ptr<Component> ComponentRegistry::Create(const std::string& name) {
-    auto it = Table().find(name);
-    return it == Table().end() ? nullptr : it->second();
+void ComponentRegistry::Register(const std::string& name, Factory factory) {
+    Runtime::Current().ComponentTypes().Add(name, std::move(factory));
 }
-
-bool ComponentRegistry::Has(const std::string& name) { return Table().count(name) > 0; }
 
 }  // namespace engine

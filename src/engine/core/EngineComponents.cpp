@@ -1,4 +1,4 @@
-// Registers the engine's own component classes for templates, and its asset loaders.
+// Registers the engine's own component classes for templates.
 #include "engine/audio/Audio.h"
 #include "engine/core/ComponentRegistry.h"
 #include "engine/input/BoxCollider.h"
@@ -6,7 +6,6 @@
 #include "engine/render/Light.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/ParticleSystem.h"
-#include "engine/render/RenderAssets.h"
 #include "engine/ui/Animator.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
@@ -20,24 +19,23 @@
 
 namespace engine {
 
-void RegisterEngineComponents() {
-    ComponentRegistry::Register<BoxCollider>("BoxCollider");
-    ComponentRegistry::Register<Camera>("Camera");
-    ComponentRegistry::Register<AudioSource>("AudioSource");
-    ComponentRegistry::Register<MeshRenderer>("MeshRenderer");
-    ComponentRegistry::Register<Light>("Light");
-    ComponentRegistry::Register<ParticleSystem>("ParticleSystem");
-    ComponentRegistry::Register<RectTransform>("RectTransform");
-    ComponentRegistry::Register<Canvas>("Canvas");
-    ComponentRegistry::Register<CanvasGroup>("CanvasGroup");
-    ComponentRegistry::Register<Image>("Image");
-    ComponentRegistry::Register<UiParticles>("UiParticles");
-    ComponentRegistry::Register<ScrollRect>("ScrollRect");
-    ComponentRegistry::Register<Text>("Text");
-    ComponentRegistry::Register<Button>("Button");
-    ComponentRegistry::Register<InputReceiver>("InputReceiver");
-    ComponentRegistry::Register<Animator>("Animator");
-    RegisterRenderAssetLoaders();
+void RegisterEngineComponents(ComponentRegistry& registry) {
+    registry.Add<BoxCollider>("BoxCollider");
+    registry.Add<Camera>("Camera");
+    registry.Add<AudioSource>("AudioSource");
+    registry.Add<MeshRenderer>("MeshRenderer");
+    registry.Add<Light>("Light");
+    registry.Add<ParticleSystem>("ParticleSystem");
+    registry.Add<RectTransform>("RectTransform");
+    registry.Add<Canvas>("Canvas");
+    registry.Add<CanvasGroup>("CanvasGroup");
+    registry.Add<Image>("Image");
+    registry.Add<UiParticles>("UiParticles");
+    registry.Add<ScrollRect>("ScrollRect");
+    registry.Add<Text>("Text");
+    registry.Add<Button>("Button");
+    registry.Add<InputReceiver>("InputReceiver");
+    registry.Add<Animator>("Animator");
 }
 
 }  // namespace engine

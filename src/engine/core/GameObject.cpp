@@ -8,32 +8,30 @@
 
 namespace engine {
 
-GameObject::GameObject(std::string name) : name_(std::move(name)) {}
+GameObject::GameObject(Runtime& runtime, std::string name) : name_(std::move(name)), runtime_(&runtime) {}
 
 GameObject::~GameObject() { MarkDead(); }
 
 GameObject* GameObject::Create(std::string name, GameObject* parent) {
-    return Runtime::Current().CreateObject(std::move(name), parent);
+    return (parent ? parent->runtime() : Runtime::Current()).CreateObject(std::move(name), parent);
 }
 
 void GameObject::Destroy(GameObject* object) {
-    if (object) Runtime::Current().DestroyObject(object);
+    if (object) object->runtime_->DestroyObject(object);
 }
 
 void GameObject::Destroy(Component* component) {
-    if (component) Runtime::Current().DestroyComponent(component);
+    if (component && component->gameObject()) component->runtime().DestroyComponent(component);
 }
 
 std::string GameObject::Path() const {
     return parent_ ? parent_->Path() + "/" + name_ : name_;
 }
 
-uint64_t GameObject::hierarchyEpoch_ = 1;
-
 bool GameObject::ActiveInHierarchy() const {
-    if (activeEpoch_ != hierarchyEpoch_) {
+    if (activeEpoch_ != runtime_->hierarchyEpoch_) {
         activeCached_ = activeSelf_ && (!parent_ || parent_->ActiveInHierarchy());
-        activeEpoch_ = hierarchyEpoch_;
+        activeEpoch_ = runtime_->hierarchyEpoch_;
     }
     return activeCached_;
 }
@@ -42,14 +40,14 @@ void GameObject::SetActive(bool active) {
     if (activeSelf_ == active) return;
     const bool was = ActiveInHierarchy();
     activeSelf_ = active;
-    ++hierarchyEpoch_;
+    ++runtime_->hierarchyEpoch_;
     PropagateActive(was);
 }
 
 void GameObject::PropagateActive(bool wasActive) {
     const bool now = ActiveInHierarchy();
     if (now == wasActive) return;
-    Runtime::Current().NotifyActiveChanged(*this, now);
+    runtime_->NotifyActiveChanged(*this, now);
 }
 
 Scene* GameObject::GetScene() const {
@@ -113,7 +111,7 @@ void GameObject::SetParent(GameObject* parent, bool worldPositionStays) {
         }
     Scene* oldScene = GetScene();
     parent_ = parent;
-    ++hierarchyEpoch_;
+    ++runtime_->hierarchyEpoch_;
     if (parent) {
         scene_ = nullptr;
         parent->children_.push_back(std::move(self));
@@ -134,7 +132,7 @@ Component* GameObject::AttachComponent(std::unique_ptr<Component> component) {
     Component* raw = component.get();
     raw->owner_ = this;
     components_.push_back(std::move(component));
-    Runtime::Current().RegisterComponent(raw);
+    runtime_->RegisterComponent(raw);
     return raw;
 }
 

@@ -12,11 +12,13 @@
 
 namespace engine {
 
+class Runtime;
 class Scene;
 
 class GameObject : public Object {
 public:
-    // Creates an object at the root of the active scene, or under a parent.
+    // Creates an object under a parent (in the parent's runtime), or at the root of the current
+    // runtime's active scene.
     static GameObject* Create(std::string name, GameObject* parent = nullptr);
     // Destroys the object, its components and its children at the end of the frame.
     static void Destroy(GameObject* object);
@@ -40,6 +42,8 @@ public:
 
     GameObject* Parent() const { return parent_; }
     Scene* GetScene() const;
+    // The runtime that made this object: its components register there and nowhere else.
+    Runtime& runtime() const { return *runtime_; }
     // Moves the object under a new parent (null: to the root of its scene).
     void SetParent(GameObject* parent, bool worldPositionStays = true);
     size_t ChildCount() const { return children_.size(); }
@@ -96,17 +100,17 @@ public:
 private:
     friend class Runtime;
     friend class Scene;
-    explicit GameObject(std::string name);
+    GameObject(Runtime& runtime, std::string name);
     void PropagateActive(bool wasActive);
 
     std::string name_;
     bool activeSelf_ = true;
     bool destroying_ = false;
-    // ActiveInHierarchy as last worked out, good while no object anywhere has been shown, hidden or
-    // moved to another parent since (the epoch counts those).
+    // ActiveInHierarchy as last worked out, good while no object of its runtime has been shown,
+    // hidden or moved to another parent since (the runtime's epoch counts those).
     mutable bool activeCached_ = false;
     mutable uint64_t activeEpoch_ = 0;
-    static uint64_t hierarchyEpoch_;
+    Runtime* runtime_;
     Transform transform_{this};
     GameObject* parent_ = nullptr;
     Scene* scene_ = nullptr;  // set on roots; children ask their root

@@ -5,23 +5,42 @@
 #include <stdexcept>
 
 #include "engine/assets/AssetSystem.h"
-#include "engine/audio/Audio.h"
-#include "engine/core/ComponentRegistry.h"
+#include "engine/audio/AudioSystem.h"
 #include "engine/core/TemplateAsset.h"
 #include "engine/platform/Log.h"
+#include "engine/render/RenderAssets.h"
+#include "engine/render/RenderRegistry.h"
 #include "engine/store/MemoryStore.h"
+#include "engine/ui/UiRegistry.h"
 
 namespace engine {
 namespace {
-Runtime* g_current = nullptr;
-}
+// Every runtime that exists, oldest first: which one a static call means is process-wide by nature.
+std::vector<Runtime*> g_live;
+// The runtime running a frame or tearing down; it is current even when a newer one exists.
+Runtime* g_running = nullptr;
+}  // namespace
 
-Runtime::Runtime(RuntimeConfig config) : config_(std::move(config)) {
+class Runtime::CurrentScope {
+public:
+    explicit CurrentScope(Runtime* rt) : previous_(g_running) { g_running = rt; }
+    ~CurrentScope() { g_running = previous_; }
+    CurrentScope(const CurrentScope&) = delete;
+    CurrentScope& operator=(const CurrentScope&) = delete;
+
+private:
+    Runtime* previous_;
+};
+
+Runtime::Runtime(RuntimeConfig config)
+    : config_(std::move(config)),
+      render_(std::make_unique<RenderRegistry>()),
+      ui_(std::make_unique<UiRegistry>(*this)),
+      sound_(std::make_unique<AudioSystem>()) {
     Log::RouteProtobufLog();
-    previous_ = g_current;
-    g_current = this;
-    RegisterEngineComponents();
-    assets_ = std::make_unique<AssetSystem>(config_.assetRoot);
+    g_live.push_back(this);
+    RegisterEngineComponents(componentTypes_);
+    MakeAssets();
     activeScene_ = CreateScene("Main");
     auto keep = std::make_unique<Scene>("DontDestroyOnLoad");
     keepAlive_ = keep.get();
@@ -29,6 +48,7 @@ Runtime::Runtime(RuntimeConfig config) : config_(std::move(config)) {
 }
 
 Runtime::~Runtime() {
+    CurrentScope scope(this);
     tasks_.Clear();
     tweens_.KillAll();
     // Tear every scene down now, running OnDestroy, while this runtime is still current.
@@ -36,19 +56,27 @@ Runtime::~Runtime() {
         for (size_t i = 0; i < s->RootCount(); ++i) CallOnDestroy(s->Root(i));
     for (auto& s : scenes_) s->roots_.clear();
     scenes_.clear();
-    g_current = previous_;
+    std::erase(g_live, this);
 }
 
 Runtime& Runtime::Current() {
-    if (!g_current) throw std::logic_error("no engine runtime exists");
-    return *g_current;
+    if (g_running) return *g_running;
+    if (g_live.empty()) throw std::logic_error("no engine runtime exists");
+    return *g_live.back();
 }
 
-bool Runtime::HasCurrent() { return g_current != nullptr; }
+bool Runtime::HasCurrent() { return g_running || !g_live.empty(); }
+
+bool Runtime::Exists(const Runtime* rt) { return std::find(g_live.begin(), g_live.end(), rt) != g_live.end(); }
+
+void Runtime::MakeAssets() {
+    assets_ = std::make_unique<AssetSystem>(config_.assetRoot, &componentTypes_);
+    RegisterRenderAssetLoaders(*assets_);
+}
 
 void Runtime::SetAssetRoot(const std::string& root) {
     config_.assetRoot = root;
-    assets_ = std::make_unique<AssetSystem>(root);
+    MakeAssets();
 }
 
 KeyValueStore& Runtime::Store() {
@@ -64,6 +92,8 @@ void Runtime::SetScreenSize(int w, int h) {
 }
 
 void Runtime::Guard(Component* c, const char* hook, const std::function<void()>& fn) {
+    // What a hook makes through the engine's static calls lands in the runtime it belongs to.
+    CurrentScope scope(this);
     try {
         fn();
     } catch (const std::exception& e) {
@@ -76,6 +106,7 @@ void Runtime::Guard(Component* c, const char* hook, const std::function<void()>&
 // ---- frame ----
 
 void Runtime::Step(double realSeconds) {
+    CurrentScope scope(this);
     time_.Advance(realSeconds);
     input_.Poll();
     if (backend_) backend_->PollEvents(*this);
@@ -110,7 +141,7 @@ void Runtime::StepSeconds(double seconds) {
 
 void Runtime::SetCovered(bool covered) {
     time_.SetPaused(covered);
-    Audio::SetPaused(covered);
+    sound_->SetPaused(covered);
 }
 
 void Runtime::Quit() {
@@ -169,7 +200,7 @@ void Runtime::RunUpdates() {
 // ---- objects ----
 
 GameObject* Runtime::CreateObject(std::string name, GameObject* parent) {
-    std::unique_ptr<GameObject> go(new GameObject(std::move(name)));
+    std::unique_ptr<GameObject> go(new GameObject(*this, std::move(name)));
     GameObject* raw = go.get();
     if (parent) {
         raw->parent_ = parent;
@@ -391,7 +422,7 @@ void Runtime::DontDestroyOnLoad(GameObject* object) {
 }
 
 GameObject* Runtime::Instantiate(const TemplateAsset& tpl, GameObject* parent) {
-    auto roots = TemplateBuilder::Build(tpl, parent, nullptr);
+    auto roots = TemplateBuilder::Build(*this, tpl, parent, nullptr);
     return roots.empty() ? nullptr : roots[0];
 }
 
@@ -468,7 +499,7 @@ void Runtime::ProcessSceneLoads() {
         }
         Scene* scene = CreateScene(load->address);
         if (load->mode == LoadSceneMode::Single) activeScene_ = scene;
-        auto roots = TemplateBuilder::Build(*load->data, nullptr, scene);
+        auto roots = TemplateBuilder::Build(*this, *load->data, nullptr, scene);
         if (roots.empty() && load->data->Roots().roots_size() > 0) {
             load->failed = true;
             load->error = "scene \"" + load->address + "\" could not be built";

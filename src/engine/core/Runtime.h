@@ -1,5 +1,6 @@
 // The host runtime: owns scenes and objects, the clocks, tasks, tweens, assets, the store, input,
-// and runs the frame loop in its fixed order.
+// the registries of what is drawn and heard, the services, and runs the frame loop in its fixed order.
+// Two runtimes in one process share none of it.
 #pragma once
 
 #include <functional>
@@ -7,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/ComponentRegistry.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Scene.h"
 #include "engine/input/Input.h"
@@ -16,8 +18,13 @@
 
 namespace engine {
 
+class AdService;
+class AnalyticsService;
 class AssetSystem;
+class AudioSystem;
 class KeyValueStore;
+struct RenderRegistry;
+struct UiRegistry;
 class TemplateAsset;
 class Backend;
 struct SceneLoad;
@@ -40,9 +47,12 @@ public:
     Runtime(const Runtime&) = delete;
     Runtime& operator=(const Runtime&) = delete;
 
-    // The runtime of this process (the most recently created one that still exists).
+    // The runtime a static call of the engine means: the one running a frame (or being torn down),
+    // else the most recently created one that still exists.
     static Runtime& Current();
     static bool HasCurrent();
+    // Whether `rt` is a runtime that still exists (for what outlives the runtime it served).
+    static bool Exists(const Runtime* rt);
 
     // One frame: real time advances by realSeconds, game time by realSeconds × time scale.
     void Step(double realSeconds);
@@ -74,6 +84,19 @@ public:
     void SetStore(std::unique_ptr<KeyValueStore> store);
     Backend* GetBackend() const { return backend_; }
     void SetBackend(Backend* backend) { backend_ = backend; }
+
+    // Component classes by the names this runtime's templates use.
+    ComponentRegistry& ComponentTypes() { return componentTypes_; }
+    const ComponentRegistry& ComponentTypes() const { return componentTypes_; }
+    // What this runtime's renderer draws and its event system routes to.
+    RenderRegistry& Render() const { return *render_; }
+    UiRegistry& Ui() const { return *ui_; }
+    AudioSystem& Sound() const { return *sound_; }
+    // The installed services; null when none is. Not owned: the installer keeps them alive.
+    AdService* Ads() const { return ads_; }
+    void SetAds(AdService* service) { ads_ = service; }
+    AnalyticsService* Analytics() const { return analytics_; }
+    void SetAnalytics(AnalyticsService* service) { analytics_ = service; }
 
     int ScreenWidth() const { return config_.screenWidth; }
     int ScreenHeight() const { return config_.screenHeight; }
@@ -134,8 +157,17 @@ private:
     void DestroyTreeNow(GameObject* object);
     void CallOnDestroy(GameObject* object);
 
+    friend class GameObject;
+    class CurrentScope;
+    void MakeAssets();
+
     RuntimeConfig config_;
-    Runtime* previous_ = nullptr;
+    ComponentRegistry componentTypes_;
+    std::unique_ptr<RenderRegistry> render_;
+    std::unique_ptr<UiRegistry> ui_;
+    std::unique_ptr<AudioSystem> sound_;
+    AdService* ads_ = nullptr;
+    AnalyticsService* analytics_ = nullptr;
     Time time_;
     TaskScheduler tasks_;
     TweenMgr tweens_;
@@ -166,6 +198,7 @@ private:
     std::vector<Hook> hooks_;
     int nextHookId_ = 1;
     bool quitting_ = false;
+    uint64_t hierarchyEpoch_ = 1;  // see GameObject::ActiveInHierarchy
 };
 
 // A scene being loaded or unloaded; the caller polls it.

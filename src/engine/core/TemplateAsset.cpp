@@ -28,9 +28,10 @@ void ReadFloats(const Value& v, const std::string& where, int n, google::protobu
     }
 }
 
-void ReadNode(const Value& v, const std::string& where, schema::Node* node);
+void ReadNode(const Value& v, const std::string& where, schema::Node* node, const ComponentRegistry& types);
 
-void ReadComponent(const Value& v, const std::string& where, schema::ComponentSpec* spec) {
+void ReadComponent(const Value& v, const std::string& where, schema::ComponentSpec* spec,
+                   const ComponentRegistry& types) {
     if (v.kind_case() != Value::kStructValue) Fail(where, "expected an object");
     for (const auto& [key, val] : v.struct_value().fields()) {
         const std::string at = where + "." + key;
@@ -45,10 +46,10 @@ void ReadComponent(const Value& v, const std::string& where, schema::ComponentSp
         }
     }
     if (spec->type().empty()) Fail(where, "component without a type");
-    if (!ComponentRegistry::Has(spec->type())) Fail(where + ".type", "unknown component type \"" + spec->type() + "\"");
+    if (!types.Knows(spec->type())) Fail(where + ".type", "unknown component type \"" + spec->type() + "\"");
 }
 
-void ReadNode(const Value& v, const std::string& where, schema::Node* node) {
+void ReadNode(const Value& v, const std::string& where, schema::Node* node, const ComponentRegistry& types) {
     if (v.kind_case() != Value::kStructValue) Fail(where, "expected an object");
     for (const auto& [key, val] : v.struct_value().fields()) {
         const std::string at = where + "." + key;
@@ -73,9 +74,9 @@ void ReadNode(const Value& v, const std::string& where, schema::Node* node) {
             for (const auto& e : val.list_value().values()) {
                 const std::string item = at + "[" + std::to_string(i++) + "]";
                 if (key == "components")
-                    ReadComponent(e, item, node->add_components());
+                    ReadComponent(e, item, node->add_components(), types);
                 else
-                    ReadNode(e, item, node->add_children());
+                    ReadNode(e, item, node->add_children(), types);
             }
         } else {
             Fail(at, "unknown key");
@@ -86,7 +87,8 @@ void ReadNode(const Value& v, const std::string& where, schema::Node* node) {
 }  // namespace
 
 std::shared_ptr<TemplateAsset> TemplateAsset::Parse(const std::string& text, const std::string& source,
-                                                    std::string& error) {
+                                                    std::string& error, const ComponentRegistry* types) {
+    const ComponentRegistry& known = types ? *types : Runtime::Current().ComponentTypes();
     Struct doc;
     auto status = google::protobuf::util::JsonStringToMessage(text, &doc);
     if (!status.ok()) {
@@ -98,13 +100,13 @@ std::shared_ptr<TemplateAsset> TemplateAsset::Parse(const std::string& text, con
     try {
         for (const auto& [key, val] : doc.fields()) {
             if (key == "root") {
-                ReadNode(val, source + ": root", tpl->roots_.add_roots());
+                ReadNode(val, source + ": root", tpl->roots_.add_roots(), known);
             } else if (key == "roots") {
                 tpl->isScene_ = true;
                 if (val.kind_case() != Value::kListValue) Fail(source + ": roots", "expected a list");
                 int i = 0;
                 for (const auto& e : val.list_value().values())
-                    ReadNode(e, source + ": roots[" + std::to_string(i++) + "]", tpl->roots_.add_roots());
+                    ReadNode(e, source + ": roots[" + std::to_string(i++) + "]", tpl->roots_.add_roots(), known);
             } else {
                 Fail(source + ": " + key, "unknown key");
             }
@@ -120,6 +122,7 @@ std::shared_ptr<TemplateAsset> TemplateAsset::Parse(const std::string& text, con
 namespace {
 
 struct BuildContext {
+    Runtime& rt;
     std::vector<PendingRef> refs;
     std::vector<GameObject*> built;  // top-level objects, destroyed again if building fails
     GameObject* topParent = nullptr;
@@ -139,7 +142,7 @@ void ApplyNode(const schema::Node& node, GameObject* go, const std::string& wher
     for (int i = 0; i < node.components_size(); ++i) {
         const auto& spec = node.components(i);
         const std::string at = where + ".components[" + std::to_string(i) + "]";
-        auto comp = ComponentRegistry::Create(spec.type());
+        auto comp = ctx.rt.ComponentTypes().Make(spec.type());
         if (!comp) Fail(at + ".type", "unknown component type \"" + spec.type() + "\"");
         Component* c = go->AttachComponent(std::move(comp));
         PropReader reader(spec.has_props() ? &spec.props() : nullptr, at + ".props", &ctx.refs);
@@ -151,7 +154,7 @@ void ApplyNode(const schema::Node& node, GameObject* go, const std::string& wher
 }
 
 GameObject* BuildNode(const schema::Node& node, GameObject* parent, const std::string& where, BuildContext& ctx) {
-    Runtime& rt = Runtime::Current();
+    Runtime& rt = ctx.rt;
     if (!node.template_().empty()) {
         if (++ctx.depth > 16) Fail(where + ".template", "templates nest too deep (a template including itself?)");
         auto nested = rt.Assets().LoadTemplate(node.template_());
@@ -161,7 +164,7 @@ GameObject* BuildNode(const schema::Node& node, GameObject* parent, const std::s
             Fail(where + ".template", "\"" + node.template_() + "\" has " +
                                           std::to_string(nested->Roots().roots_size()) + " roots, not one");
         // A nested template's references resolve against its own root.
-        BuildContext inner;
+        BuildContext inner{rt};
         inner.depth = ctx.depth;
         inner.topParent = ctx.topParent;
         GameObject* go = nullptr;
@@ -189,12 +192,11 @@ GameObject* BuildNode(const schema::Node& node, GameObject* parent, const std::s
 
 }  // namespace
 
-std::vector<GameObject*> TemplateBuilder::Build(const TemplateAsset& tpl, GameObject* parent, Scene* scene) {
-    Runtime& rt = Runtime::Current();
+std::vector<GameObject*> TemplateBuilder::Build(Runtime& rt, const TemplateAsset& tpl, GameObject* parent, Scene* scene) {
     Scene* previousActive = rt.ActiveScene();
     if (scene) rt.SetActiveScene(scene);
     rt.SuspendAwake();
-    BuildContext ctx;
+    BuildContext ctx{rt};
     ctx.topParent = parent;
     std::vector<GameObject*> roots;
     try {

@@ -8,14 +8,17 @@
 
 namespace engine {
 
+class ComponentRegistry;
 class GameObject;
+class Runtime;
 
 class TemplateAsset {
 public:
     // Parses a template ({"root": {...}}) or a scene ({"roots": [...]}); on failure returns null and
-    // sets error to a message naming the file and the JSON path.
+    // sets error to a message naming the file and the JSON path. Component types are checked against
+    // `types` (by default the current runtime's).
     static std::shared_ptr<TemplateAsset> Parse(const std::string& text, const std::string& source,
-                                                std::string& error);
+                                                std::string& error, const ComponentRegistry* types = nullptr);
 
     const std::string& Source() const { return source_; }
     bool IsScene() const { return isScene_; }
@@ -31,7 +34,7 @@ private:
 class TemplateBuilder {
 public:
     // Returns the roots built, or an empty list after logging an error (nothing is left behind).
-    static std::vector<GameObject*> Build(const TemplateAsset& tpl, GameObject* parent, class Scene* scene);
+    static std::vector<GameObject*> Build(Runtime& rt, const TemplateAsset& tpl, GameObject* parent, class Scene* scene);
 };
 
 }  // namespace engine

@@ -9,25 +9,19 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/PropReader.h"
 #include "engine/core/Runtime.h"
+#include "engine/render/RenderRegistry.h"
 
 namespace engine {
-namespace {
-std::vector<Camera*>& Cameras() {
-    static std::vector<Camera*> all;
-    return all;
-}
-}  // namespace
 
-void Camera::Awake() { Cameras().push_back(this); }
+void Camera::Awake() { runtime().Render().cameras.Add(this); }
 
-void Camera::OnDestroy() {
-    auto& all = Cameras();
-    all.erase(std::remove(all.begin(), all.end(), this), all.end());
-}
+void Camera::OnDestroy() { runtime().Render().cameras.Remove(this); }
 
-Camera* Camera::Main() {
+Camera* Camera::Main() { return Main(Runtime::Current()); }
+
+Camera* Camera::Main(const Runtime& rt) {
     Camera* first = nullptr;
-    for (Camera* c : Cameras()) {
+    for (Camera* c : rt.Render().cameras.All()) {
         if (!c->IsActiveAndEnabled()) continue;
         if (c->isMain) return c;
         if (!first) first = c;
@@ -35,16 +29,16 @@ Camera* Camera::Main() {
     return first;
 }
 
-std::vector<Camera*> Camera::ActiveCameras() {
+std::vector<Camera*> Camera::ActiveCameras(const Runtime& rt) {
     std::vector<Camera*> out;
-    for (Camera* c : Cameras())
+    for (Camera* c : rt.Render().cameras.All())
         if (c->IsActiveAndEnabled()) out.push_back(c);
     std::stable_sort(out.begin(), out.end(), [](const Camera* a, const Camera* b) { return a->depth < b->depth; });
     return out;
 }
 
 float Camera::Aspect() const {
-    Runtime& rt = Runtime::Current();
+    const Runtime& rt = runtime();
     return rt.ScreenHeight() > 0 ? float(rt.ScreenWidth()) / float(rt.ScreenHeight()) : 1.0f;
 }
 
@@ -65,7 +59,7 @@ glm::mat4 Camera::ProjectionMatrix() const {
 }
 
 Ray Camera::ScreenPointToRay(const glm::vec2& screen) const {
-    Runtime& rt = Runtime::Current();
+    const Runtime& rt = runtime();
     const glm::vec2 ndc(screen.x / float(rt.ScreenWidth()) * 2.0f - 1.0f,
                         screen.y / float(rt.ScreenHeight()) * 2.0f - 1.0f);
     const glm::mat4 inv = glm::inverse(ProjectionMatrix() * ViewMatrix());
@@ -77,7 +71,7 @@ Ray Camera::ScreenPointToRay(const glm::vec2& screen) const {
 }
 
 glm::vec3 Camera::WorldToScreenPoint(const glm::vec3& world) const {
-    Runtime& rt = Runtime::Current();
+    const Runtime& rt = runtime();
     const glm::vec4 view = ViewMatrix() * glm::vec4(world, 1.0f);
     glm::vec4 clip = ProjectionMatrix() * view;
     if (clip.w != 0.0f) clip /= clip.w;

@@ -11,6 +11,8 @@
 
 namespace engine {
 
+class Runtime;
+
 class Camera : public Component {
 public:
     bool orthographic = true;
@@ -37,11 +39,13 @@ public:
     void OnDestroy() override;
     void Load(PropReader& props) override;
 
-    // The camera tagged as the main one (the first created that still exists).
+    // The runtime's active camera tagged as the main one, else its first active one (the current
+    // runtime's, for the game).
     static Camera* Main();
+    static Camera* Main(const Runtime& rt);
     bool isMain = false;
-    // Every active, enabled camera in the order they draw (increasing depth, then creation).
-    static std::vector<Camera*> ActiveCameras();
+    // Every active, enabled camera of the runtime in the order they draw (increasing depth, then creation).
+    static std::vector<Camera*> ActiveCameras(const Runtime& rt);
 };
 
 }  // namespace engine

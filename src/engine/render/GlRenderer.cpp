@@ -119,7 +119,8 @@ struct GlRenderer::Impl {
     GLuint resolveFbo = 0, resolveColor = 0;  // made only for reading pixels back, or a window without a direct resolve
     GLenum colorFormat = GL_RGBA8;
     bool directResolve = true;
-    std::shared_ptr<Texture> white = Texture::White();
+    std::shared_ptr<Texture> white = Texture::Solid(glm::vec4(1.0f));
+    std::shared_ptr<Texture> softDot = Texture::SoftDot();  // particles without a texture of their own
     uint64_t generation = 0;
 };
 
@@ -422,9 +423,8 @@ void GlRenderer::DrawBillboards(const RenderQueue& q, const glm::mat4& viewProj)
     glBindBuffer(GL_ARRAY_BUFFER, d.flatVbo);
     glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(q.billboards.size() * sizeof(BillboardVertex)), q.billboards.data(),
                  GL_STREAM_DRAW);
-    static const std::shared_ptr<Texture> dot = Texture::SoftDot();
     for (const BillboardBatch& b : q.billboardBatches) {
-        glBindTexture(GL_TEXTURE_2D, TextureId(b.texture ? b.texture : dot.get()));
+        glBindTexture(GL_TEXTURE_2D, TextureId(b.texture ? b.texture : d.softDot.get()));
         glBlendFunc(GL_SRC_ALPHA, b.additive ? GL_ONE : GL_ONE_MINUS_SRC_ALPHA);
         glDrawArrays(GL_TRIANGLES, GLint(b.first), GLsizei(b.count));
         ++stats_.drawCalls;
@@ -484,14 +484,14 @@ void GlRenderer::RenderFrame(Runtime& rt, int w, int h) {
     glDepthMask(GL_TRUE);
 
     glm::vec3 lightDir = glm::normalize(glm::vec3(-0.3f, -0.6f, -0.75f)), lightColor(1.0f), ambient(0.35f);
-    if (Light* l = Light::Main()) {
+    if (Light* l = Light::Main(rt)) {
         lightDir = l->Direction();
         lightColor = l->color * l->intensity;
         ambient = l->ambient;
     }
     // Under an opaque full-screen element (the splash, a full panel) the scene is not drawn at all.
-    ui_.Build(glm::vec2(w, h));
-    const std::vector<Camera*> cams = ui_.coversScreen ? std::vector<Camera*>{} : Camera::ActiveCameras();
+    ui_.Build(rt, glm::vec2(w, h));
+    const std::vector<Camera*> cams = ui_.coversScreen ? std::vector<Camera*>{} : Camera::ActiveCameras(rt);
     frame_.Build(cams, w, h);
 
     auto clearToBackground = [](const Camera& cam) {

@@ -1,31 +1,21 @@
 // Directional light settings and look-up.
 #include "engine/render/Light.h"
 
-#include <algorithm>
-#include <vector>
-
 #include "engine/core/GameObject.h"
 #include "engine/core/PropReader.h"
+#include "engine/core/Runtime.h"
+#include "engine/render/RenderRegistry.h"
 
 namespace engine {
-namespace {
-std::vector<Light*>& Lights() {
-    static std::vector<Light*> all;
-    return all;
-}
-}  // namespace
 
 glm::vec3 Light::Direction() const { return glm::normalize(transform().Rotation() * glm::vec3(0, 0, -1)); }
 
-void Light::Awake() { Lights().push_back(this); }
+void Light::Awake() { runtime().Render().lights.Add(this); }
 
-void Light::OnDestroy() {
-    auto& all = Lights();
-    all.erase(std::remove(all.begin(), all.end(), this), all.end());
-}
+void Light::OnDestroy() { runtime().Render().lights.Remove(this); }
 
-Light* Light::Main() {
-    for (Light* l : Lights())
+Light* Light::Main(const Runtime& rt) {
+    for (Light* l : rt.Render().lights.All())
         if (l->IsActiveAndEnabled()) return l;
     return nullptr;
 }

@@ -7,6 +7,8 @@
 
 namespace engine {
 
+class Runtime;
+
 class Light : public Component {
 public:
     glm::vec3 color{1.0f};
@@ -20,7 +22,8 @@ public:
     void OnDestroy() override;
     void Load(PropReader& props) override;
 
-    static Light* Main();
+    // The runtime's first active light.
+    static Light* Main(const Runtime& rt);
 };
 
 }  // namespace engine

@@ -6,7 +6,6 @@
 
 #include "engine/assets/AssetSystem.h"
 #include "engine/core/PropReader.h"
-#include "engine/core/Runtime.h"
 
 namespace engine {
 
@@ -39,7 +38,8 @@ std::shared_ptr<Material> Material::Copy() const {
     return m;
 }
 
-std::shared_ptr<Material> Material::FromJson(const std::string& text, const std::string& address, std::string* error) {
+std::shared_ptr<Material> Material::FromJson(const std::string& text, const std::string& address, std::string* error,
+                                             AssetSystem* assets) {
     google::protobuf::Struct doc;
     auto status = google::protobuf::util::JsonStringToMessage(text, &doc);
     if (!status.ok()) {
@@ -54,11 +54,11 @@ std::shared_ptr<Material> Material::FromJson(const std::string& text, const std:
         glm::vec4 emission(0.0f);
         if (p.Color("emission", emission)) m->SetColor(kEmission, emission);
         std::string tex, blend;
-        if (p.String("texture", tex) && Runtime::HasCurrent()) {
+        if (p.String("texture", tex)) {
             // The material keeps its texture for its whole life; the asset cache may drop its entry.
-            AssetHandle h = Runtime::Current().Assets().Load<Texture>(tex);
+            AssetHandle h = assets ? assets->Load<Texture>(tex) : AssetHandle{};
             m->mainTexture = h.As<Texture>();
-            Runtime::Current().Assets().Release(h);
+            if (assets) assets->Release(h);
             if (!m->mainTexture) p.Fail("texture", "no texture at \"" + tex + "\"");
         }
         if (p.String("blend", blend)) {

@@ -12,6 +12,8 @@
 
 namespace engine {
 
+class AssetSystem;
+
 enum class BlendMode { Opaque, Transparent, Additive };
 
 class Material {
@@ -40,8 +42,10 @@ public:
     std::shared_ptr<Material> Copy() const;
 
     // A material file: {"color":[..], "emission":[..], "texture":"Assets/...png", "blend":"opaque|transparent|additive",
-    // "lit":true, "glossiness":0.5}. Texture addresses are loaded through the current runtime's assets.
-    static std::shared_ptr<Material> FromJson(const std::string& text, const std::string& address, std::string* error);
+    // "lit":true, "glossiness":0.5}. Texture addresses are loaded through `assets` (the asset system
+    // reading the material); without one a material naming a texture fails.
+    static std::shared_ptr<Material> FromJson(const std::string& text, const std::string& address, std::string* error,
+                                              AssetSystem* assets);
 
 private:
     std::map<std::string, glm::vec4> colors_;

@@ -8,18 +8,10 @@
 #include "engine/core/Runtime.h"
 #include "engine/platform/Log.h"
 #include "engine/render/MeshFactory.h"
+#include "engine/render/RenderRegistry.h"
 
 namespace engine {
-namespace {
-std::vector<MeshRenderer*>& Registry() {
-    static std::vector<MeshRenderer*> all;
-    return all;
-}
-}  // namespace
-
-const std::vector<MeshRenderer*>& MeshRenderer::All() { return Registry(); }
-
-void MeshRenderer::Awake() { Registry().push_back(this); }
+void MeshRenderer::Awake() { runtime().Render().renderers.Add(this); }
 
 void MeshRenderer::OnEnable() { LoadPending(); }
 
@@ -31,7 +23,7 @@ const Mesh* MeshRenderer::MeshFor(float pixels) const {
 }
 
 std::shared_ptr<Mesh> MeshRenderer::LoadMesh(const std::string& address) {
-    AssetHandle h = Runtime::Current().Assets().Load<Mesh>(address);
+    AssetHandle h = runtime().Assets().Load<Mesh>(address);
     handles_.push_back(h);
     return h.As<Mesh>();
 }
@@ -52,10 +44,8 @@ void MeshRenderer::LoadPending() {
 }
 
 void MeshRenderer::OnDestroy() {
-    auto& all = Registry();
-    all.erase(std::remove(all.begin(), all.end(), this), all.end());
-    if (Runtime::HasCurrent())
-        for (auto& h : handles_) Runtime::Current().Assets().Release(h);
+    runtime().Render().renderers.Remove(this);
+    for (auto& h : handles_) runtime().Assets().Release(h);
     handles_.clear();
 }
 
@@ -68,7 +58,7 @@ Material& MeshRenderer::OwnMaterial() {
 }
 
 void MeshRenderer::Load(PropReader& p) {
-    AssetSystem& assets = Runtime::Current().Assets();
+    AssetSystem& assets = runtime().Assets();
     std::string meshAddr, matAddr, texAddr, blend;
     // An object built hidden is one of several alternatives (the skins of a nut): most are never
     // shown, so their models wait until they are.

@@ -44,9 +44,6 @@ public:
     // object built inactive (a skin not chosen) are read only when it is first shown.
     void Load(PropReader& props) override;
 
-    // Every renderer that exists, in creation order (the renderer filters by activity).
-    static const std::vector<MeshRenderer*>& All();
-
 private:
     std::shared_ptr<Material> material_;
     bool ownsMaterial_ = false;

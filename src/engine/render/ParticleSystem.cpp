@@ -7,26 +7,17 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/PropReader.h"
 #include "engine/core/Runtime.h"
+#include "engine/render/RenderRegistry.h"
 
 namespace engine {
-namespace {
-std::vector<ParticleSystem*>& Registry() {
-    static std::vector<ParticleSystem*> all;
-    return all;
-}
-}  // namespace
-
-const std::vector<ParticleSystem*>& ParticleSystem::All() { return Registry(); }
-
 void ParticleSystem::Awake() {
-    Registry().push_back(this);
+    runtime().Render().particles.Add(this);
     if (playOnAwake) Play();
 }
 
 void ParticleSystem::OnDestroy() {
-    auto& all = Registry();
-    all.erase(std::remove(all.begin(), all.end(), this), all.end());
-    if (textureHandle_.Valid() && Runtime::HasCurrent()) Runtime::Current().Assets().Release(textureHandle_);
+    runtime().Render().particles.Remove(this);
+    if (textureHandle_.Valid()) runtime().Assets().Release(textureHandle_);
 }
 
 void ParticleSystem::Play() {
@@ -96,7 +87,7 @@ void ParticleSystem::Simulate(float dt) {
     }
 }
 
-void ParticleSystem::Update() { Simulate(Runtime::Current().time().DeltaTime()); }
+void ParticleSystem::Update() { Simulate(runtime().time().DeltaTime()); }
 
 glm::vec4 ParticleSystem::ColorOf(const Particle& p) const {
     const float t = p.lifetime > 0 ? std::clamp(p.age / p.lifetime, 0.0f, 1.0f) : 1.0f;
@@ -139,7 +130,7 @@ void ParticleSystem::Load(PropReader& p) {
     p.Int("layer", layer);
     if (layer < 0 || layer > 31) p.Fail("layer", "a layer is 0..31");
     if (p.String("texture", s)) {
-        textureHandle_ = Runtime::Current().Assets().Load<Texture>(s);
+        textureHandle_ = runtime().Assets().Load<Texture>(s);
         texture = textureHandle_.As<Texture>();
         if (!texture) p.Fail("texture", "no texture at \"" + s + "\"");
     }

@@ -67,8 +67,6 @@ public:
     void OnDisable() override { Stop(true); }
     void Load(PropReader& props) override;
 
-    static const std::vector<ParticleSystem*>& All();
-
 private:
     void Emit(int count);
     std::vector<Particle> particles_;

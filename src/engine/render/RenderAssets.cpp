@@ -20,10 +20,10 @@ std::shared_ptr<Texture> LoadTexture(const std::string& path, const std::string&
 }
 }  // namespace
 
-void RegisterRenderAssetLoaders() {
-    AssetSystem::WarnWhenMissing<Texture>();
-    AssetSystem::WarnWhenMissing<Sprite>();
-    AssetSystem::RegisterLoader<Mesh>([](const std::string& path, const std::string& address) -> std::shared_ptr<void> {
+void RegisterRenderAssetLoaders(AssetSystem& assets) {
+    assets.WarnWhenMissing<Texture>();
+    assets.WarnWhenMissing<Sprite>();
+    assets.RegisterLoader<Mesh>([](const std::string& path, const std::string& address) -> std::shared_ptr<void> {
         std::string text, error;
         if (!ReadFile(path, text)) return nullptr;
         auto m = Mesh::FromObj(text, &error);
@@ -31,20 +31,20 @@ void RegisterRenderAssetLoaders() {
         else if (m->name.empty()) m->name = address;
         return m;
     }, /*retain=*/true);  // every board builds the same few nut and stick models again
-    AssetSystem::RegisterLoader<Texture>([](const std::string& path, const std::string& address) -> std::shared_ptr<void> {
+    assets.RegisterLoader<Texture>([](const std::string& path, const std::string& address) -> std::shared_ptr<void> {
         return LoadTexture(path, address);
     });
-    AssetSystem::RegisterLoader<Sprite>([](const std::string& path, const std::string& address) -> std::shared_ptr<void> {
+    assets.RegisterLoader<Sprite>([](const std::string& path, const std::string& address) -> std::shared_ptr<void> {
         auto t = LoadTexture(path, address);
         if (!t) return nullptr;
         auto s = std::make_shared<Sprite>();
         s->texture = t;
         return s;
     });
-    AssetSystem::RegisterLoader<Material>([](const std::string& path, const std::string& address) -> std::shared_ptr<void> {
+    assets.RegisterLoader<Material>([&assets](const std::string& path, const std::string& address) -> std::shared_ptr<void> {
         std::string text, error;
         if (!ReadFile(path, text)) return nullptr;
-        auto m = Material::FromJson(text, address, &error);
+        auto m = Material::FromJson(text, address, &error, &assets);
         if (!m) Log::Error("cannot read material " + address + ": " + error);
         return m;
     });

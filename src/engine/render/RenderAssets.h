@@ -3,6 +3,8 @@
 
 namespace engine {
 
-void RegisterRenderAssetLoaders();
+class AssetSystem;
+
+void RegisterRenderAssetLoaders(AssetSystem& assets);
 
 }  // namespace engine

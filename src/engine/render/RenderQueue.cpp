@@ -10,6 +10,7 @@
 #include "engine/render/Mesh.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/ParticleSystem.h"
+#include "engine/render/RenderRegistry.h"
 
 namespace engine {
 namespace {
@@ -140,12 +141,11 @@ void RenderQueue::Build(const Camera& camera) {
     const glm::vec3 camUp = glm::normalize(glm::vec3(camWorld * glm::vec4(0, 1, 0, 0)));
     const glm::vec3 camPos(camWorld[3]);
     // Pixels one world unit covers on screen, at unit distance for a perspective camera.
-    const float screenHeight = pixelHeight > 0.0f ? pixelHeight
-                               : Runtime::HasCurrent()  ? float(Runtime::Current().ScreenHeight())
-                                                        : 1920.0f;
+    const Runtime& rt = camera.runtime();
+    const float screenHeight = pixelHeight > 0.0f ? pixelHeight : float(rt.ScreenHeight());
     const float unitPixels = projection[1][1] * 0.5f * screenHeight;
 
-    for (MeshRenderer* r : MeshRenderer::All()) {
+    for (MeshRenderer* r : rt.Render().renderers.All()) {
         if (!r->mesh || !r->SharedMaterial() || !((unsigned(camera.cullingMask) >> r->layer) & 1u) || !r->IsActiveAndEnabled())
             continue;
         DrawItem item{r->mesh.get(), r->SharedMaterial().get(), r->transform().WorldMatrix(), 0.0f};
@@ -204,7 +204,7 @@ void RenderQueue::Build(const Camera& camera) {
     SplitIntoRuns(transparent, transparentRuns);
     SplitIntoRuns(backdrops, backdropRuns);
 
-    for (ParticleSystem* ps : ParticleSystem::All()) {
+    for (ParticleSystem* ps : rt.Render().particles.All()) {
         if (ps->drawnOnCanvas || ps->Particles().empty() || !((unsigned(camera.cullingMask) >> ps->layer) & 1u) ||
             !ps->IsActiveAndEnabled())
             continue;

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 #include <stb/stb_image.h>
 
@@ -57,8 +58,11 @@ std::shared_ptr<Texture> Texture::Solid(const glm::vec4& c, int size) {
     auto t = std::make_shared<Texture>();
     t->width = t->height = size;
     t->pixels.resize(size_t(size) * size_t(size) * 4);
-    for (size_t i = 0; i < t->pixels.size(); i += 4)
-        for (int k = 0; k < 4; ++k) t->pixels[i + k] = uint8_t(std::clamp(c[k], 0.0f, 1.0f) * 255.0f + 0.5f);
+    if (t->pixels.empty()) return t;
+    for (int k = 0; k < 4; ++k) t->pixels[size_t(k)] = uint8_t(std::clamp(c[k], 0.0f, 1.0f) * 255.0f + 0.5f);
+    // Every runtime makes a font atlas of a million pixels: copy what is filled onto the rest, doubling.
+    for (size_t done = 4; done < t->pixels.size(); done *= 2)
+        std::memcpy(t->pixels.data() + done, t->pixels.data(), std::min(done, t->pixels.size() - done));
     return t;
 }
 
@@ -72,11 +76,6 @@ std::shared_ptr<Texture> Texture::SoftDot(int size) {
             t->pixels[(size_t(y) * size_t(size) + size_t(x)) * 4 + 3] = uint8_t(a * a * 255.0f);
         }
     return t;
-}
-
-std::shared_ptr<Texture> Texture::White() {
-    static std::shared_ptr<Texture> white = Solid(glm::vec4(1.0f));
-    return white;
 }
 
 }  // namespace engine

@@ -45,7 +45,6 @@ public:
     static std::shared_ptr<Texture> Solid(const glm::vec4& color, int size = 4);
     // A round soft-edged dot, the default particle.
     static std::shared_ptr<Texture> SoftDot(int size = 64);
-    static std::shared_ptr<Texture> White();
 
     mutable std::shared_ptr<void> deviceData;
 

@@ -1,15 +1,15 @@
 // The installed ad service and the names of its enumerations.
 #include "engine/services/AdService.h"
 
+#include "engine/core/Runtime.h"
+
 namespace engine {
 
-namespace {
-AdService* g_current = nullptr;
+AdService* AdService::Current() { return Runtime::HasCurrent() ? Runtime::Current().Ads() : nullptr; }
+
+void AdService::SetCurrent(AdService* service) {
+    if (service || Runtime::HasCurrent()) Runtime::Current().SetAds(service);
 }
-
-AdService* AdService::Current() { return g_current; }
-
-void AdService::SetCurrent(AdService* service) { g_current = service; }
 
 const char* AdErrorName(AdInitializationError error) {
     switch (error) {

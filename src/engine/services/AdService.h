@@ -24,9 +24,11 @@ class AdService {
 public:
     virtual ~AdService() = default;
 
-    // The process's service: the app installs the real one, tests a fake. Null when none is installed.
+    // The current runtime's service: the app installs the real one, tests a fake. Null when none is
+    // installed (or no runtime exists).
     static AdService* Current();
-    // Does not take ownership; the installer keeps the service alive while it is current.
+    // Into the current runtime, which must exist unless the service is null. Does not take ownership; the installer keeps the
+    // service alive while it is current.
     static void SetCurrent(AdService* service);
 
     virtual bool IsSupported() const = 0;

@@ -4,14 +4,14 @@
 #include <cmath>
 #include <cstdio>
 
+#include "engine/core/Runtime.h"
+
 namespace engine {
 
-namespace {
-AnalyticsService* g_current = nullptr;
+AnalyticsService* AnalyticsService::Current() { return Runtime::HasCurrent() ? Runtime::Current().Analytics() : nullptr; }
+void AnalyticsService::SetCurrent(AnalyticsService* service) {
+    if (service || Runtime::HasCurrent()) Runtime::Current().SetAnalytics(service);
 }
-
-AnalyticsService* AnalyticsService::Current() { return g_current; }
-void AnalyticsService::SetCurrent(AnalyticsService* service) { g_current = service; }
 
 std::string ToString(ProgressionStatus status) {
     switch (status) {

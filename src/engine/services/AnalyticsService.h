@@ -12,9 +12,11 @@ class AnalyticsService {
 public:
     virtual ~AnalyticsService() = default;
 
-    // The process's service: the app installs the local one, tests a recorder. Null when none is installed.
+    // The current runtime's service: the app installs the local one, tests a recorder. Null when none
+    // is installed (or no runtime exists).
     static AnalyticsService* Current();
-    // Does not take ownership; the installer keeps the service alive while it is current.
+    // Into the current runtime, which must exist unless the service is null. Does not take ownership; the installer keeps the
+    // service alive while it is current.
     static void SetCurrent(AnalyticsService* service);
 
     virtual void Initialize() = 0;

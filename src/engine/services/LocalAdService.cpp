@@ -73,7 +73,7 @@ bool LocalAdService::DrawFailure() const {
 }
 
 LocalAdService::~LocalAdService() {
-    if (!runtime_ || !Runtime::HasCurrent() || &Runtime::Current() != runtime_) return;
+    if (!Runtime::Exists(runtime_)) return;
     runtime_->RemoveHook(hook_);
     if (GameObject* o = overlay_.Get()) {
         GameObject::Destroy(o);

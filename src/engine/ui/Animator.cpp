@@ -49,7 +49,7 @@ bool Animator::Play(const std::string& name) {
     time_ = 0.0f;
     playing_ = true;
     // The frame that starts a clip does not also advance it, whatever part of the frame it was started in.
-    startedFrame_ = Runtime::Current().time().FrameCount();
+    startedFrame_ = runtime().time().FrameCount();
     Apply(it->second, 0.0f);
     return true;
 }
@@ -75,8 +75,8 @@ void Animator::Advance(float dt) {
 }
 
 void Animator::Update() {
-    if (Runtime::Current().time().FrameCount() == startedFrame_) return;
-    Advance(Runtime::Current().time().DeltaTime());
+    if (runtime().time().FrameCount() == startedFrame_) return;
+    Advance(runtime().time().DeltaTime());
 }
 
 GameObject* Animator::Target(const std::string& path) {

@@ -25,7 +25,7 @@ void Button::Click() {
     Ref<Button> self(this);
     for (const Listener& l : snapshot) {
         if (!self) return;
-        Runtime::Current().Guard(this, "onClick", l.fn);
+        runtime().Guard(this, "onClick", l.fn);
     }
 }
 

@@ -8,53 +8,42 @@
 #include "engine/core/PropReader.h"
 #include "engine/core/Runtime.h"
 #include "engine/ui/EventSystem.h"
+#include "engine/ui/UiRegistry.h"
 
 namespace engine {
-namespace {
-std::vector<Canvas*>& Registry() {
-    static std::vector<Canvas*> all;
-    return all;
-}
-uint64_t g_nextCreation = 1;
-float g_maxAspect = 0.0f;
-}  // namespace
+void Canvas::SetMaxAspect(float maxAspect) { Runtime::Current().Ui().maxAspect = std::max(0.0f, maxAspect); }
 
-void Canvas::SetMaxAspect(float maxAspect) { g_maxAspect = std::max(0.0f, maxAspect); }
-float Canvas::MaxAspect() { return g_maxAspect; }
+UiRect Canvas::ScreenArea() { return ScreenArea(Runtime::Current()); }
 
-UiRect Canvas::ScreenArea() {
-    Runtime& rt = Runtime::Current();
+UiRect Canvas::ScreenArea(const Runtime& rt) {
+    const float maxAspect = rt.Ui().maxAspect;
     const float w = float(std::max(rt.ScreenWidth(), 1)), h = float(std::max(rt.ScreenHeight(), 1));
-    if (g_maxAspect <= 0.0f || w <= h * g_maxAspect) return UiRect{glm::vec2(0.0f), glm::vec2(w, h)};
-    const float areaW = h * g_maxAspect;
+    if (maxAspect <= 0.0f || w <= h * maxAspect) return UiRect{glm::vec2(0.0f), glm::vec2(w, h)};
+    const float areaW = h * maxAspect;
     return UiRect{glm::vec2((w - areaW) * 0.5f, 0.0f), glm::vec2((w + areaW) * 0.5f, h)};
 }
 
-const std::vector<Canvas*>& Canvas::All() { return Registry(); }
-
 void Canvas::Awake() {
-    creation_ = g_nextCreation++;
-    Registry().push_back(this);
-    EventSystem::Ensure();
+    UiRegistry& ui = runtime().Ui();
+    creation_ = ui.nextCanvasCreation++;
+    ui.canvases.Add(this);
+    EventSystem::Ensure(runtime());
 }
 
-void Canvas::OnDestroy() {
-    auto& all = Registry();
-    all.erase(std::remove(all.begin(), all.end(), this), all.end());
-}
+void Canvas::OnDestroy() { runtime().Ui().canvases.Remove(this); }
 
 float Canvas::ScaleFactor() const {
     if (referenceResolution.x <= 0 || referenceResolution.y <= 0) return 1.0f;
-    const glm::vec2 area = ScreenArea().Size();
+    const glm::vec2 area = ScreenArea(runtime()).Size();
     // A portrait layout is as wide as its reference: a taller phone gains height, never loses width.
-    if (g_maxAspect > 0.0f) return area.x / referenceResolution.x;
+    if (runtime().Ui().maxAspect > 0.0f) return area.x / referenceResolution.x;
     const float w = std::log2(area.x / referenceResolution.x);
     const float h = std::log2(area.y / referenceResolution.y);
     return std::exp2(w + (h - w) * std::clamp(matchWidthOrHeight, 0.0f, 1.0f));
 }
 
 glm::vec2 Canvas::CanvasSize() const {
-    return ScreenArea().Size() / ScaleFactor();
+    return ScreenArea(runtime()).Size() / ScaleFactor();
 }
 
 bool Canvas::IsNested() const {
@@ -71,9 +60,9 @@ const Canvas* Canvas::SortingRoot() const {
 
 int Canvas::EffectiveOrder() const { return SortingRoot()->sortingOrder; }
 
-std::vector<Canvas*> Canvas::SortedRoots() {
+std::vector<Canvas*> Canvas::SortedRoots(const Runtime& rt) {
     std::vector<Canvas*> roots;
-    for (Canvas* c : Registry())
+    for (Canvas* c : rt.Ui().canvases.All())
         if (c->IsActiveAndEnabled() && c->SortingRoot() == c) roots.push_back(c);
     std::stable_sort(roots.begin(), roots.end(), [](const Canvas* a, const Canvas* b) {
         if (a->sortingOrder != b->sortingOrder) return a->sortingOrder < b->sortingOrder;

@@ -13,6 +13,7 @@
 namespace engine {
 
 class Camera;
+class Runtime;
 
 class Canvas : public Component {
 public:
@@ -27,11 +28,11 @@ public:
 
     // Screens laid out for portrait phones: on a window wider than `maxAspect` (width / height) every
     // root canvas covers a centred area of the window's full height and that aspect, and is scaled
-    // to its width; 0 (the default) lets canvases cover the whole window.
+    // to its width; 0 (the default) lets canvases cover the whole window. Set for the current runtime.
     static void SetMaxAspect(float maxAspect);
-    static float MaxAspect();
-    // The part of the window, in screen pixels, that root canvases cover.
+    // The part of the window, in screen pixels, that root canvases cover (of the current runtime).
     static UiRect ScreenArea();
+    static UiRect ScreenArea(const Runtime& rt);
 
     // Screen pixels per canvas unit.
     float ScaleFactor() const;
@@ -48,9 +49,8 @@ public:
     void OnDestroy() override;
     void Load(PropReader& props) override;
 
-    // Canvases that draw or take clicks on their own, bottom first.
-    static std::vector<Canvas*> SortedRoots();
-    static const std::vector<Canvas*>& All();
+    // The runtime's canvases that draw or take clicks on their own, bottom first.
+    static std::vector<Canvas*> SortedRoots(const Runtime& rt);
 
 private:
     uint64_t creation_ = 0;

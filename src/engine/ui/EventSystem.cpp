@@ -1,7 +1,6 @@
 // Pointer routing to screen elements.
 #include "engine/ui/EventSystem.h"
 
-#include <algorithm>
 #include <vector>
 
 #include "engine/core/GameObject.h"
@@ -13,14 +12,10 @@
 #include "engine/ui/Graphic.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/ScrollRect.h"
+#include "engine/ui/UiRegistry.h"
 
 namespace engine {
 namespace {
-std::vector<EventSystem*>& Systems() {
-    static std::vector<EventSystem*> all;
-    return all;
-}
-
 bool GroupsInteractable(const GameObject* g) {
     for (; g; g = g->Parent())
         for (CanvasGroup* cg : g->GetComponents<CanvasGroup>())
@@ -29,32 +24,30 @@ bool GroupsInteractable(const GameObject* g) {
 }
 }  // namespace
 
-EventSystem* EventSystem::Current() {
-    for (EventSystem* e : Systems())
+EventSystem* EventSystem::Current(const Runtime& rt) {
+    for (EventSystem* e : rt.Ui().eventSystems.All())
         if (e->gameObject() && !e->gameObject()->IsDestroying()) return e;
     return nullptr;
 }
 
-void EventSystem::Ensure() {
-    if (Current() || !Runtime::HasCurrent()) return;
-    Runtime& rt = Runtime::Current();
+void EventSystem::Ensure(Runtime& rt) {
+    if (Current(rt)) return;
     GameObject* go = rt.CreateObject("EventSystem", nullptr);
     rt.DontDestroyOnLoad(go);
     go->AddComponent<EventSystem>();
 }
 
 void EventSystem::Awake() {
-    Systems().push_back(this);
+    runtime().Ui().eventSystems.Add(this);
     Ref<EventSystem> self(this);
-    hook_ = Runtime::Current().AddHook(FramePhase::UiDispatch, [self] {
+    hook_ = runtime().AddHook(FramePhase::UiDispatch, [self] {
         if (EventSystem* e = self.Get(); e && e->IsActiveAndEnabled()) e->Dispatch();
     });
 }
 
 void EventSystem::OnDestroy() {
-    auto& all = Systems();
-    all.erase(std::remove(all.begin(), all.end(), this), all.end());
-    if (Runtime::HasCurrent()) Runtime::Current().RemoveHook(hook_);
+    runtime().Ui().eventSystems.Remove(this);
+    runtime().RemoveHook(hook_);
 }
 
 void EventSystem::CancelPress() {
@@ -62,8 +55,12 @@ void EventSystem::CancelPress() {
     pressed_ = nullptr;
 }
 
-Graphic* EventSystem::Raycast(glm::vec2 screen) {
-    const auto canvases = Canvas::SortedRoots();
+Graphic* EventSystem::Raycast(glm::vec2 screen) { return Raycast(Runtime::Current(), screen); }
+
+Button* EventSystem::ButtonAt(glm::vec2 screen) { return ButtonAt(Runtime::Current(), screen); }
+
+Graphic* EventSystem::Raycast(const Runtime& rt, glm::vec2 screen) {
+    const auto canvases = Canvas::SortedRoots(rt);
     for (auto c = canvases.rbegin(); c != canvases.rend(); ++c) {
         const auto graphics = Graphic::InDrawOrder(**c);
         for (auto g = graphics.rbegin(); g != graphics.rend(); ++g)
@@ -77,8 +74,8 @@ Graphic* EventSystem::Raycast(glm::vec2 screen) {
     return nullptr;
 }
 
-Button* EventSystem::ButtonAt(glm::vec2 screen) {
-    Graphic* g = Raycast(screen);
+Button* EventSystem::ButtonAt(const Runtime& rt, glm::vec2 screen) {
+    Graphic* g = Raycast(rt, screen);
     if (!g) return nullptr;
     Button* b = g->gameObject()->GetComponentInParent<Button>();
     if (!b || !b->IsActiveAndEnabled() || !b->interactable || !GroupsInteractable(b->gameObject())) return nullptr;
@@ -86,11 +83,12 @@ Button* EventSystem::ButtonAt(glm::vec2 screen) {
 }
 
 void EventSystem::Dispatch() {
-    Input& in = Runtime::Current().input();
+    Runtime& rt = runtime();
+    Input& in = rt.input();
     if (in.GetMouseButtonDown()) {
         if (Button* old = pressed_.Get()) old->SetPressed(false);
-        if (Raycast(in.MousePosition())) in.MarkPressOnScreenElement();
-        pressed_ = ButtonAt(in.MousePosition());
+        if (Raycast(rt, in.MousePosition())) in.MarkPressOnScreenElement();
+        pressed_ = ButtonAt(rt, in.MousePosition());
         if (Button* b = pressed_.Get()) b->SetPressed(true);
     }
     if (in.GetMouseButtonUp()) {
@@ -98,7 +96,7 @@ void EventSystem::Dispatch() {
         pressed_ = nullptr;
         if (!b) return;
         b->SetPressed(false);
-        if (ButtonAt(in.MousePosition()) == b) b->Click();
+        if (ButtonAt(rt, in.MousePosition()) == b) b->Click();
     }
 }
 

@@ -13,18 +13,22 @@ namespace engine {
 
 class Button;
 class Graphic;
+class Runtime;
 
 class EventSystem : public Component {
 public:
-    // The topmost element at a screen point that takes clicks, or null.
-    static Graphic* Raycast(glm::vec2 screen);
+    // The runtime's topmost element at a screen point that takes clicks, or null.
+    static Graphic* Raycast(const Runtime& rt, glm::vec2 screen);
     // The button a press at this point would press, or null (an element above it blocks it).
+    static Button* ButtonAt(const Runtime& rt, glm::vec2 screen);
+    // The same in the current runtime, for the game.
+    static Graphic* Raycast(glm::vec2 screen);
     static Button* ButtonAt(glm::vec2 screen);
     static bool IsPointerOverUI(glm::vec2 screen) { return Raycast(screen) != nullptr; }
 
-    // Creates the event system of the current runtime if it has none.
-    static void Ensure();
-    static EventSystem* Current();
+    // Creates the runtime's event system if it has none.
+    static void Ensure(Runtime& rt);
+    static EventSystem* Current(const Runtime& rt);
 
     // Reads this frame's pointer and presses, releases or clicks.
     void Dispatch();

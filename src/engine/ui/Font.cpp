@@ -1,14 +1,12 @@
 // Font loading and glyph rasterising.
 #include "engine/ui/Font.h"
 
-#include <cstdio>
 #include <cstring>
-#include <set>
 
 #include <stb/stb_truetype.h>
 
-#include "engine/assets/AssetSystem.h"
 #include "engine/core/Runtime.h"
+#include "engine/ui/UiRegistry.h"
 #include "engine/platform/Log.h"
 
 namespace engine {
@@ -19,29 +17,7 @@ struct Font::Info {
 
 namespace {
 constexpr int kAtlasSize = 1024;
-
-std::vector<std::string>& FallbackNames() {
-    static std::vector<std::string> names;
-    return names;
-}
 }  // namespace
-
-void Font::SetFallbacks(std::vector<std::string> names) { FallbackNames() = std::move(names); }
-const std::vector<std::string>& Font::Fallbacks() { return FallbackNames(); }
-
-Font* Font::Pick(Font* main, Font* icons, uint32_t cp) {
-    if (!main || main->HasGlyph(cp)) return main;
-    for (const std::string& name : FallbackNames())
-        if (Font* f = Named(name).get(); f && f->HasGlyph(cp)) return f;
-    if (icons && icons->HasGlyph(cp)) return icons;
-    static std::set<uint32_t> warned;
-    if (warned.insert(cp).second) {
-        char code[16];
-        std::snprintf(code, sizeof code, "U+%04X", unsigned(cp));
-        Log::Warning(std::string("glyph missing: ") + code);
-    }
-    return main;
-}
 
 Font::~Font() = default;
 
@@ -66,26 +42,7 @@ std::shared_ptr<Font> Font::FromBytes(std::vector<uint8_t> ttf, const std::strin
     return f;
 }
 
-std::shared_ptr<Font> Font::Named(const std::string& name) {
-    static std::map<std::string, std::shared_ptr<Font>> cache;
-    if (auto it = cache.find(name); it != cache.end()) return it->second;
-    std::string bytes;
-    bool found = false;
-    if (Runtime::HasCurrent()) {
-        const std::string path = Runtime::Current().Assets().PathOf("Assets/Fonts/" + name + ".ttf");
-        found = !path.empty() && ReadFile(path, bytes);
-    }
-    if (!found) {
-        Log::Error("font not found: " + name);
-        cache[name] = nullptr;
-        return nullptr;
-    }
-    std::string error;
-    auto f = FromBytes(std::vector<uint8_t>(bytes.begin(), bytes.end()), name, &error);
-    if (!f) Log::Error(error);
-    cache[name] = f;
-    return f;
-}
+void Font::SetFallbacks(std::vector<std::string> names) { Runtime::Current().Ui().fonts.SetFallbacks(std::move(names)); }
 
 bool Font::HasGlyph(uint32_t cp) const { return stbtt_FindGlyphIndex(&info_->info, int(cp)) != 0; }
 

@@ -27,15 +27,8 @@ public:
     ~Font();
     // Null with `error` set when the bytes are not a font.
     static std::shared_ptr<Font> FromBytes(std::vector<uint8_t> ttf, const std::string& name, std::string* error);
-    // The named font ("DejaVuSans-Bold", "FontAwesome"): Assets/Fonts/<name>.ttf under the asset root,
-    // never a system path (the fonts there are cut to what the game draws). Cached for the process.
-    static std::shared_ptr<Font> Named(const std::string& name);
-    // Fonts tried, in order, for a character the label's own font lacks (other scripts).
+    // The fallback chain of the current runtime's fonts (see FontCache), for the game's language.
     static void SetFallbacks(std::vector<std::string> names);
-    static const std::vector<std::string>& Fallbacks();
-    // The font that draws `cp`: the main font, then the fallbacks, then the icon font. A character
-    // none of them has is drawn as the main font's empty box, with one "glyph missing" warning.
-    static Font* Pick(Font* main, Font* icons, uint32_t cp);
 
     const std::string& Name() const { return name_; }
     const Glyph& GetGlyph(uint32_t codepoint);

@@ -1,21 +1,16 @@
 // Shared behaviour of visible screen elements.
 #include "engine/ui/Graphic.h"
 
-#include <algorithm>
-
 #include "engine/core/GameObject.h"
 #include "engine/core/PropReader.h"
+#include "engine/core/Runtime.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/InputReceiver.h"
+#include "engine/ui/UiRegistry.h"
 
 namespace engine {
 namespace {
-std::vector<Graphic*>& Registry() {
-    static std::vector<Graphic*> all;
-    return all;
-}
-
 void Collect(GameObject* g, const Canvas& canvas, std::vector<Graphic*>& out, bool isRoot) {
     if (!g->ActiveSelf()) return;
     if (!isRoot)
@@ -26,14 +21,9 @@ void Collect(GameObject* g, const Canvas& canvas, std::vector<Graphic*>& out, bo
 }
 }  // namespace
 
-const std::vector<Graphic*>& Graphic::All() { return Registry(); }
+void Graphic::Awake() { runtime().Ui().graphics.Add(this); }
 
-void Graphic::Awake() { Registry().push_back(this); }
-
-void Graphic::OnDestroy() {
-    auto& all = Registry();
-    all.erase(std::remove(all.begin(), all.end(), this), all.end());
-}
+void Graphic::OnDestroy() { runtime().Ui().graphics.Remove(this); }
 
 RectTransform* Graphic::Rect() const {
     RectTransform* rt = gameObject()->GetComponent<RectTransform>();
@@ -55,7 +45,7 @@ glm::mat3 Graphic::LocalToScreen() const {
     const float s = canvas ? canvas->ScaleFactor() : 1.0f;
     glm::mat3 scale(1.0f);
     scale[0][0] = scale[1][1] = s;
-    if (canvas) scale[2] = glm::vec3(Canvas::ScreenArea().min, 1.0f);
+    if (canvas) scale[2] = glm::vec3(Canvas::ScreenArea(runtime()).min, 1.0f);
     return scale * rt->LocalToCanvas();
 }
 

@@ -41,7 +41,6 @@ public:
 
     // The canvas's active graphics in drawing order: hierarchy order, nested sorting canvases excluded.
     static std::vector<Graphic*> InDrawOrder(const Canvas& canvas);
-    static const std::vector<Graphic*>& All();
 };
 
 }  // namespace engine

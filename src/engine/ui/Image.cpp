@@ -16,7 +16,7 @@ void Image::SetFillAmount(float v) { fillAmount_ = std::clamp(v, 0.0f, 1.0f); }
 
 void Image::OnDestroy() {
     Graphic::OnDestroy();
-    if (spriteHandle_.Valid() && Runtime::HasCurrent()) Runtime::Current().Assets().Release(spriteHandle_);
+    if (spriteHandle_.Valid()) runtime().Assets().Release(spriteHandle_);
 }
 
 bool Image::CoversScreen(glm::vec2 screen) const {
@@ -119,7 +119,7 @@ void Image::Load(PropReader& p) {
     Graphic::Load(p);
     std::string s;
     if (p.String("sprite", s)) {
-        spriteHandle_ = Runtime::Current().Assets().Load<Sprite>(s);
+        spriteHandle_ = runtime().Assets().Load<Sprite>(s);
         sprite = spriteHandle_.As<Sprite>();
         if (!sprite) p.Fail("sprite", "no sprite at \"" + s + "\"");
     }

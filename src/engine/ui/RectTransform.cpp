@@ -70,7 +70,7 @@ UiRect RectTransform::ScreenRect() const {
     UiRect r = CanvasRect();
     Canvas* c = GetCanvas();
     const float s = c ? c->ScaleFactor() : 1.0f;
-    const glm::vec2 o = c ? Canvas::ScreenArea().min : glm::vec2(0.0f);
+    const glm::vec2 o = c ? Canvas::ScreenArea(runtime()).min : glm::vec2(0.0f);
     return UiRect{o + r.min * s, o + r.max * s};
 }
 

@@ -59,7 +59,7 @@ void ScrollRect::SetOffset(float offset) {
 }
 
 void ScrollRect::Update() {
-    Input& in = Runtime::Current().input();
+    Input& in = runtime().input();
     RectTransform* view = Viewport();
     if (!view) return;
     if (in.GetMouseButtonDown()) {
@@ -73,7 +73,7 @@ void ScrollRect::Update() {
         if (!dragging_ && std::abs(dy) > dragThreshold) {
             dragging_ = true;
             // A drag is not a tap on the entry it started on.
-            if (EventSystem* es = EventSystem::Current()) es->CancelPress();
+            if (EventSystem* es = EventSystem::Current(runtime())) es->CancelPress();
         }
         if (dragging_) {
             Canvas* canvas = view->GetCanvas();

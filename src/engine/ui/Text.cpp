@@ -4,6 +4,8 @@
 #include <vector>
 
 #include "engine/core/PropReader.h"
+#include "engine/core/Runtime.h"
+#include "engine/ui/UiRegistry.h"
 #include "engine/ui/UiDrawList.h"
 
 namespace engine {
@@ -48,13 +50,14 @@ void AppendUtf8(std::string& s, uint32_t cp) {
 }  // namespace
 
 float Text::MeasureLine(const std::string& line) const {
-    auto main = Font::Named(fontName);
-    auto icons = Font::Named(iconFontName);
+    FontCache& fonts = runtime().Ui().fonts;
+    auto main = fonts.Named(fontName);
+    auto icons = fonts.Named(iconFontName);
     if (!main) return 0.0f;
     const float k = fontSize / Font::kBakeSize;
     float w = 0.0f;
     for (uint32_t cp : DecodeUtf8(line)) {
-        w += Font::Pick(main.get(), icons.get(), cp)->GetGlyph(cp).advance * k;
+        w += fonts.Pick(main.get(), icons.get(), cp)->GetGlyph(cp).advance * k;
     }
     return w;
 }
@@ -77,6 +80,7 @@ void Text::Populate(UiDrawList& out) const {
 Text::Lines Text::BreakLines(Font* main, Font* icons, float k, float width) const {
     // Greedy: a line breaks at its last space (which goes) or after its last hyphen (which stays,
     // so a grouped code breaks between its groups); a word longer than the line breaks anywhere.
+    FontCache& fonts = runtime().Ui().fonts;
     Lines lines;
     lines.placed.emplace_back();
     lines.widths.push_back(0.0f);
@@ -92,7 +96,7 @@ Text::Lines Text::BreakLines(Font* main, Font* icons, float k, float width) cons
             cutAt = std::string::npos;
             continue;
         }
-        Font* f = Font::Pick(main, icons, cp);
+        Font* f = fonts.Pick(main, icons, cp);
         const float adv = f->GetGlyph(cp).advance * k;
         if (wrap && x + adv > width && x > 0.0f && cp != ' ') {
             std::vector<Placed>& cur = lines.placed.back();
@@ -121,9 +125,10 @@ Text::Lines Text::BreakLines(Font* main, Font* icons, float k, float width) cons
 
 std::vector<std::string> Text::WrappedLines() const {
     std::vector<std::string> out;
-    auto main = Font::Named(fontName);
+    FontCache& fonts = runtime().Ui().fonts;
+    auto main = fonts.Named(fontName);
     if (!main || !Rect()) return out;
-    auto icons = Font::Named(iconFontName);
+    auto icons = fonts.Named(iconFontName);
     const Lines lines = BreakLines(main.get(), icons.get(), fontSize / Font::kBakeSize, Rect()->LocalRect().Size().x);
     for (const auto& line : lines.placed) {
         std::string s;
@@ -134,9 +139,10 @@ std::vector<std::string> Text::WrappedLines() const {
 }
 
 void Text::Layout(UiDrawList& out, const LayoutKey& key) const {
-    auto main = Font::Named(fontName);
+    FontCache& fonts = runtime().Ui().fonts;
+    auto main = fonts.Named(fontName);
     if (!main) return;
-    auto icons = Font::Named(iconFontName);
+    auto icons = fonts.Named(iconFontName);
     laidOutFonts_[0] = main;
     laidOutFonts_[1] = icons;
     const glm::vec4 c = key.color;

@@ -80,13 +80,12 @@ void UiDrawList::Append(const UiDrawList& other) {
     }
 }
 
-void UiDrawList::Build(glm::vec2 screen) {
+void UiDrawList::Build(const Runtime& rt, glm::vec2 screen) {
     Clear();
-    if (screen.x <= 0.0f && Runtime::HasCurrent())
-        screen = glm::vec2(Runtime::Current().ScreenWidth(), Runtime::Current().ScreenHeight());
+    if (screen.x <= 0.0f) screen = glm::vec2(rt.ScreenWidth(), rt.ScreenHeight());
     order_.clear();
     size_t from = 0;
-    for (Canvas* canvas : Canvas::SortedRoots())
+    for (Canvas* canvas : Canvas::SortedRoots(rt))
         for (Graphic* g : Graphic::InDrawOrder(*canvas)) {
             UiRect clip;
             const bool clipped = ScrollRect::ClipFor(*g, clip);

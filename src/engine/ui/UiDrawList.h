@@ -10,6 +10,7 @@
 namespace engine {
 
 class Graphic;
+class Runtime;
 class Texture;
 
 struct UiVertex {
@@ -45,9 +46,9 @@ public:
     // Another list's runs, after this one's (cut to the clip while one is set).
     void Append(const UiDrawList& other);
 
-    // Every active canvas's elements, bottom canvas first, each in hierarchy order, from the last
-    // one that covers a screen of this size (the runtime's screen when not given).
-    void Build(glm::vec2 screen = glm::vec2(0.0f));
+    // Every active canvas's elements of the runtime, bottom canvas first, each in hierarchy order,
+    // from the last one that covers a screen of this size (the runtime's screen when not given).
+    void Build(const Runtime& rt, glm::vec2 screen = glm::vec2(0.0f));
 
 private:
     bool clipping_ = false;

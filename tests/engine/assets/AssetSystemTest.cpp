@@ -96,10 +96,10 @@ TEST_F(AssetSystemTest, OversizedFilesAndImagesAreRefused) {
 }
 
 TEST_F(AssetSystemTest, MissingOrUnreadableSoundsAndPicturesAreNamedOnce) {
-    RegisterRenderAssetLoaders();
     std::ofstream(base / "root/Assets/GamePlay/bad.wav") << "not a wave at all";
     std::ofstream(base / "root/Assets/GamePlay/bad.png") << "not a picture";
     AssetSystem assets((base / "root").string());
+    RegisterRenderAssetLoaders(assets);
     LogCapture log;
     for (int round = 0; round < 3; ++round) {
         for (const char* a : {"Assets/GamePlay/gone.wav", "Assets/GamePlay/bad.wav"}) {

@@ -94,6 +94,7 @@ TEST_F(TemplateTest, BadTemplatesFailWithFileAndJsonPath) {
         SCOPED_TRACE(c.json);
         Write("Assets/Bad.json", c.json);
         Runtime fresh;  // a fresh template cache per case
+        fresh.ComponentTypes().Add<Spinner>("Spinner");
         fresh.SetAssetRoot(root.string());
         LogCapture log;
         auto tpl = fresh.Assets().LoadTemplate("Assets/Bad.json");

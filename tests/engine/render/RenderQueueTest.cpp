@@ -212,7 +212,7 @@ TEST(RenderQueueTest, SplitsItsListsIntoRunsOfOneMeshAndMaterialState) {
     auto glossy = red->Copy();
     glossy->glossiness = 0.9f;
     auto textured = red->Copy();
-    textured->mainTexture = Texture::White();
+    textured->mainTexture = Texture::Solid(glm::vec4(1.0f));
     auto unlit = red->Copy();
     unlit->lit = false;
     auto glass = red->Copy();

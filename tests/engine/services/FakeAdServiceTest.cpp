@@ -159,6 +159,7 @@ TEST(FakeAdService, BannerShowsOnlyOnceLoadedAndHides) {
 }
 
 TEST(FakeAdService, ScopedInstallRestoresThePreviousService) {
+    Runtime rt;
     EXPECT_EQ(AdService::Current(), nullptr);
     FakeAdService outer, inner;
     {

@@ -2,6 +2,7 @@
 // through the screen toolkit, and the banner strip.
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -12,6 +13,7 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/EventSystem.h"
+#include "engine/ui/UiRegistry.h"
 #include "engine/ui/Graphic.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
@@ -125,8 +127,8 @@ TEST_F(LocalAdServiceTest, TheOverlayCoversEveryScreenAndTakesTheirTaps) {
     ShowAndStart();
     const Canvas* overlay = ads.Overlay()->GetComponent<Canvas>();
     ASSERT_NE(overlay, nullptr);
-    EXPECT_EQ(Canvas::SortedRoots().back(), overlay);
-    for (const Canvas* c : Canvas::All()) {
+    EXPECT_EQ(Canvas::SortedRoots(rt).back(), overlay);
+    for (const Canvas* c : rt.Ui().canvases.All()) {
         if (c != overlay) {
             EXPECT_LT(c->EffectiveOrder(), overlay->EffectiveOrder());
         }
@@ -224,6 +226,25 @@ TEST_F(LocalAdServiceTest, ABannerWithoutAStartUpFails) {
     EXPECT_TRUE(error.empty());
     rt.StepFrames(1);
     EXPECT_EQ(error, "ads are not initialised");
+}
+
+}  // namespace
+
+namespace {
+
+// The service answers on the runtime it was first used in; let go while a newer one exists, it
+// still takes its frame hook out of its own, which goes on without it.
+TEST(LocalAdServiceRuntimes, LetGoWhileANewerRuntimeExistsItLeavesNothingInItsOwn) {
+    Log::SetStderr(false);
+    Runtime older;
+    Heard heard;
+    auto ads = std::make_unique<LocalAdService>();
+    ads->Initialize("", false, &heard);  // a refusal, answered on the next frame of `older`
+    Runtime newer;
+    ads.reset();
+    older.StepFrames(2);
+    EXPECT_TRUE(heard.lines.empty());
+    Log::SetStderr(true);
 }
 
 }  // namespace

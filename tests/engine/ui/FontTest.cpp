@@ -7,6 +7,7 @@
 #include "engine/core/Runtime.h"
 #include "engine/platform/Log.h"
 #include "engine/ui/Font.h"
+#include "engine/ui/UiRegistry.h"
 #include "support/SourceDir.h"
 
 using namespace engine;
@@ -14,14 +15,15 @@ using namespace engine;
 TEST(FontTest, FallbacksDrawOtherScriptsAndAMissingGlyphIsWarnedOnce) {
     Runtime rt{RuntimeConfig{.screenWidth = 540, .screenHeight = 960, .assetRoot = testsupport::AssetRoot()}};
     LogCapture log;
-    Font* latin = Font::Named("DejaVuSans-Bold").get();
-    Font* icons = Font::Named("FontAwesome").get();
+    FontCache& fonts = rt.Ui().fonts;
+    Font* latin = fonts.Named("DejaVuSans-Bold").get();
+    Font* icons = fonts.Named("FontAwesome").get();
     ASSERT_TRUE(latin && icons);
     // Debian ships the regular face too, but the game reads no system path: it is not there.
-    EXPECT_EQ(Font::Named("DejaVuSans"), nullptr);
+    EXPECT_EQ(fonts.Named("DejaVuSans"), nullptr);
     EXPECT_TRUE(log.Contains(LogLevel::Error, "font not found: DejaVuSans"));
 
-    Font::SetFallbacks({"NotoSansThai-Bold", "NotoSansCJKjp-Bold"});
+    fonts.SetFallbacks({"NotoSansThai-Bold", "NotoSansCJKjp-Bold"});
     struct Case {
         uint32_t cp;
         const char* font;
@@ -31,13 +33,12 @@ TEST(FontTest, FallbacksDrawOtherScriptsAndAMissingGlyphIsWarnedOnce) {
                           {0x0E01, "NotoSansThai-Bold"}, {0x30BF, "NotoSansCJKjp-Bold"},  // ก, タ
                           {0xF04C, "FontAwesome"}};
     for (const Case& c : cases) {
-        Font* f = Font::Pick(latin, icons, c.cp);
+        Font* f = fonts.Pick(latin, icons, c.cp);
         ASSERT_NE(f, nullptr);
         EXPECT_EQ(f->Name(), c.font) << std::hex << c.cp;
     }
     EXPECT_FALSE(log.ContainsText("glyph missing"));
-    for (int i = 0; i < 3; ++i) EXPECT_EQ(Font::Pick(latin, icons, 0x1F600), latin);
+    for (int i = 0; i < 3; ++i) EXPECT_EQ(fonts.Pick(latin, icons, 0x1F600), latin);
     EXPECT_TRUE(log.Contains(LogLevel::Warning, "glyph missing: U+1F600"));
     EXPECT_EQ(log.Count(LogLevel::Warning), 1);
-    Font::SetFallbacks({});
 }

@@ -60,7 +60,7 @@ TEST_F(ImageGeometryTest, FillsCoverTheirShare) {
         img->fillClockwise = c.clockwise;
         img->SetFillAmount(c.amount);
         UiDrawList list;
-        list.Build();
+        list.Build(rt);
         // Radial fills of a non-square rect cover their share of the angle, not of the area, except at
         // the quarter marks; compare with the exact area swept, worked out here independently.
         float want = c.amount;
@@ -90,7 +90,7 @@ TEST_F(ImageGeometryTest, SlicedPanelKeepsItsBorders) {
     img->sprite = sprite;
     img->type = Image::Type::Sliced;
     UiDrawList list;
-    list.Build();
+    list.Build(rt);
     ASSERT_EQ(list.vertices.size(), 9u * 6u);
     // The bottom-left corner quad: 32 units each way, the whole corner of the sprite.
     const UiVertex& a = list.vertices[0];
@@ -100,7 +100,7 @@ TEST_F(ImageGeometryTest, SlicedPanelKeepsItsBorders) {
     EXPECT_FLOAT_EQ(c.uv.x, 32.0f / 96.0f);
     // Too small for its borders: they shrink to fit instead of overlapping, and no centre is left.
     img->Rect()->sizeDelta = glm::vec2(40, 40);
-    list.Build();
+    list.Build(rt);
     EXPECT_NEAR(Area(list), 40.0f * 40.0f, 0.01f);
     EXPECT_EQ(list.vertices.size(), 4u * 6u);
 }

@@ -261,7 +261,7 @@ TEST_F(ToolkitTest, AListTallerThanItsViewportScrollsWithADragAndIsCutToIt) {
     Tap(below);
     EXPECT_EQ(clicks[4], 0);
     UiDrawList list;
-    list.Build();
+    list.Build(rt);
     for (const UiVertex& v : list.vertices) EXPECT_GE(v.position.y, vr->ScreenRect().min.y - 0.01f);
 
     // A drag up by 300 units (150 pixels) from row 1.

@@ -40,12 +40,12 @@ class Pool : public ::testing::Test {
 protected:
     void SetUp() override {
         engine::Log::SetStderr(false);
-        RegisterFrameworkComponents();
         root = fs::temp_directory_path() / ("fw-pool-" + std::to_string(::getpid()));
         fs::create_directories(root / "Assets/Pool");
         std::ofstream(root / kNut) << R"({"root":{"name":"Nut","position":[1,2,3],"children":[{"name":"Mesh"}]}})";
         std::ofstream(root / kCap) << R"({"root":{"name":"Cap"}})";
         rt = std::make_unique<engine::Runtime>(engine::RuntimeConfig{.assetRoot = root.string()});
+        RegisterFrameworkComponents();
         holder = GameObject::Create("Pool");
         holder->transform().SetPosition({10, 0, 0});
         pool = holder->AddComponent<GameObjectPool>();

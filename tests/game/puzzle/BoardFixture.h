@@ -71,7 +71,6 @@ protected:
 
     void SetUp() override {
         engine::Log::SetStderr(false);
-        RegisterGameComponents();
         root = std::filesystem::temp_directory_path() /
                ("puzzle-" + std::to_string(::getpid()) + "-" + ::testing::UnitTest::GetInstance()->current_test_info()->name());
         std::filesystem::remove_all(root);
@@ -87,6 +86,7 @@ protected:
         for (const char* id : {"104", "105", "108", "loop1"})
             Write(std::string("Assets/Sounds/") + id + ".wav", std::string("RIFF\x04\0\0\0WAVE", 12));
         rt = std::make_unique<engine::Runtime>(engine::RuntimeConfig{1080, 1920, root.string()});
+        RegisterGameComponents();
 
         ConfigPB::Table table;
         for (const char* id : {"104", "105", "108", "loop1"}) {
