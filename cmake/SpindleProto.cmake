@@ -12,15 +12,18 @@ function(spindle_proto_library target)
   file(MAKE_DIRECTORY ${out})
   set(srcs)
   foreach(proto ${ARGN})
-    get_filename_component(dir ${proto} DIRECTORY)
+    # Generated headers mirror the source tree, so they are included as "game/config/X.pb.h" like
+    # every other header under src/.
+    file(RELATIVE_PATH rel ${PROJECT_SOURCE_DIR}/src ${proto})
+    get_filename_component(rel_dir ${rel} DIRECTORY)
     get_filename_component(name ${proto} NAME_WE)
     add_custom_command(
-      OUTPUT ${out}/${name}.pb.cc ${out}/${name}.pb.h
-      COMMAND protobuf::protoc --cpp_out=${out} -I ${dir} ${proto}
+      OUTPUT ${out}/${rel_dir}/${name}.pb.cc ${out}/${rel_dir}/${name}.pb.h
+      COMMAND protobuf::protoc --cpp_out=${out} -I ${PROJECT_SOURCE_DIR}/src ${proto}
       DEPENDS ${proto} protobuf::protoc
       COMMENT "protoc ${name}.proto"
       VERBATIM)
-    list(APPEND srcs ${out}/${name}.pb.cc)
+    list(APPEND srcs ${out}/${rel_dir}/${name}.pb.cc)
   endforeach()
   add_library(${target} STATIC ${srcs})
   target_include_directories(${target} PUBLIC ${out})

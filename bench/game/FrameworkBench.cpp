@@ -4,9 +4,9 @@
 #include <vector>
 
 #include "engine/platform/Log.h"
-#include "framework/EventArgsPool.h"
-#include "framework/GpEventMgr.h"
-#include "framework/GpEvtSystem.h"
+#include "game/framework/EventArgsPool.h"
+#include "game/framework/GpEventMgr.h"
+#include "game/framework/GpEvtSystem.h"
 
 namespace {
 

@@ -13,21 +13,21 @@
 #include <functional>
 #include <memory>
 
-#include "GameComponents.h"
 #include "engine/core/Runtime.h"
 #include "engine/platform/Log.h"
 #include "engine/platform/Platform.h"
 #include "engine/platform/sdl/SdlBackend.h"
 #include "engine/render/GlRenderer.h"
 #include "engine/services/AdService.h"
-#include "support/AnalyticsRecorder.h"
 #include "engine/services/AnalyticsService.h"
 #include "engine/services/LocalAdService.h"
 #include "engine/store/SqliteStore.h"
 #include "engine/ui/EventSystem.h"
-#include "playerdata/NormalDataHandler.h"
-#include "puzzle/LevelPlayMgr.h"
-#include "ui/UIMgr.h"
+#include "game/GameComponents.h"
+#include "game/playerdata/NormalDataHandler.h"
+#include "game/puzzle/LevelPlayMgr.h"
+#include "game/ui/UIMgr.h"
+#include "support/AnalyticsRecorder.h"
 #include "support/SourceDir.h"
 
 namespace fs = std::filesystem;

@@ -7,15 +7,15 @@
 #include <memory>
 #include <string>
 
-#include "PbDataTable.pb.h"
-#include "config/DTTheme.h"
-#include "config/DataTableMgr.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Runtime.h"
 #include "engine/platform/Log.h"
 #include "engine/store/SqliteStore.h"
-#include "playerdata/NormalDataHandler.h"
-#include "playerdata/PlayerLocalDataMgr.h"
+#include "game/config/DTTheme.h"
+#include "game/config/DataTableMgr.h"
+#include "game/config/PbDataTable.pb.h"
+#include "game/playerdata/NormalDataHandler.h"
+#include "game/playerdata/PlayerLocalDataMgr.h"
 #include "support/SourceDir.h"
 
 namespace {

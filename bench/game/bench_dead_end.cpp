@@ -9,11 +9,11 @@
 
 #include <benchmark/benchmark.h>
 
-#include "LevelBoard.h"
-#include "LevelReader.h"
-#include "LevelSolver.h"
 #include "engine/time/Stopwatch.h"
-#include "puzzle/DeadEndWatch.h"
+#include "game/puzzle/DeadEndWatch.h"
+#include "levels/LevelBoard.h"
+#include "levels/LevelReader.h"
+#include "levels/LevelSolver.h"
 #include "support/SourceDir.h"
 
 using namespace levels;

@@ -7,18 +7,18 @@
 #include <fstream>
 #include <memory>
 
-#include "GameComponents.h"
-#include "PbDataTable.pb.h"
-#include "config/DTSound.h"
-#include "config/DTTheme.h"
 #include "engine/core/Runtime.h"
 #include "engine/platform/Log.h"
-#include "playerdata/NormalDataHandler.h"
-#include "playerdata/PlayerLocalCacheMgr.h"
-#include "playerdata/PlayerLocalDataMgr.h"
-#include "puzzle/LevelPlayMgr.h"
-#include "puzzle/StickBev.h"
-#include "ui/SoundMgr.h"
+#include "game/GameComponents.h"
+#include "game/config/DTSound.h"
+#include "game/config/DTTheme.h"
+#include "game/config/PbDataTable.pb.h"
+#include "game/playerdata/NormalDataHandler.h"
+#include "game/playerdata/PlayerLocalCacheMgr.h"
+#include "game/playerdata/PlayerLocalDataMgr.h"
+#include "game/puzzle/LevelPlayMgr.h"
+#include "game/puzzle/StickBev.h"
+#include "game/ui/SoundMgr.h"
 #include "support/SourceDir.h"
 
 namespace fs = std::filesystem;

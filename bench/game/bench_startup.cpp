@@ -7,16 +7,16 @@
 #include <cstdlib>
 #include <filesystem>
 
-#include "GameComponents.h"
 #include "engine/core/Runtime.h"
 #include "engine/platform/Log.h"
 #include "engine/platform/Platform.h"
 #include "engine/services/AdService.h"
-#include "support/AnalyticsRecorder.h"
 #include "engine/services/AnalyticsService.h"
 #include "engine/services/LocalAdService.h"
 #include "engine/store/SqliteStore.h"
-#include "puzzle/LevelPlayMgr.h"
+#include "game/GameComponents.h"
+#include "game/puzzle/LevelPlayMgr.h"
+#include "support/AnalyticsRecorder.h"
 #include "support/SourceDir.h"
 
 namespace {

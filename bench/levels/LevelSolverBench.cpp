@@ -7,10 +7,10 @@
 
 #include <benchmark/benchmark.h>
 
-#include "LevelBoard.h"
-#include "LevelGenerator.h"
-#include "LevelReader.h"
-#include "LevelSolver.h"
+#include "levels/LevelBoard.h"
+#include "levels/LevelGenerator.h"
+#include "levels/LevelReader.h"
+#include "levels/LevelSolver.h"
 #include "support/SourceDir.h"
 
 using namespace levels;

@@ -18,7 +18,7 @@
 #include <google/protobuf/io/zero_copy_stream_impl_lite.h>
 #include <google/protobuf/util/json_util.h>
 
-#include "PbDataTable.pb.h"
+#include "game/config/PbDataTable.pb.h"
 
 namespace {
 

@@ -9,11 +9,11 @@
 #include <fstream>
 #include <string>
 
+#include "../ScratchDir.h"
 #include "engine/assets/AssetSystem.h"
 #include "engine/core/Runtime.h"
 #include "engine/core/TemplateAsset.h"
 #include "engine/platform/Log.h"
-#include "../ScratchDir.h"
 
 namespace {
 

@@ -4,8 +4,8 @@
 #include <cstdint>
 #include <string>
 
-#include "PlayerData.pb.h"
-#include "playerdata/ProgressCode.h"
+#include "game/playerdata/PlayerData.pb.h"
+#include "game/playerdata/ProgressCode.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::string text(reinterpret_cast<const char*>(data), size);

@@ -4,12 +4,12 @@
 #include <cstdint>
 #include <string>
 
-#include "PlayerData.pb.h"
-#include "PlayerLocalCache.pb.h"
 #include "engine/platform/Log.h"
 #include "engine/store/MemoryStore.h"
-#include "playerdata/NormalDataHandler.h"
-#include "playerdata/StoredRecord.h"
+#include "game/playerdata/NormalDataHandler.h"
+#include "game/playerdata/PlayerData.pb.h"
+#include "game/playerdata/PlayerLocalCache.pb.h"
+#include "game/playerdata/StoredRecord.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static bool quiet = (engine::Log::SetStderr(false), true);

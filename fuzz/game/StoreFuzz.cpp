@@ -9,12 +9,12 @@
 #include <fstream>
 #include <string>
 
-#include "PlayerData.pb.h"
-#include "PlayerLocalCache.pb.h"
+#include "../ScratchDir.h"
 #include "engine/platform/Log.h"
 #include "engine/store/SqliteStore.h"
-#include "playerdata/StoredRecord.h"
-#include "../ScratchDir.h"
+#include "game/playerdata/PlayerData.pb.h"
+#include "game/playerdata/PlayerLocalCache.pb.h"
+#include "game/playerdata/StoredRecord.h"
 
 namespace {
 

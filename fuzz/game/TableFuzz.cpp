@@ -3,8 +3,8 @@
 #include <cstdint>
 #include <string>
 
-#include "config/DataTableMgr.h"
 #include "engine/platform/Log.h"
+#include "game/config/DataTableMgr.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static bool quiet = (engine::Log::SetStderr(false), true);

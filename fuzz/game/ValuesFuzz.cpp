@@ -6,19 +6,19 @@
 #include <cstring>
 #include <string>
 
-#include "PlayerData.pb.h"
-#include "config/DTSkin.h"
-#include "config/DTTheme.h"
-#include "config/DataTableMgr.h"
 #include "engine/assets/AssetSystem.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Runtime.h"
 #include "engine/platform/Log.h"
 #include "engine/store/MemoryStore.h"
-#include "playerdata/Base64.h"
-#include "playerdata/NormalDataCheck.h"
-#include "playerdata/NormalDataHandler.h"
-#include "playerdata/PlayerLocalDataMgr.h"
+#include "game/config/DTSkin.h"
+#include "game/config/DTTheme.h"
+#include "game/config/DataTableMgr.h"
+#include "game/playerdata/Base64.h"
+#include "game/playerdata/NormalDataCheck.h"
+#include "game/playerdata/NormalDataHandler.h"
+#include "game/playerdata/PlayerData.pb.h"
+#include "game/playerdata/PlayerLocalDataMgr.h"
 
 namespace {
 

@@ -6,11 +6,11 @@
 #include <cstdlib>
 #include <string>
 
-#include "LevelBoard.h"
-#include "LevelParTable.h"
-#include "LevelReader.h"
-#include "LevelSolver.h"
-#include "LevelVerifier.h"
+#include "levels/LevelBoard.h"
+#include "levels/LevelParTable.h"
+#include "levels/LevelReader.h"
+#include "levels/LevelSolver.h"
+#include "levels/LevelVerifier.h"
 
 using namespace levels;
 

@@ -1,11 +1,9 @@
 // The application: boot, frame and teardown shared by the desktop and web entry points.
-#include "App.h"
+#include "app/App.h"
 
 #include <cstdio>
 #include <filesystem>
 
-#include "GameComponents.h"
-#include "autoplay/AutoPlayer.h"
 #include "engine/assets/AssetSystem.h"
 #include "engine/audio/Audio.h"
 #include "engine/audio/SdlMixerDevice.h"
@@ -20,7 +18,9 @@
 #include "engine/services/LocalAdService.h"
 #include "engine/services/LocalAnalytics.h"
 #include "engine/store/SqliteStore.h"
-#include "playerdata/PlayerLocalDataMgr.h"
+#include "game/GameComponents.h"
+#include "game/autoplay/AutoPlayer.h"
+#include "game/playerdata/PlayerLocalDataMgr.h"
 
 namespace {
 constexpr const char* kLaunchScene = "Assets/GamePlay/Scenes/Launch.json";

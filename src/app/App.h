@@ -6,7 +6,7 @@
 #include <memory>
 #include <string>
 
-#include "AppFlags.h"
+#include "app/AppFlags.h"
 
 namespace engine {
 class DataFolderLock;

@@ -1,5 +1,5 @@
 // The game's own flags beside the engine's, and the usage text of them all.
-#include "AppFlags.h"
+#include "app/AppFlags.h"
 
 const char* AppFlags::Usage() {
     return "usage: spindle [--headless [--frames N] [--autoplay N]] [--data-dir DIR] [--assets DIR]\n"

@@ -6,10 +6,10 @@
 #include <string>
 #include <vector>
 
-#include "App.h"
+#include "app/App.h"
 #include "engine/platform/DataFolderLock.h"
 #include "engine/store/SqliteStore.h"
-#include "playerdata/ProgressCommand.h"
+#include "game/playerdata/ProgressCommand.h"
 
 namespace {
 

@@ -1,14 +1,14 @@
 // The game's component table: each subsystem registers its classes.
-#include "GameComponents.h"
+#include "game/GameComponents.h"
 
-#include "config/ConfigComponents.h"
-#include "framework/FrameworkComponents.h"
-#include "playerdata/PlayerDataComponents.h"
-#include "puzzle/PuzzleComponents.h"
-#include "screens/ScreenComponents.h"
-#include "services/ServiceComponents.h"
-#include "startup/StartupComponents.h"
-#include "ui/UIComponents.h"
+#include "game/config/ConfigComponents.h"
+#include "game/framework/FrameworkComponents.h"
+#include "game/playerdata/PlayerDataComponents.h"
+#include "game/puzzle/PuzzleComponents.h"
+#include "game/screens/ScreenComponents.h"
+#include "game/services/ServiceComponents.h"
+#include "game/startup/StartupComponents.h"
+#include "game/ui/UIComponents.h"
 
 void RegisterGameComponents() {
     RegisterFrameworkComponents();

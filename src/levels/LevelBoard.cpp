@@ -1,6 +1,6 @@
 // The game's move rules on a plain board: tap legality, MoveNut's count and stages, the stuck and win
 // tests, the level build, undo and the extra stick.
-#include "LevelBoard.h"
+#include "levels/LevelBoard.h"
 
 #include <algorithm>
 #include <sstream>

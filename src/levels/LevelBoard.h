@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "LevelDataTable.pb.h"
+#include "game/config/LevelDataTable.pb.h"
 
 namespace levels {
 

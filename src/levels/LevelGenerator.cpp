@@ -1,5 +1,5 @@
 // The level plan (the difficulty curve's shape) and seeded deals chosen by measured fewest moves.
-#include "LevelGenerator.h"
+#include "levels/LevelGenerator.h"
 
 #include <algorithm>
 #include <cmath>
@@ -8,8 +8,8 @@
 #include <utility>
 #include <vector>
 
-#include "LevelBoard.h"
-#include "LevelVerifier.h"
+#include "levels/LevelBoard.h"
+#include "levels/LevelVerifier.h"
 
 namespace levels {
 

@@ -8,9 +8,9 @@
 #include <random>
 #include <string>
 
-#include "LevelDataTable.pb.h"
-#include "LevelNovice.h"
-#include "LevelSolver.h"
+#include "game/config/LevelDataTable.pb.h"
+#include "levels/LevelNovice.h"
+#include "levels/LevelSolver.h"
 
 namespace levels {
 

@@ -1,11 +1,11 @@
 // The novice's move choice, its tries, and the proof of where a lost try ended.
-#include "LevelNovice.h"
+#include "levels/LevelNovice.h"
 
 #include <map>
 #include <random>
 #include <string>
 
-#include "LevelSolver.h"
+#include "levels/LevelSolver.h"
 
 namespace levels {
 

@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "LevelBoard.h"
+#include "levels/LevelBoard.h"
 
 namespace levels {
 

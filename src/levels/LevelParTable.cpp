@@ -1,5 +1,5 @@
 // Reading and writing the par table.
-#include "LevelParTable.h"
+#include "levels/LevelParTable.h"
 
 #include <cctype>
 #include <sstream>

@@ -1,5 +1,5 @@
 // Level file reading: protobuf's proto3 JSON parser with unknown keys refused, then the height rule.
-#include "LevelReader.h"
+#include "levels/LevelReader.h"
 
 #include <fstream>
 #include <sstream>

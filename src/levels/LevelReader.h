@@ -4,7 +4,7 @@
 #include <string>
 #include <string_view>
 
-#include "LevelDataTable.pb.h"
+#include "game/config/LevelDataTable.pb.h"
 
 namespace levels {
 

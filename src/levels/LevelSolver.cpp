@@ -1,5 +1,5 @@
 // Best-first search over canonical positions (stick order ignored) under the rules of LevelBoard.
-#include "LevelSolver.h"
+#include "levels/LevelSolver.h"
 
 #include <algorithm>
 #include <array>

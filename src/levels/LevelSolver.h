@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "LevelBoard.h"
+#include "levels/LevelBoard.h"
 
 namespace levels {
 

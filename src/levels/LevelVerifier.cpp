@@ -1,10 +1,10 @@
 // Shape rules of a level file and its proof of solvability.
-#include "LevelVerifier.h"
+#include "levels/LevelVerifier.h"
 
 #include <map>
 
-#include "LevelBoard.h"
-#include "LevelReader.h"
+#include "levels/LevelBoard.h"
+#include "levels/LevelReader.h"
 
 namespace levels {
 

@@ -3,8 +3,8 @@
 
 #include <string>
 
-#include "LevelDataTable.pb.h"
-#include "LevelSolver.h"
+#include "game/config/LevelDataTable.pb.h"
+#include "levels/LevelSolver.h"
 
 namespace levels {
 

@@ -1,5 +1,5 @@
 // Level file text in the proto3 JSON mapping, laid out for diffs.
-#include "LevelWriter.h"
+#include "levels/LevelWriter.h"
 
 #include <sstream>
 

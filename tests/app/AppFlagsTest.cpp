@@ -2,7 +2,7 @@
 // from a web page's query string.
 #include <gtest/gtest.h>
 
-#include "AppFlags.h"
+#include "app/AppFlags.h"
 
 TEST(AppFlags, GameFlagsAreCheckedAndTheEnginesStillRead) {
     AppFlags o;

@@ -1,7 +1,7 @@
 // The progress-code flags: each alone is taken, together or without a code they are refused.
 #include <gtest/gtest.h>
 
-#include "AppFlags.h"
+#include "app/AppFlags.h"
 
 TEST(ProgressFlags, TakeOneCommandAndRefuseAMissingCodeOrBoth) {
     const struct {

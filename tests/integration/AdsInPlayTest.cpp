@@ -3,8 +3,8 @@
 #include "LevelPlayingTest.h"
 
 #include "engine/audio/Audio.h"
-#include "puzzle/NutBev.h"
-#include "screens/UILevelPlaying.h"
+#include "game/puzzle/NutBev.h"
+#include "game/screens/UILevelPlaying.h"
 
 using namespace playing;
 

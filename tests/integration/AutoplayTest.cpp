@@ -13,14 +13,14 @@
 
 #include "AutoplayChild.h"
 #include "GameHarness.h"
-#include "autoplay/AutoPlayer.h"
 #include "engine/platform/Log.h"
 #include "engine/store/SqliteStore.h"
-#include "PlayerData.pb.h"
-#include "playerdata/StoredRecord.h"
-#include "LevelParTable.h"
-#include "playerdata/NormalDataHandler.h"
-#include "puzzle/LevelScore.h"
+#include "game/autoplay/AutoPlayer.h"
+#include "game/playerdata/NormalDataHandler.h"
+#include "game/playerdata/PlayerData.pb.h"
+#include "game/playerdata/StoredRecord.h"
+#include "game/puzzle/LevelScore.h"
+#include "levels/LevelParTable.h"
 
 namespace {
 

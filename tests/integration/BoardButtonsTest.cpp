@@ -2,8 +2,8 @@
 // acts on the board, and once the level is won its buttons no longer act.
 #include "LevelPlayingTest.h"
 
-#include "puzzle/BoardSequences.h"
-#include "puzzle/NutBev.h"
+#include "game/puzzle/BoardSequences.h"
+#include "game/puzzle/NutBev.h"
 
 using namespace playing;
 

@@ -9,17 +9,17 @@
 #include <vector>
 
 #include "GameHarness.h"
-#include "config/LevelDataReader.h"
 #include "engine/input/BoxCollider.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Graphic.h"
-#include "framework/ScreenShape.h"
 #include "engine/ui/RectTransform.h"
-#include "playerdata/NormalDataHandler.h"
-#include "puzzle/LevelFileIndex.h"
-#include "puzzle/LevelPlayMgr.h"
-#include "puzzle/NutBev.h"
-#include "puzzle/StickBev.h"
+#include "game/config/LevelDataReader.h"
+#include "game/framework/ScreenShape.h"
+#include "game/playerdata/NormalDataHandler.h"
+#include "game/puzzle/LevelFileIndex.h"
+#include "game/puzzle/LevelPlayMgr.h"
+#include "game/puzzle/NutBev.h"
+#include "game/puzzle/StickBev.h"
 
 namespace {
 

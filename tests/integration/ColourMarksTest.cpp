@@ -3,8 +3,8 @@
 #include "LevelPlayingTest.h"
 
 #include "engine/render/MeshRenderer.h"
-#include "playerdata/PlayerLocalCacheMgr.h"
-#include "puzzle/NutBev.h"
+#include "game/playerdata/PlayerLocalCacheMgr.h"
+#include "game/puzzle/NutBev.h"
 
 using namespace playing;
 

@@ -12,12 +12,12 @@
 
 #include "AutoplayChild.h"
 #include "GameHarness.h"
-#include "PlayerData.pb.h"
-#include "PlayerLocalCache.pb.h"
 #include "engine/store/SqliteStore.h"
-#include "playerdata/PlayerLocalCacheMgr.h"
-#include "playerdata/PlayerLocalDataMgr.h"
-#include "playerdata/StoredRecord.h"
+#include "game/playerdata/PlayerData.pb.h"
+#include "game/playerdata/PlayerLocalCache.pb.h"
+#include "game/playerdata/PlayerLocalCacheMgr.h"
+#include "game/playerdata/PlayerLocalDataMgr.h"
+#include "game/playerdata/StoredRecord.h"
 
 namespace {
 

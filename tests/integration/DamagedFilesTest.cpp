@@ -11,14 +11,14 @@
 
 #include "AutoplayChild.h"
 #include "GameHarness.h"
-#include "PlayerData.pb.h"
 #include "engine/store/SqliteStore.h"
 #include "engine/ui/Text.h"
-#include "playerdata/Base64.h"
-#include "playerdata/NormalDataCheck.h"
-#include "playerdata/SavedProgress.h"
-#include "playerdata/StoredRecord.h"
-#include "startup/Splash.h"
+#include "game/playerdata/Base64.h"
+#include "game/playerdata/NormalDataCheck.h"
+#include "game/playerdata/PlayerData.pb.h"
+#include "game/playerdata/SavedProgress.h"
+#include "game/playerdata/StoredRecord.h"
+#include "game/startup/Splash.h"
 
 namespace {
 

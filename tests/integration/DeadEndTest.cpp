@@ -9,8 +9,8 @@
 #include <optional>
 #include <vector>
 
-#include "playerdata/PlayerLocalCacheMgr.h"
-#include "puzzle/DeadEndWatch.h"
+#include "game/playerdata/PlayerLocalCacheMgr.h"
+#include "game/puzzle/DeadEndWatch.h"
 
 using namespace playing;
 

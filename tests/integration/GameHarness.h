@@ -12,19 +12,19 @@
 #include <memory>
 #include <string>
 
-#include "GameComponents.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Runtime.h"
 #include "engine/platform/Log.h"
 #include "engine/platform/Platform.h"
 #include "engine/render/Camera.h"
 #include "engine/services/AdService.h"
-#include "support/AnalyticsRecorder.h"
 #include "engine/services/AnalyticsService.h"
 #include "engine/services/LocalAdService.h"
 #include "engine/store/SqliteStore.h"
 #include "engine/ui/EventSystem.h"
-#include "ui/UIMgr.h"
+#include "game/GameComponents.h"
+#include "game/ui/UIMgr.h"
+#include "support/AnalyticsRecorder.h"
 #include "support/SourceDir.h"
 
 // The game speaks the device's language; these tests play an English device whatever the machine's

@@ -4,7 +4,7 @@
 
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Image.h"
-#include "screens/UIGuide.h"
+#include "game/screens/UIGuide.h"
 
 using namespace playing;
 

@@ -6,12 +6,12 @@
 #include <vector>
 
 #include "GameHarness.h"
-#include "config/DTLocalization.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Font.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
-#include "ui/LocalizedText.h"
+#include "game/config/DTLocalization.h"
+#include "game/ui/LocalizedText.h"
 
 namespace {
 

@@ -3,18 +3,18 @@
 #include <functional>
 
 #include "LevelPlayingTest.h"
-#include "PlayerData.pb.h"
-#include "config/DTTheme.h"
 #include "engine/render/Material.h"
+#include "engine/render/ParticleSystem.h"
 #include "engine/render/Texture.h"
+#include "engine/ui/Animator.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
-#include "engine/ui/Animator.h"
 #include "engine/ui/UiDrawList.h"
-#include "engine/render/ParticleSystem.h"
-#include "playerdata/Base64.h"
-#include "puzzle/NutBev.h"
-#include "screens/UILevelComplete.h"
+#include "game/config/DTTheme.h"
+#include "game/playerdata/Base64.h"
+#include "game/playerdata/PlayerData.pb.h"
+#include "game/puzzle/NutBev.h"
+#include "game/screens/UILevelComplete.h"
 
 namespace {
 

@@ -9,16 +9,16 @@
 #include <map>
 #include <vector>
 
-#include "framework/GpEventMgr.h"
-#include "framework/GpEvtSystem.h"
-#include "config/DTLevelAdReward.h"
 #include "engine/platform/Log.h"
 #include "engine/render/ParticleSystem.h"
-#include "playerdata/PlayerLocalCacheMgr.h"
-#include "screens/UILevelPlaying.h"
-#include "screens/UIMain.h"
-#include "screens/UISpecialLevelTip.h"
-#include "screens/UITopDiamond.h"
+#include "game/config/DTLevelAdReward.h"
+#include "game/framework/GpEventMgr.h"
+#include "game/framework/GpEvtSystem.h"
+#include "game/playerdata/PlayerLocalCacheMgr.h"
+#include "game/screens/UILevelPlaying.h"
+#include "game/screens/UIMain.h"
+#include "game/screens/UISpecialLevelTip.h"
+#include "game/screens/UITopDiamond.h"
 
 using namespace playing;
 

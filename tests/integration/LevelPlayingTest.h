@@ -13,21 +13,21 @@
 #include <string>
 
 #include "GameHarness.h"
-#include "config/DTTheme.h"
 #include "engine/assets/AssetSystem.h"
-#include "engine/render/Material.h"
-#include "engine/render/Texture.h"
-#include "LevelBoard.h"
-#include "LevelSolver.h"
 #include "engine/core/GameObject.h"
 #include "engine/input/BoxCollider.h"
+#include "engine/render/Material.h"
+#include "engine/render/Texture.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
-#include "playerdata/NormalDataHandler.h"
-#include "puzzle/LevelPlayMgr.h"
-#include "puzzle/StickBev.h"
-#include "services/RewardAdMgr.h"
-#include "ui/UIMgr.h"
+#include "game/config/DTTheme.h"
+#include "game/playerdata/NormalDataHandler.h"
+#include "game/puzzle/LevelPlayMgr.h"
+#include "game/puzzle/StickBev.h"
+#include "game/services/RewardAdMgr.h"
+#include "game/ui/UIMgr.h"
+#include "levels/LevelBoard.h"
+#include "levels/LevelSolver.h"
 
 namespace playing {
 

@@ -11,10 +11,10 @@
 #include "engine/core/TemplateAsset.h"
 #include "engine/platform/Platform.h"
 #include "engine/ui/Text.h"
-#include "playerdata/NormalDataHandler.h"
-#include "screens/UIMain.h"
-#include "screens/UITopDiamond.h"
-#include "services/RewardAdMgr.h"
+#include "game/playerdata/NormalDataHandler.h"
+#include "game/screens/UIMain.h"
+#include "game/screens/UITopDiamond.h"
+#include "game/services/RewardAdMgr.h"
 
 namespace {
 

@@ -10,8 +10,8 @@
 #include "GameHarness.h"
 #include "engine/platform/DataFolderLock.h"
 #include "engine/ui/Text.h"
-#include "playerdata/NormalDataHandler.h"
-#include "ui/SaveErrorNotice.h"
+#include "game/playerdata/NormalDataHandler.h"
+#include "game/ui/SaveErrorNotice.h"
 
 namespace {
 

@@ -3,10 +3,10 @@
 #include "LevelPlayingTest.h"
 
 #include "engine/audio/Audio.h"
-#include "playerdata/PlayerLocalCacheMgr.h"
-#include "screens/UIMain.h"
-#include "screens/UISpecialLevelTip.h"
-#include "ui/SoundMgr.h"
+#include "game/playerdata/PlayerLocalCacheMgr.h"
+#include "game/screens/UIMain.h"
+#include "game/screens/UISpecialLevelTip.h"
+#include "game/ui/SoundMgr.h"
 
 using namespace playing;
 

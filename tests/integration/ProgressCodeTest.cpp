@@ -6,16 +6,16 @@
 #include "GameHarness.h"
 #include "LevelPlayingTest.h"
 #include "engine/platform/Clipboard.h"
+#include "engine/store/SqliteStore.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Font.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/UiRegistry.h"
-#include "screens/UIPause.h"
-#include "ui/UIMgr.h"
-#include "engine/store/SqliteStore.h"
-#include "playerdata/NormalDataHandler.h"
-#include "playerdata/PlayerLocalDataMgr.h"
-#include "playerdata/ProgressCode.h"
+#include "game/playerdata/NormalDataHandler.h"
+#include "game/playerdata/PlayerLocalDataMgr.h"
+#include "game/playerdata/ProgressCode.h"
+#include "game/screens/UIPause.h"
+#include "game/ui/UIMgr.h"
 
 namespace {
 

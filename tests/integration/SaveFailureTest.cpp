@@ -9,8 +9,8 @@
 #include "GameHarness.h"
 #include "engine/core/GameObject.h"
 #include "engine/ui/Text.h"
-#include "playerdata/NormalDataHandler.h"
-#include "ui/SaveErrorNotice.h"
+#include "game/playerdata/NormalDataHandler.h"
+#include "game/ui/SaveErrorNotice.h"
 
 namespace {
 

@@ -2,17 +2,17 @@
 #include <string>
 
 #include "LevelPlayingTest.h"
-#include "config/DTSkin.h"
-#include "config/DTTheme.h"
 #include "engine/render/Material.h"
 #include "engine/render/Texture.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
-#include "puzzle/NutBev.h"
-#include "screens/ThemeItem.h"
-#include "screens/UIShop.h"
-#include "screens/UITopDiamond.h"
-#include "ui/ScreenWidgets.h"
+#include "game/config/DTSkin.h"
+#include "game/config/DTTheme.h"
+#include "game/puzzle/NutBev.h"
+#include "game/screens/ThemeItem.h"
+#include "game/screens/UIShop.h"
+#include "game/screens/UITopDiamond.h"
+#include "game/ui/ScreenWidgets.h"
 
 namespace {
 

@@ -6,8 +6,8 @@
 #include <string>
 
 #include "GameHarness.h"
-#include "autoplay/AutoPlayer.h"
 #include "engine/platform/Log.h"
+#include "game/autoplay/AutoPlayer.h"
 
 namespace {
 

@@ -6,11 +6,11 @@
 
 #include "GameHarness.h"
 #include "engine/platform/Platform.h"
-#include "framework/ProcedureMgr.h"
-#include "puzzle/LevelPlayMgr.h"
-#include "startup/ProcedureGamePlay.h"
 #include "engine/ui/Text.h"
-#include "startup/Splash.h"
+#include "game/framework/ProcedureMgr.h"
+#include "game/puzzle/LevelPlayMgr.h"
+#include "game/startup/ProcedureGamePlay.h"
+#include "game/startup/Splash.h"
 
 namespace {
 

@@ -6,9 +6,9 @@
 #include "engine/platform/Platform.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Text.h"
-#include "screens/UIShop.h"
-#include "screens/UIStore.h"
-#include "screens/UITopDiamond.h"
+#include "game/screens/UIShop.h"
+#include "game/screens/UIStore.h"
+#include "game/screens/UITopDiamond.h"
 
 namespace {
 

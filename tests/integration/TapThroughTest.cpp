@@ -7,8 +7,8 @@
 #include "engine/input/BoxCollider.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/RectTransform.h"
-#include "puzzle/LevelPlayMgr.h"
-#include "puzzle/StickBev.h"
+#include "game/puzzle/LevelPlayMgr.h"
+#include "game/puzzle/StickBev.h"
 
 namespace {
 

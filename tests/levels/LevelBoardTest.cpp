@@ -1,8 +1,8 @@
 // The move rules as the solver, the novice and the game's board play them.
 #include <gtest/gtest.h>
 
-#include "LevelBoard.h"
-#include "LevelReader.h"
+#include "levels/LevelBoard.h"
+#include "levels/LevelReader.h"
 
 using namespace levels;
 

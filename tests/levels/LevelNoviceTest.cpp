@@ -6,10 +6,10 @@
 #include <random>
 #include <set>
 
-#include "LevelBoard.h"
-#include "LevelGenerator.h"
-#include "LevelNovice.h"
-#include "LevelSolver.h"
+#include "levels/LevelBoard.h"
+#include "levels/LevelGenerator.h"
+#include "levels/LevelNovice.h"
+#include "levels/LevelSolver.h"
 
 using namespace levels;
 

@@ -1,7 +1,7 @@
 // The par table: what `spindle-levels par` writes reads back the same, and a damaged table is refused whole.
 #include <gtest/gtest.h>
 
-#include "LevelParTable.h"
+#include "levels/LevelParTable.h"
 
 using namespace levels;
 

@@ -1,8 +1,8 @@
 // Level file reading: proto3 JSON, unknown keys refused, the height rule.
 #include <gtest/gtest.h>
 
-#include "LevelReader.h"
-#include "LevelWriter.h"
+#include "levels/LevelReader.h"
+#include "levels/LevelWriter.h"
 
 using namespace levels;
 

@@ -6,9 +6,9 @@
 #include <random>
 #include <set>
 
-#include "LevelBoard.h"
-#include "LevelGenerator.h"
-#include "LevelSolver.h"
+#include "levels/LevelBoard.h"
+#include "levels/LevelGenerator.h"
+#include "levels/LevelSolver.h"
 
 using namespace levels;
 

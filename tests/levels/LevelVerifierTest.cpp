@@ -1,7 +1,7 @@
 // The rules every shipped level meets, each failure named.
 #include <gtest/gtest.h>
 
-#include "LevelVerifier.h"
+#include "levels/LevelVerifier.h"
 
 using namespace levels;
 

@@ -8,13 +8,13 @@
 #include <map>
 #include <sstream>
 
-#include "LevelBoard.h"
-#include "LevelGenerator.h"
-#include "LevelNovice.h"
-#include "LevelParTable.h"
-#include "LevelReader.h"
-#include "LevelSolver.h"
-#include "LevelWriter.h"
+#include "levels/LevelBoard.h"
+#include "levels/LevelGenerator.h"
+#include "levels/LevelNovice.h"
+#include "levels/LevelParTable.h"
+#include "levels/LevelReader.h"
+#include "levels/LevelSolver.h"
+#include "levels/LevelWriter.h"
 #include "support/SourceDir.h"
 
 using namespace levels;

@@ -18,24 +18,24 @@
 #include <utility>
 #include <vector>
 
-#include "GameHarness.h"
-#include "LevelPlayingTest.h"
+#include "integration/GameHarness.h"
+#include "integration/LevelPlayingTest.h"
 #include "engine/platform/sdl/SdlBackend.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/ui/EventSystem.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
-#include "config/DTLocalization.h"
-#include "config/DTTheme.h"
-#include "playerdata/NormalDataHandler.h"
-#include "puzzle/LevelPlayMgr.h"
-#include "puzzle/NutBev.h"
-#include "puzzle/StickBev.h"
-#include "screens/UILevelComplete.h"
-#include "screens/UISpecialLevelTip.h"
-#include "services/RewardAdMgr.h"
-#include "startup/Splash.h"
+#include "game/config/DTLocalization.h"
+#include "game/config/DTTheme.h"
+#include "game/playerdata/NormalDataHandler.h"
+#include "game/puzzle/LevelPlayMgr.h"
+#include "game/puzzle/NutBev.h"
+#include "game/puzzle/StickBev.h"
+#include "game/screens/UILevelComplete.h"
+#include "game/screens/UISpecialLevelTip.h"
+#include "game/services/RewardAdMgr.h"
+#include "game/startup/Splash.h"
 
 namespace fs = std::filesystem;
 

@@ -5,11 +5,11 @@
 #include <iostream>
 #include <mutex>
 
-#include "LevelGenerator.h"
-#include "LevelNovice.h"
-#include "LevelReader.h"
-#include "LevelWriter.h"
 #include "ToolSupport.h"
+#include "levels/LevelGenerator.h"
+#include "levels/LevelNovice.h"
+#include "levels/LevelReader.h"
+#include "levels/LevelWriter.h"
 
 namespace levels::cli {
 

@@ -4,9 +4,9 @@
 #include <fstream>
 #include <iostream>
 
-#include "LevelReader.h"
-#include "LevelVerifier.h"
 #include "ToolSupport.h"
+#include "levels/LevelReader.h"
+#include "levels/LevelVerifier.h"
 
 namespace levels::cli {
 

@@ -7,7 +7,7 @@
 #include <iostream>
 #include <sstream>
 
-#include "LevelReader.h"
+#include "levels/LevelReader.h"
 
 namespace levels::cli {
 

@@ -12,9 +12,9 @@
 #include <utility>
 #include <vector>
 
-#include "LevelBoard.h"
-#include "LevelParTable.h"
-#include "LevelSolver.h"
+#include "levels/LevelBoard.h"
+#include "levels/LevelParTable.h"
+#include "levels/LevelSolver.h"
 
 namespace levels::cli {
 

@@ -1,5 +1,5 @@
 // IndexedDB write-back of the data folder through emscripten's IDBFS.
-#include "IdbfsFolder.h"
+#include "app/web/IdbfsFolder.h"
 
 #include <emscripten.h>
 

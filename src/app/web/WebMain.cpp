@@ -11,8 +11,8 @@
 #include <string>
 #include <vector>
 
-#include "App.h"
-#include "IdbfsFolder.h"
+#include "app/App.h"
+#include "app/web/IdbfsFolder.h"
 #include "engine/core/Runtime.h"
 #include "engine/input/Input.h"
 #include "engine/platform/Log.h"

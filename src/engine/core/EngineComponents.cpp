@@ -11,11 +11,11 @@
 #include "engine/ui/Canvas.h"
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/Image.h"
-#include "engine/ui/ScrollRect.h"
-#include "engine/ui/UiParticles.h"
 #include "engine/ui/InputReceiver.h"
 #include "engine/ui/RectTransform.h"
+#include "engine/ui/ScrollRect.h"
 #include "engine/ui/Text.h"
+#include "engine/ui/UiParticles.h"
 
 namespace engine {
 

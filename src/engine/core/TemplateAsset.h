@@ -4,7 +4,7 @@
 #include <memory>
 #include <string>
 
-#include "EngineTemplate.pb.h"
+#include "engine/core/EngineTemplate.pb.h"
 
 namespace engine {
 

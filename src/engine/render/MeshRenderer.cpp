@@ -3,8 +3,8 @@
 
 #include <algorithm>
 
-#include "engine/core/PropReader.h"
 #include "engine/core/GameObject.h"
+#include "engine/core/PropReader.h"
 #include "engine/core/Runtime.h"
 #include "engine/platform/Log.h"
 #include "engine/render/MeshFactory.h"

@@ -6,8 +6,8 @@
 #include <stb/stb_truetype.h>
 
 #include "engine/core/Runtime.h"
-#include "engine/ui/UiRegistry.h"
 #include "engine/platform/Log.h"
+#include "engine/ui/UiRegistry.h"
 
 namespace engine {
 

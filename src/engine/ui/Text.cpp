@@ -5,8 +5,8 @@
 
 #include "engine/core/PropReader.h"
 #include "engine/core/Runtime.h"
-#include "engine/ui/UiRegistry.h"
 #include "engine/ui/UiDrawList.h"
+#include "engine/ui/UiRegistry.h"
 
 namespace engine {
 namespace {

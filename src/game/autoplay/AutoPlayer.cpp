@@ -1,10 +1,9 @@
 // The game playing itself through the same taps and clicks a player makes.
-#include "autoplay/AutoPlayer.h"
+#include "game/autoplay/AutoPlayer.h"
 
 #include <cstdio>
 #include <utility>
 
-#include "LevelSolver.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Runtime.h"
 #include "engine/input/BoxCollider.h"
@@ -14,11 +13,12 @@
 #include "engine/services/LocalAdService.h"
 #include "engine/ui/EventSystem.h"
 #include "engine/ui/Graphic.h"
-#include "playerdata/NormalDataHandler.h"
-#include "puzzle/LevelPlayMgr.h"
-#include "puzzle/NutBev.h"
-#include "puzzle/StickBev.h"
-#include "ui/UIMgr.h"
+#include "game/playerdata/NormalDataHandler.h"
+#include "game/puzzle/LevelPlayMgr.h"
+#include "game/puzzle/NutBev.h"
+#include "game/puzzle/StickBev.h"
+#include "game/ui/UIMgr.h"
+#include "levels/LevelSolver.h"
 
 namespace {
 

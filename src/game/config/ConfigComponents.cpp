@@ -1,7 +1,7 @@
 // Component table of the configuration subsystem.
-#include "config/ConfigComponents.h"
+#include "game/config/ConfigComponents.h"
 
-#include "config/DataTableMgr.h"
 #include "engine/core/ComponentRegistry.h"
+#include "game/config/DataTableMgr.h"
 
 void RegisterConfigComponents() { engine::ComponentRegistry::Register<DataTableMgr>("DataTableMgr"); }

@@ -5,9 +5,9 @@
 #include <string>
 #include <vector>
 
-#include "PbDataTable.pb.h"
-#include "config/DTKeyedTable.h"
-#include "config/GlobalCfgKeyType.h"
+#include "game/config/DTKeyedTable.h"
+#include "game/config/GlobalCfgKeyType.h"
+#include "game/config/PbDataTable.pb.h"
 
 class DTGlobalCfg : public DTKeyedTable<DTGlobalCfg, std::string, ConfigPB::GlobalCfg> {
 public:

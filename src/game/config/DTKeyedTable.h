@@ -4,8 +4,8 @@
 #include <string>
 #include <utility>
 
-#include "config/DataTableError.h"
-#include "config/OrderedDic.h"
+#include "game/config/DataTableError.h"
+#include "game/config/OrderedDic.h"
 
 // `Self` is the accessor (`DTSkin`), which keeps the design's names as thin declarations over this:
 // its map as a reference to `rows` and its look-up as a call of `Get`.

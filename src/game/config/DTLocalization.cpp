@@ -1,8 +1,8 @@
 // Display texts of one language.
-#include "config/DTLocalization.h"
+#include "game/config/DTLocalization.h"
 
-#include "config/DataTableError.h"
 #include "engine/platform/Log.h"
+#include "game/config/DataTableError.h"
 
 DTLocalization* DTLocalization::Instance = nullptr;
 

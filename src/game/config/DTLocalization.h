@@ -10,8 +10,8 @@
 #include <unordered_map>
 #include <vector>
 
-#include "PbDataTable.pb.h"
 #include "engine/platform/Platform.h"
+#include "game/config/PbDataTable.pb.h"
 
 class DTLocalization {
 public:

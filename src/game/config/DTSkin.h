@@ -4,8 +4,8 @@
 #include <cstdint>
 #include <string>
 
-#include "PbDataTable.pb.h"
-#include "config/DTKeyedTable.h"
+#include "game/config/DTKeyedTable.h"
+#include "game/config/PbDataTable.pb.h"
 
 class DTSkin : public DTKeyedTable<DTSkin, int32_t, ConfigPB::Skin> {
 public:

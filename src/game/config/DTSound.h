@@ -3,8 +3,8 @@
 
 #include <string>
 
-#include "PbDataTable.pb.h"
-#include "config/DTKeyedTable.h"
+#include "game/config/DTKeyedTable.h"
+#include "game/config/PbDataTable.pb.h"
 
 class DTSound : public DTKeyedTable<DTSound, std::string, ConfigPB::Sound> {
 public:

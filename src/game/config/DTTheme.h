@@ -4,8 +4,8 @@
 #include <cstdint>
 #include <string>
 
-#include "PbDataTable.pb.h"
-#include "config/DTKeyedTable.h"
+#include "game/config/DTKeyedTable.h"
+#include "game/config/PbDataTable.pb.h"
 
 class DTTheme : public DTKeyedTable<DTTheme, int32_t, ConfigPB::Theme> {
 public:

@@ -1,23 +1,23 @@
 // Start-up load of the configuration table file.
-#include "config/DataTableMgr.h"
+#include "game/config/DataTableMgr.h"
 
 #include <memory>
 
 #include <google/protobuf/io/coded_stream.h>
 #include <google/protobuf/wire_format_lite.h>
 
-#include "PbDataTable.pb.h"
-#include "config/DTGlobalCfg.h"
-#include "config/DTLevelAdReward.h"
-#include "config/DTLocalization.h"
-#include "config/DTSkin.h"
-#include "config/DTSound.h"
-#include "config/DTTheme.h"
-#include "config/DataTableError.h"
 #include "engine/assets/AssetSystem.h"
 #include "engine/platform/Log.h"
 #include "engine/platform/Platform.h"
-#include "framework/ResLoader.h"
+#include "game/config/DTGlobalCfg.h"
+#include "game/config/DTLevelAdReward.h"
+#include "game/config/DTLocalization.h"
+#include "game/config/DTSkin.h"
+#include "game/config/DTSound.h"
+#include "game/config/DTTheme.h"
+#include "game/config/DataTableError.h"
+#include "game/config/PbDataTable.pb.h"
+#include "game/framework/ResLoader.h"
 
 DataTableMgr* DataTableMgr::Instance = nullptr;
 

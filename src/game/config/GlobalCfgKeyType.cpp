@@ -1,5 +1,5 @@
 // Member names of the global settings enumeration.
-#include "config/GlobalCfgKeyType.h"
+#include "game/config/GlobalCfgKeyType.h"
 
 namespace ConfigPB {
 

@@ -1,15 +1,15 @@
 // Level files by address.
-#include "config/LevelDataReader.h"
+#include "game/config/LevelDataReader.h"
 
 #include <memory>
 
 #include <google/protobuf/util/json_util.h>
 
-#include "LevelReader.h"
-#include "LevelVerifier.h"
 #include "engine/assets/AssetSystem.h"
 #include "engine/platform/Log.h"
-#include "framework/ResLoader.h"
+#include "game/framework/ResLoader.h"
+#include "levels/LevelReader.h"
+#include "levels/LevelVerifier.h"
 
 std::string LevelDataReader::NormalLevelAddress(int levelId) {
     return "Assets/GamePlay/DataTable/level/Lv_" + std::to_string(levelId) + ".txt";

@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "LevelDataTable.pb.h"
+#include "game/config/LevelDataTable.pb.h"
 
 class LevelDataReader {
 public:

@@ -1,5 +1,5 @@
 // The payload pool's storage and hand-back.
-#include "framework/EventArgsPool.h"
+#include "game/framework/EventArgsPool.h"
 
 std::unordered_map<std::type_index, std::unique_ptr<EventArgsBase>>& EventArgsPool::pool() {
     static std::unordered_map<std::type_index, std::unique_ptr<EventArgsBase>> map;

@@ -5,7 +5,7 @@
 #include <typeindex>
 #include <unordered_map>
 
-#include "framework/EventArgsBase.h"
+#include "game/framework/EventArgsBase.h"
 
 // Ownership: the pool owns the one object it keeps per type. An object that Get hands out while
 // the pool has none of that type belongs to the caller until it is passed to Release (PostEvent

@@ -1,8 +1,8 @@
 // Keeps the framework root alive across scene unloads.
-#include "framework/FrameWorkRoot.h"
+#include "game/framework/FrameWorkRoot.h"
 
 #include "engine/core/Runtime.h"
-#include "framework/ScreenShape.h"
+#include "game/framework/ScreenShape.h"
 
 void FrameWorkRoot::Awake() {
     engine::Runtime::Current().DontDestroyOnLoad(gameObject());

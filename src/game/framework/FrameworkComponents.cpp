@@ -1,12 +1,12 @@
 // The framework's component table.
-#include "framework/FrameworkComponents.h"
+#include "game/framework/FrameworkComponents.h"
 
 #include "engine/core/ComponentRegistry.h"
-#include "framework/FrameWorkRoot.h"
-#include "framework/GameObjectPool.h"
-#include "framework/GameSpeedMgr.h"
-#include "framework/ProcedureMgr.h"
-#include "framework/UpdateFrame.h"
+#include "game/framework/FrameWorkRoot.h"
+#include "game/framework/GameObjectPool.h"
+#include "game/framework/GameSpeedMgr.h"
+#include "game/framework/ProcedureMgr.h"
+#include "game/framework/UpdateFrame.h"
 
 void RegisterFrameworkComponents() {
     using engine::ComponentRegistry;

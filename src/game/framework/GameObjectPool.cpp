@@ -1,5 +1,5 @@
 // Pools of template-built objects, grouped by tag.
-#include "framework/GameObjectPool.h"
+#include "game/framework/GameObjectPool.h"
 
 #include <algorithm>
 

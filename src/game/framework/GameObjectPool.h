@@ -10,8 +10,8 @@
 #include "engine/core/Component.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Object.h"
-#include "framework/GameObjectPoolTag.h"
-#include "framework/PoolInfo.h"
+#include "game/framework/GameObjectPoolTag.h"
+#include "game/framework/PoolInfo.h"
 
 class GameObjectPool : public engine::Component {
 public:

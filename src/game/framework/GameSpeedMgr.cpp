@@ -1,5 +1,5 @@
 // Game speed applied as the runtime's time scale.
-#include "framework/GameSpeedMgr.h"
+#include "game/framework/GameSpeedMgr.h"
 
 #include "engine/core/PropReader.h"
 #include "engine/core/Runtime.h"

@@ -1,5 +1,5 @@
 // The global event publisher.
-#include "framework/GpEventMgr.h"
+#include "game/framework/GpEventMgr.h"
 
 GpEventMgr* GpEventMgr::Instance() {
     // Never destroyed: screens may still clear up against it while statics are torn down.

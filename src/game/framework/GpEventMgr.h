@@ -3,7 +3,7 @@
 
 #include <cstdint>
 
-#include "framework/IEventHandle.h"
+#include "game/framework/IEventHandle.h"
 
 class GpEventMgr : public IEventHandle {
 public:

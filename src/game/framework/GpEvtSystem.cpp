@@ -1,10 +1,10 @@
 // Bookkeeping of the event bus, keyed by handle numbers and event-type numbers.
-#include "framework/GpEvtSystem.h"
+#include "game/framework/GpEvtSystem.h"
 
 #include <algorithm>
 
 #include "engine/platform/Log.h"
-#include "framework/EventArgsPool.h"
+#include "game/framework/EventArgsPool.h"
 
 GpEvtSystem::State& GpEvtSystem::state() {
     static State s;

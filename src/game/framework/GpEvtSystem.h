@@ -8,8 +8,8 @@
 #include <unordered_map>
 #include <vector>
 
-#include "framework/EventArgsBase.h"
-#include "framework/IEventHandle.h"
+#include "game/framework/EventArgsBase.h"
+#include "game/framework/IEventHandle.h"
 
 using OnEvent = std::function<void(EventArgsBase* e)>;
 

@@ -1,5 +1,5 @@
 // Angle helpers.
-#include "framework/MathUtility.h"
+#include "game/framework/MathUtility.h"
 
 #include <cmath>
 

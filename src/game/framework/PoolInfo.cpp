@@ -1,5 +1,5 @@
 // Building, parking and releasing the objects of one template.
-#include "framework/PoolInfo.h"
+#include "game/framework/PoolInfo.h"
 
 #include "engine/core/Runtime.h"
 #include "engine/platform/Log.h"

@@ -8,8 +8,8 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Object.h"
 #include "engine/core/TemplateAsset.h"
-#include "framework/GameObjectPoolTag.h"
-#include "framework/ResLoader.h"
+#include "game/framework/GameObjectPoolTag.h"
+#include "game/framework/ResLoader.h"
 
 class PoolInfo {
 public:

@@ -1,11 +1,11 @@
 // Procedure lifecycle: the log lines and the tick switch every procedure shares.
-#include "framework/ProcedureBase.h"
+#include "game/framework/ProcedureBase.h"
 
 #include <typeinfo>
 
 #include "engine/core/TypeName.h"
 #include "engine/platform/Log.h"
-#include "framework/ProcedureMgr.h"
+#include "game/framework/ProcedureMgr.h"
 
 ProcedureBase::ProcedureBase() { SetEnabled(false); }
 

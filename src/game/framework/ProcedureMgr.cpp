@@ -1,5 +1,5 @@
 // Procedure changes, synchronous and re-entrant so that one tick can pass through several phases.
-#include "framework/ProcedureMgr.h"
+#include "game/framework/ProcedureMgr.h"
 
 #include <typeinfo>
 

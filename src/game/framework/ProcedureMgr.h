@@ -8,7 +8,7 @@
 #include "engine/core/Component.h"
 #include "engine/core/Object.h"
 #include "engine/core/TypeName.h"
-#include "framework/ProcedureBase.h"
+#include "game/framework/ProcedureBase.h"
 
 class ProcedureMgr : public engine::Component {
 public:

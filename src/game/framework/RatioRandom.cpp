@@ -1,5 +1,5 @@
 // Weighted draws on the shared or a seeded random source.
-#include "framework/RatioRandom.h"
+#include "game/framework/RatioRandom.h"
 
 #include "engine/platform/Random.h"
 

@@ -1,5 +1,5 @@
 // Asset loading by address with one handle per address per loader.
-#include "framework/ResLoader.h"
+#include "game/framework/ResLoader.h"
 
 #include "engine/core/Runtime.h"
 

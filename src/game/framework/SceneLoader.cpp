@@ -1,5 +1,5 @@
 // Scene loading by address, one load per address per loader.
-#include "framework/SceneLoader.h"
+#include "game/framework/SceneLoader.h"
 
 SceneLoader::SceneLoader() : runtime(&engine::Runtime::Current()) {}
 

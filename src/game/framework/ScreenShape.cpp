@@ -1,5 +1,5 @@
 // Window shapes: the portrait area and the board camera's fit.
-#include "framework/ScreenShape.h"
+#include "game/framework/ScreenShape.h"
 
 #include <algorithm>
 

@@ -1,8 +1,8 @@
 // Frame-rate target and the twice-a-second frame counter.
-#include "framework/UpdateFrame.h"
+#include "game/framework/UpdateFrame.h"
 
-#include "engine/core/PropReader.h"
 #include "engine/core/GameObject.h"
+#include "engine/core/PropReader.h"
 #include "engine/core/Runtime.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/RectTransform.h"

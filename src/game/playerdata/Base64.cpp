@@ -1,5 +1,5 @@
 // Base64 codec.
-#include "playerdata/Base64.h"
+#include "game/playerdata/Base64.h"
 
 #include <array>
 #include <cstdint>

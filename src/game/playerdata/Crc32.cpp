@@ -1,5 +1,5 @@
 // CRC-32 by table, reflected polynomial 0xEDB88320.
-#include "playerdata/Crc32.h"
+#include "game/playerdata/Crc32.h"
 
 #include <array>
 

@@ -1,12 +1,12 @@
 // Field-by-field repair of a loaded progress record.
-#include "playerdata/NormalDataCheck.h"
+#include "game/playerdata/NormalDataCheck.h"
 
 #include <algorithm>
 #include <string>
 
-#include "config/DTSkin.h"
-#include "config/DTTheme.h"
 #include "engine/platform/Log.h"
+#include "game/config/DTSkin.h"
+#include "game/config/DTTheme.h"
 
 namespace {
 

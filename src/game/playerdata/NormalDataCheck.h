@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <string>
 
-#include "PlayerData.pb.h"
+#include "game/playerdata/PlayerData.pb.h"
 
 class DTSkin;
 class DTTheme;

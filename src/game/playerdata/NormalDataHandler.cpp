@@ -1,19 +1,19 @@
 // Progress and inventory: first-run values, marks, the gold event, the theme draw, the daily ad count.
-#include "playerdata/NormalDataHandler.h"
+#include "game/playerdata/NormalDataHandler.h"
 
 #include <algorithm>
 #include <string>
 
 #include <google/protobuf/util/json_util.h>
 
-#include "config/DTTheme.h"
 #include "engine/platform/Log.h"
 #include "engine/platform/Platform.h"
 #include "engine/platform/Random.h"
-#include "framework/EventArgsPool.h"
-#include "framework/GpEventMgr.h"
-#include "framework/GpEvtSystem.h"
-#include "playerdata/NormalDataCheck.h"
+#include "game/config/DTTheme.h"
+#include "game/framework/EventArgsPool.h"
+#include "game/framework/GpEventMgr.h"
+#include "game/framework/GpEvtSystem.h"
+#include "game/playerdata/NormalDataCheck.h"
 
 NormalDataHandler* NormalDataHandler::Instance = nullptr;
 

@@ -4,9 +4,9 @@
 #include <cstdint>
 #include <vector>
 
-#include "PlayerData.pb.h"
-#include "framework/EventArgsBase.h"
-#include "playerdata/IPlayerLocalDataHandler.h"
+#include "game/framework/EventArgsBase.h"
+#include "game/playerdata/IPlayerLocalDataHandler.h"
+#include "game/playerdata/PlayerData.pb.h"
 
 class NormalDataHandler : public IPlayerLocalDataHandler {
 public:

@@ -1,9 +1,9 @@
 // Component table of the player data subsystem.
-#include "playerdata/PlayerDataComponents.h"
+#include "game/playerdata/PlayerDataComponents.h"
 
 #include "engine/core/ComponentRegistry.h"
-#include "playerdata/PlayerLocalCacheMgr.h"
-#include "playerdata/PlayerLocalDataMgr.h"
+#include "game/playerdata/PlayerLocalCacheMgr.h"
+#include "game/playerdata/PlayerLocalDataMgr.h"
 
 void RegisterPlayerDataComponents() {
     engine::ComponentRegistry::Register<PlayerLocalDataMgr>("PlayerLocalDataMgr");

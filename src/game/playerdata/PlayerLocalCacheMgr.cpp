@@ -1,13 +1,13 @@
 // The settings cache: load with recovery, typed entries indexed in place, the 0.1 s write rule.
-#include "playerdata/PlayerLocalCacheMgr.h"
+#include "game/playerdata/PlayerLocalCacheMgr.h"
 
 #include <google/protobuf/util/json_util.h>
 
 #include "engine/core/Runtime.h"
 #include "engine/platform/Log.h"
 #include "engine/store/KeyValueStore.h"
-#include "playerdata/SavedProgress.h"
-#include "playerdata/StoredRecord.h"
+#include "game/playerdata/SavedProgress.h"
+#include "game/playerdata/StoredRecord.h"
 
 PlayerLocalCacheMgr* PlayerLocalCacheMgr::instance = nullptr;
 

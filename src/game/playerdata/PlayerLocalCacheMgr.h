@@ -7,8 +7,8 @@
 
 #include <glm/glm.hpp>
 
-#include "PlayerLocalCache.pb.h"
 #include "engine/core/Component.h"
+#include "game/playerdata/PlayerLocalCache.pb.h"
 
 namespace engine {
 class KeyValueStore;

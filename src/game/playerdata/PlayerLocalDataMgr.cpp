@@ -1,15 +1,15 @@
 // The player record's load, write rule and teardown write.
-#include "playerdata/PlayerLocalDataMgr.h"
+#include "game/playerdata/PlayerLocalDataMgr.h"
 
 #include "engine/core/PropReader.h"
 #include "engine/core/Runtime.h"
 #include "engine/store/KeyValueStore.h"
-#include "config/DTSkin.h"
-#include "config/DTTheme.h"
-#include "playerdata/NormalDataCheck.h"
-#include "playerdata/NormalDataHandler.h"
-#include "playerdata/ProgressCode.h"
-#include "playerdata/SavedProgress.h"
+#include "game/config/DTSkin.h"
+#include "game/config/DTTheme.h"
+#include "game/playerdata/NormalDataCheck.h"
+#include "game/playerdata/NormalDataHandler.h"
+#include "game/playerdata/ProgressCode.h"
+#include "game/playerdata/SavedProgress.h"
 
 PlayerLocalDataMgr* PlayerLocalDataMgr::Instance = nullptr;
 

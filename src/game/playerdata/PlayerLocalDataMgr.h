@@ -6,9 +6,9 @@
 #include <optional>
 #include <vector>
 
-#include "PlayerData.pb.h"
 #include "engine/core/Component.h"
-#include "playerdata/IPlayerLocalDataHandler.h"
+#include "game/playerdata/IPlayerLocalDataHandler.h"
+#include "game/playerdata/PlayerData.pb.h"
 
 namespace engine {
 class KeyValueStore;

@@ -1,16 +1,16 @@
 // Progress codes: framing, checksum, Crockford Base32, and moving a record in and out of the store.
-#include "playerdata/ProgressCode.h"
+#include "game/playerdata/ProgressCode.h"
 
 #include <algorithm>
 #include <vector>
 
 #include "engine/store/KeyValueStore.h"
-#include "playerdata/Base64.h"
-#include "playerdata/Crc32.h"
-#include "playerdata/NormalDataCheck.h"
-#include "playerdata/PlayerLocalDataMgr.h"
-#include "playerdata/SavedProgress.h"
-#include "playerdata/StoredRecord.h"
+#include "game/playerdata/Base64.h"
+#include "game/playerdata/Crc32.h"
+#include "game/playerdata/NormalDataCheck.h"
+#include "game/playerdata/PlayerLocalDataMgr.h"
+#include "game/playerdata/SavedProgress.h"
+#include "game/playerdata/StoredRecord.h"
 
 namespace {
 

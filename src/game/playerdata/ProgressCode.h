@@ -7,7 +7,7 @@
 #include <string_view>
 #include <vector>
 
-#include "PlayerData.pb.h"
+#include "game/playerdata/PlayerData.pb.h"
 
 namespace engine {
 class KeyValueStore;

@@ -1,7 +1,7 @@
 // The progress-code commands of the executable.
-#include "playerdata/ProgressCommand.h"
+#include "game/playerdata/ProgressCommand.h"
 
-#include "playerdata/ProgressCode.h"
+#include "game/playerdata/ProgressCode.h"
 
 int ProgressCommand::Export(const engine::KeyValueStore& store, std::FILE* out, std::FILE* err) {
     std::string code, error;

@@ -1,13 +1,13 @@
 // Two copies of the player's record: their format, the choice between them at start, and saves.
-#include "playerdata/SavedProgress.h"
+#include "game/playerdata/SavedProgress.h"
 
 #include <charconv>
 #include <cstdio>
 
 #include "engine/platform/Log.h"
 #include "engine/store/KeyValueStore.h"
-#include "playerdata/Crc32.h"
-#include "playerdata/StoredRecord.h"
+#include "game/playerdata/Crc32.h"
+#include "game/playerdata/StoredRecord.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include <optional>
 #include <string>
 
-#include "PlayerData.pb.h"
+#include "game/playerdata/PlayerData.pb.h"
 
 namespace engine {
 class KeyValueStore;

@@ -1,5 +1,5 @@
 // Loading and saving of Base64-encoded records, with damaged text set aside instead of fatal.
-#include "playerdata/StoredRecord.h"
+#include "game/playerdata/StoredRecord.h"
 
 #include <charconv>
 #include <map>
@@ -10,7 +10,7 @@
 #include <google/protobuf/unknown_field_set.h>
 
 #include "engine/platform/Log.h"
-#include "playerdata/Base64.h"
+#include "game/playerdata/Base64.h"
 
 namespace {
 

@@ -1,10 +1,10 @@
 // Vibration and sounds of the board's pieces and sequences.
-#include "puzzle/BoardFeedback.h"
+#include "game/puzzle/BoardFeedback.h"
 
 #include "engine/platform/Log.h"
 #include "engine/platform/Platform.h"
-#include "playerdata/PlayerLocalCacheMgr.h"
-#include "ui/SoundMgr.h"
+#include "game/playerdata/PlayerLocalCacheMgr.h"
+#include "game/ui/SoundMgr.h"
 
 namespace BoardFeedback {
 

@@ -1,6 +1,6 @@
 // Board animations as tasks on the game clock. Each sequence keeps its own timeline, so a chain of
 // waits lands on the first frame after each planned time instead of drifting by a frame per wait.
-#include "puzzle/BoardSequences.h"
+#include "game/puzzle/BoardSequences.h"
 
 #include <cmath>
 #include <map>
@@ -8,9 +8,9 @@
 
 #include "engine/core/Runtime.h"
 #include "engine/core/Transform.h"
-#include "puzzle/BoardFeedback.h"
-#include "puzzle/NutBev.h"
-#include "puzzle/StickBev.h"
+#include "game/puzzle/BoardFeedback.h"
+#include "game/puzzle/NutBev.h"
+#include "game/puzzle/StickBev.h"
 
 using engine::Ref;
 using engine::Task;

@@ -9,7 +9,7 @@
 #include "engine/task/Task.h"
 #include "engine/tween/Ease.h"
 #include "engine/tween/Tween.h"
-#include "puzzle/BoardSequenceHost.h"
+#include "game/puzzle/BoardSequenceHost.h"
 
 class StickBev;
 class NutBev;

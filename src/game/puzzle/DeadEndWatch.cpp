@@ -1,17 +1,17 @@
 // The dead-end search: started when a move lands, sliced across frames, dropped when the board moves.
-#include "puzzle/DeadEndWatch.h"
+#include "game/puzzle/DeadEndWatch.h"
 
 #include <algorithm>
 #include <vector>
 
-#include "LevelSolver.h"
 #include "engine/services/AnalyticsService.h"
 #include "engine/time/Stopwatch.h"
-#include "framework/EventArgsPool.h"
-#include "framework/GpEventMgr.h"
-#include "framework/GpEvtSystem.h"
-#include "playerdata/NormalDataHandler.h"
-#include "puzzle/LevelPlayMgr.h"
+#include "game/framework/EventArgsPool.h"
+#include "game/framework/GpEventMgr.h"
+#include "game/framework/GpEvtSystem.h"
+#include "game/playerdata/NormalDataHandler.h"
+#include "game/puzzle/LevelPlayMgr.h"
+#include "levels/LevelSolver.h"
 
 DeadEndWatch::DeadEndWatch() = default;
 DeadEndWatch::~DeadEndWatch() = default;

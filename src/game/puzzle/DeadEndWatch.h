@@ -6,7 +6,7 @@
 #include <memory>
 #include <string>
 
-#include "LevelBoard.h"
+#include "levels/LevelBoard.h"
 
 namespace levels {
 class SlicedSearch;

@@ -1,5 +1,5 @@
 // The shipped level index and the wrap-around for players who are past the last file.
-#include "puzzle/LevelFileIndex.h"
+#include "game/puzzle/LevelFileIndex.h"
 
 #include <sstream>
 

@@ -1,11 +1,9 @@
 // The board manager: taps, moves, win and stuck tests, props, level lifecycle and layout; each
 // decided by the board's model and then shown by the sticks, the sequences and the events.
-#include "puzzle/LevelPlayMgr.h"
+#include "game/puzzle/LevelPlayMgr.h"
 
 #include <algorithm>
 
-#include "config/DTTheme.h"
-#include "config/LevelDataReader.h"
 #include "engine/assets/AssetSystem.h"
 #include "engine/core/PropReader.h"
 #include "engine/core/Runtime.h"
@@ -17,20 +15,22 @@
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/Texture.h"
 #include "engine/services/AnalyticsService.h"
-#include "framework/EventArgsPool.h"
-#include "framework/GpEventMgr.h"
-#include "framework/GpEvtSystem.h"
-#include "framework/ResLoader.h"
-#include "framework/ScreenShape.h"
-#include "playerdata/NormalDataCheck.h"
-#include "playerdata/NormalDataHandler.h"
-#include "puzzle/BoardFeedback.h"
-#include "puzzle/BoardSequences.h"
-#include "puzzle/DeadEndWatch.h"
-#include "puzzle/LevelFileIndex.h"
-#include "puzzle/NutBev.h"
-#include "puzzle/StickBev.h"
-#include "puzzle/StickLayout.h"
+#include "game/config/DTTheme.h"
+#include "game/config/LevelDataReader.h"
+#include "game/framework/EventArgsPool.h"
+#include "game/framework/GpEventMgr.h"
+#include "game/framework/GpEvtSystem.h"
+#include "game/framework/ResLoader.h"
+#include "game/framework/ScreenShape.h"
+#include "game/playerdata/NormalDataCheck.h"
+#include "game/playerdata/NormalDataHandler.h"
+#include "game/puzzle/BoardFeedback.h"
+#include "game/puzzle/BoardSequences.h"
+#include "game/puzzle/DeadEndWatch.h"
+#include "game/puzzle/LevelFileIndex.h"
+#include "game/puzzle/NutBev.h"
+#include "game/puzzle/StickBev.h"
+#include "game/puzzle/StickLayout.h"
 
 LevelPlayMgr* LevelPlayMgr::Instance = nullptr;
 

@@ -8,20 +8,20 @@
 #include <string>
 #include <vector>
 
-#include "LevelBoard.h"
-#include "LevelDataTable.pb.h"
+#include "engine/assets/AssetSystem.h"
 #include "engine/core/Component.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Object.h"
-#include "engine/assets/AssetSystem.h"
 #include "engine/core/TemplateAsset.h"
 #include "engine/tween/Ease.h"
-#include "framework/EventArgsBase.h"
-#include "puzzle/BoardSequenceHost.h"
-#include "puzzle/LevelFileIndex.h"
-#include "puzzle/LevelScore.h"
-#include "puzzle/NutMoveRecord.h"
-#include "puzzle/NutMoveRecords.h"
+#include "game/config/LevelDataTable.pb.h"
+#include "game/framework/EventArgsBase.h"
+#include "game/puzzle/BoardSequenceHost.h"
+#include "game/puzzle/LevelFileIndex.h"
+#include "game/puzzle/LevelScore.h"
+#include "game/puzzle/NutMoveRecord.h"
+#include "game/puzzle/NutMoveRecords.h"
+#include "levels/LevelBoard.h"
 
 namespace engine {
 class Camera;

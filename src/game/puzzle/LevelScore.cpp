@@ -1,5 +1,5 @@
 // Counting a level's moves against its par.
-#include "puzzle/LevelScore.h"
+#include "game/puzzle/LevelScore.h"
 
 #include <string>
 

@@ -3,7 +3,7 @@
 
 #include <cstdint>
 
-#include "LevelParTable.h"
+#include "levels/LevelParTable.h"
 
 namespace engine {
 class AssetSystem;

@@ -1,5 +1,5 @@
 // A nut: skins, hiding in mask levels and the fade when it is uncovered, landing effect.
-#include "puzzle/NutBev.h"
+#include "game/puzzle/NutBev.h"
 
 #include <algorithm>
 
@@ -8,9 +8,9 @@
 #include "engine/platform/Log.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/ParticleSystem.h"
-#include "playerdata/NormalDataHandler.h"
-#include "playerdata/PlayerLocalCacheMgr.h"
-#include "puzzle/LevelPlayMgr.h"
+#include "game/playerdata/NormalDataHandler.h"
+#include "game/playerdata/PlayerLocalCacheMgr.h"
+#include "game/puzzle/LevelPlayMgr.h"
 
 void NutBev::Load(engine::PropReader& p) {
     p.ObjectRef("modelRoot", modelRoot);

@@ -1,8 +1,8 @@
 // The undo stack's records read from the board's model.
-#include "puzzle/NutMoveRecords.h"
+#include "game/puzzle/NutMoveRecords.h"
 
-#include "puzzle/LevelPlayMgr.h"
-#include "puzzle/StickBev.h"
+#include "game/puzzle/LevelPlayMgr.h"
+#include "game/puzzle/StickBev.h"
 
 size_t NutMoveRecords::size() const { return board_->Board().Records().size(); }
 

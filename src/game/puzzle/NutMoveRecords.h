@@ -3,7 +3,7 @@
 
 #include <cstddef>
 
-#include "puzzle/NutMoveRecord.h"
+#include "game/puzzle/NutMoveRecord.h"
 
 class LevelPlayMgr;
 

@@ -1,10 +1,10 @@
 // The board's component table.
-#include "puzzle/PuzzleComponents.h"
+#include "game/puzzle/PuzzleComponents.h"
 
 #include "engine/core/ComponentRegistry.h"
-#include "puzzle/LevelPlayMgr.h"
-#include "puzzle/NutBev.h"
-#include "puzzle/StickBev.h"
+#include "game/puzzle/LevelPlayMgr.h"
+#include "game/puzzle/NutBev.h"
+#include "game/puzzle/StickBev.h"
 
 void RegisterPuzzleComponents() {
     using engine::ComponentRegistry;

@@ -1,16 +1,16 @@
 // A stick: shape for the level height, the board's state of it shown, finished-stick effects.
-#include "puzzle/StickBev.h"
+#include "game/puzzle/StickBev.h"
 
 #include "engine/core/PropReader.h"
 #include "engine/input/BoxCollider.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/ParticleSystem.h"
-#include "framework/EventArgsPool.h"
-#include "framework/GpEventMgr.h"
-#include "framework/GpEvtSystem.h"
-#include "puzzle/BoardFeedback.h"
-#include "puzzle/LevelPlayMgr.h"
-#include "puzzle/NutBev.h"
+#include "game/framework/EventArgsPool.h"
+#include "game/framework/GpEventMgr.h"
+#include "game/framework/GpEvtSystem.h"
+#include "game/puzzle/BoardFeedback.h"
+#include "game/puzzle/LevelPlayMgr.h"
+#include "game/puzzle/NutBev.h"
 
 void StickBev::Load(engine::PropReader& p) {
     p.ComponentRef("victoryEffect", victoryEffect);

@@ -7,7 +7,7 @@
 #include "engine/core/Component.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Object.h"
-#include "framework/EventArgsBase.h"
+#include "game/framework/EventArgsBase.h"
 
 namespace engine {
 class BoxCollider;

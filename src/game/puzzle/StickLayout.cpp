@@ -1,5 +1,5 @@
 // Row split and stick positions of a board.
-#include "puzzle/StickLayout.h"
+#include "game/puzzle/StickLayout.h"
 
 int StickLayout::RowCount(int n) {
     if (n <= 4) return 1;

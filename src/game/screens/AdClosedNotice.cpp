@@ -1,10 +1,10 @@
 // Tells the player that a rewarded ad closed early paid nothing.
-#include "screens/AdClosedNotice.h"
+#include "game/screens/AdClosedNotice.h"
 
-#include "config/DTLocalization.h"
-#include "framework/GpEventMgr.h"
-#include "framework/GpEvtSystem.h"
-#include "services/RewardAdMgr.h"
+#include "game/config/DTLocalization.h"
+#include "game/framework/GpEventMgr.h"
+#include "game/framework/GpEvtSystem.h"
+#include "game/services/RewardAdMgr.h"
 
 void AdClosedNotice::Awake() {
     NoticeStrip::Awake();

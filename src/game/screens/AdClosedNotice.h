@@ -3,8 +3,8 @@
 
 #include <cstdint>
 
-#include "framework/IEventHandle.h"
-#include "ui/NoticeStrip.h"
+#include "game/framework/IEventHandle.h"
+#include "game/ui/NoticeStrip.h"
 
 class AdClosedNotice : public NoticeStrip, public IEventHandle {
 public:

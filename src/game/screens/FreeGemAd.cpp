@@ -1,8 +1,8 @@
 // The free-gem ladder: GlobalCfg keys 1 to 4 are the day's four ads' amounts.
-#include "screens/FreeGemAd.h"
+#include "game/screens/FreeGemAd.h"
 
-#include "config/DTGlobalCfg.h"
-#include "playerdata/NormalDataHandler.h"
+#include "game/config/DTGlobalCfg.h"
+#include "game/playerdata/NormalDataHandler.h"
 
 namespace FreeGemAd {
 

@@ -1,18 +1,18 @@
 // The screens' component table.
-#include "screens/ScreenComponents.h"
+#include "game/screens/ScreenComponents.h"
 
 #include "engine/core/ComponentRegistry.h"
-#include "screens/AdClosedNotice.h"
-#include "screens/ThemeItem.h"
-#include "screens/UIGuide.h"
-#include "screens/UILevelComplete.h"
-#include "screens/UILevelPlaying.h"
-#include "screens/UIMain.h"
-#include "screens/UIPause.h"
-#include "screens/UIShop.h"
-#include "screens/UISpecialLevelTip.h"
-#include "screens/UIStore.h"
-#include "screens/UITopDiamond.h"
+#include "game/screens/AdClosedNotice.h"
+#include "game/screens/ThemeItem.h"
+#include "game/screens/UIGuide.h"
+#include "game/screens/UILevelComplete.h"
+#include "game/screens/UILevelPlaying.h"
+#include "game/screens/UIMain.h"
+#include "game/screens/UIPause.h"
+#include "game/screens/UIShop.h"
+#include "game/screens/UISpecialLevelTip.h"
+#include "game/screens/UIStore.h"
+#include "game/screens/UITopDiamond.h"
 
 void RegisterScreenComponents() {
     using engine::ComponentRegistry;

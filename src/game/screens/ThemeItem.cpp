@@ -1,5 +1,5 @@
 // Shop entry.
-#include "screens/ThemeItem.h"
+#include "game/screens/ThemeItem.h"
 
 #include "engine/core/GameObject.h"
 #include "engine/core/PropReader.h"

@@ -1,16 +1,16 @@
 // Guide screen.
-#include "screens/UIGuide.h"
+#include "game/screens/UIGuide.h"
 
 #include "engine/core/GameObject.h"
 #include "engine/core/PropReader.h"
 #include "engine/ui/Animator.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
-#include "framework/GpEventMgr.h"
-#include "framework/GpEvtSystem.h"
-#include "playerdata/NormalDataHandler.h"
-#include "puzzle/LevelPlayMgr.h"
-#include "ui/UIMgr.h"
+#include "game/framework/GpEventMgr.h"
+#include "game/framework/GpEvtSystem.h"
+#include "game/playerdata/NormalDataHandler.h"
+#include "game/puzzle/LevelPlayMgr.h"
+#include "game/ui/UIMgr.h"
 
 void UIGuide::Load(engine::PropReader& p) {
     UIBase::Load(p);

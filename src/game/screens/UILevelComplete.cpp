@@ -1,11 +1,8 @@
 // Level-complete screen.
-#include "screens/UILevelComplete.h"
+#include "game/screens/UILevelComplete.h"
 
 #include <string>
 
-#include "PbDataTable.pb.h"
-#include "config/DTLocalization.h"
-#include "config/DTTheme.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/PropReader.h"
 #include "engine/platform/Log.h"
@@ -19,17 +16,20 @@
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/UiTween.h"
-#include "framework/GpEvtSystem.h"
-#include "playerdata/NormalDataCheck.h"
-#include "playerdata/NormalDataHandler.h"
-#include "puzzle/LevelPlayMgr.h"
-#include "screens/UIMain.h"
-#include "screens/UISpecialLevelTip.h"
-#include "screens/UITopDiamond.h"
-#include "services/RewardAdMgr.h"
-#include "ui/ScreenWidgets.h"
-#include "ui/UIMgr.h"
-#include "ui/LocalizedText.h"
+#include "game/config/DTLocalization.h"
+#include "game/config/DTTheme.h"
+#include "game/config/PbDataTable.pb.h"
+#include "game/framework/GpEvtSystem.h"
+#include "game/playerdata/NormalDataCheck.h"
+#include "game/playerdata/NormalDataHandler.h"
+#include "game/puzzle/LevelPlayMgr.h"
+#include "game/screens/UIMain.h"
+#include "game/screens/UISpecialLevelTip.h"
+#include "game/screens/UITopDiamond.h"
+#include "game/services/RewardAdMgr.h"
+#include "game/ui/LocalizedText.h"
+#include "game/ui/ScreenWidgets.h"
+#include "game/ui/UIMgr.h"
 
 using ScreenWidgets::IsShown;
 using ScreenWidgets::SetShown;

@@ -8,8 +8,8 @@
 
 #include "engine/core/Object.h"
 #include "engine/task/Task.h"
-#include "framework/IEventHandle.h"
-#include "ui/UIBase.h"
+#include "game/framework/IEventHandle.h"
+#include "game/ui/UIBase.h"
 
 namespace engine {
 class Animator;

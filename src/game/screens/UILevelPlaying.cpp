@@ -1,12 +1,9 @@
 // Playing screen.
-#include "screens/UILevelPlaying.h"
+#include "game/screens/UILevelPlaying.h"
 
 #include <cmath>
 #include <string>
 
-#include "config/DTLevelAdReward.h"
-#include "config/DTLocalization.h"
-#include "config/LevelDataReader.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/PropReader.h"
 #include "engine/core/Runtime.h"
@@ -19,18 +16,21 @@
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/UiTween.h"
-#include "framework/GpEventMgr.h"
-#include "framework/GpEvtSystem.h"
-#include "playerdata/NormalDataHandler.h"
-#include "playerdata/PlayerLocalCacheMgr.h"
-#include "puzzle/LevelPlayMgr.h"
-#include "puzzle/StickBev.h"
-#include "screens/UIPause.h"
-#include "screens/UITopDiamond.h"
-#include "services/RewardAdMgr.h"
-#include "ui/ScreenWidgets.h"
-#include "ui/UIMgr.h"
-#include "ui/LocalizedText.h"
+#include "game/config/DTLevelAdReward.h"
+#include "game/config/DTLocalization.h"
+#include "game/config/LevelDataReader.h"
+#include "game/framework/GpEventMgr.h"
+#include "game/framework/GpEvtSystem.h"
+#include "game/playerdata/NormalDataHandler.h"
+#include "game/playerdata/PlayerLocalCacheMgr.h"
+#include "game/puzzle/LevelPlayMgr.h"
+#include "game/puzzle/StickBev.h"
+#include "game/screens/UIPause.h"
+#include "game/screens/UITopDiamond.h"
+#include "game/services/RewardAdMgr.h"
+#include "game/ui/LocalizedText.h"
+#include "game/ui/ScreenWidgets.h"
+#include "game/ui/UIMgr.h"
 
 using ScreenWidgets::IsShown;
 using ScreenWidgets::SetShown;

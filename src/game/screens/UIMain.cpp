@@ -1,17 +1,17 @@
 // Main screen.
-#include "screens/UIMain.h"
+#include "game/screens/UIMain.h"
 
 #include "engine/core/GameObject.h"
 #include "engine/core/PropReader.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Text.h"
-#include "framework/GpEvtSystem.h"
-#include "playerdata/NormalDataHandler.h"
-#include "puzzle/LevelPlayMgr.h"
-#include "screens/FreeGemAd.h"
-#include "screens/UITopDiamond.h"
-#include "services/RewardAdMgr.h"
-#include "ui/UIMgr.h"
+#include "game/framework/GpEvtSystem.h"
+#include "game/playerdata/NormalDataHandler.h"
+#include "game/puzzle/LevelPlayMgr.h"
+#include "game/screens/FreeGemAd.h"
+#include "game/screens/UITopDiamond.h"
+#include "game/services/RewardAdMgr.h"
+#include "game/ui/UIMgr.h"
 
 void UIMain::Load(engine::PropReader& p) {
     UIBase::Load(p);

@@ -6,11 +6,11 @@
 #include <optional>
 #include <string>
 
-#include "PlayerData.pb.h"
+#include "game/playerdata/PlayerData.pb.h"
 
 #include "engine/core/Object.h"
-#include "framework/IEventHandle.h"
-#include "ui/UIBase.h"
+#include "game/framework/IEventHandle.h"
+#include "game/ui/UIBase.h"
 
 namespace engine {
 class Button;

@@ -1,10 +1,8 @@
 // Shop.
-#include "screens/UIShop.h"
+#include "game/screens/UIShop.h"
 
 #include <vector>
 
-#include "config/DTSkin.h"
-#include "config/DTTheme.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/PropReader.h"
 #include "engine/core/Runtime.h"
@@ -16,16 +14,18 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
-#include "framework/GpEventMgr.h"
-#include "framework/GpEvtSystem.h"
-#include "playerdata/NormalDataHandler.h"
-#include "puzzle/LevelPlayMgr.h"
-#include "screens/ThemeItem.h"
-#include "screens/UIMain.h"
-#include "screens/UIStore.h"
-#include "screens/UITopDiamond.h"
-#include "ui/ScreenWidgets.h"
-#include "ui/UIMgr.h"
+#include "game/config/DTSkin.h"
+#include "game/config/DTTheme.h"
+#include "game/framework/GpEventMgr.h"
+#include "game/framework/GpEvtSystem.h"
+#include "game/playerdata/NormalDataHandler.h"
+#include "game/puzzle/LevelPlayMgr.h"
+#include "game/screens/ThemeItem.h"
+#include "game/screens/UIMain.h"
+#include "game/screens/UIStore.h"
+#include "game/screens/UITopDiamond.h"
+#include "game/ui/ScreenWidgets.h"
+#include "game/ui/UIMgr.h"
 
 using ScreenWidgets::SetShown;
 using ScreenWidgets::ShowOnOff;

@@ -1,12 +1,12 @@
 // Special-level offer.
-#include "screens/UISpecialLevelTip.h"
+#include "game/screens/UISpecialLevelTip.h"
 
 #include "engine/core/PropReader.h"
 #include "engine/ui/Button.h"
-#include "framework/GpEvtSystem.h"
-#include "puzzle/LevelPlayMgr.h"
-#include "screens/UIMain.h"
-#include "ui/UIMgr.h"
+#include "game/framework/GpEvtSystem.h"
+#include "game/puzzle/LevelPlayMgr.h"
+#include "game/screens/UIMain.h"
+#include "game/ui/UIMgr.h"
 
 void UISpecialLevelTip::Load(engine::PropReader& p) {
     UIBase::Load(p);

@@ -4,8 +4,8 @@
 #include <cstdint>
 
 #include "engine/core/Object.h"
-#include "framework/IEventHandle.h"
-#include "ui/UIBase.h"
+#include "game/framework/IEventHandle.h"
+#include "game/ui/UIBase.h"
 
 namespace engine {
 class Button;

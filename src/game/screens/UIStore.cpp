@@ -1,21 +1,21 @@
 // Gem store.
-#include "screens/UIStore.h"
+#include "game/screens/UIStore.h"
 
 #include <string>
 
-#include "config/DTGlobalCfg.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/PropReader.h"
 #include "engine/platform/Log.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Text.h"
-#include "framework/GpEvtSystem.h"
-#include "playerdata/NormalDataHandler.h"
-#include "screens/FreeGemAd.h"
-#include "screens/UITopDiamond.h"
-#include "services/RewardAdMgr.h"
-#include "ui/UIMgr.h"
-#include "ui/LocalizedText.h"
+#include "game/config/DTGlobalCfg.h"
+#include "game/framework/GpEvtSystem.h"
+#include "game/playerdata/NormalDataHandler.h"
+#include "game/screens/FreeGemAd.h"
+#include "game/screens/UITopDiamond.h"
+#include "game/services/RewardAdMgr.h"
+#include "game/ui/LocalizedText.h"
+#include "game/ui/UIMgr.h"
 
 namespace {
 // One slot per table key: StoreAd1GoldCount .. StoreAd4GoldCount.

@@ -1,5 +1,5 @@
 // Gem counter.
-#include "screens/UITopDiamond.h"
+#include "game/screens/UITopDiamond.h"
 
 #include <algorithm>
 #include <cmath>
@@ -10,8 +10,8 @@
 #include "engine/platform/Random.h"
 #include "engine/tween/Tween.h"
 #include "engine/ui/Text.h"
-#include "playerdata/NormalDataHandler.h"
-#include "ui/SoundMgr.h"
+#include "game/playerdata/NormalDataHandler.h"
+#include "game/ui/SoundMgr.h"
 
 void UITopDiamond::Load(engine::PropReader& p) {
     p.ComponentRef("tDiamond", tDiamond);

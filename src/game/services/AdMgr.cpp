@@ -1,12 +1,12 @@
 // Ad service start-up.
-#include "services/AdMgr.h"
+#include "game/services/AdMgr.h"
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Runtime.h"
 #include "engine/platform/Log.h"
 #include "engine/platform/Platform.h"
 #include "engine/services/AdService.h"
-#include "services/AdRetry.h"
+#include "game/services/AdRetry.h"
 
 #ifndef SPINDLE_AD_GAME_ID_IOS
 #error "SPINDLE_AD_GAME_ID_IOS must be set by the build"

@@ -1,5 +1,5 @@
 // The ad managers' retry clock and delay.
-#include "services/AdRetry.h"
+#include "game/services/AdRetry.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,5 +1,5 @@
 // The banner: one load at start; without it the game simply runs bannerless.
-#include "services/BannerAdMgr.h"
+#include "game/services/BannerAdMgr.h"
 
 #include "engine/core/Object.h"
 #include "engine/platform/Log.h"

@@ -1,5 +1,5 @@
 // Analytics start-up and the ad event.
-#include "services/GAMgr.h"
+#include "game/services/GAMgr.h"
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Runtime.h"

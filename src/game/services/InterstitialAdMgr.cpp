@@ -1,12 +1,12 @@
 // Interstitial loading and showing, with failed loads tried again after a growing delay.
-#include "services/InterstitialAdMgr.h"
+#include "game/services/InterstitialAdMgr.h"
 
 #include "engine/core/PropReader.h"
 #include "engine/platform/Log.h"
 #include "engine/platform/Platform.h"
 #include "engine/services/AdService.h"
-#include "services/AdRetry.h"
-#include "services/GAMgr.h"
+#include "game/services/AdRetry.h"
+#include "game/services/GAMgr.h"
 
 InterstitialAdMgr* InterstitialAdMgr::Instance = nullptr;
 

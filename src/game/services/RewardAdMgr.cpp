@@ -1,5 +1,5 @@
 // Rewarded ad loading, showing and the reward hand-off on the main loop.
-#include "services/RewardAdMgr.h"
+#include "game/services/RewardAdMgr.h"
 
 #include "engine/core/GameObject.h"
 #include "engine/core/PropReader.h"
@@ -9,11 +9,11 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
-#include "framework/EventArgsPool.h"
-#include "framework/GpEventMgr.h"
-#include "framework/GpEvtSystem.h"
-#include "services/AdRetry.h"
-#include "services/GAMgr.h"
+#include "game/framework/EventArgsPool.h"
+#include "game/framework/GpEventMgr.h"
+#include "game/framework/GpEvtSystem.h"
+#include "game/services/AdRetry.h"
+#include "game/services/GAMgr.h"
 
 RewardAdMgr* RewardAdMgr::Instance = nullptr;
 

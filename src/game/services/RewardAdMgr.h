@@ -8,7 +8,7 @@
 #include "engine/core/Object.h"
 #include "engine/services/IAdLoadListener.h"
 #include "engine/services/IAdShowListener.h"
-#include "framework/EventArgsBase.h"
+#include "game/framework/EventArgsBase.h"
 
 namespace engine {
 class Button;

@@ -1,12 +1,12 @@
 // Component table of the ad managers and the analytics manager.
-#include "services/ServiceComponents.h"
+#include "game/services/ServiceComponents.h"
 
 #include "engine/core/ComponentRegistry.h"
-#include "services/AdMgr.h"
-#include "services/BannerAdMgr.h"
-#include "services/GAMgr.h"
-#include "services/InterstitialAdMgr.h"
-#include "services/RewardAdMgr.h"
+#include "game/services/AdMgr.h"
+#include "game/services/BannerAdMgr.h"
+#include "game/services/GAMgr.h"
+#include "game/services/InterstitialAdMgr.h"
+#include "game/services/RewardAdMgr.h"
 
 void RegisterServiceComponents() {
     engine::ComponentRegistry::Register<AdMgr>("AdMgr");

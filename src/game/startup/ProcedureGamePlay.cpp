@@ -1,10 +1,10 @@
 // Play procedure.
-#include "startup/ProcedureGamePlay.h"
+#include "game/startup/ProcedureGamePlay.h"
 
-#include "puzzle/LevelPlayMgr.h"
-#include "screens/UIMain.h"
-#include "ui/SoundMgr.h"
-#include "ui/UIMgr.h"
+#include "game/puzzle/LevelPlayMgr.h"
+#include "game/screens/UIMain.h"
+#include "game/ui/SoundMgr.h"
+#include "game/ui/UIMgr.h"
 
 void ProcedureGamePlay::OnEnter() {
     ProcedureBase::OnEnter();

@@ -1,7 +1,7 @@
 // The last procedure: opens the main screen and builds the player's current level.
 #pragma once
 
-#include "framework/ProcedureBase.h"
+#include "game/framework/ProcedureBase.h"
 
 class ProcedureGamePlay : public ProcedureBase {
 public:

@@ -1,14 +1,14 @@
 // Launch procedure.
-#include "startup/ProcedureLaunch.h"
+#include "game/startup/ProcedureLaunch.h"
 
-#include "config/DTLocalization.h"
-#include "config/DataTableMgr.h"
 #include "engine/platform/Log.h"
 #include "engine/platform/Platform.h"
-#include "framework/ProcedureMgr.h"
-#include "startup/ProcedureLoadDataTable.h"
-#include "startup/Splash.h"
-#include "ui/LocalizedText.h"
+#include "game/config/DTLocalization.h"
+#include "game/config/DataTableMgr.h"
+#include "game/framework/ProcedureMgr.h"
+#include "game/startup/ProcedureLoadDataTable.h"
+#include "game/startup/Splash.h"
+#include "game/ui/LocalizedText.h"
 
 // The player's line, in Simplified Chinese and in English. Start-up has not read the tables yet and
 // never will on this device: they are read here for this line alone.

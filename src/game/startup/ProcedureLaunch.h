@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "framework/ProcedureBase.h"
+#include "game/framework/ProcedureBase.h"
 
 class ProcedureLaunch : public ProcedureBase {
 public:

@@ -1,13 +1,13 @@
 // Table loading procedure.
-#include "startup/ProcedureLoadDataTable.h"
+#include "game/startup/ProcedureLoadDataTable.h"
 
-#include "config/DTLocalization.h"
-#include "config/DataTableMgr.h"
 #include "engine/services/AdService.h"
-#include "framework/ProcedureMgr.h"
-#include "startup/ProcedureLoadPlayerData.h"
-#include "startup/Splash.h"
-#include "ui/LocalizedText.h"
+#include "game/config/DTLocalization.h"
+#include "game/config/DataTableMgr.h"
+#include "game/framework/ProcedureMgr.h"
+#include "game/startup/ProcedureLoadPlayerData.h"
+#include "game/startup/Splash.h"
+#include "game/ui/LocalizedText.h"
 
 void ProcedureLoadDataTable::OnEnter() {
     Splash* s = Splash::Instance;

@@ -1,7 +1,7 @@
 // Reads the configuration tables, then hands over to the player data.
 #pragma once
 
-#include "framework/ProcedureBase.h"
+#include "game/framework/ProcedureBase.h"
 
 class ProcedureLoadDataTable : public ProcedureBase {
 public:

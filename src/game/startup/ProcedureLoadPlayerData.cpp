@@ -1,9 +1,9 @@
 // Player data procedure.
-#include "startup/ProcedureLoadPlayerData.h"
+#include "game/startup/ProcedureLoadPlayerData.h"
 
-#include "framework/ProcedureMgr.h"
-#include "playerdata/PlayerLocalDataMgr.h"
-#include "startup/ProcedureLoadScene.h"
+#include "game/framework/ProcedureMgr.h"
+#include "game/playerdata/PlayerLocalDataMgr.h"
+#include "game/startup/ProcedureLoadScene.h"
 
 void ProcedureLoadPlayerData::OnEnter() {
     ProcedureBase::OnEnter();

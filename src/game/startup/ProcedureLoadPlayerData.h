@@ -1,7 +1,7 @@
 // Reads the player's record and creates its handlers, then starts the game scene's load.
 #pragma once
 
-#include "framework/ProcedureBase.h"
+#include "game/framework/ProcedureBase.h"
 
 class ProcedureLoadPlayerData : public ProcedureBase {
 public:

@@ -1,9 +1,9 @@
 // Game scene procedure.
-#include "startup/ProcedureLoadScene.h"
+#include "game/startup/ProcedureLoadScene.h"
 
-#include "framework/ProcedureMgr.h"
-#include "startup/ProcedureGamePlay.h"
-#include "startup/Splash.h"
+#include "game/framework/ProcedureMgr.h"
+#include "game/startup/ProcedureGamePlay.h"
+#include "game/startup/Splash.h"
 
 void ProcedureLoadScene::OnInit() { ProcedureBase::OnInit(); }
 

@@ -3,8 +3,8 @@
 
 #include <memory>
 
-#include "framework/ProcedureBase.h"
-#include "framework/SceneLoader.h"
+#include "game/framework/ProcedureBase.h"
+#include "game/framework/SceneLoader.h"
 
 class ProcedureLoadScene : public ProcedureBase {
 public:

@@ -1,15 +1,15 @@
 // Splash progress and the launch scene's removal.
-#include "startup/Splash.h"
+#include "game/startup/Splash.h"
 
 #include <cmath>
 
 #include "engine/core/GameObject.h"
 #include "engine/core/PropReader.h"
 #include "engine/core/Runtime.h"
+#include "engine/platform/Log.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
-#include "engine/platform/Log.h"
-#include "ui/LocalizedText.h"
+#include "game/ui/LocalizedText.h"
 
 
 Splash* Splash::Instance = nullptr;

@@ -1,13 +1,13 @@
 // The start-up flow's component table.
-#include "startup/StartupComponents.h"
+#include "game/startup/StartupComponents.h"
 
 #include "engine/core/ComponentRegistry.h"
-#include "startup/ProcedureGamePlay.h"
-#include "startup/ProcedureLaunch.h"
-#include "startup/ProcedureLoadDataTable.h"
-#include "startup/ProcedureLoadPlayerData.h"
-#include "startup/ProcedureLoadScene.h"
-#include "startup/Splash.h"
+#include "game/startup/ProcedureGamePlay.h"
+#include "game/startup/ProcedureLaunch.h"
+#include "game/startup/ProcedureLoadDataTable.h"
+#include "game/startup/ProcedureLoadPlayerData.h"
+#include "game/startup/ProcedureLoadScene.h"
+#include "game/startup/Splash.h"
 
 void RegisterStartupComponents() {
     using engine::ComponentRegistry;

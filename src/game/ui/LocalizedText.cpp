@@ -1,5 +1,5 @@
 // Localised labels.
-#include "ui/LocalizedText.h"
+#include "game/ui/LocalizedText.h"
 
 #include <algorithm>
 #include <limits>

@@ -4,8 +4,8 @@
 #include <string>
 #include <vector>
 
-#include "config/DTLocalization.h"
 #include "engine/core/Component.h"
+#include "game/config/DTLocalization.h"
 
 namespace engine {
 class Text;

@@ -1,5 +1,5 @@
 // Shows a notice's line and takes it away when its time is up.
-#include "ui/NoticeStrip.h"
+#include "game/ui/NoticeStrip.h"
 
 #include "engine/core/GameObject.h"
 #include "engine/core/PropReader.h"

@@ -1,9 +1,9 @@
 // Watches the store's commits and shows why saving fails.
-#include "ui/SaveErrorNotice.h"
+#include "game/ui/SaveErrorNotice.h"
 
-#include "config/DTLocalization.h"
 #include "engine/core/Runtime.h"
 #include "engine/store/KeyValueStore.h"
+#include "game/config/DTLocalization.h"
 
 std::string SaveErrorNotice::MessageFor(const std::string& cause) {
     // Before the tables are read (or when they failed) there is no localisation to ask.

@@ -5,7 +5,7 @@
 #include <set>
 #include <string>
 
-#include "ui/NoticeStrip.h"
+#include "game/ui/NoticeStrip.h"
 
 class SaveErrorNotice : public NoticeStrip {
 public:

@@ -1,5 +1,5 @@
 // Showing, hiding and switching screen widgets.
-#include "ui/ScreenWidgets.h"
+#include "game/ui/ScreenWidgets.h"
 
 #include "engine/ui/Button.h"
 

@@ -1,14 +1,14 @@
 // Sound effects and the music switch.
-#include "ui/SoundMgr.h"
+#include "game/ui/SoundMgr.h"
 
-#include "config/DTSound.h"
 #include "engine/audio/Audio.h"
 #include "engine/core/PropReader.h"
 #include "engine/core/Runtime.h"
 #include "engine/platform/Log.h"
 #include "engine/render/Camera.h"
-#include "framework/ResLoader.h"
-#include "playerdata/PlayerLocalCacheMgr.h"
+#include "game/config/DTSound.h"
+#include "game/framework/ResLoader.h"
+#include "game/playerdata/PlayerLocalCacheMgr.h"
 
 SoundMgr* SoundMgr::Instance = nullptr;
 

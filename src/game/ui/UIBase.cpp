@@ -1,5 +1,5 @@
 // Screen base behaviour.
-#include "ui/UIBase.h"
+#include "game/ui/UIBase.h"
 
 #include "engine/core/GameObject.h"
 #include "engine/core/PropReader.h"
@@ -9,7 +9,7 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/InputReceiver.h"
-#include "ui/SoundMgr.h"
+#include "game/ui/SoundMgr.h"
 
 namespace {
 float GameNow() { return float(engine::Runtime::Current().time().GameTime()); }

@@ -9,7 +9,7 @@
 #include "engine/core/Component.h"
 #include "engine/core/Object.h"
 #include "engine/ui/Button.h"
-#include "framework/ResLoader.h"
+#include "game/framework/ResLoader.h"
 
 namespace engine {
 class Animator;

@@ -1,11 +1,11 @@
 // The screen framework's and the sound manager's component table.
-#include "ui/UIComponents.h"
+#include "game/ui/UIComponents.h"
 
 #include "engine/core/ComponentRegistry.h"
-#include "ui/LocalizedText.h"
-#include "ui/SaveErrorNotice.h"
-#include "ui/SoundMgr.h"
-#include "ui/UIMgr.h"
+#include "game/ui/LocalizedText.h"
+#include "game/ui/SaveErrorNotice.h"
+#include "game/ui/SoundMgr.h"
+#include "game/ui/UIMgr.h"
 
 void RegisterUIComponents() {
     using engine::ComponentRegistry;

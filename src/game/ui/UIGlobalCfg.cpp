@@ -1,5 +1,5 @@
 // Screen list.
-#include "ui/UIGlobalCfg.h"
+#include "game/ui/UIGlobalCfg.h"
 
 #include "engine/core/PropReader.h"
 #include "engine/platform/Log.h"

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "ui/UIBaseCfg.h"
+#include "game/ui/UIBaseCfg.h"
 
 namespace engine {
 class PropReader;

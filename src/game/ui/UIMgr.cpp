@@ -1,5 +1,5 @@
 // Screen manager.
-#include "ui/UIMgr.h"
+#include "game/ui/UIMgr.h"
 
 #include "engine/core/GameObject.h"
 #include "engine/core/PropReader.h"

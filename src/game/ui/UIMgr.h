@@ -8,8 +8,8 @@
 #include "engine/core/Component.h"
 #include "engine/core/Object.h"
 #include "engine/core/TypeName.h"
-#include "ui/UIBase.h"
-#include "ui/UIGlobalCfg.h"
+#include "game/ui/UIBase.h"
+#include "game/ui/UIGlobalCfg.h"
 
 namespace engine {
 class Camera;

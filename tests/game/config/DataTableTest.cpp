@@ -9,15 +9,15 @@
 #include <google/protobuf/util/json_util.h>
 
 #include "TableFixture.h"
-#include "config/DTGlobalCfg.h"
-#include "config/DTLevelAdReward.h"
-#include "config/DTLocalization.h"
-#include "config/DTSkin.h"
-#include "config/DTSound.h"
-#include "config/DTTheme.h"
-#include "config/DataTableError.h"
-#include "config/DataTableMgr.h"
 #include "engine/assets/AssetSystem.h"
+#include "game/config/DTGlobalCfg.h"
+#include "game/config/DTLevelAdReward.h"
+#include "game/config/DTLocalization.h"
+#include "game/config/DTSkin.h"
+#include "game/config/DTSound.h"
+#include "game/config/DTTheme.h"
+#include "game/config/DataTableError.h"
+#include "game/config/DataTableMgr.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 #include <google/protobuf/util/json_util.h>
 
 #include "TableFixture.h"
-#include "config/LevelDataReader.h"
+#include "game/config/LevelDataReader.h"
 
 namespace {
 

@@ -6,10 +6,10 @@
 #include <regex>
 #include <set>
 
-#include "PbDataTable.pb.h"
-#include "config/DTLocalization.h"
-#include "config/DataTableError.h"
 #include "engine/platform/Log.h"
+#include "game/config/DTLocalization.h"
+#include "game/config/DataTableError.h"
+#include "game/config/PbDataTable.pb.h"
 #include "support/SourceDir.h"
 
 namespace {

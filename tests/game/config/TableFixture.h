@@ -10,9 +10,9 @@
 #include <memory>
 #include <string>
 
-#include "PbDataTable.pb.h"
 #include "engine/core/Runtime.h"
 #include "engine/platform/Log.h"
+#include "game/config/PbDataTable.pb.h"
 #include "support/SourceDir.h"
 
 class TableFixture : public ::testing::Test {

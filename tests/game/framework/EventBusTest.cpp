@@ -8,9 +8,9 @@
 #include <vector>
 
 #include "engine/platform/Log.h"
-#include "framework/EventArgsPool.h"
-#include "framework/GpEventMgr.h"
-#include "framework/GpEvtSystem.h"
+#include "game/framework/EventArgsPool.h"
+#include "game/framework/GpEventMgr.h"
+#include "game/framework/GpEvtSystem.h"
 
 // Counts heap allocations only while a test switches counting on.
 // A publisher's list for a type (null if there is none), read without assigning numbers.

@@ -9,8 +9,8 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Runtime.h"
 #include "engine/platform/Log.h"
-#include "framework/FrameworkComponents.h"
-#include "framework/GameObjectPool.h"
+#include "game/framework/FrameworkComponents.h"
+#include "game/framework/GameObjectPool.h"
 
 // What the pool holds, read where no game code needs to.
 struct GameObjectPoolProbe {

@@ -9,8 +9,8 @@
 #include "engine/core/Runtime.h"
 #include "engine/core/Scene.h"
 #include "engine/platform/Log.h"
-#include "framework/ResLoader.h"
-#include "framework/SceneLoader.h"
+#include "game/framework/ResLoader.h"
+#include "game/framework/SceneLoader.h"
 
 namespace {
 

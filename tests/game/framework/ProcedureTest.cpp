@@ -9,8 +9,8 @@
 #include "engine/core/Runtime.h"
 #include "engine/core/TemplateAsset.h"
 #include "engine/platform/Log.h"
-#include "framework/ProcedureBase.h"
-#include "framework/ProcedureMgr.h"
+#include "game/framework/ProcedureBase.h"
+#include "game/framework/ProcedureMgr.h"
 
 // Global namespace on purpose: the log lines carry the bare class name.
 class TestProcA : public ProcedureBase {

@@ -14,12 +14,12 @@
 #include "engine/platform/Random.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Text.h"
-#include "framework/FrameWorkRoot.h"
-#include "framework/GameSpeedMgr.h"
-#include "framework/MathUtility.h"
-#include "framework/MultiKeyDictionary.h"
-#include "framework/RatioRandom.h"
-#include "framework/UpdateFrame.h"
+#include "game/framework/FrameWorkRoot.h"
+#include "game/framework/GameSpeedMgr.h"
+#include "game/framework/MathUtility.h"
+#include "game/framework/MultiKeyDictionary.h"
+#include "game/framework/RatioRandom.h"
+#include "game/framework/UpdateFrame.h"
 
 namespace {
 

@@ -5,11 +5,11 @@
 #include <functional>
 
 #include "PlayerDataFixture.h"
-#include "config/DTSkin.h"
-#include "config/DTTheme.h"
-#include "playerdata/NormalDataCheck.h"
-#include "playerdata/NormalDataHandler.h"
-#include "playerdata/PlayerLocalDataMgr.h"
+#include "game/config/DTSkin.h"
+#include "game/config/DTTheme.h"
+#include "game/playerdata/NormalDataCheck.h"
+#include "game/playerdata/NormalDataHandler.h"
+#include "game/playerdata/PlayerLocalDataMgr.h"
 
 namespace {
 

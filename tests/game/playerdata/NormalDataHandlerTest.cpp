@@ -6,15 +6,15 @@
 #include <utility>
 #include <vector>
 
-#include "PbDataTable.pb.h"
-#include "PlayerData.pb.h"
-#include "config/DTTheme.h"
 #include "engine/platform/Log.h"
 #include "engine/platform/Platform.h"
 #include "engine/platform/Random.h"
-#include "framework/GpEventMgr.h"
-#include "framework/GpEvtSystem.h"
-#include "playerdata/NormalDataHandler.h"
+#include "game/config/DTTheme.h"
+#include "game/config/PbDataTable.pb.h"
+#include "game/framework/GpEventMgr.h"
+#include "game/framework/GpEvtSystem.h"
+#include "game/playerdata/NormalDataHandler.h"
+#include "game/playerdata/PlayerData.pb.h"
 
 namespace {
 

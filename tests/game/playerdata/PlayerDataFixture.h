@@ -17,7 +17,7 @@
 #include "engine/platform/Log.h"
 #include "engine/platform/Platform.h"
 #include "engine/store/MemoryStore.h"
-#include "playerdata/Base64.h"
+#include "game/playerdata/Base64.h"
 #include "support/SourceDir.h"
 
 class PlayerDataFixture : public ::testing::Test {

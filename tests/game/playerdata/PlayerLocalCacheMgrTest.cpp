@@ -5,7 +5,7 @@
 
 #include "PlayerDataFixture.h"
 #include "engine/store/SqliteStore.h"
-#include "playerdata/PlayerLocalCacheMgr.h"
+#include "game/playerdata/PlayerLocalCacheMgr.h"
 
 namespace {
 

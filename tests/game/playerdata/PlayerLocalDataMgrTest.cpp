@@ -4,11 +4,11 @@
 #include <google/protobuf/text_format.h>
 
 #include "PlayerDataFixture.h"
-#include "PlayerLocalCache.pb.h"
 #include "engine/store/SqliteStore.h"
-#include "playerdata/NormalDataHandler.h"
-#include "playerdata/PlayerLocalCacheMgr.h"
-#include "playerdata/PlayerLocalDataMgr.h"
+#include "game/playerdata/NormalDataHandler.h"
+#include "game/playerdata/PlayerLocalCache.pb.h"
+#include "game/playerdata/PlayerLocalCacheMgr.h"
+#include "game/playerdata/PlayerLocalDataMgr.h"
 
 namespace {
 

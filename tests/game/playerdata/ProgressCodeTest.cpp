@@ -6,14 +6,14 @@
 #include <functional>
 #include <string>
 
-#include "PlayerData.pb.h"
 #include "engine/store/MemoryStore.h"
-#include "playerdata/Base64.h"
-#include "playerdata/NormalDataCheck.h"
-#include "playerdata/PlayerLocalDataMgr.h"
-#include "playerdata/ProgressCode.h"
-#include "playerdata/ProgressCommand.h"
-#include "playerdata/SavedProgress.h"
+#include "game/playerdata/Base64.h"
+#include "game/playerdata/NormalDataCheck.h"
+#include "game/playerdata/PlayerData.pb.h"
+#include "game/playerdata/PlayerLocalDataMgr.h"
+#include "game/playerdata/ProgressCode.h"
+#include "game/playerdata/ProgressCommand.h"
+#include "game/playerdata/SavedProgress.h"
 
 namespace {
 

@@ -5,10 +5,10 @@
 #include <functional>
 
 #include "PlayerDataFixture.h"
-#include "PlayerData.pb.h"
-#include "playerdata/NormalDataHandler.h"
-#include "playerdata/PlayerLocalDataMgr.h"
-#include "playerdata/SavedProgress.h"
+#include "game/playerdata/NormalDataHandler.h"
+#include "game/playerdata/PlayerData.pb.h"
+#include "game/playerdata/PlayerLocalDataMgr.h"
+#include "game/playerdata/SavedProgress.h"
 
 namespace {
 

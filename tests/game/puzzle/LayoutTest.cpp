@@ -2,8 +2,8 @@
 #include "BoardFixture.h"
 
 #include "engine/render/MeshRenderer.h"
-#include "puzzle/LevelFileIndex.h"
-#include "puzzle/StickLayout.h"
+#include "game/puzzle/LevelFileIndex.h"
+#include "game/puzzle/StickLayout.h"
 
 namespace {
 

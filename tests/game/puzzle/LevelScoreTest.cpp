@@ -1,7 +1,7 @@
 // A level's moves and par over its stages: added up, and withheld when a stage was skipped or has no par.
 #include <gtest/gtest.h>
 
-#include "puzzle/LevelScore.h"
+#include "game/puzzle/LevelScore.h"
 
 namespace {
 

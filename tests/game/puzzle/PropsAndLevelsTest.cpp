@@ -1,10 +1,10 @@
 // Undo, extra stick, restart, skip and what a win changes in the player's progress.
 #include "BoardFixture.h"
 
-#include "PlayerData.pb.h"
 #include "engine/services/LocalAnalytics.h"
 #include "engine/store/KeyValueStore.h"
-#include "playerdata/Base64.h"
+#include "game/playerdata/Base64.h"
+#include "game/playerdata/PlayerData.pb.h"
 
 namespace {
 

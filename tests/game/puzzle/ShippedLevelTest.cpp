@@ -1,8 +1,8 @@
 // A shipped level played to its win through taps alone, moves chosen by the level solver.
 #include "BoardFixture.h"
 
-#include "LevelBoard.h"
-#include "LevelSolver.h"
+#include "levels/LevelBoard.h"
+#include "levels/LevelSolver.h"
 
 namespace {
 

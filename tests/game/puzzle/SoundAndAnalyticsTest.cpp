@@ -3,7 +3,7 @@
 
 
 #include "engine/services/LocalAnalytics.h"
-#include "services/GAMgr.h"
+#include "game/services/GAMgr.h"
 
 namespace {
 

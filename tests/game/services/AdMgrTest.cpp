@@ -5,8 +5,8 @@
 #include <vector>
 
 #include "AdTestFixture.h"
-#include "services/AdMgr.h"
-#include "services/AdRetry.h"
+#include "game/services/AdMgr.h"
+#include "game/services/AdRetry.h"
 
 namespace {
 

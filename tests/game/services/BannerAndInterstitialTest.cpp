@@ -2,8 +2,8 @@
 #include <gtest/gtest.h>
 
 #include "AdTestFixture.h"
-#include "services/BannerAdMgr.h"
-#include "services/InterstitialAdMgr.h"
+#include "game/services/BannerAdMgr.h"
+#include "game/services/InterstitialAdMgr.h"
 
 namespace {
 

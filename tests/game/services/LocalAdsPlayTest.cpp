@@ -4,13 +4,13 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Runtime.h"
 #include "engine/platform/Log.h"
-#include "support/AnalyticsRecorder.h"
 #include "engine/services/LocalAdService.h"
-#include "support/ScopedAdService.h"
 #include "engine/ui/EventSystem.h"
-#include "services/AdMgr.h"
-#include "services/BannerAdMgr.h"
-#include "services/RewardAdMgr.h"
+#include "game/services/AdMgr.h"
+#include "game/services/BannerAdMgr.h"
+#include "game/services/RewardAdMgr.h"
+#include "support/AnalyticsRecorder.h"
+#include "support/ScopedAdService.h"
 
 namespace {
 

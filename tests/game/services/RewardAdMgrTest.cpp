@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "AdTestFixture.h"
-#include "services/RewardAdMgr.h"
+#include "game/services/RewardAdMgr.h"
 
 using engine::AdShowCompletionState;
 

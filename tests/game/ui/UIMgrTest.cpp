@@ -4,8 +4,6 @@
 #include <filesystem>
 #include <fstream>
 
-#include "GameComponents.h"
-#include "config/DataTableMgr.h"
 #include "engine/audio/Audio.h"
 #include "engine/core/ComponentRegistry.h"
 #include "engine/core/GameObject.h"
@@ -14,8 +12,10 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/EventSystem.h"
 #include "engine/ui/InputReceiver.h"
-#include "ui/SoundMgr.h"
-#include "ui/UIMgr.h"
+#include "game/GameComponents.h"
+#include "game/config/DataTableMgr.h"
+#include "game/ui/SoundMgr.h"
+#include "game/ui/UIMgr.h"
 #include "support/SourceDir.h"
 
 namespace fs = std::filesystem;
