@@ -37,6 +37,8 @@ function(spindle_proto_library target)
   endif()
   # Generated code is not ours to keep warning-clean.
   target_compile_options(${target} PRIVATE -w)
+  # Each generated file defines the same file-local tables: they cannot share a unity source.
+  set_target_properties(${target} PROPERTIES UNITY_BUILD OFF)
 endfunction()
 
 # spindle_test_suite(<name> DIR <folder> LIBS <libs...>): one GoogleTest executable of every

@@ -24,15 +24,15 @@ struct PlatformState {
     std::function<void(int)> vibrator;
 };
 
-PlatformState& State() {
+PlatformState& Facts() {
     static PlatformState s;
     return s;
 }
 
 }  // namespace
 
-RuntimePlatform Platform::GetPlatform() { return State().platform; }
-void Platform::SetPlatform(RuntimePlatform p) { State().platform = p; }
+RuntimePlatform Platform::GetPlatform() { return Facts().platform; }
+void Platform::SetPlatform(RuntimePlatform p) { Facts().platform = p; }
 
 SystemLanguage Platform::ParseLanguage(const std::string& code) {
     std::string c;
@@ -56,7 +56,7 @@ SystemLanguage Platform::ParseLanguage(const std::string& code) {
 }
 
 SystemLanguage Platform::GetSystemLanguage() {
-    PlatformState& s = State();
+    PlatformState& s = Facts();
     if (!s.language) {
         const char* lang = std::getenv("LANG");
         s.language = ParseLanguage(lang ? lang : "");
@@ -64,10 +64,10 @@ SystemLanguage Platform::GetSystemLanguage() {
     return *s.language;
 }
 
-void Platform::SetSystemLanguage(SystemLanguage lang) { State().language = lang; }
+void Platform::SetSystemLanguage(SystemLanguage lang) { Facts().language = lang; }
 
 LocalDate Platform::Today() {
-    PlatformState& s = State();
+    PlatformState& s = Facts();
     if (s.today) return *s.today;
     std::time_t now = std::time(nullptr);
     std::tm tm{};
@@ -75,21 +75,21 @@ LocalDate Platform::Today() {
     return LocalDate{tm.tm_year + 1900, tm.tm_mon + 1, tm.tm_mday};
 }
 
-void Platform::SetToday(const LocalDate& date) { State().today = date; }
-void Platform::UseSystemDate() { State().today.reset(); }
+void Platform::SetToday(const LocalDate& date) { Facts().today = date; }
+void Platform::UseSystemDate() { Facts().today.reset(); }
 
 void Platform::Vibrate(int milliseconds) {
-    PlatformState& s = State();
+    PlatformState& s = Facts();
     s.vibrations++;
     s.lastVibrationMs = milliseconds;
     Log::Info("vibrate " + std::to_string(milliseconds) + " ms");
     if (s.vibrator) s.vibrator(milliseconds);
 }
 
-void Platform::SetVibrator(std::function<void(int)> vibrator) { State().vibrator = std::move(vibrator); }
+void Platform::SetVibrator(std::function<void(int)> vibrator) { Facts().vibrator = std::move(vibrator); }
 
-int Platform::VibrationCount() { return State().vibrations; }
-int Platform::LastVibrationMs() { return State().lastVibrationMs; }
+int Platform::VibrationCount() { return Facts().vibrations; }
+int Platform::LastVibrationMs() { return Facts().lastVibrationMs; }
 
 void Platform::TrimMemory() {
 #if defined(__GLIBC__)

@@ -14,7 +14,7 @@
 
 namespace {
 
-constexpr char kAlphabet[] = "0123456789ABCDEFGHJKMNPQRSTVWXYZ";
+constexpr char kCrockford[] = "0123456789ABCDEFGHJKMNPQRSTVWXYZ";
 constexpr size_t kGroup = 4;
 
 // -1 for a character that is no part of a code; -2 for one that is only there for reading.
@@ -24,7 +24,7 @@ int SymbolValue(char c) {
     if (c == 'O') return 0;
     if (c == 'I' || c == 'L') return 1;
     for (int v = 0; v < 32; ++v)
-        if (kAlphabet[v] == c) return v;
+        if (kCrockford[v] == c) return v;
     return -1;
 }
 
@@ -36,11 +36,11 @@ std::string ToBase32(std::string_view bytes) {
         buffer = (buffer << 8) | b;
         bits += 8;
         while (bits >= 5) {
-            out += kAlphabet[(buffer >> (bits - 5)) & 31u];
+            out += kCrockford[(buffer >> (bits - 5)) & 31u];
             bits -= 5;
         }
     }
-    if (bits > 0) out += kAlphabet[(buffer << (5 - bits)) & 31u];
+    if (bits > 0) out += kCrockford[(buffer << (5 - bits)) & 31u];
     return out;
 }
 
