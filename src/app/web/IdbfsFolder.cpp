@@ -8,6 +8,10 @@
 namespace {
 
 constexpr int kRetryMs = 2000;
+// emscripten's ENOENT: a file of the folder was gone by the time the write-back read it (a journal
+// SQLite deleted as it committed, between the write-back's listing and its reading).
+constexpr int kNoSuchFile = 44;
+constexpr int kVanishedRewrites = 8;
 
 struct SyncState {
     std::function<void(bool)> loaded;
@@ -15,6 +19,7 @@ struct SyncState {
     bool again = false;     // a change came in while writing
     bool retrying = false;  // a failed write waits for its retry
     int failures = 0;
+    int vanished = 0;       // write-backs in a row that met a file just deleted
 };
 
 SyncState& State() {
@@ -33,11 +38,11 @@ EM_JS(void, spindle_idbfs_sync, (const char* path, int populate), {
     var folder = UTF8ToString(path);
     if (populate) FS.mount(IDBFS, {}, folder);
     FS.syncfs(!!populate, function(err) {
-        var text = err ? String(err.message || err.errno || err) : "";
+        var text = err ? String(err.message || err) + (err.errno !== undefined ? " (errno " + err.errno + ")" : "") : "";
         var size = lengthBytesUTF8(text) + 1;
         var buf = _malloc(size);
         stringToUTF8(text, buf, size);
-        _spindle_idbfs_synced(populate, err ? 0 : 1, buf);
+        _spindle_idbfs_synced(populate, err ? 0 : 1, err && err.errno !== undefined ? err.errno : 0, buf);
         _free(buf);
     });
 });
@@ -50,8 +55,8 @@ std::string& MountPath() {
 }
 }  // namespace
 
-extern "C" EMSCRIPTEN_KEEPALIVE void spindle_idbfs_synced(int populate, int ok, const char* error) {
-    IdbfsFolder::OnSynced(populate != 0, ok != 0, error ? error : "");
+extern "C" EMSCRIPTEN_KEEPALIVE void spindle_idbfs_synced(int populate, int ok, int errnoValue, const char* error) {
+    IdbfsFolder::OnSynced(populate != 0, ok != 0, errnoValue, error ? error : "");
 }
 
 bool IdbfsFolder::Available() { return spindle_idbfs_available() != 0; }
@@ -84,7 +89,7 @@ void IdbfsFolder::StartWrite() {
     spindle_idbfs_sync(MountPath().c_str(), 0);
 }
 
-void IdbfsFolder::OnSynced(bool populate, bool ok, const std::string& error) {
+void IdbfsFolder::OnSynced(bool populate, bool ok, int errnoValue, const std::string& error) {
     SyncState& s = State();
     if (populate) {
         if (!ok) engine::Log::Error("cannot load the saved data from IndexedDB: " + error);
@@ -92,6 +97,13 @@ void IdbfsFolder::OnSynced(bool populate, bool ok, const std::string& error) {
         return;
     }
     s.writing = false;
+    // The folder changed under the write-back: nothing failed, it is written again as it now stands.
+    if (!ok && errnoValue == kNoSuchFile && s.vanished < kVanishedRewrites) {
+        ++s.vanished;
+        StartWrite();
+        return;
+    }
+    s.vanished = 0;
     if (!ok) {
         ++s.failures;
         engine::Log::Error("cannot write the saved data to IndexedDB (try " + std::to_string(s.failures) +

@@ -18,7 +18,7 @@ public:
     static bool Busy();
 
     // Called from the page's script when a write or the load ends.
-    static void OnSynced(bool populate, bool ok, const std::string& error);
+    static void OnSynced(bool populate, bool ok, int errnoValue, const std::string& error);
 
 private:
     static void StartWrite();

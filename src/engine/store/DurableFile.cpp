@@ -45,7 +45,14 @@ bool SyncFolderOf(const std::string& path, std::string& why) {
 }  // namespace
 
 bool DurableFile::Replace(const std::string& path, std::string_view bytes, std::string& why) {
+#ifdef __EMSCRIPTEN__
+    // The browser's files live in memory and reach IndexedDB only through the page's write-back,
+    // which reads every file of the folder as it stands: a temporary file that vanishes while one
+    // is in flight fails it, and there is no disk whose crash a rename would guard against.
+    const std::string temp = path;
+#else
     const std::string temp = path + ".tmp";
+#endif
     const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
     if (fd < 0) {
         why = Failed("cannot create", temp);
@@ -70,12 +77,12 @@ bool DurableFile::Replace(const std::string& path, std::string_view bytes, std::
         why = Failed("cannot close", temp);
         ok = false;
     }
-    if (ok && ::rename(temp.c_str(), path.c_str()) != 0) {
+    if (ok && temp != path && ::rename(temp.c_str(), path.c_str()) != 0) {
         why = Failed("cannot rename " + temp + " to", path);
         ok = false;
     }
     if (!ok) {
-        ::unlink(temp.c_str());
+        if (temp != path) ::unlink(temp.c_str());
         return false;
     }
     return SyncFolderOf(path, why);
