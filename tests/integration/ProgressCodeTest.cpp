@@ -135,17 +135,17 @@ TEST(ProgressCodeScreen, CopiesTheCodeAndLoadsAPastedOneOnlyAfterTheLevelAndGems
                                 engine::Font::kBakeSize * code->gameObject()->GetComponentInParent<engine::Canvas>()->ScaleFactor();
         EXPECT_GE(capPixels, 12.0f);
         // A record that owns everything makes a long code: it shrinks until it fits its box.
-        Msg::PlayerData rich = PlayerLocalDataMgr::Instance->playerData;
+        // (The record is changed in place: the game's handler holds its progress part.)
+        Msg::NormalData& live = *PlayerLocalDataMgr::Instance->playerData.mutable_normaldata();
+        const Msg::NormalData mine = live;
         for (int32_t id = 1; id <= 40; ++id) {
-            rich.mutable_normaldata()->add_unlockedbackgroundid(id);
-            rich.mutable_normaldata()->add_unlockednutid(id);
+            live.add_unlockedbackgroundid(id);
+            live.add_unlockednutid(id);
         }
-        const Msg::PlayerData mine = PlayerLocalDataMgr::Instance->playerData;
-        PlayerLocalDataMgr::Instance->playerData = rich;
         UIMgr::Instance->FindUI<UIPause>()->RefreshProgressCode();
         EXPECT_LE(float(code->WrappedLines().size()) * code->fontSize, code->Rect()->LocalRect().Size().y);
         EXPECT_LT(code->fontSize, 60.0f);
-        PlayerLocalDataMgr::Instance->playerData = mine;
+        live = mine;
         UIMgr::Instance->FindUI<UIPause>()->RefreshProgressCode();
         EXPECT_FLOAT_EQ(code->fontSize, 60.0f) << "a short code is back at full size";
         game->rt().SetScreenSize(1080, 1920);

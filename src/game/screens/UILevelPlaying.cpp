@@ -443,17 +443,15 @@ engine::Task UILevelPlaying::StartTip(std::string key) {
 engine::Task UILevelPlaying::HiddenColourTip() {
     ShowStartTip("HiddenColourTip");
     const int32_t lifts = liftsSeen_;
-    engine::Ref<UILevelPlaying> self(this);
     // While the nuts drop in the rule cannot be tried yet; the reading time starts once they have.
-    co_await engine::WaitUntil([] {
+    // (The task ends with this screen, so its members stay safe to read after every wait.)
+    auto playable = [] {
         const LevelPlayMgr* board = LevelPlayMgr::Instance;
         return !board || (!board->bInitViewing && !board->bWaitPlay);
-    });
+    };
+    while (!playable()) co_await engine::NextFrame();
     const double until = engine::Runtime::Current().time().GameTimeMs() + kHiddenColourTipMs;
-    co_await engine::WaitUntil([self, lifts, until] {
-        const UILevelPlaying* me = self.Get();
-        return !me || me->liftsSeen_ != lifts || engine::Runtime::Current().time().GameTimeMs() >= until;
-    });
+    while (liftsSeen_ == lifts && engine::Runtime::Current().time().GameTimeMs() < until) co_await engine::NextFrame();
     SetShown(tfPopupStartLevel, false);
 }
 
