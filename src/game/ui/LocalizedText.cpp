@@ -55,13 +55,11 @@ void LocalizedText::FitToRect(engine::Text& t, float own, int maxLines) {
     if (size.x <= 0.0f || size.y <= 0.0f) return;
     // Canvas units of the label's own rect, which its text is measured in.
     const float room = ButtonRoom(t) * (size.x / std::max(1e-6f, t.Rect()->CanvasRect().Size().x));
-    auto widest = [&] {
-        float w = 0.0f;
-        for (const std::string& line : t.WrappedLines()) w = std::max(w, t.MeasureLine(line));
-        return w;
-    };
     auto fits = [&] {
-        if (widest() > room) return false;
+        // One layout a try: its lines give both the widest line and how many there are.
+        const std::vector<std::string> wrapped = t.WrappedLines();
+        for (const std::string& line : wrapped)
+            if (t.MeasureLine(line) > room) return false;
         if (!t.wrap) {
             size_t start = 0;
             while (start <= t.text.size()) {
@@ -78,7 +76,7 @@ void LocalizedText::FitToRect(engine::Text& t, float own, int maxLines) {
             if (end > i && t.text.find(' ') != std::string::npos && t.MeasureLine(t.text.substr(i, end - i)) > size.x) return false;
             i = end + 1;
         }
-        const int lines = int(t.WrappedLines().size());
+        const int lines = int(wrapped.size());
         if (maxLines > 0 && lines > maxLines) return false;
         return float(lines) * t.fontSize * t.lineSpacing <= size.y + 0.15f * t.fontSize;
     };

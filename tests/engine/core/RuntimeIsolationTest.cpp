@@ -3,7 +3,6 @@
 // while the other plays on.
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <functional>
 #include <memory>
 #include <string>
