@@ -34,14 +34,16 @@ void BM_BoardFrameWithThreeMovesInFlight(benchmark::State& state) {
         fs::copy(testsupport::SourceDir() / "assets/Assets/GamePlay" / folder, root / "Assets/GamePlay" / folder,
                  fs::copy_options::recursive);
     {
-        // Sticks 0, 2 and 4 send three nuts to 1, 3 and 5 and back; the rest are full and mixed.
+        // Sticks 0, 2 and 4 send three nuts to the empty 1, 3 and 5 and back; the other twelve are
+        // full and mixed, each of the twelve colours eight times, so the level reads as a real one.
         std::ofstream level(root / "Assets/GamePlay/DataTable/level/Lv_7.txt");
         level << "{\"typeLevel\": \"Normal\", \"data\": [";
-        for (int i = 0; i < 15; ++i) {
-            int nuts = i < 6 ? (i % 2 == 0 ? 8 : 5) : 8;
+        for (int i = 0, full = 0; i < 15; ++i) {
+            bool empty = i < 6 && i % 2 == 1;
             level << (i ? ", " : "") << "{\"stick\": [";
-            for (int j = 0; j < 8; ++j) level << (j ? ", " : "") << (j < nuts ? 1 + (i + j) % 12 : 0);
+            for (int j = 0; j < 8; ++j) level << (j ? ", " : "") << (empty ? 0 : 1 + (full + j) % 12);
             level << "]}";
+            full += !empty;
         }
         level << "]}";
     }
