@@ -42,3 +42,16 @@ TEST(FontTest, FallbacksDrawOtherScriptsAndAMissingGlyphIsWarnedOnce) {
     EXPECT_TRUE(log.Contains(LogLevel::Warning, "glyph missing: U+1F600"));
     EXPECT_EQ(log.Count(LogLevel::Warning), 1);
 }
+
+TEST(FontTest, OtherScriptsStandAsTallAsTheLatinLetters) {
+    Runtime rt{RuntimeConfig{.screenWidth = 540, .screenHeight = 960, .assetRoot = testsupport::AssetRoot()}};
+    FontCache& fonts = rt.Ui().fonts;
+    Font* latin = fonts.Named("DejaVuSans-Bold").get();
+    ASSERT_NE(latin, nullptr);
+    fonts.SetFallbacks({"NotoSansThai-Bold", "NotoSansCJKjp-Bold"});
+    auto glyph = [&](uint32_t cp) { return fonts.Pick(latin, nullptr, cp)->GetGlyph(cp); };
+    // A full-width kana spans one em: the Latin font's em, not a fifth less.
+    EXPECT_NEAR(glyph(0x30BF).advance, latin->Em(), 0.5f);  // タ
+    // A Thai consonant stands on the x-height, as a lower-case Latin letter does.
+    EXPECT_GE(glyph(0x0E01).size.y, glyph('x').size.y - 1.0f);  // ก
+}
