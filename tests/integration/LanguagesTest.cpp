@@ -1,5 +1,5 @@
 // Every language the game speaks: each screen's labels hold their language's text, fit their
-// rects, and every character has a glyph; the ad overlay speaks it too.
+// rects and keep their buttons' margins, and every character has a glyph; the ad overlay speaks it too.
 #include <gtest/gtest.h>
 
 #include <map>
