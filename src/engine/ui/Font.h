@@ -32,7 +32,7 @@ public:
 
     // Draws this font's em as large as `main`'s. A font's pixel height spans its own ascent and
     // descent, and the CJK and Thai fonts reach far further above and below their letters than
-    // DejaVu does: beside it, at their own scale, their letters came out a fifth smaller.
+    // DejaVu does: at their own scale their letters would stand a fifth smaller beside it.
     void MatchEm(const Font& main);
 
     const std::string& Name() const { return name_; }
