@@ -29,17 +29,19 @@ CJK = "/usr/share/fonts/opentype/noto/NotoSansCJK-Bold.ttc"
 ALWAYS = set(range(0x20, 0x7F)) | set(range(0xA0, 0x100)) | {0x2013, 0x2014, 0x2018, 0x2019, 0x201C, 0x201D,
                                                               0x2026, 0x2022, 0xFFFD}
 
-# (asset name, source, face index in a collection, table columns whose characters it holds)
+# (asset name, source, face of a collection by its full name, table columns whose characters it holds)
 # The Latin font takes every column's characters it has (Latin, Cyrillic, Vietnamese, the
 # digits inside CJK texts); each other script's font only its own language's, so that Han
-# characters are drawn in the shapes each language expects.
+# characters are drawn in the shapes each language expects. A collection's face is found by its
+# name, not its place: the collection also holds the monospaced faces and other regions' shapes,
+# and its order is the packager's.
 FONTS = [
     ("DejaVuSans-Bold", DEJAVU, None, "*"),
     ("NotoSansThai-Bold", THAI, None, ["Thai"]),
-    ("NotoSansCJKjp-Bold", CJK, 0, ["Japanese"]),
-    ("NotoSansCJKkr-Bold", CJK, 1, ["Korean"]),
-    ("NotoSansCJKsc-Bold", CJK, 2, ["ChineseSimplified"]),
-    ("NotoSansCJKtc-Bold", CJK, 3, ["ChineseTraditional"]),
+    ("NotoSansCJKjp-Bold", CJK, "Noto Sans CJK JP Bold", ["Japanese"]),
+    ("NotoSansCJKkr-Bold", CJK, "Noto Sans CJK KR Bold", ["Korean"]),
+    ("NotoSansCJKsc-Bold", CJK, "Noto Sans CJK SC Bold", ["ChineseSimplified"]),
+    ("NotoSansCJKtc-Bold", CJK, "Noto Sans CJK TC Bold", ["ChineseTraditional"]),
 ]
 
 
@@ -60,6 +62,17 @@ def template_icons(root):
         with open(path, encoding="utf-8") as f:
             icons.update(int(m, 16) for m in re.findall(r'"icon"\s*:\s*"([0-9a-fA-F]{3,5})"', f.read()))
     return icons
+
+
+def face_index(source, face):
+    """The index of the face named `face` (its full name) in the collection `source`."""
+    if face is None:
+        return None
+    from fontTools.ttLib import TTCollection
+    names = [f["name"].getDebugName(4) for f in TTCollection(source, lazy=True).fonts]
+    if face not in names:
+        sys.exit(f"subset.py: {source} has no face {face!r} (it has {', '.join(names)})")
+    return names.index(face)
 
 
 def cmap_of(source, index):
@@ -102,19 +115,20 @@ def main(argv):
     cols = table_columns(root)
     everything = set().union(*cols.values()) if cols else set()
     wanted = {"FontAwesome": (AWESOME, None, template_icons(root))}
-    for name, source, index, columns in FONTS:
+    for name, source, face, columns in FONTS:
         chars = set(ALWAYS) if columns == "*" else set()
         for c in cols if columns == "*" else columns:
             chars |= cols.get(c, set())
-        wanted[name] = (source, index, chars)
+        wanted[name] = (source, face, chars)
     # The Latin font holds what it can; every other character must be in some font, or the
     # game would draw an empty box for it.
     covered = set()
     stale = []
     new_lock = {}
-    for name, (source, index, chars) in wanted.items():
+    for name, (source, face, chars) in wanted.items():
         if not os.path.exists(source):
             sys.exit(f"subset.py: {source} is missing (scripts/install-deps installs the font packages)")
+        index = face_index(source, face)
         have = cmap_of(source, index)
         if name != "FontAwesome":
             chars = chars & have if name == "DejaVuSans-Bold" else chars

@@ -1,16 +1,21 @@
 // Every language the game speaks: each screen's labels hold their language's text, fit their
-// rects, and every character has a glyph; the ad overlay speaks it too.
+// rects and keep their buttons' margins, and every character has a glyph; the ad overlay speaks it too.
 #include <gtest/gtest.h>
 
+#include <map>
+#include <memory>
 #include <sstream>
+#include <string>
 #include <vector>
 
 #include "GameHarness.h"
+#include "engine/assets/AssetSystem.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Font.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
 #include "game/config/DTLocalization.h"
+#include "game/config/DataTableMgr.h"
 #include "game/ui/LocalizedText.h"
 
 namespace {
@@ -21,8 +26,6 @@ struct Tongue {
     const char* tag;
     SystemLanguage lang;
 };
-// zh-CN stops at launch by design (StartupTest); its texts are checked through the Chinese device
-// rule's own language below, without booting.
 const Tongue kTongues[] = {{"en", SystemLanguage::English},    {"fr", SystemLanguage::French},
                            {"de", SystemLanguage::German},     {"it", SystemLanguage::Italian},
                            {"es", SystemLanguage::Spanish},    {"pt", SystemLanguage::Portuguese},
@@ -30,7 +33,8 @@ const Tongue kTongues[] = {{"en", SystemLanguage::English},    {"fr", SystemLang
                            {"uk", SystemLanguage::Ukrainian},  {"ru", SystemLanguage::Russian},
                            {"id", SystemLanguage::Indonesian}, {"vi", SystemLanguage::Vietnamese},
                            {"th", SystemLanguage::Thai},       {"ko", SystemLanguage::Korean},
-                           {"ja", SystemLanguage::Japanese},   {"zh-TW", SystemLanguage::ChineseTraditional}};
+                           {"ja", SystemLanguage::Japanese},   {"zh-TW", SystemLanguage::ChineseTraditional},
+                           {"zh-CN", SystemLanguage::ChineseSimplified}};
 
 const char* kScreens[] = {"UILevelPlaying", "UILevelComplete", "UIShop", "UIStore", "UISpecialLevelTip", "UIPause", "UIGuide"};
 
@@ -39,10 +43,53 @@ struct LanguageScope {
     ~LanguageScope() { engine::Platform::SetSystemLanguage(SystemLanguage::English); }
 };
 
+// A Simplified Chinese device stops at launch by design (StartupTest), so its column is put on the
+// screens of a game started in English; the booted language's texts are back when this ends.
+struct TableColumn {
+    TableColumn(GameHarness& game, SystemLanguage lang) : booted(DTLocalization::Instance) {
+        std::string bytes;
+        EXPECT_TRUE(engine::ReadFile(game.rt().Assets().PathOf(DataTableMgr::kTableAddress), bytes));
+        EXPECT_TRUE(table.ParseFromString(bytes));
+        column = std::make_unique<DTLocalization>(table, lang);
+        LocalizedText::UseFontsFor(lang);
+    }
+    ~TableColumn() {
+        column.reset();
+        DTLocalization::Instance = booted;
+    }
+    DTLocalization* booted;
+    ConfigPB::Table table;
+    std::unique_ptr<DTLocalization> column;
+};
+
+// Every line of a label on a button keeps 8 % of the button's width free on either side, and 2 %
+// between it and the button's icon.
+void ExpectClearOfItsButtonsEdges(const engine::Text& t) {
+    const engine::GameObject* parent = t.gameObject()->Parent();
+    if (!parent || !parent->GetComponent<engine::Button>()) return;
+    const engine::UiRect b = parent->GetComponent<engine::RectTransform>()->CanvasRect();
+    const engine::UiRect r = t.Rect()->CanvasRect();
+    const float toCanvas = r.Size().x / t.Rect()->LocalRect().Size().x, margin = 0.08f * b.Size().x;
+    const engine::GameObject* icon = parent->Find("Icon");
+    const engine::UiRect i = icon && icon != t.gameObject() ? icon->GetComponent<engine::RectTransform>()->CanvasRect()
+                                                            : engine::UiRect{};
+    for (const std::string& line : t.WrappedLines()) {
+        const float w = t.MeasureLine(line) * toCanvas;
+        const int col = int(t.alignment) % 3;
+        const float x0 = col == 0 ? r.min.x : col == 1 ? r.Center().x - w * 0.5f : r.max.x - w;
+        EXPECT_GE(x0, b.min.x + margin - 0.5f) << line << ": too close to its button's left edge";
+        EXPECT_LE(x0 + w, b.max.x - margin + 0.5f) << line << ": too close to its button's right edge";
+        if (i.Size().x > 0.0f && i.Center().x < r.Center().x)
+            EXPECT_GE(x0, i.max.x + 0.02f * b.Size().x - 0.5f) << line << ": touches the button's icon";
+    }
+}
+
 TEST(Languages, EveryScreenLabelIsTranslatedFitsItsRectAndHasItsGlyphs) {
+    std::map<std::string, float> rowTitleSizes;  // the settings rows' titles, as English draws them
     for (const Tongue& tongue : kTongues) {
         SCOPED_TRACE(tongue.tag);
-        LanguageScope scope(tongue.lang);
+        const bool stopsAtLaunch = tongue.lang == SystemLanguage::ChineseSimplified;
+        LanguageScope scope(stopsAtLaunch ? SystemLanguage::English : tongue.lang);
         engine::LogCapture log;
         GameHarness game;
         ASSERT_TRUE(game.BootToMainScreen());
@@ -52,6 +99,11 @@ TEST(Languages, EveryScreenLabelIsTranslatedFitsItsRectAndHasItsGlyphs) {
         std::vector<LocalizedText*> labels;
         game.rt().Find("UIRoot")->GetComponentsInChildren<LocalizedText>(labels, true);
         ASSERT_GT(labels.size(), 30u);
+        std::unique_ptr<TableColumn> column;
+        if (stopsAtLaunch) {
+            column = std::make_unique<TableColumn>(game, tongue.lang);
+            for (LocalizedText* l : labels) l->SetKey(l->key);
+        }
         auto expectFits = [](const engine::Text& t) {
             SCOPED_TRACE(t.text);
             EXPECT_FALSE(t.text.empty());
@@ -65,25 +117,7 @@ TEST(Languages, EveryScreenLabelIsTranslatedFitsItsRectAndHasItsGlyphs) {
                 const int n = int(t.WrappedLines().size());
                 EXPECT_LE(float(n) * t.fontSize * t.lineSpacing, size.y + 0.15f * t.fontSize) << n << " lines";
             }
-            // On a button, every line keeps 8 % of the button's width free on either side.
-            const engine::GameObject* parent = t.gameObject()->Parent();
-            if (!parent || !parent->GetComponent<engine::Button>()) return;
-            const engine::UiRect b = parent->GetComponent<engine::RectTransform>()->CanvasRect();
-            const engine::UiRect r = t.Rect()->CanvasRect();
-            const float toCanvas = r.Size().x / size.x, margin = 0.08f * b.Size().x;
-            // Nor does it touch the button's icon: 2 % of the width stays between them.
-            const engine::GameObject* icon = parent->Find("Icon");
-            const engine::UiRect i = icon && icon != t.gameObject() ? icon->GetComponent<engine::RectTransform>()->CanvasRect()
-                                                                    : engine::UiRect{};
-            for (const std::string& line : t.WrappedLines()) {
-                const float w = t.MeasureLine(line) * toCanvas;
-                const int col = int(t.alignment) % 3;
-                const float x0 = col == 0 ? r.min.x : col == 1 ? r.Center().x - w * 0.5f : r.max.x - w;
-                EXPECT_GE(x0, b.min.x + margin - 0.5f) << line << ": too close to its button's left edge";
-                EXPECT_LE(x0 + w, b.max.x - margin + 0.5f) << line << ": too close to its button's right edge";
-                if (i.Size().x > 0.0f && i.Center().x < r.Center().x)
-                    EXPECT_GE(x0, i.max.x + 0.02f * b.Size().x - 0.5f) << line << ": touches the button's icon";
-            }
+            ExpectClearOfItsButtonsEdges(t);
         };
         for (LocalizedText* l : labels) {
             auto* t = l->gameObject()->GetComponent<engine::Text>();
@@ -101,6 +135,33 @@ TEST(Languages, EveryScreenLabelIsTranslatedFitsItsRectAndHasItsGlyphs) {
                 expectFits(*t);
                 l->SetKey("BigBoard");
             }
+        }
+        // A settings row's title wraps rather than shrinks: every language draws it at English's size.
+        for (const char* row : {"btnSoundRow", "btnHapticRow", "btnColourMarksRow"}) {
+            engine::GameObject* title = game.rt().Find(std::string("UIRoot/UIPause/Panel/") + row + "/Title");
+            ASSERT_NE(title, nullptr);
+            const float size = title->GetComponent<engine::Text>()->fontSize;
+            EXPECT_EQ(size, rowTitleSizes.emplace(row, size).first->second) << row;
+        }
+        // Labels written by code (amounts, prices) keep their buttons' margins too.
+        std::vector<engine::Text*> texts;
+        game.rt().Find("UIRoot")->GetComponentsInChildren<engine::Text>(texts, true);
+        for (const engine::Text* t : texts)
+            if (!t->text.empty() && !t->gameObject()->GetComponent<LocalizedText>() && t->gameObject()->Name() != "Icon") {
+                SCOPED_TRACE(t->gameObject()->Name() + ": " + t->text);
+                ExpectClearOfItsButtonsEdges(*t);
+            }
+        // So do the ad overlay's (it speaks the language the game started in).
+        game.Ads().Load("Rewarded_Android", nullptr);
+        game.Seconds(1.0);
+        game.Ads().Show("Rewarded_Android", nullptr);
+        game.Frames(2);
+        ASSERT_NE(game.Ads().Overlay(), nullptr);
+        texts.clear();
+        game.Ads().Overlay()->GetComponentsInChildren<engine::Text>(texts, true);
+        for (const engine::Text* t : texts) {
+            SCOPED_TRACE(t->gameObject()->Name() + ": " + t->text);
+            ExpectClearOfItsButtonsEdges(*t);
         }
         EXPECT_FALSE(log.ContainsText("glyph missing")) << "a character has no font";
         EXPECT_FALSE(log.ContainsText("DTLocalization")) << "a text fell back to English or is missing";

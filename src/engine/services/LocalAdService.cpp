@@ -46,7 +46,10 @@ GameObject* AddButton(GameObject* parent, const std::string& name, const std::st
     AddRect(go, anchor, anchor, glm::vec2(0.5f), size, position);
     go->AddComponent<Image>()->color = color;
     go->AddComponent<Button>()->AddListener(std::move(onClick));
-    AddLabel(go, "Label", label, 52.0f);
+    // The label wraps inside 8 % of the button's width on either side, as the game's own buttons do.
+    RectTransform* r = AddLabel(go, "Label", label, 52.0f)->gameObject()->GetComponent<RectTransform>();
+    r->anchorMin.x = 0.08f;
+    r->anchorMax.x = 0.92f;
     return go;
 }
 

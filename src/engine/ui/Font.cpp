@@ -31,15 +31,26 @@ std::shared_ptr<Font> Font::FromBytes(std::vector<uint8_t> ttf, const std::strin
         if (error) *error = name + ": not a TrueType font";
         return nullptr;
     }
-    f->scale_ = stbtt_ScaleForPixelHeight(&f->info_->info, kBakeSize);
-    int a, d, g;
-    stbtt_GetFontVMetrics(&f->info_->info, &a, &d, &g);
-    f->ascent_ = float(a) * f->scale_;
-    f->descent_ = float(d) * f->scale_;
-    f->lineGap_ = float(g) * f->scale_;
     f->atlas_ = Texture::Solid(glm::vec4(1, 1, 1, 0), kAtlasSize);
     f->atlas_->mipmaps = false;  // text is drawn near its baked size; mipmaps would cost a whole upload per glyph
+    f->SetScale(stbtt_ScaleForPixelHeight(&f->info_->info, kBakeSize));
     return f;
+}
+
+void Font::SetScale(float scale) {
+    scale_ = scale;
+    int a, d, g;
+    stbtt_GetFontVMetrics(&info_->info, &a, &d, &g);
+    ascent_ = float(a) * scale_;
+    descent_ = float(d) * scale_;
+    lineGap_ = float(g) * scale_;
+    em_ = scale_ / stbtt_ScaleForMappingEmToPixels(&info_->info, 1.0f);
+    // Glyphs baked at another scale are baked again, further on in the atlas.
+    glyphs_.clear();
+}
+
+void Font::MatchEm(const Font& main) {
+    if (em_ != main.em_) SetScale(stbtt_ScaleForMappingEmToPixels(&info_->info, main.em_));
 }
 
 void Font::SetFallbacks(std::vector<std::string> names) { Runtime::Current().Ui().fonts.SetFallbacks(std::move(names)); }

@@ -7,6 +7,7 @@
 #include <memory>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace engine {
@@ -26,11 +27,18 @@ public:
     const std::vector<std::string>& Fallbacks() const { return fallbacks_; }
     // The font that draws `cp`: the main font, then the fallbacks, then the icon font. A character
     // none of them has is drawn as the main font's empty box, with one "glyph missing" warning.
+    // A fallback draws its letters on the main font's em (Font::MatchEm), so other scripts stand
+    // as tall as the main font's own.
     Font* Pick(Font* main, Font* icons, uint32_t cp);
 
 private:
+    std::shared_ptr<Font> Read(const std::string& name);
+    // The fallback `name` scaled to stand beside `main`: one copy per main font.
+    Font* Fallback(const std::string& name, const Font& main);
+
     Runtime& rt_;
     std::map<std::string, std::shared_ptr<Font>> fonts_;
+    std::map<std::pair<std::string, std::string>, std::shared_ptr<Font>> besideMain_;  // (fallback, main)
     std::vector<std::string> fallbacks_;
     std::set<uint32_t> warned_;
 };

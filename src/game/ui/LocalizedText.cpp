@@ -100,12 +100,13 @@ bool LocalizedText::Apply() {
         return true;
     }
     if (ownFontSize <= 0.0f) ownFontSize = t->fontSize;
-    // The screens were drawn for the English texts: no language gets more lines than English takes.
+    // The screens were drawn for the English texts: no language gets more lines than English takes,
+    // unless the label names how many it has room for.
     t->text = DTLocalization::Instance->GetEnglishText(module, key);
     t->fontSize = ownFontSize;
     const int englishLines = t->text.empty() ? 0 : int(t->WrappedLines().size());
     t->text = Of(key, module);
-    FitToRect(*t, ownFontSize, englishLines);
+    FitToRect(*t, ownFontSize, maxLines > 0 ? maxLines : englishLines);
     return true;
 }
 
@@ -122,6 +123,7 @@ void LocalizedText::Update() {
 
 void LocalizedText::Load(engine::PropReader& p) {
     if (!p.String("key", key) || key.empty()) p.Fail("key", "a localised label needs the key of its text");
+    if (p.Int("maxLines", maxLines) && maxLines < 1) p.Fail("maxLines", "a label takes at least one line");
     std::string m;
     if (p.String("module", m)) {
         if (m == "Global") module = DTLocalization::LocalizationModuleType::Global;

@@ -15,6 +15,9 @@ class LocalizedText : public engine::Component {
 public:
     std::string key;
     DTLocalization::LocalizationModuleType module = DTLocalization::LocalizationModuleType::Uihall;
+    // The most lines the text may take; 0: as many as the English text takes. A label with room for
+    // more lines than English needs names it, so that a longer word wraps instead of shrinking.
+    int maxLines = 0;
 
     // A screen text by key (module UIHall unless named), English when the language lacks it.
     // Before the table is loaded there is nothing to say: the empty string.
