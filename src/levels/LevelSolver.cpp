@@ -293,6 +293,19 @@ class Search {
   uint64_t Explored() const { return explored_; }
   uint64_t Stored() const { return g_.size(); }
 
+  // Moves from the root to the goal found.
+  int PathLength() const {
+    int moves = 0;
+    for (uint32_t node = goal_; node != UINT32_MAX && parent_[node] != UINT32_MAX; node = parent_[node]) ++moves;
+    return moves;
+  }
+  // The position `step` moves along the path to the goal.
+  std::vector<uint64_t> PathStep(int step) const {
+    uint32_t node = goal_;
+    for (int k = PathLength(); k > step; --k) node = parent_[node];
+    return std::vector<uint64_t>(pool_.begin() + size_t(node) * n_, pool_.begin() + size_t(node + 1) * n_);
+  }
+
   std::vector<std::vector<uint64_t>> Path() const {
     std::vector<std::vector<uint64_t>> path;
     for (uint32_t node = goal_; node != UINT32_MAX; node = parent_[node]) {
@@ -563,18 +576,32 @@ SolveResult SolveFewest(const LevelBoard& board, const SolveOptions& options) {
 struct SlicedSearch::Impl {
   Problem problem;                 // the search below works on this object, refilled by a restart
   std::unique_ptr<Search> search;  // made by the first board the precheck does not settle
+  LevelBoard board;                // to turn the canonical path back into this board's taps
   uint64_t maxStates = 0;
+  SearchGoal goal = SearchGoal::Any;
   SolveStatus status = SolveStatus::Unknown;
   bool done = false;
+
+  // The any-solution search weighs the bound; the fewest-move one is A* and must not stop at a
+  // goal it generates, only at one it takes from the queue.
+  int Wg() const { return goal == SearchGoal::Fewest ? 1 : kAnyWg; }
+  int Wh() const { return goal == SearchGoal::Fewest ? 1 : kAnyWh; }
+  bool StopOnGenerated() const { return goal == SearchGoal::Any; }
+  SolveStatus GoalStatus() const { return goal == SearchGoal::Fewest ? SolveStatus::Optimal : SolveStatus::Found; }
 };
 
-SlicedSearch::SlicedSearch(const LevelBoard& board, const SolveOptions& options) : impl_(std::make_unique<Impl>()) {
+SlicedSearch::SlicedSearch(const LevelBoard& board, const SolveOptions& options, SearchGoal goal)
+    : impl_(std::make_unique<Impl>()) {
   impl_->maxStates = options.maxStates;
-  Restart(board);
+  Restart(board, goal);
 }
 
-void SlicedSearch::Restart(const LevelBoard& board) {
+void SlicedSearch::Restart(const LevelBoard& board) { Restart(board, impl_->goal); }
+
+void SlicedSearch::Restart(const LevelBoard& board, SearchGoal goal) {
   Impl& d = *impl_;
+  d.goal = goal;
+  d.board = board;
   d.problem = MakeProblem(board);
   d.status = SolveStatus::Unknown;
   d.done = false;
@@ -588,8 +615,8 @@ void SlicedSearch::Restart(const LevelBoard& board) {
   }
   if (!d.search) d.search = std::make_unique<Search>(d.problem, d.maxStates);
   d.search->Reserve();
-  if (d.search->Start(kAnyWg, kAnyWh)) {
-    d.status = SolveStatus::Found;
+  if (d.search->Start(d.Wg(), d.Wh())) {
+    d.status = d.GoalStatus();
     d.done = true;
   }
 }
@@ -597,16 +624,36 @@ void SlicedSearch::Restart(const LevelBoard& board) {
 SlicedSearch::~SlicedSearch() = default;
 
 bool SlicedSearch::Run(const std::function<bool()>& stop) {
-  if (impl_->done) return true;
+  Impl& d = *impl_;
+  if (d.done) return true;
   Search::End end;
-  if (!impl_->search->Resume(kAnyWg, kAnyWh, true, stop, &end)) return false;
-  impl_->done = true;
-  impl_->status = end == Search::End::Goal        ? SolveStatus::Found
-                  : end == Search::End::Exhausted ? SolveStatus::Unsolvable
-                                                  : SolveStatus::Unknown;
+  if (!d.search->Resume(d.Wg(), d.Wh(), d.StopOnGenerated(), stop, &end)) return false;
+  d.done = true;
+  d.status = end == Search::End::Goal        ? d.GoalStatus()
+             : end == Search::End::Exhausted ? SolveStatus::Unsolvable
+                                             : SolveStatus::Unknown;
   return true;
 }
 
+int SlicedSearch::SolutionLength() const {
+  const Impl& d = *impl_;
+  if (!d.done || !d.search || (d.status != SolveStatus::Found && d.status != SolveStatus::Optimal)) return 0;
+  return d.search->PathLength();
+}
+
+std::optional<Move> SlicedSearch::FirstMove() const {
+  const Impl& d = *impl_;
+  if (SolutionLength() == 0) return std::nullopt;
+  const std::vector<uint64_t> next = d.search->PathStep(1);
+  for (const Move& m : d.board.LegalMoves()) {
+    LevelBoard after = d.board;
+    after.Apply(m.from, m.to);
+    if (Canonical(after, d.problem.colorIds) == next) return m;
+  }
+  return std::nullopt;
+}
+
+SearchGoal SlicedSearch::Goal() const { return impl_->goal; }
 bool SlicedSearch::Done() const { return impl_->done; }
 SolveStatus SlicedSearch::Status() const { return impl_->status; }
 uint64_t SlicedSearch::StatesExplored() const { return impl_->search ? impl_->search->Explored() : 0; }
