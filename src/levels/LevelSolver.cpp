@@ -69,10 +69,12 @@ void Decode(uint64_t v, CStick& s) {
   Refresh(s);
 }
 
+// Runs that can only move apart: a change of colour, or a hidden nut under one of its own colour
+// (a run never reaches down past a hidden nut, and no move joins two runs of a stick).
 int Blocks(const CStick& s) {
   if (s.size == 0) return 0;
   int blocks = 1;
-  for (int i = 1; i < s.size; ++i) blocks += s.c[i] != s.c[i - 1];
+  for (int i = 1; i < s.size; ++i) blocks += s.c[i] != s.c[i - 1] || ((s.hidden >> (i - 1)) & 1u);
   return blocks;
 }
 
@@ -289,7 +291,7 @@ class Search {
   }
 
   // The smallest priority still queued: with wg = wh = 1, a bound on the fewest moves.
-  int OpenBound() const { return static_cast<int>(cur_); }
+  int OpenBound() const { return static_cast<int>(cur_ / span_); }
   uint64_t Explored() const { return explored_; }
   uint64_t Stored() const { return g_.size(); }
 
@@ -360,8 +362,16 @@ class Search {
     return node;
   }
 
+  // With wg = wh = 1 (A*) positions of one f are taken nearest the goal first (least h): the
+  // many moves that keep f (every merge does) would otherwise be searched breadth-wise before the
+  // first goal of that f, which ends the search. It is still the first goal of the least f.
+  static constexpr size_t kTieSpan = 256;  // above any bound: 16 sticks of 12 and 15 colours
+  static bool BreaksTies(int wg, int wh) { return wg == 1 && wh == 1; }
+
   void Push(uint32_t node, uint16_t g, int wg, int wh, int h) {
-    const size_t pri = static_cast<size_t>(wg * g + wh * h);
+    const size_t f = static_cast<size_t>(wg * g + wh * h);
+    const size_t pri = BreaksTies(wg, wh) ? f * kTieSpan + static_cast<size_t>(h) : f;
+    span_ = BreaksTies(wg, wh) ? kTieSpan : 1;
     if (pri >= buckets_.size()) buckets_.resize(pri + 1);
     buckets_[pri].push_back(Entry{node, g});
     if (pri < cur_) cur_ = pri;
@@ -456,6 +466,7 @@ class Search {
   std::vector<uint32_t> table_;
   std::vector<std::vector<Entry>> buckets_;
   size_t cur_ = 0;
+  size_t span_ = 1;  // buckets per value of f
   uint64_t explored_ = 0;
   uint32_t goal_ = UINT32_MAX;
 };
