@@ -1,6 +1,6 @@
 // The hint prop over the real board: it shows the first move of a fewest-move win (the source stick
 // glowing, an arrow over the target), spends one hint only once shown, ends with the next move, works
-// on hidden colours, and on a lost board says so and spends nothing.
+// on hidden colours, on a lost board says so and spends nothing, and says when it found nothing.
 #include "LevelPlayingTest.h"
 
 #include "engine/render/ParticleSystem.h"
@@ -162,4 +162,26 @@ TEST(Hint, OnABoardThatCannotBeWonSaysSoPointsAtUndoAndSpendsNothing) {
     game->Frames(3);
     EXPECT_EQ(NormalDataHandler::Instance->PropHintCount(), 3);
     EXPECT_FALSE(m->HintShown());
+}
+
+TEST(Hint, WhenTheSearchRunsOutOfBudgetItSaysSoAndSpendsNothing) {
+    Booted game(SavedGame{.level = 6});
+    ASSERT_TRUE(StartLevel(*game));
+    LevelPlayMgr* m = LevelPlayMgr::Instance;
+    m->DeadEnd().maxStates = 2;  // no board of a level is settled within two positions
+    const levels::SolveResult plan = Plan();
+    ASSERT_TRUE(plan.Solvable());
+    ASSERT_GT(plan.moves.size(), 2u);
+    Move(*game, plan.moves[0].from, plan.moves[0].to);
+    game->Seconds(1.0);
+    ASSERT_TRUE(ClickOn(*game, "btnHint"));
+    ASSERT_TRUE(game->StepUntil([m] { return m->DeadEnd().Hint() != DeadEndWatch::HintState::Searching; }, 2.0));
+    EXPECT_EQ(m->DeadEnd().Hint(), DeadEndWatch::HintState::NotFound);
+    game->Frames(2);
+    EXPECT_TRUE(Shown(*game, "tfPopupStartLevel"));
+    EXPECT_EQ(TextOf(*game, "tfPopupStartLevel/Label"), "No hint found for this board");
+    EXPECT_FALSE(Shown(*game, "tfDeadEnd")) << "a spent budget proves nothing";
+    EXPECT_FALSE(m->HintShown());
+    ExpectShownOnSticks(std::nullopt);
+    EXPECT_EQ(NormalDataHandler::Instance->PropHintCount(), 3);
 }

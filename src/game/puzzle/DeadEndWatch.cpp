@@ -42,12 +42,14 @@ void DeadEndWatch::StartSearch(const levels::LevelBoard& board) {
     // One search object for the whole game: its tables are sized for the budget once, not per move.
     // It looks for the fewest moves, not just any win: the hint needs them, and a lost board is
     // proven by searching every position either way.
+    if (search_ && searchBudget_ != maxStates) search_.reset();
     if (search_) {
         search_->Restart(board, levels::SearchGoal::Fewest);
     } else {
         levels::SolveOptions options;
-        options.maxStates = kMaxStates;
+        options.maxStates = maxStates;
         search_ = std::make_unique<levels::SlicedSearch>(board, options, levels::SearchGoal::Fewest);
+        searchBudget_ = maxStates;
     }
     boardHidden_ = board.AnyHidden();
     result_ = Result::None;

@@ -61,6 +61,8 @@ public:
 
     // A frame's share in milliseconds; kSliceMs unless a test asks for thinner slices.
     double sliceMs = kSliceMs;
+    // The positions a search may store; kMaxStates unless a test asks for a budget that runs out.
+    uint64_t maxStates = kMaxStates;
 
     bool Searching() const { return searching_; }
     // Positions the running search has expanded so far (0 when none runs).
@@ -77,6 +79,7 @@ private:
     void AnswerHint();
 
     std::unique_ptr<levels::SlicedSearch> search_;  // kept between searches for its memory
+    uint64_t searchBudget_ = 0;                      // the maxStates it was made with
     bool searching_ = false;
     bool boardHidden_ = false;  // the searched board still hides a nut
     Result result_ = Result::None;
