@@ -1,7 +1,8 @@
-// The dead-end search on the largest shipped boards (14 sticks of height 6, 12 colours): every board
-// a player meets along the solution and along seeded random play, searched in the game's frame
-// slices; the counters give the whole search per move (median and worst), the longest single slice,
-// and how many boards were proven lost, winnable or left unspoken.
+// The dead-end search (the game's fewest-move search, which serves the hint too) on the largest
+// shipped boards (14 sticks of height 6, 12 colours): every board a player meets along the solution
+// and along seeded random play, searched in the game's frame slices; the counters give the whole
+// search per move (median and worst), the longest single slice, and how many boards were proven
+// lost, winnable or left unspoken.
 #include <algorithm>
 #include <random>
 #include <string>
@@ -75,7 +76,7 @@ void BM_DeadEndSearchPerMove(benchmark::State& state) {
             engine::Stopwatch whole;
             // The search is made on the frame the move lands and gets its first slice on that frame.
             engine::Stopwatch slice;
-            SlicedSearch search(board, options);
+            SlicedSearch search(board, options, SearchGoal::Fewest);  // the one the game runs
             int slices = 0;
             for (bool done = search.Done(); !done; ++slices) {
                 if (slices > 0) slice.Restart();

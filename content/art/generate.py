@@ -71,6 +71,7 @@ def main():
     write(root, "%s/Materials/HintX.json" % art, material("#ff3b30", [0.5, 0.08, 0.05, 1], lit=False))
     write(root, "%s/Materials/HintY.json" % art, material("#34c759", [0.05, 0.35, 0.1, 1], lit=False))
     write(root, "%s/Materials/HintFull.json" % art, material("#ff9500", [0.45, 0.25, 0.0, 1], lit=False))
+    write(root, "%s/Materials/HintArrow.json" % art, material("#4dd0ff", [0.2, 0.55, 0.7, 1], lit=False))
 
     # Colour marks: a symbol per colour (material k over picture k) and a pair of quads per skin.
     for k in range(1, len(NUT_COLORS) + 1):
@@ -101,7 +102,7 @@ def main():
 
     sprites = {
         "Gem": images.gem(), "Chest": images.chest(), "PropUndo": images.prop_undo(),
-        "PropAddStick": images.prop_add_stick(),
+        "PropAddStick": images.prop_add_stick(), "PropHint": images.prop_hint(),
         "Button_Green": images.rounded_rect(96, 28, "#7ed957", "#3fa535", "#b8f5a0"),
         "Button_Blue": images.rounded_rect(96, 28, "#5ab8ff", "#2a78d8", "#a9dcff"),
         "Button_Yellow": images.rounded_rect(96, 28, "#ffd84a", "#f0a020", "#fff0a8"),

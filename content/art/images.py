@@ -226,6 +226,20 @@ def prop_add_stick(size=128):
     return shape_sprite(s, sdf, lambda x, y: (1.0, 1.0, 1.0))
 
 
+def prop_hint(size=128):
+    """A light bulb: the hint prop."""
+    s = size
+
+    def sdf(x, y):
+        bulb = math.hypot(x - s * 0.5, y - s * 0.38) - s * 0.27
+        neck = max(abs(x - s * 0.5) - s * 0.14, abs(y - s * 0.66) - s * 0.08)
+        cap = max(abs(x - s * 0.5) - s * 0.12, abs(y - s * 0.8) - s * 0.04)
+        tip = max(abs(x - s * 0.5) - s * 0.07, abs(y - s * 0.89) - s * 0.03)
+        # A gap between the neck and the screw cap, as the cap's thread shows it.
+        return max(min(bulb, neck, cap, tip), -(abs(y - s * 0.745) - s * 0.012))
+    return shape_sprite(s, sdf, lambda x, y: (1.0, 1.0, 1.0))
+
+
 def rounded_rect(size, radius, top, bottom, border=None, shadow=True):
     """A button or panel face for 9-slicing: a gradient, a lighter rim and a shadow lip at the bottom."""
     out = []

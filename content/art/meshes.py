@@ -393,7 +393,16 @@ def marker_full():
     return m
 
 
+def marker_arrow():
+    """A shaft and a head pointing down: the stick the hint says to move onto."""
+    m = MeshOut()
+    m.box((0, 0.1, 0), (0.12, 0.36, 0.05))
+    m.box((-0.085, -0.07, 0), (0.27, 0.11, 0.05), rot_z=-math.pi / 4)
+    m.box((0.085, -0.07, 0), (0.27, 0.11, 0.05), rot_z=math.pi / 4)
+    return m
+
+
 STICK_PARTS = [("StickSegment", stick_segment), ("StickTop", stick_top), ("StickBase", stick_base),
-               ("HintX", marker_x), ("HintY", marker_y), ("HintFull", marker_full)]
+               ("HintX", marker_x), ("HintY", marker_y), ("HintFull", marker_full), ("HintArrow", marker_arrow)]
 STICK_LODS = [("StickSegment_LOD1", lambda: stick_segment(lod=True)), ("StickTop_LOD1", lambda: stick_top(lod=True)),
               ("StickBase_LOD1", lambda: stick_base(lod=True))]

@@ -69,10 +69,12 @@ void Decode(uint64_t v, CStick& s) {
   Refresh(s);
 }
 
+// Runs that can only move apart: a change of colour, or a hidden nut under one of its own colour
+// (a run never reaches down past a hidden nut, and no move joins two runs of a stick).
 int Blocks(const CStick& s) {
   if (s.size == 0) return 0;
   int blocks = 1;
-  for (int i = 1; i < s.size; ++i) blocks += s.c[i] != s.c[i - 1];
+  for (int i = 1; i < s.size; ++i) blocks += s.c[i] != s.c[i - 1] || ((s.hidden >> (i - 1)) & 1u);
   return blocks;
 }
 
@@ -289,9 +291,22 @@ class Search {
   }
 
   // The smallest priority still queued: with wg = wh = 1, a bound on the fewest moves.
-  int OpenBound() const { return static_cast<int>(cur_); }
+  int OpenBound() const { return static_cast<int>(cur_ / span_); }
   uint64_t Explored() const { return explored_; }
   uint64_t Stored() const { return g_.size(); }
+
+  // Moves from the root to the goal found.
+  int PathLength() const {
+    int moves = 0;
+    for (uint32_t node = goal_; node != UINT32_MAX && parent_[node] != UINT32_MAX; node = parent_[node]) ++moves;
+    return moves;
+  }
+  // The position `step` moves along the path to the goal.
+  std::vector<uint64_t> PathStep(int step) const {
+    uint32_t node = goal_;
+    for (int k = PathLength(); k > step; --k) node = parent_[node];
+    return std::vector<uint64_t>(pool_.begin() + size_t(node) * n_, pool_.begin() + size_t(node + 1) * n_);
+  }
 
   std::vector<std::vector<uint64_t>> Path() const {
     std::vector<std::vector<uint64_t>> path;
@@ -347,8 +362,16 @@ class Search {
     return node;
   }
 
+  // With wg = wh = 1 (A*) positions of one f are taken nearest the goal first (least h): the
+  // many moves that keep f (every merge does) would otherwise be searched breadth-wise before the
+  // first goal of that f, which ends the search. It is still the first goal of the least f.
+  static constexpr size_t kTieSpan = 256;  // above any bound: 16 sticks of 12 and 15 colours
+  static bool BreaksTies(int wg, int wh) { return wg == 1 && wh == 1; }
+
   void Push(uint32_t node, uint16_t g, int wg, int wh, int h) {
-    const size_t pri = static_cast<size_t>(wg * g + wh * h);
+    const size_t f = static_cast<size_t>(wg * g + wh * h);
+    const size_t pri = BreaksTies(wg, wh) ? f * kTieSpan + static_cast<size_t>(h) : f;
+    span_ = BreaksTies(wg, wh) ? kTieSpan : 1;
     if (pri >= buckets_.size()) buckets_.resize(pri + 1);
     buckets_[pri].push_back(Entry{node, g});
     if (pri < cur_) cur_ = pri;
@@ -443,6 +466,7 @@ class Search {
   std::vector<uint32_t> table_;
   std::vector<std::vector<Entry>> buckets_;
   size_t cur_ = 0;
+  size_t span_ = 1;  // buckets per value of f
   uint64_t explored_ = 0;
   uint32_t goal_ = UINT32_MAX;
 };
@@ -563,18 +587,32 @@ SolveResult SolveFewest(const LevelBoard& board, const SolveOptions& options) {
 struct SlicedSearch::Impl {
   Problem problem;                 // the search below works on this object, refilled by a restart
   std::unique_ptr<Search> search;  // made by the first board the precheck does not settle
+  LevelBoard board;                // to turn the canonical path back into this board's taps
   uint64_t maxStates = 0;
+  SearchGoal goal = SearchGoal::Any;
   SolveStatus status = SolveStatus::Unknown;
   bool done = false;
+
+  // The any-solution search weighs the bound; the fewest-move one is A* and must not stop at a
+  // goal it generates, only at one it takes from the queue.
+  int Wg() const { return goal == SearchGoal::Fewest ? 1 : kAnyWg; }
+  int Wh() const { return goal == SearchGoal::Fewest ? 1 : kAnyWh; }
+  bool StopOnGenerated() const { return goal == SearchGoal::Any; }
+  SolveStatus GoalStatus() const { return goal == SearchGoal::Fewest ? SolveStatus::Optimal : SolveStatus::Found; }
 };
 
-SlicedSearch::SlicedSearch(const LevelBoard& board, const SolveOptions& options) : impl_(std::make_unique<Impl>()) {
+SlicedSearch::SlicedSearch(const LevelBoard& board, const SolveOptions& options, SearchGoal goal)
+    : impl_(std::make_unique<Impl>()) {
   impl_->maxStates = options.maxStates;
-  Restart(board);
+  Restart(board, goal);
 }
 
-void SlicedSearch::Restart(const LevelBoard& board) {
+void SlicedSearch::Restart(const LevelBoard& board) { Restart(board, impl_->goal); }
+
+void SlicedSearch::Restart(const LevelBoard& board, SearchGoal goal) {
   Impl& d = *impl_;
+  d.goal = goal;
+  d.board = board;
   d.problem = MakeProblem(board);
   d.status = SolveStatus::Unknown;
   d.done = false;
@@ -588,8 +626,8 @@ void SlicedSearch::Restart(const LevelBoard& board) {
   }
   if (!d.search) d.search = std::make_unique<Search>(d.problem, d.maxStates);
   d.search->Reserve();
-  if (d.search->Start(kAnyWg, kAnyWh)) {
-    d.status = SolveStatus::Found;
+  if (d.search->Start(d.Wg(), d.Wh())) {
+    d.status = d.GoalStatus();
     d.done = true;
   }
 }
@@ -597,16 +635,36 @@ void SlicedSearch::Restart(const LevelBoard& board) {
 SlicedSearch::~SlicedSearch() = default;
 
 bool SlicedSearch::Run(const std::function<bool()>& stop) {
-  if (impl_->done) return true;
+  Impl& d = *impl_;
+  if (d.done) return true;
   Search::End end;
-  if (!impl_->search->Resume(kAnyWg, kAnyWh, true, stop, &end)) return false;
-  impl_->done = true;
-  impl_->status = end == Search::End::Goal        ? SolveStatus::Found
-                  : end == Search::End::Exhausted ? SolveStatus::Unsolvable
-                                                  : SolveStatus::Unknown;
+  if (!d.search->Resume(d.Wg(), d.Wh(), d.StopOnGenerated(), stop, &end)) return false;
+  d.done = true;
+  d.status = end == Search::End::Goal        ? d.GoalStatus()
+             : end == Search::End::Exhausted ? SolveStatus::Unsolvable
+                                             : SolveStatus::Unknown;
   return true;
 }
 
+int SlicedSearch::SolutionLength() const {
+  const Impl& d = *impl_;
+  if (!d.done || !d.search || (d.status != SolveStatus::Found && d.status != SolveStatus::Optimal)) return 0;
+  return d.search->PathLength();
+}
+
+std::optional<Move> SlicedSearch::FirstMove() const {
+  const Impl& d = *impl_;
+  if (SolutionLength() == 0) return std::nullopt;
+  const std::vector<uint64_t> next = d.search->PathStep(1);
+  for (const Move& m : d.board.LegalMoves()) {
+    LevelBoard after = d.board;
+    after.Apply(m.from, m.to);
+    if (Canonical(after, d.problem.colorIds) == next) return m;
+  }
+  return std::nullopt;
+}
+
+SearchGoal SlicedSearch::Goal() const { return impl_->goal; }
 bool SlicedSearch::Done() const { return impl_->done; }
 SolveStatus SlicedSearch::Status() const { return impl_->status; }
 uint64_t SlicedSearch::StatesExplored() const { return impl_->search ? impl_->search->Explored() : 0; }

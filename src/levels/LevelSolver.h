@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -46,12 +47,17 @@ SolveResult SolveFewest(const LevelBoard& board, const SolveOptions& options = {
 // that there is none.
 SolveResult SolveAny(const LevelBoard& board, const SolveOptions& options = {});
 
-// The any-solution search cut into slices, for a caller that may spend only a few milliseconds a
-// frame (the game's dead-end check). Resuming it ends where one uninterrupted SolveAny would: the
-// same status, whatever the slices.
+// What a sliced search looks for: any solution (SolveAny's search: is the board still winnable?) or
+// one with the fewest moves (SolveFewest's A*: which move is the best next one?).
+enum class SearchGoal { Any, Fewest };
+
+// A search cut into slices, for a caller that may spend only a few milliseconds a frame (the game's
+// dead-end check and its hint). Resuming it ends where one uninterrupted search would: the same
+// status and moves, whatever the slices.
 class SlicedSearch {
  public:
-  explicit SlicedSearch(const LevelBoard& board, const SolveOptions& options = {});
+  explicit SlicedSearch(const LevelBoard& board, const SolveOptions& options = {},
+                        SearchGoal goal = SearchGoal::Any);
   ~SlicedSearch();
   SlicedSearch(const SlicedSearch&) = delete;
   SlicedSearch& operator=(const SlicedSearch&) = delete;
@@ -59,14 +65,21 @@ class SlicedSearch {
   // Drops the search under way and starts on `board`, with the same options, reusing the memory
   // the last searches grew (cheaper than a new search for every move of a game).
   void Restart(const LevelBoard& board);
+  void Restart(const LevelBoard& board, SearchGoal goal);
+  SearchGoal Goal() const;
   // Works until the search ends or `stop` returns true; `stop` is asked after every position
   // expanded, so each call makes progress and overruns its stop by one expansion at most.
   // Returns Done().
   bool Run(const std::function<bool()>& stop);
   bool Done() const;
-  // Unknown while running; then Found (or Optimal for a board already won), Unsolvable, Unknown
-  // (the budget ran out) or Invalid.
+  // Unknown while running; then Found (or Optimal: a board already won, or any goal reached by the
+  // fewest-move search), Unsolvable, Unknown (the budget ran out) or Invalid.
   SolveStatus Status() const;
+  // Once a solution is found: how many moves it takes (0 for a board already won), and its first
+  // move in the board's stick order (none for a board already won or while no solution is found).
+  // Both are cheap beside a slice: the path is walked, one step of it replayed.
+  int SolutionLength() const;
+  std::optional<Move> FirstMove() const;
   uint64_t StatesExplored() const;
   uint64_t StatesStored() const;
 

@@ -44,6 +44,8 @@ TEST(BoardButtons, EveryButtonThatActsOnTheBoardFirstDropsALiftedNut) {
         {"btnRollBack", {.level = 6, .undo = 1}, true, false, nullptr},
         {"btnRollBack", {.level = 6, .undo = 0}, false, false, "UIRoot/UILevelPlaying/Panel/PopupAddItem/Window/btnCloseMoreItem"},
         {"btnAddStick", {.level = 6, .sticks = 1}, false, false, nullptr},
+        {"btnHint", {.level = 6, .hints = 1}, false, false, nullptr},
+        {"btnHint", {.level = 6, .hints = 0}, false, false, "UIRoot/UILevelPlaying/Panel/PopupAddItem/Window/btnCloseMoreItem"},
         {"btnPause", {.level = 6}, false, false, "UIRoot/UIPause/Panel/btnBack"},
         {"btnRestart", {.level = 6}, false, true, nullptr},
         {"btnSkip", {.level = 6}, false, true, nullptr},
@@ -99,13 +101,15 @@ TEST(BoardButtons, FromTheWinningMoveToTheNextScreenThePlayingButtonsDoNothing) 
     TapStick(*game, plan.moves.back().to);
     NormalDataHandler* data = NormalDataHandler::Instance;
     const size_t sticks = LevelPlayMgr::Instance->listStickBev.size();
-    for (const char* b : {"btnPause", "btnRollBack", "btnAddStick", "btnRestart", "btnSkip"}) {
+    for (const char* b : {"btnPause", "btnRollBack", "btnAddStick", "btnHint", "btnRestart", "btnSkip"}) {
         ASSERT_TRUE(ClickOn(*game, b)) << b;
         EXPECT_FALSE(UIMgr::Instance->IsShow("UIPause")) << b;
         EXPECT_EQ(game->rt().Find(engine::LocalAdService::kOverlayName), nullptr) << b;
     }
     EXPECT_EQ(data->PropUndoCount(), 3);
     EXPECT_EQ(data->PropAddRowCount(), 3);
+    EXPECT_EQ(data->PropHintCount(), 3);
+    EXPECT_FALSE(LevelPlayMgr::Instance->HintShown());
     EXPECT_EQ(LevelPlayMgr::Instance->listStickBev.size(), sticks);
     // Once the sequence has run, the hard stage plays on the same screen with working buttons.
     ASSERT_TRUE(game->StepUntil([] { return NormalDataHandler::Instance->CurrNormalLevelIsHard && BoardReady(); }, 10.0));

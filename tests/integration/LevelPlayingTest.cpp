@@ -65,7 +65,7 @@ TEST(LevelPlaying, EarlyLevelsHidePropsAndSkipAndTheFirstTwoOpenTheGuide) {
         SCOPED_TRACE("level " + std::to_string(c.level));
         Booted game(SavedGame{.level = c.level});
         ASSERT_TRUE(StartLevel(*game));
-        for (const char* b : {"btnSkip", "btnRollBack", "btnAddStick", "btnRestart"})
+        for (const char* b : {"btnSkip", "btnRollBack", "btnAddStick", "btnHint", "btnRestart"})
             EXPECT_EQ(Shown(*game, b), c.props) << b;
         EXPECT_EQ(UIMgr::Instance->IsShow("UIGuide"), c.guide);
         EXPECT_EQ(TextOf(*game, "tLevel"), "LEVEL " + std::to_string(c.level));
@@ -174,34 +174,44 @@ TEST(LevelPlaying, RestartBehindAnAdRebuildsTheBoardWithAnEmptyUndoHistory) {
 TEST(LevelPlaying, PropPopupSellsSevenForOneHundredFiftyGemsAndFiveForAnAdAndPausesTheBoard) {
     struct Case {
         const char* button;
-        bool undo;
+        const char* item;   // the popup's icons: imageItem<item> and imageItem<item>2
+        const char* badge;  // the get-more badge on the button
+        const char* countText;
+        int32_t (NormalDataHandler::*count)() const;
     };
-    for (const Case& c : {Case{"btnRollBack", true}, Case{"btnAddStick", false}}) {
+    const Case cases[] = {
+        {"btnRollBack", "RollBack", "btnRollBack/tfRollAdd", "btnRollBack/Count/tRollBack", &NormalDataHandler::PropUndoCount},
+        {"btnAddStick", "AddStick", "btnAddStick/tfStickAdd", "btnAddStick/Count/tAddStick",
+         &NormalDataHandler::PropAddRowCount},
+        {"btnHint", "Hint", "btnHint/tfHintAdd", "btnHint/Count/tHint", &NormalDataHandler::PropHintCount},
+    };
+    for (const Case& c : cases) {
         SCOPED_TRACE(c.button);
-        Booted game(SavedGame{.level = 6, .gold = 299, .undo = 0, .sticks = 0});
+        Booted game(SavedGame{.level = 6, .gold = 299, .undo = 0, .sticks = 0, .hints = 0});
         ASSERT_TRUE(StartLevel(*game));
         NormalDataHandler* data = NormalDataHandler::Instance;
-        auto count = [&] { return c.undo ? data->PropUndoCount() : data->PropAddRowCount(); };
-        const std::string shown = c.undo ? "RollBack" : "AddStick";
-        const std::string other = c.undo ? "AddStick" : "RollBack";
-        EXPECT_TRUE(Shown(*game, c.undo ? "btnRollBack/tfRollAdd" : "btnAddStick/tfStickAdd"));
+        auto count = [&] { return (data->*c.count)(); };
+        EXPECT_TRUE(Shown(*game, c.badge));
         const size_t sticksBefore = LevelPlayMgr::Instance->listStickBev.size();
 
         ASSERT_TRUE(ClickOn(*game, c.button));
         ASSERT_TRUE(Shown(*game, "PopupAddItem"));
-        EXPECT_TRUE(Shown(*game, "PopupAddItem/Window/imageItem" + shown));
-        EXPECT_FALSE(Shown(*game, "PopupAddItem/Window/imageItem" + other));
-        EXPECT_TRUE(Shown(*game, "PopupAddItem/Window/btnWatchAdsItem/imageItem" + shown + "2"));
-        EXPECT_FALSE(Shown(*game, "PopupAddItem/Window/btnWatchAdsItem/imageItem" + other + "2"));
+        for (const Case& each : cases) {
+            const bool mine = &each == &c;
+            EXPECT_EQ(Shown(*game, std::string("PopupAddItem/Window/imageItem") + each.item), mine) << each.item;
+            EXPECT_EQ(Shown(*game, std::string("PopupAddItem/Window/btnWatchAdsItem/imageItem") + each.item + "2"), mine)
+                << each.item;
+        }
         ASSERT_TRUE(Shown(*game, "topDiamondUI"));
         EXPECT_EQ(TextOf(*game, "topDiamondUI/tDiamond"), "299");
         EXPECT_EQ(LevelPlayMgr::Instance->listStickBev.size(), sticksBefore) << "no stick without one to spend";
+        EXPECT_FALSE(LevelPlayMgr::Instance->HintShown()) << "no hint without one to spend";
 
         ASSERT_TRUE(ClickOn(*game, "PopupAddItem/Window/btnBuyItem"));
         EXPECT_EQ(data->GoldCount(), 149);
         EXPECT_EQ(count(), 7);
-        EXPECT_EQ(TextOf(*game, c.undo ? "btnRollBack/Count/tRollBack" : "btnAddStick/Count/tAddStick"), "7");
-        EXPECT_FALSE(Shown(*game, c.undo ? "btnRollBack/tfRollAdd" : "btnAddStick/tfStickAdd"));
+        EXPECT_EQ(TextOf(*game, c.countText), "7");
+        EXPECT_FALSE(Shown(*game, c.badge));
         EXPECT_EQ(TextOf(*game, "topDiamondUI/tDiamond"), "149");
         ASSERT_TRUE(ClickOn(*game, "PopupAddItem/Window/btnBuyItem"));
         EXPECT_EQ(data->GoldCount(), 149) << "149 gems buy nothing";

@@ -38,6 +38,7 @@ struct SavedGame {
     int gold = 0;
     int undo = 0;
     int sticks = 0;
+    int hints = 3;
 };
 
 // A game booted on a saved record in a data folder of its own, removed with it. The record is
@@ -53,6 +54,7 @@ public:
             d->normalData->set_goldcount(save.gold);
             d->normalData->set_propundocount(save.undo);
             d->normalData->set_propaddrowcount(save.sticks);
+            d->normalData->set_prophintcount(save.hints);
             d->SetBDirty(true);
             first.Quit();
             dir_ = GameHarness::FreshDir();

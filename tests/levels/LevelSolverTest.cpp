@@ -183,24 +183,31 @@ TEST(SlicedSearch, EndsLikeTheWholeSearchAndPausesWhenAsked) {
       {"a board over the stick limit", LevelBoard(1, Sticks(17, std::vector<int32_t>{}), false)},
   };
   for (const Case& c : cases) {
-    const SolveStatus whole = SolveAny(c.board).status;
-    for (int every : {1, 3}) {
-      SlicedSearch search(c.board);
-      int asks = 0, slices = 0;
-      uint64_t expandedAtAsk = 0;
-      bool overran = false;
-      while (!search.Run([&] {
-        overran |= search.StatesExplored() > expandedAtAsk + 1;
-        expandedAtAsk = search.StatesExplored();
-        return ++asks % every == 0;
-      })) {
-        ++slices;
-        ASSERT_LT(slices, 1'000'000) << c.what;
-        overran |= search.StatesExplored() != expandedAtAsk;
+    for (const SearchGoal goal : {SearchGoal::Any, SearchGoal::Fewest}) {
+      const SolveResult wholeResult = goal == SearchGoal::Any ? SolveAny(c.board) : SolveFewest(c.board);
+      const SolveStatus whole = wholeResult.status;
+      for (int every : {1, 3}) {
+        SlicedSearch search(c.board, {}, goal);
+        int asks = 0, slices = 0;
+        uint64_t expandedAtAsk = 0;
+        bool overran = false;
+        while (!search.Run([&] {
+          overran |= search.StatesExplored() > expandedAtAsk + 1;
+          expandedAtAsk = search.StatesExplored();
+          return ++asks % every == 0;
+        })) {
+          ++slices;
+          ASSERT_LT(slices, 1'000'000) << c.what;
+          overran |= search.StatesExplored() != expandedAtAsk;
+        }
+        EXPECT_TRUE(search.Done()) << c.what;
+        EXPECT_EQ(search.Status(), whole) << c.what << ", a stop every " << every << " asks";
+        EXPECT_FALSE(overran) << c.what << ": a slice ran past its stop";
+        if (goal == SearchGoal::Fewest && whole == SolveStatus::Optimal) {
+          EXPECT_EQ(size_t(search.SolutionLength()), wholeResult.moves.size()) << c.what;
+          EXPECT_EQ(search.FirstMove().has_value(), !wholeResult.moves.empty()) << c.what;
+        }
       }
-      EXPECT_TRUE(search.Done()) << c.what;
-      EXPECT_EQ(search.Status(), whole) << c.what << ", a stop every " << every << " asks";
-      EXPECT_FALSE(overran) << c.what << ": a slice ran past its stop";
     }
   }
 }

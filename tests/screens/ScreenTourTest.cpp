@@ -22,6 +22,7 @@
 #include "integration/LevelPlayingTest.h"
 #include "engine/platform/sdl/SdlBackend.h"
 #include "engine/render/MeshRenderer.h"
+#include "engine/render/ParticleSystem.h"
 #include "engine/ui/EventSystem.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
@@ -618,3 +619,27 @@ TEST_F(ScreenTour, TitlesOverTheBoardAreLegibleOnEveryTheme) {
     }
 }
 
+
+TEST_F(ScreenTour, HintOnTheBoard) {
+    using namespace playing;
+    ASSERT_NO_FATAL_FAILURE(Restart([](Msg::NormalData& d) { d.set_currlevelid(6); }));
+    ASSERT_TRUE(StartLevel(*game));
+    game->Seconds(1.0);
+    const Picture before = Grab();
+    ASSERT_TRUE(ClickOn(*game, "btnHint"));
+    ASSERT_TRUE(game->StepUntil([] { return LevelPlayMgr::Instance->HintShown().has_value(); }, 2.0));
+    game->Seconds(0.6);  // the glow has risen along the stick
+    const Picture hint = Shot("hint");
+    ExpectDrawn(hint, "UIRoot/UILevelPlaying/Panel/btnHint");
+    const levels::Move move = *LevelPlayMgr::Instance->HintShown();
+    StickBev* target = LevelPlayMgr::Instance->StickAt(move.to);
+    StickBev* source = LevelPlayMgr::Instance->StickAt(move.from);
+    ASSERT_TRUE(target && source);
+    auto OnScreen = [](glm::vec3 world) {
+        const glm::vec3 s = engine::Camera::Main()->WorldToScreenPoint(world);
+        return glm::vec2(s.x, s.y);
+    };
+    EXPECT_GT(Change(before, hint, OnScreen(target->goHintArrow->transform().Position()), 3), 0.3f) << "no arrow over the target";
+    EXPECT_GT(Change(before, hint, OnScreen(source->hintGlowEffect->transform().Position()), 12), 0.15f)
+        << "no glow on the source";
+}

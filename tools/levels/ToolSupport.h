@@ -67,5 +67,6 @@ int CmdVerify(const Args& args);
 int CmdPar(const Args& args);
 int CmdStats(const Args& args);
 int CmdGenerate(const Args& args);
+int CmdHint(const Args& args);
 
 }  // namespace levels::cli

@@ -15,5 +15,6 @@ int main(int argc, char** argv) {
   if (cmd == "par") return CmdPar(args);
   if (cmd == "generate") return CmdGenerate(args);
   if (cmd == "stats") return CmdStats(args);
+  if (cmd == "hint") return CmdHint(args);
   return Usage();
 }

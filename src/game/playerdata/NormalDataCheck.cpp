@@ -82,6 +82,7 @@ constexpr Range kRanges[] = {
     {"goldCount", &N::goldcount, &N::set_goldcount, 0, NormalDataCheck::kMaxCount},
     {"propUndoCount", &N::propundocount, &N::set_propundocount, 0, NormalDataCheck::kMaxCount},
     {"propAddRowCount", &N::propaddrowcount, &N::set_propaddrowcount, 0, NormalDataCheck::kMaxCount},
+    {"propHintCount", &N::prophintcount, &N::set_prophintcount, 0, NormalDataCheck::kMaxCount},
     {"currChestFragCount", &N::currchestfragcount, &N::set_currchestfragcount, 0, NormalDataCheck::kMaxCount},
     {"currThemeFragCount", &N::currthemefragcount, &N::set_currthemefragcount, 0, NormalDataCheck::kMaxCount},
     {"storeAdWatchCount", &N::storeadwatchcount, &N::set_storeadwatchcount, 0, INT32_MAX},

@@ -33,6 +33,8 @@ NormalDataHandler::NormalDataHandler(Msg::PlayerData& playerData) {
         normalData->set_propundocount(2);
         normalData->set_propaddrowcount(2);
     }
+    // New players and those whose record is older than the hint alike.
+    if (!normalData->has_prophintcount()) normalData->set_prophintcount(kFirstHintCount);
     if (normalData->unlockedbackgroundid().empty()) {
         normalData->add_unlockedbackgroundid(11);
         normalData->set_currselectbackgroundid(11);
@@ -76,6 +78,10 @@ void NormalDataHandler::AddPropUndoCount(int32_t delta) {
 
 void NormalDataHandler::AddPropAddRowCount(int32_t delta) {
     SetPropAddRowCount(NormalDataCheck::SaturatedAdd(PropAddRowCount(), delta));
+}
+
+void NormalDataHandler::AddPropHintCount(int32_t delta) {
+    SetPropHintCount(NormalDataCheck::SaturatedAdd(PropHintCount(), delta));
 }
 
 void NormalDataHandler::SetCurrNormalLevelId(int32_t value) {
@@ -139,6 +145,11 @@ void NormalDataHandler::SetPropUndoCount(int32_t value) {
 
 void NormalDataHandler::SetPropAddRowCount(int32_t value) {
     normalData->set_propaddrowcount(value);
+    MarkDirty();
+}
+
+void NormalDataHandler::SetPropHintCount(int32_t value) {
+    normalData->set_prophintcount(value);
     MarkDirty();
 }
 

@@ -67,6 +67,10 @@ public:
     int32_t PropAddRowCount() const { return normalData->propaddrowcount(); }
     void SetPropAddRowCount(int32_t value);
     void AddPropAddRowCount(int32_t delta);
+    static constexpr int32_t kFirstHintCount = 3;
+    int32_t PropHintCount() const { return normalData->prophintcount(); }
+    void SetPropHintCount(int32_t value);
+    void AddPropHintCount(int32_t delta);
     // Free-gem ads watched today: reads 0 once the day of the month differs from the last reset.
     int32_t StoreAdWatchCount();
     void SetStoreAdWatchCount(int32_t value);

@@ -1,8 +1,9 @@
-// The dead-end search: started when a move lands, sliced across frames, dropped when the board moves.
+// The board's search: started when a move lands (or a level is built), sliced across frames,
+// dropped when the board moves; its answer serves the dead-end notice and the hint.
 #include "game/puzzle/DeadEndWatch.h"
 
 #include <algorithm>
-#include <vector>
+#include <optional>
 
 #include "engine/services/AnalyticsService.h"
 #include "engine/time/Stopwatch.h"
@@ -18,6 +19,8 @@ DeadEndWatch::~DeadEndWatch() = default;
 
 void DeadEndWatch::OnBoardChanged() {
     searching_ = false;
+    result_ = Result::None;
+    hintState_ = HintState::None;
     SetShown(false);
 }
 
@@ -27,31 +30,72 @@ void DeadEndWatch::OnLevelLoaded(const std::string& levelKey) {
     levelKey_ = levelKey;
 }
 
+void DeadEndWatch::OnLevelBuilding(const levels::LevelBoard& board) { StartSearch(board); }
+
 void DeadEndWatch::OnBoardSettled(const levels::LevelBoard& board, bool playable) {
     searching_ = false;
-    if (!playable || board.AnyMoving() || board.AnyHidden()) return;
+    if (!playable || board.AnyMoving()) return;
+    StartSearch(board);
+}
+
+void DeadEndWatch::StartSearch(const levels::LevelBoard& board) {
     // One search object for the whole game: its tables are sized for the budget once, not per move.
+    // It looks for the fewest moves, not just any win: the hint needs them, and a lost board is
+    // proven by searching every position either way.
+    if (search_ && searchBudget_ != maxStates) search_.reset();
     if (search_) {
-        search_->Restart(board);
+        search_->Restart(board, levels::SearchGoal::Fewest);
     } else {
         levels::SolveOptions options;
-        options.maxStates = kMaxStates;
-        search_ = std::make_unique<levels::SlicedSearch>(board, options);
+        options.maxStates = maxStates;
+        search_ = std::make_unique<levels::SlicedSearch>(board, options, levels::SearchGoal::Fewest);
+        searchBudget_ = maxStates;
     }
+    boardHidden_ = board.AnyHidden();
+    result_ = Result::None;
     searching_ = true;
+}
+
+void DeadEndWatch::RequestHint() {
+    if (hintState_ == HintState::Searching || hintState_ == HintState::Ready) return;
+    hintState_ = HintState::Searching;
+    // A board still landing a move is searched when it settles (OnBoardSettled).
+    if (result_ != Result::None) AnswerHint();
+}
+
+void DeadEndWatch::AnswerHint() {
+    if (hintState_ != HintState::Searching) return;
+    hintState_ = result_ == Result::Win    ? HintState::Ready
+                 : result_ == Result::Lost ? HintState::DeadEnd
+                                           : HintState::NotFound;
 }
 
 void DeadEndWatch::Tick() {
     if (!searching_) return;
     engine::Stopwatch watch;
     search_->Run([this, &watch] { return watch.ElapsedMs() >= sliceMs; });
+    // The answer is read on the frame the search ends: its first move is one step of the path.
+    const bool done = search_->Done();
+    std::optional<levels::Move> first;
+    if (done) first = search_->FirstMove();
     longestSliceMs_ = std::max(longestSliceMs_, watch.ElapsedMs());
-    if (!search_->Done()) return;
-    // Only a proof speaks: a win found, a spent budget or a board the search cannot take say nothing.
-    const bool deadEnd = search_->Status() == levels::SolveStatus::Unsolvable;
+    if (!done) return;
     searching_ = false;
+    // Only a proof speaks: a spent budget or a board the search cannot take say nothing. A board
+    // already won has no next move to hint.
+    const levels::SolveStatus status = search_->Status();
+    const bool deadEnd = status == levels::SolveStatus::Unsolvable;
+    if (status == levels::SolveStatus::Optimal && first) {
+        result_ = Result::Win;
+        firstMove_ = *first;
+        movesToWin_ = search_->SolutionLength();
+    } else {
+        result_ = deadEnd ? Result::Lost : Result::Unknown;
+    }
+    AnswerHint();
     // A search that grew large gives its memory back rather than keep it for the rest of the game.
     if (search_->StatesStored() > kKeptStates) search_.reset();
+    if (boardHidden_) return;
     SetShown(deadEnd);
     if (deadEnd && !bReported_) {
         bReported_ = true;

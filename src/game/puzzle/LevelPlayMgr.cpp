@@ -88,6 +88,13 @@ LevelPlayMgr::LevelDeadEndEvent* LevelPlayMgr::LevelDeadEndEvent::Create(bool bD
     return e;
 }
 
+LevelPlayMgr::LevelHintEvent* LevelPlayMgr::LevelHintEvent::Create(bool bShown, bool bDeadEnd) {
+    auto* e = EventArgsPool::Get<LevelHintEvent>();
+    e->bShown = bShown;
+    e->bDeadEnd = bDeadEnd;
+    return e;
+}
+
 LevelPlayMgr::LevelPlayMgr() : deadEnd_(std::make_unique<DeadEndWatch>()) {}
 LevelPlayMgr::~LevelPlayMgr() = default;
 
@@ -164,6 +171,7 @@ void LevelPlayMgr::Update() {
     if (fittedScreen != glm::ivec2(rt.ScreenWidth(), rt.ScreenHeight())) FitViewToWindow();
     HandleTap();
     deadEnd_->Tick();
+    UpdateHint();
 }
 
 void LevelPlayMgr::HandleTap() {
@@ -267,6 +275,7 @@ void LevelPlayMgr::MoveNut(StickBev* s, StickBev* t, int32_t moveCount) {
     if (from < 0 || to < 0) return;
     if (EarlyLevel()) ClearCanPullTip();
     deadEnd_->OnBoardChanged();
+    ClearHint();
     float topPosY = s->HoverHeight();
     moveCount = board_.StartMove(from, to, moveCount);
     for (int32_t k = 0; k < moveCount && !s->listNutBev.empty(); ++k) {
@@ -373,10 +382,51 @@ void LevelPlayMgr::AddStick() {
     AppendStick(stick);
     RefreshStickPos();
     deadEnd_->OnBoardChanged();
+    ClearHint();
     deadEnd_->OnBoardSettled(board_, !bInitViewing);
     NormalDataHandler* h = NormalDataHandler::Instance;
     h->normalData->set_propaddrowcount(h->normalData->propaddrowcount() - 1);
     h->SetBDirty(true);
+}
+
+bool LevelPlayMgr::RequestHint() {
+    if (bInitViewing || BoardWon() || hintAsked_ || hintShown_) return false;
+    hintAsked_ = true;
+    deadEnd_->RequestHint();
+    UpdateHint();  // an answer the watch already has comes at once
+    return true;
+}
+
+void LevelPlayMgr::UpdateHint() {
+    if (hintShown_) {
+        if (StickBev* target = StickAt(hintShown_->to)) target->BobHintArrow(engine::Runtime::Current().time().GameTime());
+        return;
+    }
+    if (!hintAsked_) return;
+    using State = DeadEndWatch::HintState;
+    const State state = deadEnd_->Hint();
+    if (state == State::Searching) return;
+    hintAsked_ = false;
+    if (state == State::None) return;  // a move came first: the board asked about is gone
+    if (state == State::Ready) {
+        ShowHint(deadEnd_->HintMove());
+        NormalDataHandler::Instance->AddPropHintCount(-1);
+    }
+    GpEvtSystem::PostEvent(GpEventMgr::Instance(), LevelHintEvent::Create(state == State::Ready, state == State::DeadEnd));
+}
+
+void LevelPlayMgr::ShowHint(const levels::Move& move) {
+    hintShown_ = move;
+    if (StickBev* source = StickAt(move.from)) source->ShowHintSource(true);
+    if (StickBev* target = StickAt(move.to)) target->ShowHintTarget(true);
+}
+
+void LevelPlayMgr::ClearHint() {
+    hintAsked_ = false;
+    if (!hintShown_) return;
+    if (StickBev* source = StickAt(hintShown_->from)) source->ShowHintSource(false);
+    if (StickBev* target = StickAt(hintShown_->to)) target->ShowHintTarget(false);
+    hintShown_.reset();
 }
 
 StickBev* LevelPlayMgr::MakeStick() {
@@ -497,6 +547,7 @@ void LevelPlayMgr::LoadNextNormalLevel() { LoadLevel(CurrLevelId(), NormalDataHa
 void LevelPlayMgr::LoadNextSpecialLevel() { LoadSpecialLevel(NormalDataHandler::Instance->CurrSpecialLevelId()); }
 
 void LevelPlayMgr::ClearLevel() {
+    ClearHint();
     engine::Runtime::Current().Tweens().KillAll();
     for (auto& ref : listStickBev) {
         StickBev* s = ref.Get();
@@ -527,6 +578,7 @@ void LevelPlayMgr::InitLevelView() {
     }
     RefreshStickPos();
     for (int32_t k = 0; k < int32_t(listStickBev.size()); ++k) CreateStickNuts(k);
+    deadEnd_->OnLevelBuilding(levels::LevelBoard::FromLevel(levelData, levelHeight));
 }
 
 void LevelPlayMgr::CreateStickNuts(int32_t stickIndex) {

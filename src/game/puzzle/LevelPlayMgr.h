@@ -57,6 +57,15 @@ public:
         static LevelDeadEndEvent* Create(bool bDeadEnd);
         void Clear() override {}
     };
+    // What a hint asked for came to: shown on the board (and spent), the board proven lost, or
+    // neither (no fewest-move win proven within the search's budget); nothing is spent but a hint shown.
+    class LevelHintEvent : public EventArgsBase {
+    public:
+        bool bShown = false;
+        bool bDeadEnd = false;
+        static LevelHintEvent* Create(bool bShown, bool bDeadEnd);
+        void Clear() override {}
+    };
     class LevelWinEvent : public EventArgsBase {
     public:
         bool bIsNormalLevel = false;
@@ -125,6 +134,12 @@ public:
     bool CheckCanCancelMove() const;
     bool CacelMove();
     void AddStick();
+    // The hint: the board's search looks for the first move of a fewest-move win; once found, the
+    // source stick glows and an arrow points at the target until the next move, and one hint is
+    // spent. Refused while the board is built or won, and while a hint is asked for or shown.
+    bool RequestHint();
+    // The move on show (from, to), if a hint stands on the board.
+    std::optional<levels::Move> HintShown() const { return hintShown_; }
 
     // Levels.
     void Init();
@@ -170,6 +185,11 @@ public:
 
 private:
     void HandleTap();
+    void UpdateHint();
+    void ShowHint(const levels::Move& move);
+    void ClearHint();
+    bool hintAsked_ = false;
+    std::optional<levels::Move> hintShown_;
     glm::ivec2 fittedScreen{0, 0};
     glm::vec3 backGroundScale{0.0f};  // the template's, for a 9:16 window
     glm::vec3 cameraAim{0.0f};        // the template's camera position, which each fit starts from

@@ -1,6 +1,8 @@
 // A stick: shape for the level height, the board's state of it shown, finished-stick effects.
 #include "game/puzzle/StickBev.h"
 
+#include <cmath>
+
 #include "engine/core/PropReader.h"
 #include "engine/input/BoxCollider.h"
 #include "engine/render/MeshRenderer.h"
@@ -21,6 +23,8 @@ void StickBev::Load(engine::PropReader& p) {
     p.ObjectRef("goX", goX);
     p.ObjectRef("goY", goY);
     p.ObjectRef("goFull", goFull);
+    p.ComponentRef("hintGlowEffect", hintGlowEffect);
+    p.ObjectRef("goHintArrow", goHintArrow);
 }
 
 void StickBev::Init(int32_t height) {
@@ -89,15 +93,44 @@ void StickBev::PlayVictoryEffect() {
         effect->gameObject()->SetActive(true);
         effect->Play();
     }
-    if (engine::ParticleSystem* done = doneEffect.Get()) {
-        done->gameObject()->SetActive(true);
-        float g = goTop ? goTop->transform().localPosition.y : 0.0f;
-        done->transform().localPosition = glm::vec3(0.0f, (g + 0.5f) * 0.5f + 0.3f, 0.0f);
-        done->shapeScale = glm::vec3(1.0f, 1.0f, g + 0.5f);
-        done->Play();
-    }
+    if (engine::ParticleSystem* done = doneEffect.Get()) StretchAlong(*done);
     BoardFeedback::PlaySound("105");
     GpEvtSystem::PostEvent(GpEventMgr::Instance(), EventArgsPool::Get<StickEndEvent>());
+}
+
+void StickBev::StretchAlong(engine::ParticleSystem& effect) const {
+    effect.gameObject()->SetActive(true);
+    const float g = goTop ? goTop->transform().localPosition.y : 0.0f;
+    effect.transform().localPosition = glm::vec3(0.0f, (g + 0.5f) * 0.5f + 0.3f, 0.0f);
+    effect.shapeScale = glm::vec3(1.0f, 1.0f, g + 0.5f);
+    effect.Play();
+}
+
+void StickBev::ShowHintSource(bool on) {
+    engine::ParticleSystem* glow = hintGlowEffect.Get();
+    if (!glow) return;
+    if (on) {
+        StretchAlong(*glow);
+    } else {
+        glow->Stop();
+        glow->gameObject()->SetActive(false);
+    }
+}
+
+void StickBev::ShowHintTarget(bool on) {
+    engine::GameObject* arrow = goHintArrow.Get();
+    if (!arrow) return;
+    // Where the template puts it is where it bobs up from.
+    if (!hintArrowRestY_) hintArrowRestY_ = arrow->transform().localPosition.y;
+    arrow->SetActive(on);
+    BobHintArrow(0.0);
+}
+
+void StickBev::BobHintArrow(double gameTime) {
+    engine::GameObject* arrow = goHintArrow.Get();
+    if (!arrow || !arrow->ActiveSelf() || !hintArrowRestY_) return;
+    const double phase = gameTime / kHintArrowBeatSeconds * 2.0 * 3.14159265358979;
+    arrow->transform().localPosition.y = *hintArrowRestY_ + kHintArrowBob * float(0.5 + 0.5 * std::sin(phase));
 }
 
 void StickBev::StopVictoryEffect() {

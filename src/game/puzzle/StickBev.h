@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <vector>
 
 #include "engine/core/Component.h"
@@ -36,6 +37,11 @@ public:
     std::vector<engine::Ref<engine::MeshRenderer>> listLoopModels;  // body segments, bottom first
     engine::Ref<engine::GameObject> goTop;
     engine::Ref<engine::GameObject> goX, goY, goFull;  // hint markers: refused, accepted, full
+    // The hint prop: a glow rising along the stick to move from, an arrow over the one to move to.
+    engine::Ref<engine::ParticleSystem> hintGlowEffect;
+    engine::Ref<engine::GameObject> goHintArrow;
+    static constexpr double kHintArrowBeatSeconds = 0.8;
+    static constexpr float kHintArrowBob = 0.18f;
 
     std::vector<engine::Ref<NutBev>> listNutBev;  // bottom first; the last entry is the top nut
 
@@ -53,6 +59,10 @@ public:
     void ShowFinished();
     void PlayVictoryEffect();
     void StopVictoryEffect();
+    void ShowHintSource(bool on);
+    void ShowHintTarget(bool on);
+    // The arrow's bob at a moment of game time, so that it beats however the frames fall.
+    void BobHintArrow(double gameTime);
 
     int32_t NutCount() const { return int32_t(listNutBev.size()); }
     NutBev* TopNut() const;
@@ -64,4 +74,7 @@ public:
 
 private:
     const levels::BoardStick* State() const;
+    // Lays a looping effect along the stick as it now stands (its box shape from the foot to the top).
+    void StretchAlong(engine::ParticleSystem& effect) const;
+    std::optional<float> hintArrowRestY_;
 };

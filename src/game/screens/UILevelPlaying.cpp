@@ -89,6 +89,11 @@ void UILevelPlaying::Load(engine::PropReader& p) {
     p.ObjectRef("imageItemAddStick2", imageItemAddStick2);
     p.ObjectRef("tfDeadEnd", tfDeadEnd);
     p.ComponentRef("tDeadEnd", tDeadEnd);
+    p.ComponentRef("btnHint", btnHint);
+    p.ComponentRef("tHint", tHint);
+    p.ObjectRef("tfHintAdd", tfHintAdd);
+    p.ObjectRef("imageItemHint", imageItemHint);
+    p.ObjectRef("imageItemHint2", imageItemHint2);
 }
 
 void UILevelPlaying::OnInit() {
@@ -117,6 +122,10 @@ void UILevelPlaying::OnInit() {
     GpEvtSystem::Register<LevelPlayMgr::LevelDeadEndEvent>(bus, this, [self](EventArgsBase* e) {
         if (UILevelPlaying* me = self.Get()) me->OnDeadEnd(static_cast<LevelPlayMgr::LevelDeadEndEvent*>(e)->bDeadEnd);
     });
+    GpEvtSystem::Register<LevelPlayMgr::LevelHintEvent>(bus, this, [self](EventArgsBase* e) {
+        auto* hint = static_cast<LevelPlayMgr::LevelHintEvent*>(e);
+        if (UILevelPlaying* me = self.Get()) me->OnHint(hint->bShown, hint->bDeadEnd);
+    });
     if (engine::Text* t = tDeadEnd.Get()) {
         const std::string text = DTLocalization::Instance
                                      ? DTLocalization::Instance->GetString(DTLocalization::LocalizationModuleType::Uihall, kDeadEndKey)
@@ -144,6 +153,7 @@ void UILevelPlaying::BindButtons() {
     BindClick(btnReward, "btnReward", &UILevelPlaying::OnClickReward);
     BindClick(btnRollBack, "btnRollBack", &UILevelPlaying::OnClickRollBack);
     BindClick(btnAddStick, "btnAddStick", &UILevelPlaying::OnClickAddStick);
+    BindClick(btnHint, "btnHint", &UILevelPlaying::OnClickHint);
     BindClick(btnRestart, "btnRestart", [self] {
         RewardAdMgr* ads = RewardAdMgr::Instance;
         if (!ads || BoardWon()) return;
@@ -195,6 +205,7 @@ void UILevelPlaying::RefreshLeveInfo() {
         SetShown(btnSkip, false);
         SetShown(btnRollBack, false);
         SetShown(btnAddStick, false);
+        SetShown(btnHint, false);
         SetShown(btnRestart, false);
         if (levelId <= 2) UIMgr::Instance->OpenUI("UIGuide", nullptr);
     }
@@ -214,6 +225,9 @@ void UILevelPlaying::RefreshPropCount() {
     if (engine::Text* t = tAddStick.Get()) t->text = std::to_string(sticks);
     SetShown(tfRollAdd, undo <= 0);
     SetShown(tfStickAdd, sticks <= 0);
+    const int32_t hints = data->PropHintCount();
+    if (engine::Text* t = tHint.Get()) t->text = std::to_string(hints);
+    SetShown(tfHintAdd, hints <= 0);
 }
 
 void UILevelPlaying::RefreshAdReward(bool bInit) {
@@ -274,6 +288,7 @@ void UILevelPlaying::OnClickRollBack() {
     LevelPlayMgr::Instance->DropLiftedNut();
     if (NormalDataHandler::Instance->PropUndoCount() <= 0) {
         bCurrGetPropUndo = true;
+        bCurrGetPropHint = false;
         GetMoveProp();
         return;
     }
@@ -286,6 +301,7 @@ void UILevelPlaying::OnClickAddStick() {
     LevelPlayMgr::Instance->DropLiftedNut();
     if (NormalDataHandler::Instance->PropAddRowCount() <= 0) {
         bCurrGetPropUndo = false;
+        bCurrGetPropHint = false;
         GetMoveProp();
     } else {
         LevelPlayMgr::Instance->AddStick();
@@ -293,6 +309,36 @@ void UILevelPlaying::OnClickAddStick() {
         RefreshPropCount();
     }
     SetShown(tfAddStickTip, false);  // the player has found the button it points at
+}
+
+void UILevelPlaying::OnClickHint() {
+    if (BoardWon()) return;
+    LevelPlayMgr::Instance->DropLiftedNut();
+    // A hint on the board already says all it can; tapping again spends nothing.
+    if (LevelPlayMgr::Instance->HintShown()) return;
+    if (NormalDataHandler::Instance->PropHintCount() <= 0) {
+        bCurrGetPropHint = true;
+        GetMoveProp();
+        return;
+    }
+    LevelPlayMgr::Instance->RequestHint();
+}
+
+void UILevelPlaying::OnHint(bool bShown, bool bDeadEnd) {
+    if (bShown) {
+        RefreshPropCount();
+        return;
+    }
+    // No win from here: the notice that says so points at undo, and nothing was spent.
+    if (bDeadEnd) {
+        bDeadEndProven = true;
+        bannerTween.Kill(false);
+        SetShown(tfNoMorePossibleMove, false);
+        SetShown(tfAddStickTip, false);
+        ShowDeadEnd(true);
+        return;
+    }
+    engine::StartTask(this, StartTip(kHintNoneKey));
 }
 
 void UILevelPlaying::OnNotContinue() {
@@ -366,10 +412,13 @@ void UILevelPlaying::GetMoveProp() {
     LevelPlayMgr::Instance->DropLiftedNut();
     LevelPlayMgr::Instance->bPause = true;
     SetShown(PopupAddItem, true);
-    SetShown(imageItemRollBack, bCurrGetPropUndo);
-    SetShown(imageItemRollBack2, bCurrGetPropUndo);
-    SetShown(imageItemAddStick, !bCurrGetPropUndo);
-    SetShown(imageItemAddStick2, !bCurrGetPropUndo);
+    const bool undo = bCurrGetPropUndo && !bCurrGetPropHint, stick = !bCurrGetPropUndo && !bCurrGetPropHint;
+    SetShown(imageItemRollBack, undo);
+    SetShown(imageItemRollBack2, undo);
+    SetShown(imageItemAddStick, stick);
+    SetShown(imageItemAddStick2, stick);
+    SetShown(imageItemHint, bCurrGetPropHint);
+    SetShown(imageItemHint2, bCurrGetPropHint);
     if (UITopDiamond* gems = topDiamondUI.Get()) {
         gems->gameObject()->SetActive(true);
         gems->RefreshDiamondCount();
@@ -386,7 +435,9 @@ void UILevelPlaying::OnClickBuyItem() {
     NormalDataHandler* data = NormalDataHandler::Instance;
     if (data->GoldCount() < kPopupPrice) return;
     data->AddGoldCount(-kPopupPrice);
-    if (bCurrGetPropUndo)
+    if (bCurrGetPropHint)
+        data->AddPropHintCount(kPopupBuyAmount);
+    else if (bCurrGetPropUndo)
         data->AddPropUndoCount(kPopupBuyAmount);
     else
         data->AddPropAddRowCount(kPopupBuyAmount);
@@ -398,10 +449,12 @@ void UILevelPlaying::OnClickWatchAdsItem() {
     RewardAdMgr* ads = RewardAdMgr::Instance;
     if (!ads) return;
     engine::Ref<UILevelPlaying> self(this);
-    const bool undo = bCurrGetPropUndo;
-    ads->ShowAd([self, undo] {
+    const bool undo = bCurrGetPropUndo, hint = bCurrGetPropHint;
+    ads->ShowAd([self, undo, hint] {
         NormalDataHandler* data = NormalDataHandler::Instance;
-        if (undo)
+        if (hint)
+            data->AddPropHintCount(kPopupAdAmount);
+        else if (undo)
             data->AddPropUndoCount(kPopupAdAmount);
         else
             data->AddPropAddRowCount(kPopupAdAmount);

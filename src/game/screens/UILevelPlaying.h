@@ -35,6 +35,7 @@ public:
     static constexpr float kPropPulseScale = 0.12f;
 
     bool bCurrGetPropUndo = false;
+    bool bCurrGetPropHint = false;  // the popup is about hints (over bCurrGetPropUndo)
     float lastRefreshAdRewardTime = 0.0f;
     int adRewardType = 0;  // AdRewardType: 0 undo, 1 extra stick, 2 gems
     int adRewardCount = 0;
@@ -76,6 +77,12 @@ public:
     engine::Ref<engine::GameObject> imageItemAddStick2;
     engine::Ref<engine::GameObject> tfDeadEnd;  // "no way to win from here", while the board is proven lost
     engine::Ref<engine::Text> tDeadEnd;
+    engine::Ref<engine::Button> btnHint;             // hint prop
+    engine::Ref<engine::Text> tHint;                 // hints left
+    engine::Ref<engine::GameObject> tfHintAdd;       // get-more badge, shown at 0 hints
+    engine::Ref<engine::GameObject> imageItemHint;   // popup icons for hints
+    engine::Ref<engine::GameObject> imageItemHint2;
+    static constexpr const char* kHintNoneKey = "HintNone";
 
     int32_t EventHandlerIndex() const override { return eventHandlerIndex; }
     void SetEventHandlerIndex(int32_t v) override { eventHandlerIndex = v; }
@@ -104,6 +111,8 @@ private:
     void OnClickReward();
     void OnClickRollBack();
     void OnClickAddStick();
+    void OnClickHint();
+    void OnHint(bool bShown, bool bDeadEnd);
     void OnNotContinue();
     void OnDeadEnd(bool bDeadEnd);
     // The board's three messages take turns, so that none covers another: the stuck banner's rise,

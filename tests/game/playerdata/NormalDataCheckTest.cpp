@@ -62,6 +62,8 @@ TEST(NormalDataCheck, MendsEachUnplayableFieldAndNamesIt) {
          [](const NormalData& d) { return d.propundocount() == 0; }},
         {"propAddRowCount", [](NormalData& d) { d.set_propaddrowcount(-1); },
          [](const NormalData& d) { return d.propaddrowcount() == 0; }},
+        {"propHintCount", [](NormalData& d) { d.set_prophintcount(-2); },
+         [](const NormalData& d) { return d.prophintcount() == 0; }},
         {"lastAdWatchDay", [](NormalData& d) { d.set_lastadwatchday(32); },
          [](const NormalData& d) { return d.lastadwatchday() == 0; }},
         {"currSelectBackGroundId", [](NormalData& d) { d.set_currselectbackgroundid(99); },

@@ -58,6 +58,7 @@ TEST_F(Progress, FreshRecordGetsTheFirstRunValuesAndNoMarks) {
     expected.set_currselectbackgroundid(11);
     expected.add_unlockednutid(6);
     expected.set_currselectnutid(6);
+    expected.set_prophintcount(3);
     EXPECT_EQ(record.normaldata().SerializeAsString(), expected.SerializeAsString());
     EXPECT_FALSE(h.BDirty());
     EXPECT_FALSE(h.BNowSave());
@@ -83,7 +84,22 @@ TEST_F(Progress, EachFirstRunStepStandsAlone) {
     EXPECT_EQ(h.CurrSelectBackGroundId(), 3);
     EXPECT_EQ(h.GetUnlockedNutId(), std::vector<int32_t>{6});
     EXPECT_EQ(h.CurrSelectNutId(), 6);
+    EXPECT_EQ(h.PropHintCount(), 3);  // a record from before the hint
     EXPECT_FALSE(h.BDirty());
+}
+
+// A count of 0 is a player who spent every hint, not a record from before the hint: it is stored
+// and read back as 0.
+TEST_F(Progress, NoHintsLeftStaysNoHintsOverASave) {
+    Handler().SetPropHintCount(0);
+    Msg::PlayerData stored;
+    ASSERT_TRUE(stored.ParseFromString(record.SerializeAsString()));
+    NormalDataHandler again(stored);
+    EXPECT_EQ(again.PropHintCount(), 0);
+    again.AddPropHintCount(5);
+    EXPECT_EQ(again.PropHintCount(), 5);
+    EXPECT_TRUE(again.BDirty());
+    EXPECT_FALSE(again.BNowSave());
 }
 
 TEST_F(Progress, EveryWriteStoresTheValueAndSetsItsMarks) {
@@ -115,6 +131,8 @@ TEST_F(Progress, EveryWriteStoresTheValueAndSetsItsMarks) {
          [](NormalDataHandler& h) { return h.PropUndoCount(); }, false},
         {"PropAddRowCount", [](NormalDataHandler& h) { h.SetPropAddRowCount(-5); },
          [](NormalDataHandler& h) { return h.PropAddRowCount(); }, false},
+        {"PropHintCount", [](NormalDataHandler& h) { h.SetPropHintCount(-5); },
+         [](NormalDataHandler& h) { return h.PropHintCount(); }, false},
         {"StoreAdWatchCount", [](NormalDataHandler& h) { h.SetStoreAdWatchCount(-5); },
          [](NormalDataHandler& h) { return h.normalData->storeadwatchcount(); }, false},
     };
