@@ -221,12 +221,22 @@ void ParseGeneratorSettings(const std::string& text, GeneratorSettings* s) {
   }
 }
 
-NoviceMeasure MeasureNoviceOf(const LevelBoard& board, int number, int par, int tries, bool deadEnds) {
+NoviceMeasure MeasureNoviceOf(const LevelBoard& board, int number, int par, int tries, bool deadEnds,
+                              TrySeeds seeds) {
   NoviceOptions o;
   o.tries = tries;
-  o.seed = static_cast<uint64_t>(number);
+  o.seed = LevelMeasureSeed(number, seeds);
   o.deadEnds = deadEnds;
   return MeasureNovice(board, par, o);
+}
+
+CasualMeasure MeasureCasualOf(const LevelBoard& board, int number, int par, int tries, TrySeeds seeds) {
+  return MeasureCasual(board, par, tries, LevelMeasureSeed(number, seeds), CasualPropsOf(number));
+}
+
+int TriesForInterval(double points) {
+  const double half = points / 100.0;
+  return static_cast<int>(std::floor(1.96 * 1.96 * 0.25 / (half * half))) + 1;
 }
 
 bool TutorialLevel(int number, ConfigPB::LevelData* level) {

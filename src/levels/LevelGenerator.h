@@ -9,6 +9,7 @@
 #include <string>
 
 #include "game/config/LevelDataTable.pb.h"
+#include "levels/LevelCasual.h"
 #include "levels/LevelNovice.h"
 #include "levels/LevelSolver.h"
 
@@ -61,8 +62,17 @@ struct GeneratorSettings {
 void ParseGeneratorSettings(const std::string& text, GeneratorSettings* settings);
 
 // The novice measure the generator and `spindle-levels stats` share: `tries` tries seeded by the
-// level number, giving up after 3 × `par` moves. Without dead ends, which only stats proves.
-NoviceMeasure MeasureNoviceOf(const LevelBoard& board, int number, int par, int tries, bool deadEnds);
+// level number (LevelMeasureSeed), giving up after 3 × `par` moves. Without dead ends, which only
+// stats proves.
+NoviceMeasure MeasureNoviceOf(const LevelBoard& board, int number, int par, int tries, bool deadEnds,
+                              TrySeeds seeds = TrySeeds::Choosing);
+// The casual player's measure, seeded the same way, with the props the game gives on level `number`.
+CasualMeasure MeasureCasualOf(const LevelBoard& board, int number, int par, int tries,
+                              TrySeeds seeds = TrySeeds::Choosing);
+
+// Tries a level needs for its share of wins to be known within `points` either way, 95 times in
+// 100, whatever the share: the normal approximation at its widest (a share of one half).
+int TriesForInterval(double points);
 
 struct GeneratedLevel {
   ConfigPB::LevelData level;

@@ -19,7 +19,8 @@ int Usage() {
                "  spindle-levels generate --set level|levelhard|speciallevel --from A --to B --out DIR\n"
                "                          [--settings FILE] [--seed S] [--candidates K] [--budget N]\n"
                "                          [--novice-tries N] [--first-stage DIR] [--set-last N] [--jobs N]\n"
-               "  spindle-levels stats DIR [--budget N] [--jobs N] [--curve BUCKET] [--tries N]\n";
+               "  spindle-levels stats DIR [--budget N] [--jobs N] [--curve BUCKET] [--tries N]\n"
+               "                       [--seeds held-out|choosing]\n";
   return 2;
 }
 
