@@ -1,4 +1,5 @@
-// The commands that measure and make level sets: stats (fewest moves and the novice) and generate.
+// The commands that measure and make level sets: stats (fewest moves and both simulated players)
+// and generate.
 #include <chrono>
 #include <cstdio>
 #include <fstream>
@@ -105,7 +106,7 @@ int CmdStats(const Args& args) {
       const NoviceMeasure m = MeasureNoviceOf(board, list[i].first, par, static_cast<int>(tries), true, seeds);
       noviceWins[i] = m.WinRate();
       noviceDeadEnds[i] = m.DeadEndsPerTry();
-      std::snprintf(buf, sizeof buf, " casual %.0f%% undos %.2f sticks %.2f novice %.0f%% deadends %.2f%s",
+      std::snprintf(buf, sizeof buf, " casual %.1f%% undos %.2f sticks %.2f novice %.1f%% deadends %.2f%s",
                     100.0 * c.WinRate(), double(c.undos) / c.tries, double(c.extraSticks) / c.tries,
                     100.0 * m.WinRate(), m.DeadEndsPerTry(),
                     m.undecided ? (" undecided " + std::to_string(m.undecided)).c_str() : "");
@@ -193,6 +194,7 @@ int CmdGenerate(const Args& args) {
   if (ToNumber(args.Get("candidates"), &v)) settings.candidates = static_cast<int>(v);
   if (ToNumber(args.Get("budget"), &v)) settings.budget = v;
   if (ToNumber(args.Get("novice-tries"), &v)) settings.noviceTries = static_cast<int>(v);
+  if (ToNumber(args.Get("casual-tries"), &v)) settings.casualTries = static_cast<int>(v);
   if (!args.Get("jobs").empty() && !ToNumber(args.Get("jobs"), &jobs)) return Usage();
   const fs::path out = args.Get("out");
   fs::create_directories(out);
@@ -241,7 +243,9 @@ int CmdGenerate(const Args& args) {
       const LevelBoard board = LevelBoard::FromLevel(level, h);
       const SolveResult r = SolveFewest(board, o);
       stage.moves = static_cast<int>(r.moves.size());  // beaten when the hard stage's bound exceeds it
-      if (settings.noviceTries > 0)
+      if (settings.casualTries > 0)
+        stage.casual = MeasureCasualOf(board, number, stage.moves, settings.casualTries).WinRate();
+      else if (settings.noviceTries > 0)
         stage.novice = MeasureNoviceOf(board, number, stage.moves, settings.noviceTries, false).WinRate();
       return stage;
     };
@@ -261,9 +265,12 @@ int CmdGenerate(const Args& args) {
       std::ofstream file(out / ("Lv_" + std::to_string(number) + ".txt"), std::ios::binary);
       file << WriteLevelText(g.level, g.height);
       char buf[240];
-      std::snprintf(buf, sizeof buf, "Lv_%d %s moves %zu bound %d novice %.0f%% (aim %.0f%%) candidates %d explored %llu",
-                    number, ToString(g.solve.status), g.solve.moves.size(), g.solve.lowerBound, 100.0 * g.novice,
-                    100.0 * PlanLevel(set, number).targetNovice, g.candidatesTried,
+      const LevelPlan plan = PlanLevel(set, number);
+      const bool casual = settings.casualTries > 0;
+      std::snprintf(buf, sizeof buf, "Lv_%d %s moves %zu bound %d %s %.1f%% (aim %.1f%%) candidates %d explored %llu",
+                    number, ToString(g.solve.status), g.solve.moves.size(), g.solve.lowerBound,
+                    casual ? "casual" : "novice", 100.0 * (casual ? g.casual : g.novice),
+                    100.0 * (casual ? plan.targetCasual : plan.targetNovice), g.candidatesTried,
                     static_cast<unsigned long long>(g.solve.statesExplored));
       mine[number] = buf;
     }
