@@ -117,15 +117,16 @@ def figures(normal, hard, special, k):
         if v:
             means.append(sum(v) / len(v))
     return [
-        ("normal groups falling at every level", "%d of %d" % groups(normal, 500)),
-        ("hard groups falling at every level", "%d of %d" % groups(hard, 500)),
-        ("special groups falling at every level", "%d of %d" % groups(special, 100)),
-        ("lowest of levels 1-10", "%.1f %%" % min(normal[n][k] for n in range(1, 11))),
-        ("lowest before level 50", "%.1f %%" % min(normal[n][k] for n in range(1, 50))),
-        ("hard stage below its first stage", "%d of %d" % (sum(hard[n][k] < normal[n][k] for n in pairs), len(pairs))),
-        ("span over levels 250-500, per level", "%.1f points" % (max(top) - min(top))),
-        ("span over levels 250-500, 25-level means", "%.1f points" % (max(means) - min(means))),
-        ("hard stages at 0 %", "%d" % sum(1 for n in hard if hard[n][k] == 0)),
+        ("normal groups falling at every level", "%d of %d" % groups(normal, 500), "at least 80 of 99"),
+        ("hard groups falling at every level", "%d of %d" % groups(hard, 500), ""),
+        ("special groups falling at every level", "%d of %d" % groups(special, 100), ""),
+        ("lowest of levels 1–10", "%.1f %%" % min(normal[n][k] for n in range(1, 11)), "at least 90 %"),
+        ("lowest before level 50", "%.1f %%" % min(normal[n][k] for n in range(1, 50)), "at least 60 %"),
+        ("hard stage below its first stage", "%d of %d" % (sum(hard[n][k] < normal[n][k] for n in pairs), len(pairs)),
+         "at least 95 %"),
+        ("span over levels 250–500, per level", "%.1f points" % (max(top) - min(top)), "at least 25 points"),
+        ("span over levels 250–500, 25-level means", "%.1f points" % (max(means) - min(means)), ""),
+        ("hard stages at 0 %", "%d" % sum(1 for n in hard if hard[n][k] == 0), "at most 10"),
     ]
 
 
@@ -183,9 +184,9 @@ def main():
           [({n: v[2] for n, v in normal.items()}, NORMAL), ({n: v[2] for n, v in hard.items()}, HARD)], last)
     c.text(W // 2 - 30, H - 20, "LEVEL", INK)
     c.png(out)
-    print("| figure | casual player | novice |\n|---|---|---|")
-    for (name, casual), (_, novice) in zip(figures(normal, hard, special, 1), figures(normal, hard, special, 2)):
-        print("| %s | %s | %s |" % (name, casual, novice))
+    print("| figure | aim (casual player) | casual player | novice |\n|---|---|---|---|")
+    for (name, casual, aim), (_, novice, _) in zip(figures(normal, hard, special, 1), figures(normal, hard, special, 2)):
+        print("| %s | %s | %s | %s |" % (name, aim, casual, novice))
 
 
 if __name__ == "__main__":
