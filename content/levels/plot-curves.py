@@ -3,9 +3,10 @@
 
     plot-curves.py SPINDLE_LEVELS DATATABLE_DIR OUT.png
 
-Runs `spindle-levels stats` on the normal and hard sets and plots, per level, the proven fewest
-moves (top panel) and the novice's share of wins (bottom panel), with the 25-level bucket means
-drawn over the per-level points.
+Runs `spindle-levels stats` (held-out seeds) on the three sets and plots, per level, the proven
+fewest moves (top panel), the casual player's share of wins (middle) and the novice's (bottom)
+for the normal and hard sets, with the 25-level bucket means drawn over the per-level points; then
+prints the figures the sets are held to, for both players.
 """
 import re
 import subprocess
@@ -36,7 +37,7 @@ FONT = {
     ",": "00000 00000 00000 00000 00110 00100 01000", " ": "00000 00000 00000 00000 00000 00000 00000",
 }
 
-W, H = 1200, 900
+W, H = 1200, 1260
 WHITE, INK, GRID = (255, 255, 255), (40, 44, 52), (225, 228, 234)
 NORMAL, HARD = (38, 110, 200), (214, 80, 50)
 
@@ -93,10 +94,40 @@ def stats(tool, folder):
     out = subprocess.run([tool, "stats", folder, "--jobs", "4"], check=True, capture_output=True, text=True).stdout
     levels = {}
     for line in out.splitlines():
-        m = re.match(r"Lv_(\d+) .* moves (\d+) .* novice (\d+)% deadends ([0-9.]+)", line)
+        m = re.match(r"Lv_(\d+) .* moves (\d+) .* casual ([0-9.]+)% .* novice ([0-9.]+)% deadends", line)
         if m:
-            levels[int(m.group(1))] = (int(m.group(2)), int(m.group(3)), float(m.group(4)))
+            levels[int(m.group(1))] = (int(m.group(2)), float(m.group(3)), float(m.group(4)))
     return levels
+
+
+def figures(normal, hard, special, k):
+    """The figures the sets are held to, for the player in column k (1 casual, 2 novice)."""
+    def falls(levels, g):  # every level of the group at least one point below the one before
+        return all(levels[g + i][k] - levels[g + i + 1][k] >= 1.0 for i in range(4))
+
+    def groups(levels, last):
+        whole = [g for g in range(5, last, 5) if all(g + i in levels for i in range(5))]
+        return sum(falls(levels, g) for g in whole), len(whole)
+
+    pairs = [n for n in hard if n in normal]
+    top = [normal[n][k] for n in range(250, 501) if n in normal]
+    means = []
+    for b in range(250, 500, 25):
+        v = [normal[n][k] for n in range(b + 1, b + 26) if n in normal]
+        if v:
+            means.append(sum(v) / len(v))
+    return [
+        ("normal groups falling at every level", "%d of %d" % groups(normal, 500), "at least 80 of 99"),
+        ("hard groups falling at every level", "%d of %d" % groups(hard, 500), ""),
+        ("special groups falling at every level", "%d of %d" % groups(special, 100), ""),
+        ("lowest of levels 1–10", "%.1f %%" % min(normal[n][k] for n in range(1, 11)), "at least 90 %"),
+        ("lowest before level 50", "%.1f %%" % min(normal[n][k] for n in range(1, 50)), "at least 60 %"),
+        ("hard stage below its first stage", "%d of %d" % (sum(hard[n][k] < normal[n][k] for n in pairs), len(pairs)),
+         "at least 95 %"),
+        ("span over levels 250–500, per level", "%.1f points" % (max(top) - min(top)), "at least 25 points"),
+        ("span over levels 250–500, 25-level means", "%.1f points" % (max(means) - min(means)), ""),
+        ("hard stages at 0 %", "%d" % sum(1 for n in hard if hard[n][k] == 0), "at most 10"),
+    ]
 
 
 def panel(c, top, bottom, ymax, ylabel, ticks, series, last):
@@ -135,6 +166,7 @@ def main():
     tool, root, out = sys.argv[1:]
     normal = stats(tool, root + "/level")
     hard = stats(tool, root + "/levelhard")
+    special = stats(tool, root + "/speciallevel")
     last = max(normal)
     c = Canvas(W, H)
     c.text(90, 16, "DIFFICULTY OF THE SHIPPED LEVELS, PER LEVEL AND MEAN PER 25 LEVELS", INK)
@@ -146,10 +178,15 @@ def main():
     moves_max = (moves_max // 10 + 1) * 10
     panel(c, 110, 440, moves_max, "FEWEST MOVES (PAR)", list(range(0, moves_max + 1, 10)),
           [({n: v[0] for n, v in normal.items()}, NORMAL), ({n: v[0] for n, v in hard.items()}, HARD)], last)
-    panel(c, 530, 846, 100, "NOVICE WINS (% OF 100 TRIES)", list(range(0, 101, 20)),
+    panel(c, 530, 846, 100, "CASUAL PLAYER WINS (% OF 601 HELD-OUT TRIES)", list(range(0, 101, 20)),
           [({n: v[1] for n, v in normal.items()}, NORMAL), ({n: v[1] for n, v in hard.items()}, HARD)], last)
+    panel(c, 910, 1206, 100, "NOVICE WINS (% OF 601 HELD-OUT TRIES)", list(range(0, 101, 20)),
+          [({n: v[2] for n, v in normal.items()}, NORMAL), ({n: v[2] for n, v in hard.items()}, HARD)], last)
     c.text(W // 2 - 30, H - 20, "LEVEL", INK)
     c.png(out)
+    print("| figure | aim (casual player) | casual player | novice |\n|---|---|---|---|")
+    for (name, casual, aim), (_, novice, _) in zip(figures(normal, hard, special, 1), figures(normal, hard, special, 2)):
+        print("| %s | %s | %s | %s |" % (name, aim, casual, novice))
 
 
 if __name__ == "__main__":

@@ -115,6 +115,7 @@ LevelPlan PlanLevel(LevelSet set, int n) {
     plan.targetMoves = static_cast<int>(std::lround(ExpectedMoves(d.colors, d.height) * kCycleMoves[n % 5]));
     plan.minMoves = std::max(4, plan.targetMoves / 2);
     plan.targetNovice = NoviceAim(set, n);
+    plan.targetCasual = CasualAim(set, n);
     return plan;
   }
   if (n <= 4) {
@@ -127,6 +128,7 @@ LevelPlan PlanLevel(LevelSet set, int n) {
     plan.minMoves = 2;
     plan.maxMoves = 6;
     plan.targetNovice = NoviceAim(set, n);
+    plan.targetCasual = CasualAim(set, n);
     return plan;
   }
   // Three height bands; within each the colours climb, and a band starts a little easier than the
@@ -159,6 +161,7 @@ LevelPlan PlanLevel(LevelSet set, int n) {
   plan.targetMoves = static_cast<int>(std::lround(target));
   plan.minMoves = std::max(3, plan.targetMoves / 2);
   plan.targetNovice = NoviceAim(set, n);
+  plan.targetCasual = CasualAim(set, n);
   return plan;
 }
 
@@ -205,6 +208,40 @@ double NoviceAim(LevelSet set, int n) {
   return std::clamp(aim, 0.0, 1.0);
 }
 
+double FallMargin(double share, int tries) {
+  const double p = std::clamp(share, 0.0, 1.0);
+  // A fall of one point, plus the noise of the two levels' shares as a fresh measure sees them.
+  return 0.01 + 1.65 * std::sqrt(2.0 * p * (1.0 - p) / std::max(1, tries));
+}
+
+double CasualAim(LevelSet set, int n) {
+  if (set != LevelSet::Special && n <= 4) return 1.0;
+  // Each group's levels step down from its top by more than the noise of a 601-try measure, so that
+  // a fresh measure still sees every level of the group harder than the one before.
+  constexpr int kAimTries = 601;
+  const int group = n / 5 * 5;
+  double top;
+  double fixedStep = 0;  // the first group steps gently: levels 5 to 9 stay near certain wins
+  if (set == LevelSet::Special) {
+    top = Through({{5, 0.97}, {50, 0.80}, {100, 0.55}}, group);
+  } else if (n < 10) {
+    top = 1.0;
+    fixedStep = 0.015;
+  } else if (n < 50) {
+    top = Through({{10, 0.99}, {45, 0.95}}, group);
+  } else {
+    // A height band starts easier than the last one ended (see PlanLevel).
+    top = Through({{50, 0.97}, {100, 0.88}, {175, 0.80}, {245, 0.66}, {250, 0.78}, {300, 0.70}, {400, 0.50},
+                   {500, 0.40}},
+                  group);
+  }
+  double aim = top;
+  for (int i = 0; i < n % 5 && n >= 5; ++i) aim -= fixedStep > 0 ? fixedStep : FallMargin(aim, kAimTries) + 0.01;
+  // The second stage is the harder one for the casual player too.
+  if (set == LevelSet::Hard) aim -= FallMargin(aim, kAimTries) + 0.01;
+  return std::clamp(aim, 0.0, 1.0);
+}
+
 void ParseGeneratorSettings(const std::string& text, GeneratorSettings* s) {
   std::istringstream in(text);
   std::string line;
@@ -218,15 +255,26 @@ void ParseGeneratorSettings(const std::string& text, GeneratorSettings* s) {
     if (key == "candidates") s->candidates = static_cast<int>(value);
     if (key == "budget") s->budget = value;
     if (key == "novice-tries") s->noviceTries = static_cast<int>(value);
+    if (key == "casual-tries") s->casualTries = static_cast<int>(value);
   }
 }
 
-NoviceMeasure MeasureNoviceOf(const LevelBoard& board, int number, int par, int tries, bool deadEnds) {
+NoviceMeasure MeasureNoviceOf(const LevelBoard& board, int number, int par, int tries, bool deadEnds,
+                              TrySeeds seeds) {
   NoviceOptions o;
   o.tries = tries;
-  o.seed = static_cast<uint64_t>(number);
+  o.seed = LevelMeasureSeed(number, seeds);
   o.deadEnds = deadEnds;
   return MeasureNovice(board, par, o);
+}
+
+CasualMeasure MeasureCasualOf(const LevelBoard& board, int number, int par, int tries, TrySeeds seeds) {
+  return MeasureCasual(board, par, tries, LevelMeasureSeed(number, seeds), CasualPropsOf(number));
+}
+
+int TriesForInterval(double points) {
+  const double half = points / 100.0;
+  return static_cast<int>(std::floor(1.96 * 1.96 * 0.25 / (half * half))) + 1;
 }
 
 bool TutorialLevel(int number, ConfigPB::LevelData* level) {
@@ -260,9 +308,14 @@ namespace {
 
 struct Candidate {
   GeneratedLevel made;
-  double cost = 0;  // distance from the plan: the novice's share first, then the moves
-  int wins = -1;    // novice wins out of the tries; -1 when not measured
+  double cost = 0;  // distance from the plan: the player's share first, then the moves
+  int wins = -1;    // the choosing player's wins out of its tries; -1 when not measured
 };
+
+// Casual tries that screen a candidate, and how far from the aim a screened share may lie for the
+// candidate to be measured in full.
+constexpr int kCasualScreenTries = 100;
+constexpr double kCasualScreenReach = 0.2;
 
 // Every candidate of one level that the plan accepts, in dealing order, and how many were dealt.
 std::vector<Candidate> Candidates(LevelSet set, int number, const GeneratorSettings& settings,
@@ -270,9 +323,15 @@ std::vector<Candidate> Candidates(LevelSet set, int number, const GeneratorSetti
   std::vector<Candidate> pool;
   LevelPlan plan = PlanLevel(set, number);
   if (set == LevelSet::Hard) plan.targetMoves = std::max(plan.targetMoves, first.moves + 2);
-  const bool byNovice = settings.noviceTries > 0 && plan.targetNovice >= 0;
+  const bool byCasual = settings.casualTries > 0;
+  const bool byNovice = !byCasual && settings.noviceTries > 0 && plan.targetNovice >= 0;
   if (byNovice && set == LevelSet::Hard && first.novice > 0)
     plan.targetNovice = std::min(plan.targetNovice, first.novice - 0.03);
+  double hardBelow = -1;  // a hard stage's casual share should be below this
+  if (byCasual && set == LevelSet::Hard && first.casual >= 0) {
+    hardBelow = first.casual - FallMargin(first.casual, settings.casualTries);
+    plan.targetCasual = std::min(plan.targetCasual, hardBelow - 0.01);
+  }
   std::seed_seq seq{static_cast<uint32_t>(settings.seed), static_cast<uint32_t>(settings.seed >> 32),
                     static_cast<uint32_t>(set), static_cast<uint32_t>(number)};
   std::mt19937_64 rng(seq);
@@ -294,16 +353,33 @@ std::vector<Candidate> Candidates(LevelSet set, int number, const GeneratorSetti
     if (set == LevelSet::Hard && r.lowerBound <= first.moves) continue;  // must be harder, provably
     // A proven count beats an estimate: the par table and the hard-stage rule rest on proofs.
     c.cost = std::abs(moves - plan.targetMoves) + (r.status == SolveStatus::Optimal ? 0 : 1000);
-    if (byNovice && r.status == SolveStatus::Optimal) {
+    double share = -1, aim = -1;
+    if (byCasual && r.status == SolveStatus::Optimal) {
+      // How it feels to a casual player comes first; the length only parts near equals. The
+      // tries dominate the generator's time: a first hundred tells a candidate far from the aim,
+      // which is kept out of the group's choice unmeasured.
+      const int par = static_cast<int>(r.moves.size());
+      aim = plan.targetCasual;
+      const int screen = std::min(settings.casualTries, kCasualScreenTries);
+      CasualMeasure m = MeasureCasualOf(board, number, par, screen);
+      if (screen < settings.casualTries && std::abs(m.WinRate() - aim) <= kCasualScreenReach)
+        m = MeasureCasualOf(board, number, par, settings.casualTries);
+      if (m.tries == settings.casualTries) c.wins = m.wins;
+      share = m.WinRate();
+      c.made.casual = share;
+      c.cost = 100.0 * std::abs(share - aim) + 0.25 * c.cost;
+      if (hardBelow >= 0 && share > hardBelow) c.cost += 3000;
+    } else if (byNovice && r.status == SolveStatus::Optimal) {
       // How it feels to a novice comes first; the length only parts near equals.
       const NoviceMeasure m = MeasureNoviceOf(board, number, static_cast<int>(r.moves.size()), settings.noviceTries, false);
       c.wins = m.wins;
-      c.made.novice = m.WinRate();
+      share = c.made.novice = m.WinRate();
+      aim = plan.targetNovice;
       c.cost = 100.0 * std::abs(c.made.novice - plan.targetNovice) + 0.25 * c.cost;
       if (set == LevelSet::Hard && first.novice > 0 && c.made.novice >= first.novice) c.cost += 500;
     }
-    const bool nearEnough = c.wins >= 0 && std::abs(c.made.novice - plan.targetNovice) < 0.005 &&
-                            std::abs(moves - plan.targetMoves) <= 2;
+    const bool nearEnough = c.wins >= 0 && std::abs(share - aim) < 0.005 && std::abs(moves - plan.targetMoves) <= 2 &&
+                            c.cost < 1000;
     pool.push_back(std::move(c));
     // Near enough on both counts: the rest of the candidates would only cost time.
     if (nearEnough) break;
@@ -383,6 +459,65 @@ std::vector<size_t> ChooseSawTooth(const std::vector<std::vector<Candidate>>& po
   return chosen;
 }
 
+// The cheapest choice, one candidate a level, in which the casual player's wins fall at every
+// level of the group by FallMargin: a dynamic programme over the last level's wins, where a step
+// that does not fall enough costs kMissedFall, so that the choice breaks as few falls as it can.
+std::vector<size_t> ChooseFalling(const std::vector<std::vector<Candidate>>& pools, int tries) {
+  constexpr double kNone = 1e300, kMissedFall = 1000;
+  const int n = static_cast<int>(pools.size());
+  const int W = tries + 1;
+  std::vector<std::vector<double>> cost(n, std::vector<double>(W, kNone));
+  std::vector<std::vector<size_t>> pick(n, std::vector<size_t>(W, 0));
+  std::vector<std::vector<int>> from(n, std::vector<int>(W, -1));
+  for (int p = 0; p < n; ++p) {
+    // The cheapest way to stand at wins >= w after the previous level, and anywhere at all.
+    std::vector<double> suffix(size_t(W) + 1, kNone);
+    std::vector<int> suffixAt(size_t(W) + 1, -1);
+    if (p > 0) {
+      for (int w = W - 1; w >= 0; --w) {
+        suffix[w] = suffix[w + 1];
+        suffixAt[w] = suffixAt[w + 1];
+        if (cost[p - 1][w] < suffix[w]) {
+          suffix[w] = cost[p - 1][w];
+          suffixAt[w] = w;
+        }
+      }
+    }
+    for (size_t i = 0; i < pools[p].size(); ++i) {
+      const Candidate& c = pools[p][i];
+      if (c.wins < 0) continue;
+      double before = 0;
+      int at = -1;
+      if (p > 0) {
+        const int need = c.wins + static_cast<int>(std::ceil(FallMargin(double(c.wins) / tries, tries) * tries));
+        before = need < W ? suffix[need] : kNone;
+        at = need < W ? suffixAt[need] : -1;
+        if (suffix[0] + kMissedFall < before) {
+          before = suffix[0] + kMissedFall;
+          at = suffixAt[0];
+        }
+        if (before >= kNone) continue;
+      }
+      const double total = before + c.cost;
+      if (total < cost[p][c.wins]) {
+        cost[p][c.wins] = total;
+        pick[p][c.wins] = i;
+        from[p][c.wins] = at;
+      }
+    }
+  }
+  int bestW = -1;
+  for (int w = 0; w < W; ++w)
+    if (cost[n - 1][w] < kNone && (bestW < 0 || cost[n - 1][w] < cost[n - 1][bestW])) bestW = w;
+  if (bestW < 0) return {};
+  std::vector<size_t> chosen(n);
+  for (int p = n - 1, w = bestW; p >= 0; --p) {
+    chosen[p] = pick[p][w];
+    w = from[p][w];
+  }
+  return chosen;
+}
+
 }  // namespace
 
 std::vector<GeneratedLevel> GenerateGroup(LevelSet set, int first, int last, const GeneratorSettings& settings,
@@ -413,7 +548,11 @@ std::vector<GeneratedLevel> GenerateGroup(LevelSet set, int first, int last, con
   const bool measured = std::all_of(pools.begin(), pools.end(), [](const auto& pool) {
     return std::any_of(pool.begin(), pool.end(), [](const Candidate& c) { return c.wins >= 0; });
   });
-  if (wholeGroup && measured && settings.noviceTries > 0) chosen = ChooseSawTooth(pools, settings.noviceTries);
+  if (wholeGroup && measured && settings.casualTries > 0) {
+    chosen = ChooseFalling(pools, settings.casualTries);
+  } else if (wholeGroup && measured && settings.noviceTries > 0) {
+    chosen = ChooseSawTooth(pools, settings.noviceTries);
+  }
   for (size_t p = 0; p < pools.size(); ++p) {
     GeneratedLevel g;
     if (!pools[p].empty()) g = pools[p][chosen.empty() ? Cheapest(pools[p]) : chosen[p]].made;

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "game/config/LevelDataTable.pb.h"
+#include "levels/LevelCasual.h"
 #include "levels/LevelNovice.h"
 #include "levels/LevelSolver.h"
 
@@ -40,12 +41,23 @@ struct LevelPlan {
   int minMoves = 1;     // candidates below are refused
   int maxMoves = 1000;  // candidates above are refused
   double targetNovice = -1;  // share of the novice's tries that should win; < 0: no aim
+  double targetCasual = -1;  // share of the casual player's tries that should win; < 0: no aim
 };
 
 // What the design wants the novice to win of level `number` of `set`: at least 90 % of levels 1 to
 // 10, at least half before level 50, then a slow fall; over every five levels (5-9, 10-14, ...) the
 // share falls from the breather to the peak and rises again at the next breather.
 double NoviceAim(LevelSet set, int number);
+
+// What the design wants the casual player (undo and the extra stick) to win: all of levels 1 to 4,
+// at least 90 % to level 10 and well above 60 % before level 50, then a slow fall to about a third
+// by level 500 with a step up where the sticks grow to six. Each five-level group starts at its top
+// and falls at every level by more than the measure's noise (FallMargin).
+double CasualAim(LevelSet set, int number);
+
+// How far a share of wins near `share`, measured over `tries` tries, must fall to the next level
+// for a fresh measure of both levels to show a fall of at least one point 95 times in 100.
+double FallMargin(double share, int tries);
 
 LevelPlan PlanLevel(LevelSet set, int number);
 
@@ -54,21 +66,34 @@ struct GeneratorSettings {
   int candidates = 8;           // deals solved per level; the nearest to the plan is kept
   uint64_t budget = 400'000;    // positions per fewest-move proof
   int noviceTries = 100;        // novice tries per candidate; 0 chooses by fewest moves alone
+  // Casual tries per candidate; above 0 the casual player's share chooses (the novice is not run).
+  int casualTries = 0;
 };
 
-// The settings file: "key value" lines (seed, candidates, budget, novice-tries); '#' starts a comment.
+// The settings file: "key value" lines (seed, candidates, budget, novice-tries, casual-tries); '#'
+// starts a comment.
 // Keys it does not name are left as they are.
 void ParseGeneratorSettings(const std::string& text, GeneratorSettings* settings);
 
 // The novice measure the generator and `spindle-levels stats` share: `tries` tries seeded by the
-// level number, giving up after 3 × `par` moves. Without dead ends, which only stats proves.
-NoviceMeasure MeasureNoviceOf(const LevelBoard& board, int number, int par, int tries, bool deadEnds);
+// level number (LevelMeasureSeed), giving up after 3 × `par` moves. Without dead ends, which only
+// stats proves.
+NoviceMeasure MeasureNoviceOf(const LevelBoard& board, int number, int par, int tries, bool deadEnds,
+                              TrySeeds seeds = TrySeeds::Choosing);
+// The casual player's measure, seeded the same way, with the props the game gives on level `number`.
+CasualMeasure MeasureCasualOf(const LevelBoard& board, int number, int par, int tries,
+                              TrySeeds seeds = TrySeeds::Choosing);
+
+// Tries a level needs for its share of wins to be known within `points` either way, 95 times in
+// 100, whatever the share: the normal approximation at its widest (a share of one half).
+int TriesForInterval(double points);
 
 struct GeneratedLevel {
   ConfigPB::LevelData level;
   int height = 0;
   SolveResult solve;  // the fewest-move result of the kept candidate
   double novice = -1;  // the novice's share of wins on it (< 0: not measured)
+  double casual = -1;  // the casual player's share of wins on it (< 0: not measured)
   int candidatesTried = 0;
 };
 
@@ -76,6 +101,7 @@ struct GeneratedLevel {
 struct FirstStage {
   int moves = 0;
   double novice = -1;  // < 0: not known
+  double casual = -1;  // < 0: not known
 };
 
 // The levels chosen together with `number`: its five-level group (5-9, 10-14, ...: a breather, two
@@ -84,10 +110,12 @@ std::pair<int, int> LevelGroup(int number);
 
 // Makes levels `first`..`last` of `set` (one group, or the part of it the set holds). Each level's
 // candidates come from a generator seeded by (seed, set, number) and are measured by their proven
-// fewest moves and the novice; a whole group is chosen together, so that the novice's share of wins
-// falls from its breather to its peak, the cheapest such choice against the plan (each level's own
-// nearest candidate when there is none). A hard stage must need more moves than its first stage
-// (`firstStage(number)`) and should be won less often by the novice.
+// fewest moves and the novice (or, with casualTries, the casual player); a whole group is chosen
+// together, so that the player's share of wins falls from its breather to its peak, the cheapest
+// such choice against the plan. With the novice the share must not rise (each level's own nearest
+// candidate when no such choice exists); with the casual player it must fall at every level by
+// FallMargin, and the choice breaks as few of those falls as it can. A hard stage must need more
+// moves than its first stage (`firstStage(number)`) and should be won less often.
 std::vector<GeneratedLevel> GenerateGroup(LevelSet set, int first, int last, const GeneratorSettings& settings,
                                           const std::function<FirstStage(int)>& firstStage = {});
 

@@ -1,6 +1,7 @@
 // The novice's move choice, its tries, and the proof of where a lost try ended.
 #include "levels/LevelNovice.h"
 
+#include <algorithm>
 #include <map>
 #include <random>
 #include <string>
@@ -9,25 +10,60 @@
 
 namespace levels {
 
-namespace {
 
-// How much the novice likes a move, or -1 for one it never plays.
-int Liking(const LevelBoard& board, int from, int to, int count, const Move* last) {
-  if (last && from == last->to && to == last->from) return -1;
-  const BoardStick& s = board.Stick(from);
-  const BoardStick& t = board.Stick(to);
-  if (t.nuts.empty()) return s.topCount == static_cast<int>(s.nuts.size()) ? -1 : 0;
-  // The target's run is all it holds and the move fills it: the stick will be finished.
-  const int held = static_cast<int>(t.nuts.size());
-  if (t.topCount == held && held + count == board.Height()) return 2;
-  return 1;
+void NoviceFavourites(const LevelBoard& board, const Move* last, const Move* barred, std::vector<Move>* best) {
+  // The tries run this for every move they make: the sticks' state is read once into flat arrays,
+  // and the pairs are walked in the order MoveCount's rules would accept them.
+  constexpr int kMax = 32;
+  const int n = std::min(board.StickCount(), kMax), height = board.Height();
+  int held[kMax], top[kMax], run[kMax];
+  bool finished[kMax];
+  for (int i = 0; i < n; ++i) {
+    const BoardStick& s = board.Stick(i);
+    held[i] = static_cast<int>(s.nuts.size());
+    top[i] = s.topColor;
+    run[i] = s.topCount;
+    finished[i] = s.finished;
+  }
+  best->clear();
+  int bestLiking = -1;
+  for (int from = 0; from < n; ++from) {
+    if (held[from] == 0 || finished[from]) continue;
+    for (int to = 0; to < n; ++to) {
+      if (to == from || finished[to]) continue;
+      // How much the novice likes the move: finishing a stick (its run is all it holds and the move
+      // fills it) 2, joining a run 1, onto an empty stick 0 (never a lone run: nothing would change).
+      int liking;
+      if (held[to] == 0) {
+        if (run[from] == held[from]) continue;
+        liking = 0;
+      } else {
+        if (top[to] != top[from] || held[to] >= height) continue;
+        const int count = std::min(run[from], height - held[to]);
+        liking = run[to] == held[to] && held[to] + count == height ? 2 : 1;
+      }
+      if (liking < bestLiking) continue;
+      if (last && from == last->to && to == last->from) continue;
+      if (barred && barred->from == from && barred->to == to) continue;
+      if (liking > bestLiking) best->clear();
+      bestLiking = liking;
+      best->push_back(Move{from, to});
+    }
+  }
 }
 
-}  // namespace
+Move PickAmong(const std::vector<Move>& moves, std::mt19937_64& rng) {
+  // Plain modulo rather than a distribution: the picks must be the same on every standard library.
+  return moves[rng() % moves.size()];
+}
+
+std::mt19937_64 TryRandom(uint64_t seed) {
+  std::seed_seq seq{static_cast<uint32_t>(seed), static_cast<uint32_t>(seed >> 32)};
+  return std::mt19937_64(seq);
+}
 
 NoviceTry PlayNovice(const LevelBoard& board, int moveLimit, uint64_t seed) {
-  std::seed_seq seq{static_cast<uint32_t>(seed), static_cast<uint32_t>(seed >> 32)};
-  std::mt19937_64 rng(seq);
+  std::mt19937_64 rng = TryRandom(seed);
   NoviceTry run;
   run.last = board;
   LevelBoard& b = run.last;
@@ -36,25 +72,12 @@ NoviceTry PlayNovice(const LevelBoard& board, int moveLimit, uint64_t seed) {
   std::vector<Move> best;
   while (!b.IsWon()) {
     if (run.moves >= moveLimit) return run;
-    best.clear();
-    int bestLiking = -1;
-    for (int from = 0; from < b.StickCount(); ++from) {
-      for (int to = 0; to < b.StickCount(); ++to) {
-        const int count = b.MoveCount(from, to);
-        if (count == 0) continue;
-        const int liking = Liking(b, from, to, count, haveLast ? &last : nullptr);
-        if (liking < 0 || liking < bestLiking) continue;
-        if (liking > bestLiking) best.clear();
-        bestLiking = liking;
-        best.push_back(Move{from, to});
-      }
-    }
+    NoviceFavourites(b, haveLast ? &last : nullptr, nullptr, &best);
     if (best.empty()) {
       run.stuck = true;
       return run;
     }
-    // Plain modulo rather than a distribution: the picks must be the same on every standard library.
-    last = best[rng() % best.size()];
+    last = PickAmong(best, rng);
     haveLast = true;
     b.Apply(last.from, last.to);
     ++run.moves;
@@ -64,6 +87,11 @@ NoviceTry PlayNovice(const LevelBoard& board, int moveLimit, uint64_t seed) {
 }
 
 uint64_t NoviceTrySeed(uint64_t seed, int k) { return seed * 1'000'003ull + static_cast<uint64_t>(k); }
+
+uint64_t LevelMeasureSeed(int number, TrySeeds seeds) {
+  const uint64_t n = static_cast<uint64_t>(number);
+  return seeds == TrySeeds::Choosing ? n : n + (uint64_t{1} << 32);
+}
 
 NoviceMeasure MeasureNovice(const LevelBoard& board, int par, const NoviceOptions& options) {
   NoviceMeasure m;

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <random>
 #include <vector>
 
 #include "levels/LevelBoard.h"
@@ -20,6 +21,14 @@ struct NoviceTry {
   int moves = 0;
   LevelBoard last;     // the position it ended on
 };
+
+// The moves the novice likes best on `board`, all liked alike: never `last` played back, nor
+// `barred` (a move the player has just taken back), nor a move that changes nothing.
+void NoviceFavourites(const LevelBoard& board, const Move* last, const Move* barred, std::vector<Move>* best);
+// One of `moves` by the try's random picks, the same on every machine.
+Move PickAmong(const std::vector<Move>& moves, std::mt19937_64& rng);
+// The random picks of one try.
+std::mt19937_64 TryRandom(uint64_t seed);
 
 // One try on `board` with the random picks of `seed`; gives up after `moveLimit` moves.
 NoviceTry PlayNovice(const LevelBoard& board, int moveLimit, uint64_t seed);
@@ -44,6 +53,15 @@ struct NoviceMeasure {
 
 // The random picks of try `k` of a measure seeded with `seed`.
 uint64_t NoviceTrySeed(uint64_t seed, int k);
+
+// Which tries measure a level: the ones the generator chooses levels with, or a held-out set that
+// reports on them. A level kept because its tries happened to go well would look better than it
+// is if the same tries then reported on it.
+enum class TrySeeds { Choosing, HeldOut };
+// The measure seed of level `number`: the number itself for choosing; the held-out seed lies
+// 2^32 numbers further on, so that no held-out try of any level (below 2^32, under 1,000,003 tries)
+// meets a choosing try of any level.
+uint64_t LevelMeasureSeed(int number, TrySeeds seeds);
 
 // `tries` seeded tries, each giving up after 3 × `par` moves.
 NoviceMeasure MeasureNovice(const LevelBoard& board, int par, const NoviceOptions& options = {});

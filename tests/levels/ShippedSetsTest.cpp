@@ -109,8 +109,11 @@ TEST(ShippedSets, TheCommittedSeedMakesTheSameLevels) {
       const Shipped first = Load("level", n);
       FirstStage stage;
       stage.moves = Fewest(first);
-      stage.novice = MeasureNoviceOf(LevelBoard::FromLevel(first.level, first.height), n, stage.moves,
-                                     settings.noviceTries, false).WinRate();
+      const LevelBoard board = LevelBoard::FromLevel(first.level, first.height);
+      if (settings.casualTries > 0)
+        stage.casual = MeasureCasualOf(board, n, stage.moves, settings.casualTries).WinRate();
+      else
+        stage.novice = MeasureNoviceOf(board, n, stage.moves, settings.noviceTries, false).WinRate();
       return stage;
     };
     const GeneratedLevel g = GenerateLevel(c.set, c.n, c.set == LevelSet::Special ? 100 : 500, settings, firstStage);

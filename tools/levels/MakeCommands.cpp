@@ -1,4 +1,5 @@
-// The commands that measure and make level sets: stats (fewest moves and the novice) and generate.
+// The commands that measure and make level sets: stats (fewest moves and both simulated players)
+// and generate.
 #include <chrono>
 #include <cstdio>
 #include <fstream>
@@ -25,15 +26,23 @@ std::string ColoursOf(const ConfigPB::LevelData& level) {
   return std::to_string(seen.size());
 }
 
-// The novice's share of wins, lowest, mean and highest, with the mean dead ends met per try.
-std::string NoviceColumns(const std::vector<double>& wins, const std::vector<double>& deadEnds) {
-  if (wins.empty()) return "| | |";
-  double sum = 0, dead = 0;
+// A player's share of wins, lowest and mean, over the levels of a bucket.
+std::string WinColumns(const std::vector<double>& wins) {
+  if (wins.empty()) return "| |";
+  double sum = 0;
   for (double w : wins) sum += w;
+  char buf[64];
+  std::snprintf(buf, sizeof buf, "%.0f %% | %.0f %% |", 100.0 * *std::min_element(wins.begin(), wins.end()),
+                100.0 * sum / wins.size());
+  return buf;
+}
+
+std::string DeadEndColumn(const std::vector<double>& deadEnds) {
+  if (deadEnds.empty()) return " |";
+  double dead = 0;
   for (double d : deadEnds) dead += d;
-  char buf[96];
-  std::snprintf(buf, sizeof buf, "%.0f %% | %.0f %% | %.2f |", 100.0 * *std::min_element(wins.begin(), wins.end()),
-                100.0 * sum / wins.size(), dead / deadEnds.size());
+  char buf[32];
+  std::snprintf(buf, sizeof buf, " %.2f |", dead / deadEnds.size());
   return buf;
 }
 
@@ -44,8 +53,17 @@ int CmdStats(const Args& args) {
   SolveOptions options;
   uint64_t jobs = 0;
   if (!ProofFlags(args, &options, &jobs)) return Usage();
-  uint64_t tries = 100;
+  // Enough tries that a share of wins is known within 4 points either way (95 %), on seeds that
+  // chose nothing: a level kept for its lucky tries would otherwise report its luck.
+  uint64_t tries = static_cast<uint64_t>(TriesForInterval(4.0));
   if (!args.Get("tries").empty() && !ToNumber(args.Get("tries"), &tries)) return Usage();
+  TrySeeds seeds = TrySeeds::HeldOut;
+  const std::string seedsFlag = args.Get("seeds", "held-out");
+  if (seedsFlag == "choosing") {
+    seeds = TrySeeds::Choosing;
+  } else if (seedsFlag != "held-out") {
+    return Usage();
+  }
   const auto files = LevelFiles(args.positional[0], nullptr);
   std::vector<std::pair<int, fs::path>> list(files.begin(), files.end());
   uint64_t bucket = 0;
@@ -53,6 +71,7 @@ int CmdStats(const Args& args) {
   std::vector<std::string> lines(list.size());
   std::vector<int> fewest(list.size(), -1);  // proven fewest moves, -1 when not proven
   std::vector<double> noviceWins(list.size(), -1.0), noviceDeadEnds(list.size(), 0.0);
+  std::vector<double> casualWins(list.size(), -1.0);
   std::atomic<bool> allOk{true};
   Parallel(static_cast<int>(list.size()), static_cast<int>(jobs), [&](int i) {
     ConfigPB::LevelData level;
@@ -81,11 +100,15 @@ int CmdStats(const Args& args) {
     }
     std::string novice;
     if (tries > 0 && r.Solvable()) {
-      const NoviceMeasure m =
-          MeasureNoviceOf(board, list[i].first, static_cast<int>(r.moves.size()), static_cast<int>(tries), true);
+      const int par = static_cast<int>(r.moves.size());
+      const CasualMeasure c = MeasureCasualOf(board, list[i].first, par, static_cast<int>(tries), seeds);
+      casualWins[i] = c.WinRate();
+      const NoviceMeasure m = MeasureNoviceOf(board, list[i].first, par, static_cast<int>(tries), true, seeds);
       noviceWins[i] = m.WinRate();
       noviceDeadEnds[i] = m.DeadEndsPerTry();
-      std::snprintf(buf, sizeof buf, " novice %.0f%% deadends %.2f%s", 100.0 * m.WinRate(), m.DeadEndsPerTry(),
+      std::snprintf(buf, sizeof buf, " casual %.1f%% undos %.2f sticks %.2f novice %.1f%% deadends %.2f%s",
+                    100.0 * c.WinRate(), double(c.undos) / c.tries, double(c.extraSticks) / c.tries,
+                    100.0 * m.WinRate(), m.DeadEndsPerTry(),
                     m.undecided ? (" undecided " + std::to_string(m.undecided)).c_str() : "");
       novice = buf;
     }
@@ -95,6 +118,10 @@ int CmdStats(const Args& args) {
                   static_cast<unsigned long long>(r.statesExplored), ms, novice.c_str());
     lines[i] = buf;
   });
+  if (tries > 0) {
+    std::cout << "# " << tries << " tries a level on the " << (seeds == TrySeeds::HeldOut ? "held-out" : "choosing")
+              << " seeds (--seeds held-out|choosing)\n";
+  }
   if (bucket == 0) {
     for (const auto& line : lines) std::cout << line << "\n";
     return allOk ? 0 : 1;
@@ -102,16 +129,18 @@ int CmdStats(const Args& args) {
   // The difficulty curve: fewest moves and the novice's wins over the level numbers 1..B, B+1..2B, ...
   // (a set that starts later, like the hard stages at 5, has a shorter first bucket so that both sets
   // line up).
-  std::cout << "| levels | min | median | max | novice wins, lowest | novice wins, mean | dead ends per try |\n"
-               "|---|---|---|---|---|---|---|\n";
+  std::cout << "| levels | min | median | max | casual wins, lowest | casual wins, mean | novice wins, lowest "
+               "| novice wins, mean | novice dead ends per try |\n"
+               "|---|---|---|---|---|---|---|---|---|\n";
   struct Bucket {
     std::vector<int> moves;
-    std::vector<double> wins, deadEnds;
+    std::vector<double> casual, wins, deadEnds;
   };
   std::map<int, Bucket> buckets;
   for (size_t i = 0; i < list.size(); ++i) {
     Bucket& b = buckets[(list[i].first - 1) / static_cast<int>(bucket)];
     b.moves.push_back(fewest[i]);
+    if (casualWins[i] >= 0) b.casual.push_back(casualWins[i]);
     if (noviceWins[i] >= 0) {
       b.wins.push_back(noviceWins[i]);
       b.deadEnds.push_back(noviceDeadEnds[i]);
@@ -123,14 +152,16 @@ int CmdStats(const Args& args) {
     std::cout << "| " << lo << "–" << hi << " | ";
     std::vector<int>& m = v.moves;
     if (std::find(m.begin(), m.end(), -1) != m.end()) {
-      std::cout << "not all proven | | | " << NoviceColumns(v.wins, v.deadEnds) << "\n";
+      std::cout << "not all proven | | | " << WinColumns(v.casual) << " " << WinColumns(v.wins)
+                << DeadEndColumn(v.deadEnds) << "\n";
       continue;
     }
     std::sort(m.begin(), m.end());
     const double median = m.size() % 2 ? m[m.size() / 2] : (m[m.size() / 2 - 1] + m[m.size() / 2]) / 2.0;
     char buf[64];
     std::snprintf(buf, sizeof buf, "%g", median);
-    std::cout << m.front() << " | " << buf << " | " << m.back() << " | " << NoviceColumns(v.wins, v.deadEnds) << "\n";
+    std::cout << m.front() << " | " << buf << " | " << m.back() << " | " << WinColumns(v.casual) << " "
+              << WinColumns(v.wins) << DeadEndColumn(v.deadEnds) << "\n";
   }
   return allOk ? 0 : 1;
 }
@@ -163,6 +194,7 @@ int CmdGenerate(const Args& args) {
   if (ToNumber(args.Get("candidates"), &v)) settings.candidates = static_cast<int>(v);
   if (ToNumber(args.Get("budget"), &v)) settings.budget = v;
   if (ToNumber(args.Get("novice-tries"), &v)) settings.noviceTries = static_cast<int>(v);
+  if (ToNumber(args.Get("casual-tries"), &v)) settings.casualTries = static_cast<int>(v);
   if (!args.Get("jobs").empty() && !ToNumber(args.Get("jobs"), &jobs)) return Usage();
   const fs::path out = args.Get("out");
   fs::create_directories(out);
@@ -211,7 +243,9 @@ int CmdGenerate(const Args& args) {
       const LevelBoard board = LevelBoard::FromLevel(level, h);
       const SolveResult r = SolveFewest(board, o);
       stage.moves = static_cast<int>(r.moves.size());  // beaten when the hard stage's bound exceeds it
-      if (settings.noviceTries > 0)
+      if (settings.casualTries > 0)
+        stage.casual = MeasureCasualOf(board, number, stage.moves, settings.casualTries).WinRate();
+      else if (settings.noviceTries > 0)
         stage.novice = MeasureNoviceOf(board, number, stage.moves, settings.noviceTries, false).WinRate();
       return stage;
     };
@@ -231,9 +265,12 @@ int CmdGenerate(const Args& args) {
       std::ofstream file(out / ("Lv_" + std::to_string(number) + ".txt"), std::ios::binary);
       file << WriteLevelText(g.level, g.height);
       char buf[240];
-      std::snprintf(buf, sizeof buf, "Lv_%d %s moves %zu bound %d novice %.0f%% (aim %.0f%%) candidates %d explored %llu",
-                    number, ToString(g.solve.status), g.solve.moves.size(), g.solve.lowerBound, 100.0 * g.novice,
-                    100.0 * PlanLevel(set, number).targetNovice, g.candidatesTried,
+      const LevelPlan plan = PlanLevel(set, number);
+      const bool casual = settings.casualTries > 0;
+      std::snprintf(buf, sizeof buf, "Lv_%d %s moves %zu bound %d %s %.1f%% (aim %.1f%%) candidates %d explored %llu",
+                    number, ToString(g.solve.status), g.solve.moves.size(), g.solve.lowerBound,
+                    casual ? "casual" : "novice", 100.0 * (casual ? g.casual : g.novice),
+                    100.0 * (casual ? plan.targetCasual : plan.targetNovice), g.candidatesTried,
                     static_cast<unsigned long long>(g.solve.statesExplored));
       mine[number] = buf;
     }

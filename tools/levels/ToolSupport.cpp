@@ -18,8 +18,10 @@ int Usage() {
                "  spindle-levels par DIR... [--out FILE] [--budget N] [--jobs N]\n"
                "  spindle-levels generate --set level|levelhard|speciallevel --from A --to B --out DIR\n"
                "                          [--settings FILE] [--seed S] [--candidates K] [--budget N]\n"
-               "                          [--novice-tries N] [--first-stage DIR] [--set-last N] [--jobs N]\n"
+               "                          [--novice-tries N] [--casual-tries N] [--first-stage DIR] [--set-last N]\n"
+               "                          [--jobs N]\n"
                "  spindle-levels stats DIR [--budget N] [--jobs N] [--curve BUCKET] [--tries N]\n"
+               "                       [--seeds held-out|choosing]\n"
                "  spindle-levels hint FILE [--budget N]\n";
   return 2;
 }
