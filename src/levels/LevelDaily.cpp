@@ -119,15 +119,16 @@ DailyDate DailyDateNow() {
 }
 
 DailyShape DailyShapeOf(int weekday) {
-  // Colours grow through the week; Saturday hides them, Sunday stands taller with them hidden.
+  // Colours grow through the week, Thursday deals them loose, Saturday hides them, and Sunday
+  // stands taller.
   switch (weekday) {
     case 1: return {5, 4, 2, false, false, 8};
     case 2: return {6, 4, 2, false, false, 11};
     case 3: return {7, 4, 2, false, false, 13};
     case 4: return {8, 4, 2, true, false, 15};
-    case 5: return {9, 4, 2, false, false, 18};
-    case 6: return {9, 4, 2, false, true, 22};
-    default: return {8, 5, 2, false, true, 22};
+    case 5: return {8, 4, 2, false, false, 24};
+    case 6: return {8, 4, 2, false, true, 28};
+    default: return {9, 5, 2, false, false, 30};
   }
 }
 
@@ -136,13 +137,15 @@ DailyLevel MakeDailyLevel(const DailyDate& date) {
   out.date = date;
   const int32_t seed = date.year * 10000 + date.month * 100 + date.day;
   std::mt19937_64 rng(static_cast<uint64_t>(seed));
-  SolveOptions options;
-  options.maxStates = kDailyBudget;
+  uint64_t stored = 0;  // over the day's proofs
 
   auto prove = [&](const DailyShape& shape, int candidate, bool* proven) {
     ConfigPB::LevelData level = Deal(shape, rng);
     level.set_no(seed);
+    SolveOptions options;
+    options.maxStates = stored < kDailyTotalBudget ? std::min(kDailyBudget, kDailyTotalBudget - stored) : kDailyBudget;
     const SolveResult solve = SolveFewest(LevelBoard::FromLevel(level, shape.height), options);
+    stored += solve.statesStored;
     out.statesExplored += solve.statesExplored;
     *proven = solve.status == SolveStatus::Optimal;
     DailyLevel d = out;
@@ -156,7 +159,7 @@ DailyLevel MakeDailyLevel(const DailyDate& date) {
   const DailyShape shape = DailyShapeOf(DailyWeekday(date));
   bool haveBest = false;
   DailyLevel best;
-  for (int k = 0; k < kDailyCandidates; ++k) {
+  for (int k = 0; k < kDailyCandidates && stored + kDailyBudget / 10 <= kDailyTotalBudget; ++k) {
     bool proven = false;
     DailyLevel d = prove(shape, k, &proven);
     if (!proven) continue;

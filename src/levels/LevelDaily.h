@@ -38,10 +38,11 @@ struct DailyShape {
 };
 DailyShape DailyShapeOf(int weekday);
 
-// Deals drawn per day, and the positions each proof may store; kept small so that making the
-// board stays within a frame budget of a few hundred milliseconds on a phone.
+// Deals drawn per day, the positions one proof may store, and all the day's proofs together; kept
+// small so that making the board stays a short pause on the tap that asks for it.
 constexpr int kDailyCandidates = 4;
 constexpr uint64_t kDailyBudget = 60'000;
+constexpr uint64_t kDailyTotalBudget = 100'000;
 
 struct DailyLevel {
   DailyDate date;
@@ -55,8 +56,9 @@ struct DailyLevel {
 // The date as YYYYMMDD seeds one Mersenne twister whose draws deal every candidate in turn, with
 // plain modulo picks so that every platform deals the same boards. A candidate is kept when its
 // fewest moves are proven and reach the shape's minimum; else the proven candidate with the most
-// moves; a day whose every candidate failed its proof deals boards of Monday's shape until one is
-// proven, which the small budget always settles.
+// moves. Each proof may store what is left of the day's total, at most kDailyBudget; once less
+// than a tenth of that is left no further candidate is dealt. A day with no proven candidate deals
+// boards of Monday's shape until one is proven, which takes a few thousand positions.
 DailyLevel MakeDailyLevel(const DailyDate& date);
 
 // The level as one line of its file's JSON ("no", "typeLevel", "data" with every stick padded).
