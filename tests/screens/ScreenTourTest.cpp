@@ -626,9 +626,13 @@ TEST_F(ScreenTour, DailyPuzzleAndItsResult) {
     DailyPuzzle::SetToday(levels::DailyDate{2026, 3, 2});
     ASSERT_NO_FATAL_FAILURE(Restart([](Msg::NormalData& d) { d.set_currlevelid(7); }));
     ExpectLegible("UIRoot/UIMain/Panel/btnDaily/Label");
+    // Drawing every frame is slow: the game's clock runs four times as fast between the pictures.
+    engine::Time& clock = game->rt().time();
+    clock.SetTimeScale(4.0f);
     ASSERT_TRUE(game->Click("UIRoot/UIMain/Panel/btnDaily"));
     ASSERT_TRUE(game->StepUntil(BoardReady, 10.0));
     game->Seconds(0.5);
+    clock.SetTimeScale(1.0f);
     Picture board = Shot("daily");
     ExpectTextDrawn(board, "UIRoot/UILevelPlaying/Panel/tLevel");
     ExpectLegible("UIRoot/UILevelPlaying/Panel/tLevel");
@@ -636,7 +640,8 @@ TEST_F(ScreenTour, DailyPuzzleAndItsResult) {
     LevelPlayMgr* m = LevelPlayMgr::Instance;
     const levels::SolveResult plan = levels::SolveFewest(levels::LevelBoard::FromLevel(m->levelData, m->levelHeight));
     ASSERT_EQ(plan.status, levels::SolveStatus::Optimal);
-    // Each move as soon as the last has landed: drawing every frame, the tour has no time to spare.
+    // Each move as soon as the last has landed.
+    clock.SetTimeScale(4.0f);
     auto landed = [] {
         for (auto& s : LevelPlayMgr::Instance->listStickBev)
             if (s && s->bMoving()) return false;
@@ -648,6 +653,7 @@ TEST_F(ScreenTour, DailyPuzzleAndItsResult) {
         game->StepUntil(landed, 2.0);
     }
     ASSERT_TRUE(game->StepUntil([] { return Complete() && !Complete()->animing; }, 15.0));
+    clock.SetTimeScale(1.0f);
     Picture complete = Shot("daily-complete");
     ExpectTextDrawn(complete, "UIRoot/UILevelComplete/PopupWin/tMoves");
     ExpectDrawn(complete, "UIRoot/UILevelComplete/PopupWin/btnCopyDaily");
