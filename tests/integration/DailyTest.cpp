@@ -181,3 +181,23 @@ TEST(Daily, AFirstWinPaysAndCountsTheDayAReplayPaysNothingAndAMissedDayEndsTheSt
     EXPECT_FALSE(On(*game, std::string(kMain) + "btnDaily/Streak"));
     EXPECT_EQ(DailyPuzzle::Streak(), 0);
 }
+
+// Left from the pause screen, the daily gives the board back to the level the player was on, and
+// neither pays nor counts the day.
+TEST(Daily, LeavingItFromThePauseScreenGoesBackToTheLevelUnpaid) {
+    DailyDay day({2026, 3, 2});
+    Booted game({.level = 7, .gold = 100});
+    ASSERT_TRUE(StartDaily(*game));
+    Move(*game, LevelPlayMgr::Instance->Board().LegalMoves().front().from,
+         LevelPlayMgr::Instance->Board().LegalMoves().front().to);
+    ASSERT_TRUE(ClickOn(*game, "btnPause"));
+    ASSERT_TRUE(game->Click("UIRoot/UIPause/Panel/btnRetry"));
+    ASSERT_TRUE(UIMgr::Instance->IsShow("UIMain"));
+    ASSERT_TRUE(game->StepUntil([] { return !LevelPlayMgr::Instance->bInitViewing; }, 10.0));
+    EXPECT_FALSE(LevelPlayMgr::Instance->dailyDate.has_value());
+    EXPECT_TRUE(NormalDataHandler::Instance->CurrIsNormalLevel);
+    EXPECT_EQ(LevelPlayMgr::Instance->levelData.no(), 7) << "level 7's file";
+    EXPECT_EQ(NormalDataHandler::Instance->GoldCount(), 100);
+    EXPECT_FALSE(DailyPuzzle::WonToday());
+    EXPECT_FALSE(On(*game, std::string(kMain) + "btnDaily/Done"));
+}
