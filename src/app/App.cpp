@@ -20,6 +20,7 @@
 #include "engine/store/SqliteStore.h"
 #include "game/GameComponents.h"
 #include "game/autoplay/AutoPlayer.h"
+#include "game/puzzle/DailyPuzzle.h"
 #include "game/playerdata/PlayerLocalDataMgr.h"
 
 namespace {
@@ -68,6 +69,7 @@ bool App::Boot(const std::string& assetRoot, const StoreWrapper& wrapStore) {
     // Logged, so that any run can be played again with --seed.
     engine::Log::Info("random seed " + std::to_string(engine::Random::SeedShared(flags_.run.seed)));
     if (!flags_.run.language.empty()) engine::Platform::SetSystemLanguage(engine::Platform::ParseLanguage(flags_.run.language));
+    if (levels::DailyDate day; levels::ParseDailyDate(flags_.dailyDate, &day, nullptr)) DailyPuzzle::SetToday(day);
 
     std::unique_ptr<engine::KeyValueStore> store =
         shared ? engine::SqliteStore::OpenReadOnly(dataDir_ + "/save.db",

@@ -15,6 +15,8 @@ struct AppFlags {
     bool help = false;
     bool exportProgress = false;  // print the saved progress as a code and exit
     std::string importProgress;   // a progress code to save in place of the player's record, then exit
+    std::string dailyDate;        // YYYY-MM-DD: the UTC date the daily puzzle is of ("" : today's)
+    bool printDaily = false;      // print the daily board's level line and par, then exit
 
     // Parses argv (or a page's query string turned into flags); on a bad flag returns false and sets
     // error (the executable then exits with 2). Numbers are whole decimal numbers within each flag's

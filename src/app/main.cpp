@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "app/App.h"
+#include "game/puzzle/DailyPuzzle.h"
 #include "engine/platform/DataFolderLock.h"
 #include "engine/store/SqliteStore.h"
 #include "game/playerdata/ProgressCommand.h"
@@ -34,6 +35,11 @@ int main(int argc, char** argv) {
     if (options.help) {
         std::fputs(AppFlags::Usage(), stdout);
         return 0;
+    }
+    if (options.printDaily) {
+        // The board alone, as the main screen would deal it: no data folder, no game.
+        if (levels::DailyDate day; levels::ParseDailyDate(options.dailyDate, &day, nullptr)) DailyPuzzle::SetToday(day);
+        return DailyPuzzle::Print(stdout);
     }
     if (options.exportProgress || !options.importProgress.empty()) {
         // Progress codes work on the data folder alone: no window, no game.

@@ -30,6 +30,7 @@
 #include "game/config/DTLocalization.h"
 #include "game/config/DTTheme.h"
 #include "game/playerdata/NormalDataHandler.h"
+#include "game/puzzle/DailyPuzzle.h"
 #include "game/puzzle/LevelPlayMgr.h"
 #include "game/puzzle/NutBev.h"
 #include "game/puzzle/StickBev.h"
@@ -290,6 +291,7 @@ TEST_F(ScreenTour, SplashMainOfferAndRewardedAd) {
     Picture main = Shot("main");
     ExpectDrawn(main, "UIRoot/UIMain/Panel/btnTapToStart");
     ExpectDrawn(main, "UIRoot/UIMain/Panel/btnCustomize");
+    ExpectDrawn(main, "UIRoot/UIMain/Panel/btnDaily");
 
     ASSERT_NE(UIMgr::Instance->OpenUI<UISpecialLevelTip>(nullptr), nullptr);
     game->Seconds(0.5);
@@ -642,4 +644,61 @@ TEST_F(ScreenTour, HintOnTheBoard) {
     EXPECT_GT(Change(before, hint, OnScreen(target->goHintArrow->transform().Position()), 3), 0.3f) << "no arrow over the target";
     EXPECT_GT(Change(before, hint, OnScreen(source->hintGlowEffect->transform().Position()), 12), 0.15f)
         << "no glow on the source";
+}
+
+TEST_F(ScreenTour, DailyPuzzleAndItsResult) {
+    using namespace playing;
+    DailyPuzzle::SetToday(levels::DailyDate{2026, 3, 2});
+    ASSERT_NO_FATAL_FAILURE(Restart([](Msg::NormalData& d) { d.set_currlevelid(7); }));
+    ExpectLegible("UIRoot/UIMain/Panel/btnDaily/Label");
+    // Drawing every frame is slow: the game's clock runs four times as fast between the pictures.
+    engine::Time& clock = game->rt().time();
+    clock.SetTimeScale(4.0f);
+    ASSERT_TRUE(game->Click("UIRoot/UIMain/Panel/btnDaily"));
+    ASSERT_TRUE(game->StepUntil(BoardReady, 10.0));
+    game->Seconds(0.5);
+    clock.SetTimeScale(1.0f);
+    Picture board = Shot("daily");
+    ExpectTextDrawn(board, "UIRoot/UILevelPlaying/Panel/tLevel");
+    ExpectLegible("UIRoot/UILevelPlaying/Panel/tLevel");
+
+    LevelPlayMgr* m = LevelPlayMgr::Instance;
+    const levels::SolveResult plan = levels::SolveFewest(levels::LevelBoard::FromLevel(m->levelData, m->levelHeight));
+    ASSERT_EQ(plan.status, levels::SolveStatus::Optimal);
+    // Each move as soon as the last has landed.
+    clock.SetTimeScale(4.0f);
+    auto landed = [] {
+        for (auto& s : LevelPlayMgr::Instance->listStickBev)
+            if (s && s->bMoving()) return false;
+        return true;
+    };
+    for (const levels::Move& mv : plan.moves) {
+        TapStick(*game, mv.from);
+        TapStick(*game, mv.to);
+        game->StepUntil(landed, 2.0);
+    }
+    ASSERT_TRUE(game->StepUntil([] { return Complete() && !Complete()->animing; }, 15.0));
+    clock.SetTimeScale(1.0f);
+    Picture complete = Shot("daily-complete");
+    ExpectTextDrawn(complete, "UIRoot/UILevelComplete/PopupWin/tMoves");
+    ExpectDrawn(complete, "UIRoot/UILevelComplete/PopupWin/btnCopyDaily");
+    ExpectLegible("UIRoot/UILevelComplete/PopupWin/tMoves");
+    ExpectLegible("UIRoot/UILevelComplete/PopupWin/btnCopyDaily/Label");
+    const std::string moves = std::to_string(plan.moves.size());
+    DTLocalization& loc = *DTLocalization::Instance;
+    const std::string line = loc.GetList_ByModule(DTLocalization::LocalizationModuleType::Uihall).at("DailyResult");
+    EXPECT_EQ(Complete()->tMoves->text, DTLocalization::Format(line, {"2026-03-02", moves, moves}));
+    if (loc.Language() == engine::SystemLanguage::English)
+        EXPECT_EQ(Complete()->tMoves->text, "Daily 2026-03-02: " + moves + " moves (best possible " + moves + ")");
+
+    // Back on the main screen: the day won, a streak of one.
+    ASSERT_TRUE(game->Click("UIRoot/UILevelComplete/PopupWin/btnNextLevel"));
+    ASSERT_TRUE(UIMgr::Instance->IsShow("UIMain"));
+    game->Seconds(0.5);
+    Picture main = Shot("daily-won");
+    ExpectDrawn(main, "UIRoot/UIMain/Panel/btnDaily");
+    ExpectDrawn(main, "UIRoot/UIMain/Panel/btnDaily/Done");
+    ExpectDrawn(main, "UIRoot/UIMain/Panel/btnDaily/Streak");
+    ExpectLegible("UIRoot/UIMain/Panel/btnDaily/Streak/tDailyStreak");
+    DailyPuzzle::SetToday(std::nullopt);
 }

@@ -1,8 +1,9 @@
-// The web build under node plays the same ten levels, line for line, as the desktop build headless.
+// The web build under node plays the same ten levels, line for line, as the desktop build headless,
+// and deals the same daily board for a fixed date as `spindle-levels daily` prints.
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
 import { execFileSync } from 'node:child_process';
-import { mkdtempSync, rmSync } from 'node:fs';
+import { mkdtempSync, readFileSync, rmSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import path from 'node:path';
 
@@ -26,4 +27,13 @@ test('node run prints the native build lines', () => {
   const native = run(NATIVE, FLAGS);
   assert.match(native.at(-1), /^autoplay: 10 of 10 levels won, 0 error lines/);
   assert.deepEqual(web, native);
+});
+
+test('node deals the daily board the level command prints for the date', () => {
+  const golden = readFileSync(path.join(ROOT, 'tests/tools/levels/data/daily-2026-03-01.txt'), 'utf8')
+    .split('\n').filter(Boolean);
+  const web = run(process.execPath, ['--no-experimental-fetch', path.join(SITE, 'spindle.js'),
+    '--print-daily', '--daily-date', '2026-03-01']);
+  assert.equal(golden.length, 2);
+  assert.deepEqual(web, golden);
 });

@@ -13,6 +13,7 @@ namespace levels::cli {
 
 int Usage() {
   std::cerr << "usage:\n"
+               "  spindle-levels daily YYYY-MM-DD\n"
                "  spindle-levels solve FILE [--budget N]\n"
                "  spindle-levels verify DIR... [--budget N] [--jobs N]\n"
                "  spindle-levels par DIR... [--out FILE] [--budget N] [--jobs N]\n"

@@ -62,6 +62,7 @@ void Parallel(int count, int jobs, F work) {
 }
 
 // The subcommands.
+int CmdDaily(const Args& args);
 int CmdSolve(const Args& args);
 int CmdVerify(const Args& args);
 int CmdPar(const Args& args);

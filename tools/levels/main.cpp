@@ -1,4 +1,4 @@
-// spindle-levels: solve, verify, generate and measure the game's level files.
+// spindle-levels: solve, verify, generate and measure the game's level files, and deal the daily board.
 #include <string>
 
 #include "ToolSupport.h"
@@ -10,6 +10,7 @@ int main(int argc, char** argv) {
   Args args;
   if (!ParseArgs(argc, argv, 2, &args)) return Usage();
   const std::string cmd = argv[1];
+  if (cmd == "daily") return CmdDaily(args);
   if (cmd == "solve") return CmdSolve(args);
   if (cmd == "verify") return CmdVerify(args);
   if (cmd == "par") return CmdPar(args);

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "app/App.h"
+#include "game/puzzle/DailyPuzzle.h"
 #include "app/web/IdbfsFolder.h"
 #include "engine/core/Runtime.h"
 #include "engine/input/Input.h"
@@ -133,6 +134,11 @@ int main(int argc, char** argv) {
     if (options.help) {
         std::fputs(AppFlags::Usage(), stdout);
         return 0;
+    }
+    if (options.printDaily) {
+        // The board alone, as the main screen would deal it: no data folder, no game.
+        if (levels::DailyDate day; levels::ParseDailyDate(options.dailyDate, &day, nullptr)) DailyPuzzle::SetToday(day);
+        return DailyPuzzle::Print(stdout);
     }
     if (!spindle_in_browser() && !options.run.headless) {
         std::fprintf(stderr, "E spindle: node has no screen; run with --headless\n");

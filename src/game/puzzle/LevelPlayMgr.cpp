@@ -26,6 +26,7 @@
 #include "game/playerdata/NormalDataHandler.h"
 #include "game/puzzle/BoardFeedback.h"
 #include "game/puzzle/BoardSequences.h"
+#include "game/puzzle/DailyPuzzle.h"
 #include "game/puzzle/DeadEndWatch.h"
 #include "game/puzzle/LevelFileIndex.h"
 #include "game/puzzle/NutBev.h"
@@ -493,6 +494,7 @@ void LevelPlayMgr::Init() {
 
 void LevelPlayMgr::LoadLevel(int32_t levelId, bool bHard) {
     ClearLevel();
+    dailyDate.reset();
     // A hard stage goes on counting the level its first stage began.
     if (!bHard) levelScore.BeginLevel();
     NormalDataHandler::Instance->CurrIsNormalLevel = true;
@@ -501,6 +503,7 @@ void LevelPlayMgr::LoadLevel(int32_t levelId, bool bHard) {
 
 void LevelPlayMgr::LoadSpecialLevel(int32_t levelId) {
     ClearLevel();
+    dailyDate.reset();
     levelScore.BeginLevel();
     NormalDataHandler::Instance->CurrIsNormalLevel = false;
     LoadLevelOfSet(levelId, LevelFileIndex::Set::Special);
@@ -545,6 +548,20 @@ bool LevelPlayMgr::ReadLevelFile(const std::string& address) {
 void LevelPlayMgr::LoadNextNormalLevel() { LoadLevel(CurrLevelId(), NormalDataHandler::Instance->CurrNormalLevelIsHard); }
 
 void LevelPlayMgr::LoadNextSpecialLevel() { LoadSpecialLevel(NormalDataHandler::Instance->CurrSpecialLevelId()); }
+
+void LevelPlayMgr::LoadDailyLevel(const levels::DailyDate& date) {
+    const levels::DailyLevel& daily = DailyPuzzle::Of(date);
+    ClearLevel();
+    levelScore.BeginLevel();
+    NormalDataHandler::Instance->CurrIsNormalLevel = false;
+    dailyDate = date;
+    bDailyFirstWin = false;
+    levelData = daily.level;
+    levelHeight = daily.height;
+    deadEnd_->OnLevelLoaded("daily " + levels::FormatDailyDate(date));
+    levelScore.BeginStage(daily.par);
+    InitLevelView();
+}
 
 void LevelPlayMgr::ClearLevel() {
     ClearHint();
@@ -624,6 +641,9 @@ void LevelPlayMgr::OnWin(bool bSkip) {
         } else {
             h->CurrNormalLevelIsHard = true;
         }
+    } else if (dailyDate) {
+        // Only the first win of a day counts for the streak and pays; a replay is for the score.
+        bDailyFirstWin = !bSkip && DailyPuzzle::RecordWin(*dailyDate);
     } else {
         h->normalData->set_currspeciallevelid(NormalDataCheck::NextLevelId(h->CurrSpecialLevelId()));
         h->SetBDirty(true);

@@ -22,6 +22,7 @@
 #include "game/puzzle/NutMoveRecord.h"
 #include "game/puzzle/NutMoveRecords.h"
 #include "levels/LevelBoard.h"
+#include "levels/LevelDaily.h"
 
 namespace engine {
 class Camera;
@@ -102,6 +103,10 @@ public:
     bool bPause = false;
     // The level in play over its stages: the moves kept on the board when each was won, and par.
     LevelScore levelScore;
+    // The day's puzzle: its date while it is the board in play, and whether its win was the first
+    // of that day (which pays) rather than a replay.
+    std::optional<levels::DailyDate> dailyDate;
+    bool bDailyFirstWin = false;
 
     LevelPlayMgr();
     ~LevelPlayMgr() override;
@@ -147,6 +152,8 @@ public:
     void LoadSpecialLevel(int32_t levelId);
     void LoadNextNormalLevel();
     void LoadNextSpecialLevel();
+    // The daily board of `date` in place of the current level; its win changes no level number.
+    void LoadDailyLevel(const levels::DailyDate& date);
     void ClearLevel();
     void InitLevelView();
     void RefreshLevel();

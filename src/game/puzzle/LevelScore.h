@@ -20,6 +20,7 @@ public:
     void BeginLevel();
     // The stage now on the board, with its par (0 when the table has none).
     void BeginStage(int32_t par) { stagePar_ = par; }
+    int32_t StagePar() const { return stagePar_; }
     // The stage on the board was won with `moves` kept on the board (undone moves are not), or skipped.
     void StageWon(int32_t moves, bool bSkip);
 

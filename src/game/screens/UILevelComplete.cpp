@@ -5,6 +5,7 @@
 
 #include "engine/core/GameObject.h"
 #include "engine/core/PropReader.h"
+#include "engine/platform/Clipboard.h"
 #include "engine/platform/Log.h"
 #include "engine/platform/Random.h"
 #include "engine/render/ParticleSystem.h"
@@ -22,6 +23,7 @@
 #include "game/framework/GpEvtSystem.h"
 #include "game/playerdata/NormalDataCheck.h"
 #include "game/playerdata/NormalDataHandler.h"
+#include "game/puzzle/DailyPuzzle.h"
 #include "game/puzzle/LevelPlayMgr.h"
 #include "game/screens/UIMain.h"
 #include "game/screens/UISpecialLevelTip.h"
@@ -82,6 +84,8 @@ void UILevelComplete::Load(engine::PropReader& p) {
     p.ComponentRef("tMoves", tMoves);
     p.ObjectRef("tfPerfect", tfPerfect);
     p.ComponentRef("tPerfect", tPerfect);
+    p.ComponentRef("btnCopyDaily", btnCopyDaily);
+    p.ComponentRef("tCopyDaily", tCopyDaily);
     p.ComponentRef("Par_F", Par_F);
     p.ComponentRef("fxGem", fxGem);
     p.ComponentRef("fxUndo", fxUndo);
@@ -106,6 +110,7 @@ void UILevelComplete::OnInit() {
     BindClick(btnLaterTheme, "btnLaterTheme", &UILevelComplete::OnClickLaterTheme);
     BindClick(btnClaimTheme, "btnClaimTheme", &UILevelComplete::OnClickUseTheme);
     BindClick(btnWatchAds, "btnWatchAds", &UILevelComplete::OnClickWatchAds);
+    BindClick(btnCopyDaily, "btnCopyDaily", &UILevelComplete::OnClickCopyDaily);
     PlayAni();
 }
 
@@ -117,17 +122,22 @@ void UILevelComplete::OnOpen(const void* userData) {
     ShowPopupWin();
 }
 
-// "Moves 19 · Best possible 17" for a level played to the end; a skipped one, or one without a
-// known par, shows nothing.
+// "Moves 19 · Best possible 17" for a level played to the end, "Daily 2026-12-25: 19 moves (best
+// possible 17)" for the day's puzzle, with its copy button; a skipped level, or one without a known
+// par, shows nothing.
 void UILevelComplete::ShowScore() {
-    const LevelScore* score = LevelPlayMgr::Instance ? &LevelPlayMgr::Instance->levelScore : nullptr;
+    const LevelPlayMgr* board = LevelPlayMgr::Instance;
+    const LevelScore* score = board ? &board->levelScore : nullptr;
     const bool shown = score && score->HasScore() && DTLocalization::Instance;
+    const bool daily = shown && board->dailyDate;
     if (engine::Text* t = tMoves.Get()) {
-        t->text = shown ? DTLocalization::Instance->GetStringFormat(DTLocalization::LocalizationModuleType::Uihall,
-                                                                    "LevelMoves", score->Moves(), score->Par())
-                        : "";
+        t->text = daily   ? DailyPuzzle::ResultLine(*board->dailyDate, score->Moves(), score->Par())
+                  : shown ? DTLocalization::Instance->GetStringFormat(DTLocalization::LocalizationModuleType::Uihall,
+                                                                      "LevelMoves", score->Moves(), score->Par())
+                          : "";
         t->gameObject()->SetActive(shown);
     }
+    SetShown(btnCopyDaily, daily);
     const bool perfect = shown && score->Perfect();
     if (engine::Text* t = tPerfect.Get(); t && perfect)
         t->text = DTLocalization::Instance->GetString(DTLocalization::LocalizationModuleType::Uihall, "LevelPerfect");
@@ -170,6 +180,12 @@ void UILevelComplete::ShowSavedProgress() {
 
 engine::Task UILevelComplete::RewardSequence() {
     NormalDataHandler* data = NormalDataHandler::Instance;
+    if (const LevelPlayMgr* board = LevelPlayMgr::Instance; board && board->dailyDate && !board->bDailyFirstWin) {
+        // The day's puzzle played again: its day has been paid, this win is for the score alone.
+        SetShown(btnWatchAds, false);
+        animing = false;
+        co_return;
+    }
     animing = true;
     AddGold(kCompleteGold);
     FlyGems(topDiamondUI);
@@ -337,6 +353,20 @@ void UILevelComplete::OnClickWatchAds() {
             }
         }
     }, btnWatchAds.Get());
+}
+
+void UILevelComplete::OnClickCopyDaily() {
+    const LevelPlayMgr* board = LevelPlayMgr::Instance;
+    if (!board || !board->dailyDate || !board->levelScore.HasScore()) return;
+    const std::string text =
+        DailyPuzzle::ResultLine(*board->dailyDate, board->levelScore.Moves(), board->levelScore.Par()) + "\n" +
+        DailyPuzzle::Squares(board->Board());
+    if (!engine::Clipboard::Current().SetText(text)) {
+        engine::Log::Warning("UILevelComplete: the clipboard refused the daily result");
+        return;
+    }
+    if (engine::Text* t = tCopyDaily.Get())
+        if (LocalizedText* label = t->gameObject()->GetComponent<LocalizedText>()) label->SetKey("Copied");
 }
 
 void UILevelComplete::OnClickNextLevel() {

@@ -1,5 +1,6 @@
 // The level-complete screen: the completion reward, the chest and theme progress with their reward
-// popups, extra gems for an ad, and the way on to the next level or the special-level offer.
+// popups, extra gems for an ad, the daily puzzle's result to share, and the way on to the next
+// level or the special-level offer.
 #pragma once
 
 #include <cstdint>
@@ -61,6 +62,8 @@ public:
     engine::Ref<engine::Text> tMoves;             // the player's moves against par
     engine::Ref<engine::GameObject> tfPerfect;    // shown when par was equalled
     engine::Ref<engine::Text> tPerfect;
+    engine::Ref<engine::Button> btnCopyDaily;    // the daily's result and squares to the clipboard
+    engine::Ref<engine::Text> tCopyDaily;
     engine::Ref<engine::ParticleSystem> Par_F;
     engine::Ref<engine::ParticleSystem> fxGem;
     engine::Ref<engine::ParticleSystem> fxUndo;
@@ -83,6 +86,7 @@ public:
     void OnClickLaterTheme();
     void OnClickNextLevel();
     void OnClickWatchAds();
+    void OnClickCopyDaily();
 
 private:
     engine::Task RewardSequence();

@@ -197,11 +197,15 @@ void UILevelPlaying::RefreshLeveInfo() {
             for (size_t i = 0; i < 4 && i < s->ChildCount(); ++i) s->Child(i)->SetActive(shown[i]);
         }
     } else {
-        if (engine::Text* t = tLevel.Get()) t->text = LocalizedText::Of("SpecialTitle");
+        const bool daily = LevelPlayMgr::Instance->dailyDate.has_value();
+        if (engine::Text* t = tLevel.Get()) t->text = LocalizedText::Of(daily ? "DailyTitle" : "SpecialTitle");
         SetShown(step, false);
     }
-    // The early levels teach the bare rules: no props, no skipping.
-    if (levelId <= 4) {
+    if (LevelPlayMgr::Instance->dailyDate) {
+        // A skip would count the day as won without playing it; the props stay, as on any level.
+        SetShown(btnSkip, false);
+    } else if (levelId <= 4) {
+        // The early levels teach the bare rules: no props, no skipping.
         SetShown(btnSkip, false);
         SetShown(btnRollBack, false);
         SetShown(btnAddStick, false);

@@ -7,10 +7,12 @@
 #include "engine/ui/Text.h"
 #include "game/framework/GpEvtSystem.h"
 #include "game/playerdata/NormalDataHandler.h"
+#include "game/puzzle/DailyPuzzle.h"
 #include "game/puzzle/LevelPlayMgr.h"
 #include "game/screens/FreeGemAd.h"
 #include "game/screens/UITopDiamond.h"
 #include "game/services/RewardAdMgr.h"
+#include "game/ui/ScreenWidgets.h"
 #include "game/ui/UIMgr.h"
 
 void UIMain::Load(engine::PropReader& p) {
@@ -21,6 +23,9 @@ void UIMain::Load(engine::PropReader& p) {
     p.ComponentRef("btnCustomize", btnCustomize);
     p.ComponentRef("tFreeGem", tFreeGem);
     p.ComponentRef("topDiamondUI", topDiamondUI);
+    p.ComponentRef("btnDaily", btnDaily);
+    p.ComponentRef("tDailyStreak", tDailyStreak);
+    p.ObjectRef("goDailyDone", goDailyDone);
 }
 
 void UIMain::OnInit() {
@@ -47,8 +52,27 @@ void UIMain::OnInit() {
         UIMgr::Instance->CloseUI<UIMain>(true);
         UIMgr::Instance->OpenUI("UILevelPlaying", nullptr);
     });
+    // The day's board in place of the level behind this screen, played at once; the level comes
+    // back when the daily is won or left.
+    BindClick(btnDaily, "btnDaily", [] {
+        LevelPlayMgr* board = LevelPlayMgr::Instance;
+        board->LoadDailyLevel(DailyPuzzle::Today());
+        board->bWaitPlay = false;
+        UIMgr::Instance->CloseUI<UIMain>(true);
+        UIMgr::Instance->OpenUI("UILevelPlaying", nullptr);
+    });
     RefreshFreeGem();
+    RefreshDaily();
     if (UITopDiamond* gems = topDiamondUI.Get()) gems->RefreshDiamondCount();
+}
+
+void UIMain::RefreshDaily() {
+    const int32_t streak = DailyPuzzle::Streak();
+    if (engine::Text* t = tDailyStreak.Get()) {
+        t->text = std::to_string(streak);
+        if (engine::GameObject* badge = t->gameObject()->Parent()) badge->SetActive(streak > 0);
+    }
+    ScreenWidgets::SetShown(goDailyDone, DailyPuzzle::WonToday());
 }
 
 void UIMain::OnClose(bool bRecycle) {

@@ -1,4 +1,4 @@
-// The main screen between levels: start, the shop, and free gems for a rewarded ad.
+// The main screen between levels: start, the day's puzzle, the shop, and free gems for a rewarded ad.
 #pragma once
 
 #include <cstdint>
@@ -9,6 +9,7 @@
 
 namespace engine {
 class Button;
+class GameObject;
 class Text;
 }  // namespace engine
 class UITopDiamond;
@@ -21,6 +22,9 @@ public:
     engine::Ref<engine::Button> btnCustomize;
     engine::Ref<engine::Text> tFreeGem;
     engine::Ref<UITopDiamond> topDiamondUI;  // the balance, where every other screen shows it
+    engine::Ref<engine::Button> btnDaily;
+    engine::Ref<engine::Text> tDailyStreak;      // days won in a row, on the daily button's badge
+    engine::Ref<engine::GameObject> goDailyDone; // today's puzzle is won
 
     int32_t EventHandlerIndex() const override { return eventHandlerIndex; }
     void SetEventHandlerIndex(int32_t v) override { eventHandlerIndex = v; }
@@ -28,6 +32,7 @@ public:
     void OnInit() override;
     void OnClose(bool bRecycle) override;
     void RefreshFreeGem();
+    void RefreshDaily();
     void Load(engine::PropReader& props) override;
 
 private:
