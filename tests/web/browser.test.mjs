@@ -9,7 +9,7 @@ import { gzipSync, crc32 } from 'node:zlib';
 import path from 'node:path';
 import puppeteer from 'puppeteer-core';
 import { serveSite } from './serve.mjs';
-import { launchChromium, PHONE, watchConsole } from './chromium.mjs';
+import { launchChromium, PHONE, seedDataFolder, watchConsole } from './chromium.mjs';
 
 const SITE = process.env.SPINDLE_WEB_SITE || path.resolve(import.meta.dirname, '../../build/web');
 const ROOT = path.resolve(import.meta.dirname, '../..');
@@ -267,31 +267,6 @@ function saveAtLevel(spindle, level) {
   }
 }
 
-// The data folder as IDBFS keeps it: one record per path in the mount's database.
-async function seedSaveFolder(page, files) {
-  await page.goto(`${origin}/spindle.webmanifest`);
-  await page.evaluate(async (files) => {
-    const dir = '/home/web_user/.local/share/spindle';
-    const db = await new Promise((resolve, reject) => {
-      const req = indexedDB.open(dir, 21);
-      req.onupgradeneeded = () => req.result.createObjectStore('FILE_DATA').createIndex('timestamp', 'timestamp', { unique: false });
-      req.onsuccess = () => resolve(req.result);
-      req.onerror = () => reject(req.error);
-    });
-    await new Promise((resolve, reject) => {
-      const tx = db.transaction('FILE_DATA', 'readwrite');
-      const store = tx.objectStore('FILE_DATA');
-      const now = new Date();
-      store.put({ timestamp: now, mode: 0o40755 }, dir);
-      for (const [name, bytes] of Object.entries(files))
-        store.put({ timestamp: now, mode: 0o100644, contents: new Uint8Array(bytes) }, `${dir}/${name}`);
-      tx.oncomplete = resolve;
-      tx.onerror = () => reject(tx.error);
-    });
-    db.close();
-  }, files);
-}
-
 test('frames per second at 390 x 844 x 3 on level 1 and on a 13-stick board', async (t) => {
   const levels = path.join(ROOT, 'assets/Assets/GamePlay/DataTable/level');
   const sticks = (n) => JSON.parse(readFileSync(path.join(levels, `Lv_${n}.txt`), 'utf8')).data.length;
@@ -305,7 +280,7 @@ test('frames per second at 390 x 844 x 3 on level 1 and on a 13-stick board', as
   for (const [what, save] of boards) {
     const context = await browser.createBrowserContext();
     const page = await context.newPage();
-    if (save) await seedSaveFolder(page, save);
+    if (save) await seedDataFolder(page, origin, save);
     const log = await openGame(page, '?autoplay=1&seed=1&external-taps');
     // Nobody taps: the main screen stands over the board for the count.
     await page.waitForFunction(() => window.spindleTaps.length > 0, { timeout: 60_000 });
