@@ -386,3 +386,46 @@ test('one tab writes the save: a second shows the notice, takes over with its bu
   assert.deepEqual([...logA.errors(), ...logB.errors(), ...logC.errors()], []);
   await context.close();
 });
+
+test('every button takes touches over at least 44 x 44 CSS pixels on a 390 x 844 phone', async () => {
+  const context = await browser.createBrowserContext();
+  const page = await context.newPage();
+  const log = await openGame(page, '?external-taps');
+  // The buttons as the game lays them out now: name, left, top, width, height in CSS pixels.
+  const areas = async () => {
+    const before = log.lines.length;
+    await page.evaluate(() => Module._spindle_log_touch_areas());
+    const line = await log.waitFor(/^I touch areas:/, 10_000).then(() => log.lines.slice(before).find((l) => /^I touch areas:/.test(l)));
+    return line.replace(/^I touch areas:/, '').split(';').map((a) => a.trim()).filter(Boolean)
+      .map((a) => { const [name, ...n] = a.split(' '); const [x, y, w, h] = n.map(Number); return { name, x, y, w, h }; });
+  };
+  // Taps the middle of button `name` until a screen with button `next` is up (the splash may still
+  // lie over the main screen; screens open with a short animation), and gives that screen's areas.
+  const tapUntil = async (list, name, next) => {
+    for (let tries = 0; tries < 10; tries++) {
+      const b = list.find((a) => a.name === name);
+      assert.ok(b, `no ${name} among ${list.map((a) => a.name).join(', ')}`);
+      await page.touchscreen.tap(b.x + b.w / 2, b.y + b.h / 2);
+      for (let i = 0; i < 10; i++) {
+        await sleep(300);
+        if ((await areas()).some((a) => a.name === next)) { await sleep(600); return areas(); }
+      }
+    }
+    assert.fail(`no ${next} after tapping ${name}`);
+  };
+  await log.waitFor(/ProcedureGamePlay:Enter/, 60_000);
+  await sleep(1000);
+  const screens = [['the main screen', await areas()]];
+  screens.push(['the playing screen', await tapUntil(screens[0][1], 'btnTapToStart', 'btnPause')]);
+  screens.push(['the pause screen', await tapUntil(screens[1][1], 'btnPause', 'btnBack')]);
+  const small = [];
+  for (const [where, list] of screens) {
+    assert.ok(list.length >= 2, `${where}: ${JSON.stringify(list)}`);
+    const least = Math.min(...list.map((a) => Math.min(a.w, a.h)));
+    console.log(`${where}: ${list.length} buttons, the least touch side ${least.toFixed(1)} CSS px (${list.map((a) => a.name).join(', ')})`);
+    for (const a of list) if (a.w < 44 - 0.01 || a.h < 44 - 0.01) small.push(`${where}: ${a.name} ${a.w} x ${a.h}`);
+  }
+  assert.deepEqual(small, [], 'buttons a fingertip cannot be sure to hit');
+  assert.deepEqual(log.errors(), []);
+  await context.close();
+});

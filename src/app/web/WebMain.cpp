@@ -13,11 +13,16 @@
 
 #include "app/App.h"
 #include "app/web/IdbfsFolder.h"
+#include "engine/core/GameObject.h"
 #include "engine/core/Runtime.h"
 #include "engine/input/Input.h"
 #include "engine/platform/Log.h"
 #include "engine/platform/Platform.h"
 #include "engine/store/PersistingStore.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/Graphic.h"
+#include "engine/ui/RectTransform.h"
 
 namespace {
 
@@ -25,6 +30,7 @@ namespace {
 constexpr const char* kAssetRoot = "/assets";
 // A tab in the background gets no frames; coming back must not replay the time it was away.
 constexpr double kLongestFrame = 0.25;
+constexpr double kLeastTouchCss = 44.0;
 
 std::unique_ptr<App> g_app;
 double g_lastFrameMs = 0;
@@ -105,6 +111,7 @@ EM_JS(void, spindle_take_save, (), {
     var timer = setTimeout(reload, 3000);
     navigator.locks.request(save.name, function() { clearTimeout(timer); reload(); });
 });
+EM_JS(double, spindle_pixel_ratio, (), { return window.devicePixelRatio || 1; });
 // What stops the game before it draws is said on the page, not only in the console.
 EM_JS(void, spindle_page_error, (const char* title, const char* detail), {
     if (Module.showError) Module.showError(UTF8ToString(title), UTF8ToString(detail));
@@ -156,6 +163,8 @@ void Start() {
         spindle_set_node_exit_code(g_app->Finish());
         return;
     }
+    // A fingertip needs about 44 CSS pixels, however small a button is drawn.
+    engine::Button::SetMinTouchSize(float(kLeastTouchCss * spindle_pixel_ratio()));
     if (g_app->Flags().externalTaps)
         g_app->Runtime().input().RouteTaps([](glm::vec2 p) { spindle_external_tap(p.x, p.y); });
     spindle_watch_page();
@@ -203,6 +212,26 @@ extern "C" EMSCRIPTEN_KEEPALIVE void spindle_page_hidden() {
     if (!g_app) return;
     g_app->SaveNow();
     IdbfsFolder::Persist();
+}
+
+// For the browser test: every button that takes touches now, as the page lays it out (CSS pixels
+// from the top left), in one log line: "touch areas: name x y width height; ...".
+extern "C" EMSCRIPTEN_KEEPALIVE void spindle_log_touch_areas() {
+    if (!g_app) return;
+    const engine::Runtime& rt = g_app->Runtime();
+    const double ratio = spindle_pixel_ratio();
+    std::string line = "touch areas:";
+    for (engine::Canvas* canvas : engine::Canvas::SortedRoots(rt))
+        for (engine::Graphic* g : engine::Graphic::InDrawOrder(*canvas)) {
+            engine::Button* b = g->gameObject()->GetComponent<engine::Button>();
+            if (!b || !b->interactable || !g->AcceptsRaycasts()) continue;
+            const engine::UiRect r = g->TouchArea();
+            char area[160];
+            std::snprintf(area, sizeof area, " %s %.1f %.1f %.1f %.1f;", g->gameObject()->Name().c_str(), r.min.x / ratio,
+                          (rt.ScreenHeight() - r.max.y) / ratio, r.Size().x / ratio, r.Size().y / ratio);
+            line += area;
+        }
+    engine::Log::Info(line);
 }
 
 // For the browser test: true while the data folder has changes not yet in IndexedDB.
