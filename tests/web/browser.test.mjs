@@ -2,7 +2,7 @@
 // keeps progress over a reload, plays by itself from the query string, and starts offline.
 import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
-import { mkdtempSync, readdirSync, readFileSync, rmSync, symlinkSync, existsSync } from 'node:fs';
+import { existsSync, mkdtempSync, readdirSync, readFileSync, rmSync, symlinkSync, writeFileSync } from 'node:fs';
 import { execFileSync } from 'node:child_process';
 import { tmpdir } from 'node:os';
 import { gzipSync, crc32 } from 'node:zlib';
@@ -428,4 +428,53 @@ test('every button takes touches over at least 44 x 44 CSS pixels on a 390 x 844
   assert.deepEqual(small, [], 'buttons a fingertip cannot be sure to hit');
   assert.deepEqual(log.errors(), []);
   await context.close();
+});
+
+test('an update replaces the whole cached site at once', async () => {
+  // Two builds of one site: B differs from A in its page, manifest and worker (so in its cache's name).
+  const dir = mkdtempSync(path.join(tmpdir(), 'spindle-update-site-'));
+  const own = ['index.html', 'sw.js', 'spindle.webmanifest'];
+  for (const f of readdirSync(SITE)) {
+    if (own.includes(f)) writeFileSync(path.join(dir, f), readFileSync(path.join(SITE, f)));
+    else symlinkSync(path.join(SITE, f), path.join(dir, f));
+  }
+  const server = await serveSite(dir);
+  const context = await browser.createBrowserContext();
+  try {
+    const page = await context.newPage();
+    const origin = `http://127.0.0.1:${server.address().port}`;
+    const cacheNames = () => page.evaluate(async () => (await caches.keys()).filter((n) => n.startsWith('spindle-')));
+    // ?help: the page and its worker, without starting a game.
+    await page.goto(`${origin}/?help`, { waitUntil: 'load' });
+    await page.waitForFunction(() => navigator.serviceWorker.controller !== null, { timeout: 60_000 });
+    const [a] = await cacheNames();
+    assert.ok(a);
+
+    writeFileSync(path.join(dir, 'index.html'), readFileSync(path.join(SITE, 'index.html'), 'utf8') + '<!-- build B -->\n');
+    writeFileSync(path.join(dir, 'sw.js'), readFileSync(path.join(SITE, 'sw.js'), 'utf8').replace(/'spindle-([^']*)'/, "'spindle-$1b'"));
+    const manifest = JSON.parse(readFileSync(path.join(SITE, 'spindle.webmanifest'), 'utf8'));
+    writeFileSync(path.join(dir, 'spindle.webmanifest'), JSON.stringify({ ...manifest, description: 'build B' }));
+    await page.goto(`${origin}/?help`, { waitUntil: 'load' });  // the browser checks the worker on navigation
+    const end = Date.now() + 60_000;
+    let names = await cacheNames();
+    while (!(names.length === 1 && names[0] !== a)) {
+      assert.ok(Date.now() < end, `caches ${names.join(', ')}`);
+      await sleep(200);
+      names = await cacheNames();
+    }
+    assert.equal(names[0], `${a}b`);
+    // The new cache holds B's files only, every one of them.
+    const held = await page.evaluate(async (name) => {
+      const cache = await caches.open(name);
+      const text = async (f) => (await (await cache.match(f)).text());
+      return { count: (await cache.keys()).length, page: await text('index.html'), manifest: JSON.parse(await text('spindle.webmanifest')).description };
+    }, names[0]);
+    assert.deepEqual([held.count, held.page.endsWith('<!-- build B -->\n'), held.manifest], [8, true, 'build B']);
+    await page.reload({ waitUntil: 'load' });
+    assert.match(await page.content(), /build B/, 'the page after the update is B');
+  } finally {
+    await context.close();
+    server.close();
+    rmSync(dir, { recursive: true, force: true });
+  }
 });
