@@ -15,7 +15,7 @@ const site = path.resolve(process.argv[2] || path.join(root, 'build/web'));
 const require = createRequire(path.join(root, 'tests/web/package.json'));
 const puppeteer = (await import(require.resolve('puppeteer-core'))).default;
 const { serveSite } = await import(path.join(root, 'tests/web/serve.mjs'));
-const { launchChromium, PHONE } = await import(path.join(root, 'tests/web/chromium.mjs'));
+const { launchChromium, PHONE, seedDataFolder } = await import(path.join(root, 'tests/web/chromium.mjs'));
 
 const mb = (n) => (n / 1e6).toFixed(2) + ' MB';
 let total = 0;
@@ -30,30 +30,6 @@ console.log(`${'all'.padEnd(20)} ${' '.repeat(14)} ${mb(total).padStart(9)} gzip
 const server = await serveSite(site);
 const profile = mkdtempSync(path.join(tmpdir(), 'spindle-measure-'));
 const browser = await launchChromium(puppeteer, profile);
-// The data folder as IDBFS keeps it: one record per path in the mount's database.
-async function seedSave(page, origin, bytes) {
-  await page.goto(`${origin}/spindle.webmanifest`);
-  await page.evaluate(async (contents) => {
-    const dir = '/home/web_user/.local/share/spindle';
-    const db = await new Promise((resolve, reject) => {
-      const req = indexedDB.open(dir, 21);
-      req.onupgradeneeded = () => req.result.createObjectStore('FILE_DATA').createIndex('timestamp', 'timestamp', { unique: false });
-      req.onsuccess = () => resolve(req.result);
-      req.onerror = () => reject(req.error);
-    });
-    await new Promise((resolve, reject) => {
-      const tx = db.transaction('FILE_DATA', 'readwrite');
-      const store = tx.objectStore('FILE_DATA');
-      const now = new Date();
-      store.put({ timestamp: now, mode: 0o40755 }, dir);
-      store.put({ timestamp: now, mode: 0o100644, contents: new Uint8Array(contents) }, `${dir}/save.db`);
-      tx.oncomplete = resolve;
-      tx.onerror = () => reject(tx.error);
-    });
-    db.close();
-  }, [...bytes]);
-}
-
 function level471Save() {
   const dir = mkdtempSync(path.join(tmpdir(), 'spindle-measure-save-'));
   execFileSync(path.join(root, 'build/relwithdebinfo/spindle'), ['--headless', '--autoplay', '499', '--seed', '1', '--data-dir', dir],
@@ -68,7 +44,7 @@ try {
   for (const visit of ['first visit', 'second visit (cached by the service worker)', 'level 471']) {
     const context = visit === 'level 471' ? await browser.createBrowserContext() : browser.defaultBrowserContext();
     const page = await context.newPage();
-    if (visit === 'level 471') await seedSave(page, origin, level471Save());
+    if (visit === 'level 471') await seedDataFolder(page, origin, { 'save.db': [...level471Save()] });
     await page.emulate(PHONE);
     // The autoplay asks for its first tap once the main screen with level 1's board takes input;
     // nobody taps, so the board stays on screen for the frame count.

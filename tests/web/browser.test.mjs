@@ -2,16 +2,20 @@
 // keeps progress over a reload, plays by itself from the query string, and starts offline.
 import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
-import { mkdtempSync, rmSync } from 'node:fs';
+import { existsSync, mkdtempSync, readdirSync, readFileSync, rmSync, symlinkSync, writeFileSync } from 'node:fs';
+import { execFileSync } from 'node:child_process';
 import { tmpdir } from 'node:os';
+import { gzipSync, crc32 } from 'node:zlib';
 import path from 'node:path';
 import puppeteer from 'puppeteer-core';
 import { serveSite } from './serve.mjs';
-import { launchChromium, PHONE, watchConsole } from './chromium.mjs';
+import { launchChromium, PHONE, seedDataFolder, watchConsole } from './chromium.mjs';
 
 const SITE = process.env.SPINDLE_WEB_SITE || path.resolve(import.meta.dirname, '../../build/web');
+const ROOT = path.resolve(import.meta.dirname, '../..');
 // Game-time budgets are the autoplay's own; these only stop a hung browser from hanging CI.
 const LEVEL_TIMEOUT = 240_000;
+const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
 
 let server, origin, browser, profile;
 
@@ -107,4 +111,370 @@ test('the autoplay from the query string wins 3 levels', async () => {
   assert.equal(log.lines.filter((l) => /^level \d+: won/.test(l)).length, 3);
   assert.deepEqual(log.errors(), []);
   await context.close();
+});
+
+// 10 x 10 blocks of a page screenshot that are black all through: what the page shows where a
+// frame was not whole (the game's backgrounds and screens have no such black).
+async function blackBlocks(pngBase64) {
+  const page = await browser.newPage();
+  try {
+    return await page.evaluate(async (b64) => {
+      const img = new Image();
+      img.src = 'data:image/png;base64,' + b64;
+      await img.decode();
+      const g = new OffscreenCanvas(img.width, img.height).getContext('2d');
+      g.drawImage(img, 0, 0);
+      const d = g.getImageData(0, 0, img.width, img.height).data;
+      let blocks = 0;
+      for (let by = 0; by + 10 <= img.height; by += 10) {
+        for (let bx = 0; bx + 10 <= img.width; bx += 10) {
+          let dark = true;
+          for (let y = by; y < by + 10 && dark; y++) {
+            for (let x = bx; x < bx + 10; x++) {
+              const o = (y * img.width + x) * 4;
+              if (d[o] > 8 || d[o + 1] > 8 || d[o + 2] > 8) { dark = false; break; }
+            }
+          }
+          if (dark) blocks++;
+        }
+      }
+      return blocks;
+    }, pngBase64);
+  } finally {
+    await page.close();
+  }
+}
+
+test('what keeps the game from starting is said on the page', async () => {
+  const context = await browser.createBrowserContext();
+  const errorText = async (page) => {
+    await page.waitForSelector('#error', { visible: true, timeout: 60_000 });
+    return page.$eval('#error', (e) => e.innerText);
+  };
+  for (const [query, said] of [
+    ['?seed=abc', /seed needs a seed \(a whole number\), not "abc"/],
+    ['?width=1e10', /width needs .*, not "1e10"/],
+    ['?autoplay=-1', /autoplay needs a level count \(a whole number from 1 to \d+\), not "-1"/],
+    ['?shuffle=1', /unknown option "shuffle"/],
+  ]) {
+    const page = await context.newPage();
+    await page.goto(`${origin}/${query}`, { waitUntil: 'load' });
+    const text = await errorText(page);
+    assert.match(text, said, query);
+    assert.doesNotMatch(text.split('\n').slice(0, 2).join('\n'), /--/, `${query}: the flag as the address spells it`);
+    await page.close();
+  }
+
+  // A browser without WebGL 2.
+  const page = await context.newPage();
+  await page.evaluateOnNewDocument(() => {
+    const get = HTMLCanvasElement.prototype.getContext;
+    HTMLCanvasElement.prototype.getContext = function (type, ...rest) { return type === 'webgl2' ? null : get.call(this, type, ...rest); };
+  });
+  await page.goto(`${origin}/`, { waitUntil: 'load' });
+  assert.match(await errorText(page), /needs WebGL 2/);
+  await page.close();
+
+  // A download that fails: a site whose packed assets are missing.
+  const broken = mkdtempSync(path.join(tmpdir(), 'spindle-broken-site-'));
+  for (const f of readdirSync(SITE)) if (f !== 'spindle.data') symlinkSync(path.join(SITE, f), path.join(broken, f));
+  const brokenServer = await serveSite(broken);
+  try {
+    const p = await context.newPage();
+    await p.goto(`http://127.0.0.1:${brokenServer.address().port}/`, { waitUntil: 'load' });
+    assert.match(await errorText(p), /could not be downloaded[\s\S]*spindle\.data/);
+    await p.close();
+  } finally {
+    brokenServer.close();
+    rmSync(broken, { recursive: true, force: true });
+  }
+  await context.close();
+});
+
+test('a first visit downloads the site once', async () => {
+  let sent = 0;
+  const counting = await serveSite(SITE, 0, (name, bytes) => { sent += bytes; });
+  // What the server sends for the whole site, each file once.
+  let site = 0;
+  for (const f of readdirSync(SITE)) site += gzipSync(readFileSync(path.join(SITE, f))).length;
+  const context = await browser.createBrowserContext();
+  try {
+    const page = await context.newPage();
+    await page.emulate(PHONE);
+    const log = watchConsole(page);
+    await page.goto(`http://127.0.0.1:${counting.address().port}/?autoplay=1&seed=1`, { waitUntil: 'load' });
+    await log.waitFor(/ProcedureGamePlay:Enter/, 60_000);
+    await page.waitForFunction(() => navigator.serviceWorker.controller !== null, { timeout: 30_000 });
+    // The worker's cache holds the whole site: the next visit needs no network.
+    const cached = await page.evaluate(async () => {
+      const names = (await caches.keys()).filter((n) => n.startsWith('spindle-'));
+      return names.length === 1 ? (await (await caches.open(names[0])).keys()).length : -names.length;
+    });
+    assert.equal(cached, 8, 'files in the one cache of the build');
+    const ratio = sent / site;
+    console.log(`first visit: ${(sent / 1e6).toFixed(2)} MB sent for a ${(site / 1e6).toFixed(2)} MB site (${ratio.toFixed(2)} x)`);
+    assert.ok(ratio <= 1.1, `the first visit took ${ratio.toFixed(2)} x the site's size`);
+    assert.deepEqual(log.errors(), []);
+  } finally {
+    await context.close();
+    counting.close();
+  }
+});
+
+// The player record of a fresh install with its current level set: the first-run code from the
+// desktop build, its progress given a later current level (a repeated field wins over the one before).
+function saveAtLevel(spindle, level) {
+  const dir = mkdtempSync(path.join(tmpdir(), 'spindle-level-save-'));
+  try {
+    execFileSync(spindle, ['--headless', '--frames', '3', '--data-dir', dir], { stdio: 'ignore' });
+    const code = execFileSync(spindle, ['--export-progress', '--data-dir', dir]).toString().trim().split('\n').pop();
+    const alphabet = '0123456789ABCDEFGHJKMNPQRSTVWXYZ';
+    let bits = 0, buffer = 0;
+    const bytes = [];
+    for (const c of code.replace(/-/g, '')) {
+      buffer = (buffer << 5) | alphabet.indexOf(c);
+      bits += 5;
+      if (bits >= 8) { bytes.push((buffer >> (bits - 8)) & 255); bits -= 8; }
+    }
+    const varint = (n) => { const out = []; while (n > 127) { out.push((n & 127) | 128); n >>>= 7; } out.push(n); return out; };
+    const readVarint = (b, at) => { let n = 0, shift = 0; for (;;) { const x = b[at++]; n |= (x & 127) << shift; shift += 7; if (x < 128) return [n, at]; } };
+    const record = bytes.slice(1, -4);
+    const out = [];
+    for (let at = 0; at < record.length;) {
+      const [key, next] = readVarint(record, at);
+      assert.equal(key & 7, 2, 'the record holds only messages and texts');
+      const [len, body] = readVarint(record, next);
+      let field = record.slice(body, body + len);
+      if (key >> 3 === 3) field = [...field, 0x10, ...varint(level)];  // normalData.currLevelId
+      out.push(...varint(key), ...varint(field.length), ...field);
+      at = body + len;
+    }
+    const framed = Buffer.from([1, ...out]);
+    const crc = crc32(framed);
+    const all = Buffer.concat([framed, Buffer.from([crc >>> 24, (crc >>> 16) & 255, (crc >>> 8) & 255, crc & 255])]);
+    let symbols = '';
+    bits = 0; buffer = 0;
+    for (const b of all) {
+      buffer = ((buffer << 8) | b) & 0xffff;
+      bits += 8;
+      while (bits >= 5) { symbols += alphabet[(buffer >> (bits - 5)) & 31]; bits -= 5; }
+    }
+    if (bits > 0) symbols += alphabet[(buffer << (5 - bits)) & 31];
+    execFileSync(spindle, ['--import-progress', symbols, '--data-dir', dir], { stdio: 'ignore' });
+    return Object.fromEntries(readdirSync(dir).filter((f) => /^save\./.test(f)).map((f) => [f, [...readFileSync(path.join(dir, f))]]));
+  } finally {
+    rmSync(dir, { recursive: true, force: true });
+  }
+}
+
+test('frames per second at 390 x 844 x 3 on level 1 and on a 13-stick board', async (t) => {
+  const levels = path.join(ROOT, 'assets/Assets/GamePlay/DataTable/level');
+  const sticks = (n) => JSON.parse(readFileSync(path.join(levels, `Lv_${n}.txt`), 'utf8')).data.length;
+  const count = readdirSync(levels).filter((f) => /^Lv_\d+\.txt$/.test(f)).length;
+  let big = 0;
+  for (let n = 1; n <= count && !big; n++) if (sticks(n) === 13) big = n;
+  const spindle = process.env.SPINDLE_DESKTOP || path.join(ROOT, 'build/relwithdebinfo/spindle');
+  const boards = [['level 1', null]];
+  if (big && existsSync(spindle)) boards.push([`level ${big} (13 sticks)`, saveAtLevel(spindle, big)]);
+  else t.diagnostic(`no 13-stick board measured: ${big ? `no desktop build at ${spindle}` : 'no shipped level has 13 sticks'}`);
+  for (const [what, save] of boards) {
+    const context = await browser.createBrowserContext();
+    const page = await context.newPage();
+    if (save) await seedDataFolder(page, origin, save);
+    const log = await openGame(page, '?autoplay=1&seed=1&external-taps');
+    // Nobody taps: the main screen stands over the board for the count.
+    await page.waitForFunction(() => window.spindleTaps.length > 0, { timeout: 60_000 });
+    if (save) assert.ok(log.find(new RegExp(`^I player record: generation \\d+, level ${big}, from the store`)), log.tail());
+    const fps = await page.evaluate(() => new Promise((resolve) => {
+      let frames = 0;
+      const t0 = performance.now();
+      const tick = (now) => (now - t0 < 4000 ? (frames++, requestAnimationFrame(tick)) : resolve(frames / ((now - t0) / 1000)));
+      requestAnimationFrame(tick);
+    }));
+    console.log(`${what}: ${fps.toFixed(1)} frames per second (390 x 844 x 3, 4 s)`);
+    assert.ok(fps > 0);
+    assert.deepEqual(log.errors(), []);
+    await context.close();
+  }
+});
+
+// One game serves two stories here, for the cost of playing a level: a site whose data the browser
+// refuses, and page screenshots (not the game's own capture) of every kind of frame.
+test('with site data blocked the player is told once and retries back off; every frame the page shows is whole', async () => {
+  const context = await browser.createBrowserContext();
+  const page = await context.newPage();
+  // What a profile that blocks site data (or a private window out of quota) does to IndexedDB.
+  await page.evaluateOnNewDocument(() => {
+    IDBFactory.prototype.open = function () { throw new DOMException('The user denied permission to access the database.', 'UnknownError'); };
+  });
+  const loadedAt = Date.now();
+  let log = await openGame(page, '?autoplay=2&seed=1&external-taps');
+  const notice = /^I save notice shown: This browser does not let Spindle save\. Play goes on/;
+  const shots = [];
+  const shoot = async (what) => shots.push([what, await page.screenshot({ encoding: 'base64' })]);
+  // The autoplay's first tap waits for the main screen to take input.
+  await page.waitForFunction(() => window.spindleTaps.length > 0, { timeout: 60_000 });
+  for (let i = 0; i < 4; i++) { await sleep(300); await shoot('the idle main screen'); }
+  let taps = 0;
+  while (!log.find(/^level 1: won/)) {
+    const tap = await page.evaluate(() => window.spindleTaps.shift());
+    if (!tap) { await sleep(10); continue; }
+    await page.touchscreen.tap(tap[0], tap[1]);
+    // The second tap of a pair starts a move: the shot lands while its nuts fly.
+    if (++taps % 2 === 1 && taps > 1 && shots.length < 8) { await sleep(120); await shoot(`move ${taps >> 1}`); }
+  }
+  // The taps the autoplay asks for now wait: the level-complete screen stays up.
+  await sleep(2500);
+  while (shots.length < 12) { await sleep(300); await shoot('the level-complete screen'); }
+  const broken = [];
+  for (const [what, png] of shots) {
+    const n = await blackBlocks(png);
+    if (n > 0) broken.push(`${what}: ${n} black blocks`);
+  }
+  assert.deepEqual(broken, [], 'page screenshots with black where the frame has background');
+  assert.equal(log.lines.filter((l) => notice.test(l)).length, 1, 'the notice is shown once');
+
+  // A minute of a game that cannot save: each retry one console line, ever less often.
+  await sleep(Math.max(0, 60_000 - (Date.now() - loadedAt)));
+  const retries = log.lines.filter((l) => /cannot write the saved data to IndexedDB/.test(l)).length;
+  console.log(`site data blocked: ${retries} retry lines in 60 s`);
+  assert.ok(retries >= 2 && retries <= 8, `${retries} retry lines in 60 s`);
+  // The reload starts over, as the notice said it would, and says so again.
+  log = await openGame(page, '?autoplay=1&seed=1&external-taps');
+  await log.waitFor(notice, 60_000);
+  await log.waitFor(/^I player record: none saved yet, a first run/, 60_000);
+  await context.close();
+});
+
+test('one tab writes the save: a second shows the notice, takes over with its button, and nothing is lost', async () => {
+  const context = await browser.createBrowserContext();
+  const a = await context.newPage();
+  const logA = await openGame(a, '?autoplay=3&seed=1&external-taps');
+  await logA.waitFor(/ProcedureGamePlay:Enter/, 60_000);
+  const b = await context.newPage();
+  const logB = await openGame(b, '?external-taps');
+  await logB.waitFor(/^I another tab has the save: this one shows its notice/, 60_000);
+
+  // A wins two levels and saves them; its autoplay then waits on the level-complete screen.
+  await a.bringToFront();
+  await tapUntil(a, logA, /^level 2: won/, 2 * LEVEL_TIMEOUT);
+  await sleep(500);
+  await a.waitForFunction(() => Module._spindle_saving() === 0, { timeout: 30_000 });
+
+  // B comes to the front and takes the game with the notice's button (the middle of the screen,
+  // 155 of the screens' 1080 units of width below its centre).
+  await b.bringToFront();
+  const unit = PHONE.viewport.width / 1080;
+  await b.touchscreen.tap(PHONE.viewport.width / 2, PHONE.viewport.height / 2 + 155 * unit);
+  await logA.waitFor(/^I another tab takes the save/, 30_000);
+  // The record as loaded: level 3, with the gems the two wins paid.
+  const record = (log) => log.waitFor(/^I \{"goldCount":[1-9]\d*,"currLevelId":3\b/, 60_000)
+    .then(() => log.find(/^I player record: .*level 3, from the store/));
+  assert.ok(await record(logB), 'B starts again from the level A reached');
+  // A, back in front (a page in the background draws nothing), shows the notice.
+  await a.bringToFront();
+  await logA.waitFor(/^I another tab has the save: this one shows its notice/, 30_000);
+
+  // A reload of A and a third tab see the same progress, under the notice.
+  const logA2 = watchConsole(a);
+  await a.reload({ waitUntil: 'load' });
+  assert.ok(await record(logA2), 'a reload of A');
+  await logA2.waitFor(/^I another tab has the save: this one shows its notice/, 60_000);
+  const c = await context.newPage();
+  const logC = await openGame(c, '');
+  assert.ok(await record(logC), 'a third tab');
+  assert.deepEqual([...logA.errors(), ...logB.errors(), ...logC.errors()], []);
+  await context.close();
+});
+
+test('every button takes touches over at least 44 x 44 CSS pixels on a 390 x 844 phone', async () => {
+  const context = await browser.createBrowserContext();
+  const page = await context.newPage();
+  const log = await openGame(page, '?external-taps');
+  // The buttons as the game lays them out now: name, left, top, width, height in CSS pixels.
+  const areas = async () => {
+    const before = log.lines.length;
+    await page.evaluate(() => Module._spindle_log_touch_areas());
+    const line = await log.waitFor(/^I touch areas:/, 10_000).then(() => log.lines.slice(before).find((l) => /^I touch areas:/.test(l)));
+    return line.replace(/^I touch areas:/, '').split(';').map((a) => a.trim()).filter(Boolean)
+      .map((a) => { const [name, ...n] = a.split(' '); const [x, y, w, h] = n.map(Number); return { name, x, y, w, h }; });
+  };
+  // Taps the middle of button `name` until a screen with button `next` is up (the splash may still
+  // lie over the main screen; screens open with a short animation), and gives that screen's areas.
+  const tapUntil = async (list, name, next) => {
+    for (let tries = 0; tries < 10; tries++) {
+      const b = list.find((a) => a.name === name);
+      assert.ok(b, `no ${name} among ${list.map((a) => a.name).join(', ')}`);
+      await page.touchscreen.tap(b.x + b.w / 2, b.y + b.h / 2);
+      for (let i = 0; i < 10; i++) {
+        await sleep(300);
+        if ((await areas()).some((a) => a.name === next)) { await sleep(600); return areas(); }
+      }
+    }
+    assert.fail(`no ${next} after tapping ${name}`);
+  };
+  await log.waitFor(/ProcedureGamePlay:Enter/, 60_000);
+  await sleep(1000);
+  const screens = [['the main screen', await areas()]];
+  screens.push(['the playing screen', await tapUntil(screens[0][1], 'btnTapToStart', 'btnPause')]);
+  screens.push(['the pause screen', await tapUntil(screens[1][1], 'btnPause', 'btnBack')]);
+  const small = [];
+  for (const [where, list] of screens) {
+    assert.ok(list.length >= 2, `${where}: ${JSON.stringify(list)}`);
+    const least = Math.min(...list.map((a) => Math.min(a.w, a.h)));
+    console.log(`${where}: ${list.length} buttons, the least touch side ${least.toFixed(1)} CSS px (${list.map((a) => a.name).join(', ')})`);
+    for (const a of list) if (a.w < 44 - 0.01 || a.h < 44 - 0.01) small.push(`${where}: ${a.name} ${a.w} x ${a.h}`);
+  }
+  assert.deepEqual(small, [], 'buttons a fingertip cannot be sure to hit');
+  assert.deepEqual(log.errors(), []);
+  await context.close();
+});
+
+test('an update replaces the whole cached site at once', async () => {
+  // Two builds of one site: B differs from A in its page, manifest and worker (so in its cache's name).
+  const dir = mkdtempSync(path.join(tmpdir(), 'spindle-update-site-'));
+  const own = ['index.html', 'sw.js', 'spindle.webmanifest'];
+  for (const f of readdirSync(SITE)) {
+    if (own.includes(f)) writeFileSync(path.join(dir, f), readFileSync(path.join(SITE, f)));
+    else symlinkSync(path.join(SITE, f), path.join(dir, f));
+  }
+  const server = await serveSite(dir);
+  const context = await browser.createBrowserContext();
+  try {
+    const page = await context.newPage();
+    const origin = `http://127.0.0.1:${server.address().port}`;
+    const cacheNames = () => page.evaluate(async () => (await caches.keys()).filter((n) => n.startsWith('spindle-')));
+    // ?help: the page and its worker, without starting a game.
+    await page.goto(`${origin}/?help`, { waitUntil: 'load' });
+    await page.waitForFunction(() => navigator.serviceWorker.controller !== null, { timeout: 60_000 });
+    const [a] = await cacheNames();
+    assert.ok(a);
+
+    writeFileSync(path.join(dir, 'index.html'), readFileSync(path.join(SITE, 'index.html'), 'utf8') + '<!-- build B -->\n');
+    writeFileSync(path.join(dir, 'sw.js'), readFileSync(path.join(SITE, 'sw.js'), 'utf8').replace(/'spindle-([^']*)'/, "'spindle-$1b'"));
+    const manifest = JSON.parse(readFileSync(path.join(SITE, 'spindle.webmanifest'), 'utf8'));
+    writeFileSync(path.join(dir, 'spindle.webmanifest'), JSON.stringify({ ...manifest, description: 'build B' }));
+    await page.goto(`${origin}/?help`, { waitUntil: 'load' });  // the browser checks the worker on navigation
+    const end = Date.now() + 60_000;
+    let names = await cacheNames();
+    while (!(names.length === 1 && names[0] !== a)) {
+      assert.ok(Date.now() < end, `caches ${names.join(', ')}`);
+      await sleep(200);
+      names = await cacheNames();
+    }
+    assert.equal(names[0], `${a}b`);
+    // The new cache holds B's files only, every one of them.
+    const held = await page.evaluate(async (name) => {
+      const cache = await caches.open(name);
+      const text = async (f) => (await (await cache.match(f)).text());
+      return { count: (await cache.keys()).length, page: await text('index.html'), manifest: JSON.parse(await text('spindle.webmanifest')).description };
+    }, names[0]);
+    assert.deepEqual([held.count, held.page.endsWith('<!-- build B -->\n'), held.manifest], [8, true, 'build B']);
+    await page.reload({ waitUntil: 'load' });
+    assert.match(await page.content(), /build B/, 'the page after the update is B');
+  } finally {
+    await context.close();
+    server.close();
+    rmSync(dir, { recursive: true, force: true });
+  }
 });

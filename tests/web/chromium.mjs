@@ -1,5 +1,5 @@
-// Debian's chromium under puppeteer-core, headless with WebGL 2 on SwiftShader, and the console
-// watcher the web tests read the game's log lines from.
+// Debian's chromium under puppeteer-core, headless with WebGL 2 on SwiftShader, the console
+// watcher the web tests read the game's log lines from, and a data folder put in place beforehand.
 export const PHONE = {
   viewport: { width: 390, height: 844, deviceScaleFactor: 3, isMobile: true, hasTouch: true, isLandscape: false },
   userAgent: 'Mozilla/5.0 (Linux; Android 14; Pixel 8) AppleWebKit/537.36 (KHTML, like Gecko) Chrome/126.0 Mobile Safari/537.36',
@@ -12,6 +12,32 @@ export function launchChromium(puppeteer, userDataDir) {
     userDataDir,
     args: ['--no-sandbox', '--use-angle=swiftshader', '--enable-unsafe-swiftshader', '--autoplay-policy=no-user-gesture-required'],
   });
+}
+
+// Puts files into the game's data folder as IDBFS keeps it (one record per path in the mount's
+// database) before the game's first visit: `files` maps names to their bytes.
+export async function seedDataFolder(page, origin, files) {
+  await page.goto(`${origin}/spindle.webmanifest`);
+  await page.evaluate(async (files) => {
+    const dir = '/home/web_user/.local/share/spindle';
+    const db = await new Promise((resolve, reject) => {
+      const req = indexedDB.open(dir, 21);
+      req.onupgradeneeded = () => req.result.createObjectStore('FILE_DATA').createIndex('timestamp', 'timestamp', { unique: false });
+      req.onsuccess = () => resolve(req.result);
+      req.onerror = () => reject(req.error);
+    });
+    await new Promise((resolve, reject) => {
+      const tx = db.transaction('FILE_DATA', 'readwrite');
+      const store = tx.objectStore('FILE_DATA');
+      const now = new Date();
+      store.put({ timestamp: now, mode: 0o40755 }, dir);
+      for (const [name, bytes] of Object.entries(files))
+        store.put({ timestamp: now, mode: 0o100644, contents: new Uint8Array(bytes) }, `${dir}/${name}`);
+      tx.oncomplete = resolve;
+      tx.onerror = () => reject(tx.error);
+    });
+    db.close();
+  }, files);
 }
 
 // Every console line and page error, with waits on a line matching a pattern.

@@ -12,7 +12,8 @@ const TYPES = {
   '.json': 'application/json',
 };
 
-export function serveSite(root, port = 0) {
+// `sent`, when given, is called with each response's path and the bytes of its body on the wire.
+export function serveSite(root, port = 0, sent = null) {
   root = path.resolve(root);
   const server = createServer(async (req, res) => {
     try {
@@ -28,6 +29,7 @@ export function serveSite(root, port = 0) {
         headers['Content-Encoding'] = 'gzip';
       }
       res.writeHead(200, headers).end(body);
+      sent?.(name, body.length);
     } catch (e) {
       res.writeHead(e.code === 'ENOENT' || e.code === 'EISDIR' ? 404 : 500).end();
     }

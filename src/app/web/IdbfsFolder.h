@@ -1,5 +1,5 @@
 // The data folder on the browser's IndexedDB: loaded before the game starts, written back after
-// each change; a failed write is logged and tried again.
+// each change; a failed write is logged and tried again, less often the longer it fails.
 #pragma once
 
 #include <functional>
@@ -14,6 +14,12 @@ public:
     static void MountAndLoad(const std::string& path, std::function<void(bool)> loaded);
     // Writes the folder back. Requests made while a write runs are folded into one more write.
     static void Persist();
+    // Whether this page may write the folder back at all (false while another tab holds the save).
+    static void SetWriting(bool on);
+    // Writes back what is pending, then stops writing and calls `done` (the save handed to another tab).
+    static void HandOver(std::function<void()> done);
+    // Why the folder is not kept in IndexedDB (its load or its last write failed); empty while it is.
+    static std::string Error();
     // True while a write is running or waiting to be retried (what the browser test waits out).
     static bool Busy();
 
@@ -22,4 +28,5 @@ public:
 
 private:
     static void StartWrite();
+    static void FinishHandOver();
 };

@@ -14,11 +14,16 @@
 #include "app/App.h"
 #include "game/puzzle/DailyPuzzle.h"
 #include "app/web/IdbfsFolder.h"
+#include "engine/core/GameObject.h"
 #include "engine/core/Runtime.h"
 #include "engine/input/Input.h"
 #include "engine/platform/Log.h"
 #include "engine/platform/Platform.h"
 #include "engine/store/PersistingStore.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/Graphic.h"
+#include "engine/ui/RectTransform.h"
 
 namespace {
 
@@ -26,6 +31,7 @@ namespace {
 constexpr const char* kAssetRoot = "/assets";
 // A tab in the background gets no frames; coming back must not replay the time it was away.
 constexpr double kLongestFrame = 0.25;
+constexpr double kLeastTouchCss = 44.0;
 
 std::unique_ptr<App> g_app;
 double g_lastFrameMs = 0;
@@ -66,7 +72,58 @@ EM_JS(void, spindle_set_node_exit_code, (int code), { process.exitCode = code; }
 EM_JS(void, spindle_report_stopped, (int code), {
     if (Module.onSpindleStopped) Module.onSpindleStopped(code);
 });
+// One tab plays and writes the save: the one holding the Web Lock named for it. Another tab draws
+// the game under its notice and writes nothing until the player takes the save there: the holder
+// writes what it has and lets go, the taker reloads to start from what is saved.
+EM_JS(void, spindle_claim_save, (), {
+    var name = 'spindle-save';
+    if (!navigator.locks || typeof BroadcastChannel === 'undefined') return _spindle_save_claimed(1);
+    var take = sessionStorage.getItem('spindle-take-save') === '1';
+    sessionStorage.removeItem('spindle-take-save');
+    var channel = new BroadcastChannel(name);
+    Module.spindleSave = { name: name, channel: channel };
+    channel.onmessage = function(e) {
+        if (e.data === 'take' && Module.spindleSave.release) _spindle_save_asked();
+    };
+    navigator.locks.request(name, take ? { steal: true } : { ifAvailable: true }, function(lock) {
+        if (!lock) return _spindle_save_claimed(0);
+        _spindle_save_claimed(1);
+        return new Promise(function(release) { Module.spindleSave.release = release; });
+    }).catch(function() {
+        // Taken by a tab that would not wait any longer.
+        Module.spindleSave.release = null;
+        _spindle_save_lost();
+    });
+});
+EM_JS(void, spindle_release_save, (), {
+    var release = Module.spindleSave && Module.spindleSave.release;
+    Module.spindleSave.release = null;
+    if (release) release();
+});
+EM_JS(void, spindle_take_save, (), {
+    var save = Module.spindleSave;
+    if (!save) return;
+    var reload = function() {
+        sessionStorage.setItem('spindle-take-save', '1');
+        location.reload();
+    };
+    save.channel.postMessage('take');
+    // A holder that does not let go in time (a frozen background tab) is overruled by the reload.
+    var timer = setTimeout(reload, 3000);
+    navigator.locks.request(save.name, function() { clearTimeout(timer); reload(); });
+});
+EM_JS(double, spindle_pixel_ratio, (), { return window.devicePixelRatio || 1; });
+// What stops the game before it draws is said on the page, not only in the console.
+EM_JS(void, spindle_page_error, (const char* title, const char* detail), {
+    if (Module.showError) Module.showError(UTF8ToString(title), UTF8ToString(detail));
+});
 // clang-format on
+
+// The page's query string names its flags without the dashes of the command line.
+std::string AsQueryFlags(std::string text) {
+    for (size_t at = text.find("--"); at != std::string::npos; at = text.find("--", at)) text.erase(at, 2);
+    return text;
+}
 
 void Stop() {
     emscripten_cancel_main_loop();
@@ -85,13 +142,19 @@ void BrowserFrame() {
 
 void Start() {
     auto persisting = [](std::unique_ptr<engine::KeyValueStore> store) -> std::unique_ptr<engine::KeyValueStore> {
-        return std::make_unique<engine::PersistingStore>(std::move(store), [] { IdbfsFolder::Persist(); });
+        return std::make_unique<engine::PersistingStore>(std::move(store), [] { IdbfsFolder::Persist(); },
+                                                         [] { return !IdbfsFolder::Error().empty(); });
     };
     if (!g_app->Boot(kAssetRoot, persisting)) {
         const int code = g_app->ExitCode();
         engine::Log::Error("spindle could not start (exit code " + std::to_string(code) + ")");
-        if (!spindle_in_browser()) spindle_set_node_exit_code(code);
-        else spindle_report_stopped(code);
+        if (!spindle_in_browser()) {
+            spindle_set_node_exit_code(code);
+            return;
+        }
+        spindle_page_error("Spindle could not start.",
+                           ("It stopped with exit code " + std::to_string(code) + "; the browser's console says why.").c_str());
+        spindle_report_stopped(code);
         return;
     }
     if (!spindle_in_browser()) {
@@ -101,6 +164,8 @@ void Start() {
         spindle_set_node_exit_code(g_app->Finish());
         return;
     }
+    // A fingertip needs about 44 CSS pixels, however small a button is drawn.
+    engine::Button::SetMinTouchSize(float(kLeastTouchCss * spindle_pixel_ratio()));
     if (g_app->Flags().externalTaps)
         g_app->Runtime().input().RouteTaps([](glm::vec2 p) { spindle_external_tap(p.x, p.y); });
     spindle_watch_page();
@@ -109,10 +174,65 @@ void Start() {
 
 }  // namespace
 
+namespace {
+void SaveHeldElsewhere() {
+    IdbfsFolder::SetWriting(false);
+    engine::Platform::SetSaveHeldElsewhere(true);
+}
+}  // namespace
+
+extern "C" EMSCRIPTEN_KEEPALIVE void spindle_save_claimed(int held) {
+    if (!held) {
+        engine::Log::Info("the save is held by another tab");
+        SaveHeldElsewhere();
+    }
+    if (!g_app) return;
+    const std::string dataDir = g_app->Flags().run.ResolveDataDir();
+    std::error_code ec;
+    std::filesystem::create_directories(dataDir, ec);
+    IdbfsFolder::MountAndLoad(dataDir, [](bool) { Start(); });
+}
+
+// Another tab asks for the save: what this one has is written first.
+extern "C" EMSCRIPTEN_KEEPALIVE void spindle_save_asked() {
+    engine::Log::Info("another tab takes the save");
+    if (g_app) g_app->SaveNow();
+    IdbfsFolder::Persist();
+    IdbfsFolder::HandOver([] {
+        SaveHeldElsewhere();
+        spindle_release_save();
+    });
+}
+
+extern "C" EMSCRIPTEN_KEEPALIVE void spindle_save_lost() {
+    engine::Log::Error("another tab took the save before this one had written everything");
+    SaveHeldElsewhere();
+}
+
 extern "C" EMSCRIPTEN_KEEPALIVE void spindle_page_hidden() {
     if (!g_app) return;
     g_app->SaveNow();
     IdbfsFolder::Persist();
+}
+
+// For the browser test: every button that takes touches now, as the page lays it out (CSS pixels
+// from the top left), in one log line: "touch areas: name x y width height; ...".
+extern "C" EMSCRIPTEN_KEEPALIVE void spindle_log_touch_areas() {
+    if (!g_app) return;
+    const engine::Runtime& rt = g_app->Runtime();
+    const double ratio = spindle_pixel_ratio();
+    std::string line = "touch areas:";
+    for (engine::Canvas* canvas : engine::Canvas::SortedRoots(rt))
+        for (engine::Graphic* g : engine::Graphic::InDrawOrder(*canvas)) {
+            engine::Button* b = g->gameObject()->GetComponent<engine::Button>();
+            if (!b || !b->interactable || !g->AcceptsRaycasts()) continue;
+            const engine::UiRect r = g->TouchArea();
+            char area[160];
+            std::snprintf(area, sizeof area, " %s %.1f %.1f %.1f %.1f;", g->gameObject()->Name().c_str(), r.min.x / ratio,
+                          (rt.ScreenHeight() - r.max.y) / ratio, r.Size().x / ratio, r.Size().y / ratio);
+            line += area;
+        }
+    engine::Log::Info(line);
 }
 
 // For the browser test: true while the data folder has changes not yet in IndexedDB.
@@ -129,6 +249,11 @@ int main(int argc, char** argv) {
     std::string error;
     if (!AppFlags::Parse(args, options, error)) {
         std::fprintf(stderr, "E spindle: %s\n%s", error.c_str(), AppFlags::Usage());
+        if (spindle_in_browser())
+            spindle_page_error("This address asks Spindle for something it cannot do.",
+                               (AsQueryFlags(error) + ".\n\nThe address takes the settings below without their dashes, "
+                                                      "as in ?autoplay=3&seed=1; without any, the game starts as usual.\n\n" +
+                                AppFlags::Usage()).c_str());
         return 2;
     }
     if (options.help) {
@@ -154,14 +279,14 @@ int main(int argc, char** argv) {
     }
     engine::Platform::SetVibrator([](int ms) { spindle_vibrate(ms); });
 
+    engine::Platform::SetSaveTaker([] { spindle_take_save(); });
+
     g_app = std::make_unique<App>(options);
     if (!IdbfsFolder::Available()) {
         Start();
         return 0;
     }
-    const std::string dataDir = options.run.ResolveDataDir();
-    std::error_code ec;
-    std::filesystem::create_directories(dataDir, ec);
-    IdbfsFolder::MountAndLoad(dataDir, [](bool) { Start(); });
+    // The folder loads once it is known whether this tab may write it.
+    spindle_claim_save();
     return 0;
 }

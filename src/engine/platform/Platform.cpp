@@ -22,6 +22,8 @@ struct PlatformState {
     int vibrations = 0;
     int lastVibrationMs = 0;
     std::function<void(int)> vibrator;
+    bool saveHeldElsewhere = false;
+    std::function<void()> saveTaker;
 };
 
 PlatformState& Facts() {
@@ -87,6 +89,14 @@ void Platform::Vibrate(int milliseconds) {
 }
 
 void Platform::SetVibrator(std::function<void(int)> vibrator) { Facts().vibrator = std::move(vibrator); }
+
+bool Platform::SaveHeldElsewhere() { return Facts().saveHeldElsewhere; }
+void Platform::SetSaveHeldElsewhere(bool held) { Facts().saveHeldElsewhere = held; }
+void Platform::SetSaveTaker(std::function<void()> taker) { Facts().saveTaker = std::move(taker); }
+
+void Platform::TakeOverSave() {
+    if (auto& taker = Facts().saveTaker) taker();
+}
 
 int Platform::VibrationCount() { return Facts().vibrations; }
 int Platform::LastVibrationMs() { return Facts().lastVibrationMs; }

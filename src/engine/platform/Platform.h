@@ -41,6 +41,14 @@ public:
     static int VibrationCount();
     static int LastVibrationMs();
 
+    // The save shared with other copies of the game (a browser's other tabs): true while another
+    // holds it, in which case this one writes nothing; TakeOverSave asks for it (the platform's
+    // taker, installed where there is such sharing).
+    static bool SaveHeldElsewhere();
+    static void SetSaveHeldElsewhere(bool held);
+    static void SetSaveTaker(std::function<void()> taker);
+    static void TakeOverSave();
+
     // Hands freed heap pages back to the system where its allocator can (glibc's); elsewhere (the
     // browser's) it does nothing.
     static void TrimMemory();

@@ -18,6 +18,15 @@
 namespace engine {
 namespace {
 
+#ifdef __EMSCRIPTEN__
+// A browser's drawing buffer loses what the frame drew into it before a blit into it (Chromium
+// presents the blitted rectangle over black): there the detail is resolved first and the clear
+// colours and backdrops are painted around it.
+constexpr bool kResolveFirst = true;
+#else
+constexpr bool kResolveFirst = false;
+#endif
+
 // GPU copies remember the context they were made in: a texture or mesh that outlives one window
 // (fonts and cached assets do) is uploaded again in the next instead of using a stale name.
 std::atomic<uint64_t> g_contextGeneration{0};
@@ -503,16 +512,20 @@ void GlRenderer::RenderFrame(Runtime& rt, int w, int h) {
     // frame (clear colours, full-screen backdrops, then the screens on top) goes straight into the
     // window; the multisampled target holds just the rectangle with the scene's detail, resolved
     // into its place.
-    glBindFramebuffer(GL_FRAMEBUFFER, 0);
-    glDisable(GL_DEPTH_TEST);
-    glClearColor(0, 0, 0, 1);
-    glClear(GL_COLOR_BUFFER_BIT);
-    for (size_t i = 0; i < cams.size(); ++i) {
-        clearToBackground(*cams[i]);
-        if (!frame_[i].backdrops.empty()) DrawQueue(frame_[i], int(i), true, lightDir, lightColor, ambient);
-    }
+    auto paintBackdrops = [&] {
+        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+        glDisable(GL_DEPTH_TEST);
+        glClearColor(0, 0, 0, 1);
+        glClear(GL_COLOR_BUFFER_BIT);
+        for (size_t i = 0; i < cams.size(); ++i) {
+            clearToBackground(*cams[i]);
+            if (!frame_[i].backdrops.empty()) DrawQueue(frame_[i], int(i), true, lightDir, lightColor, ambient);
+        }
+    };
     const glm::ivec4 ms = frame_.multisampled;
-    if (ms.x < ms.z) {
+    const bool detail = ms.x < ms.z;
+    if (!detail || !kResolveFirst) paintBackdrops();
+    if (detail) {
         glBindFramebuffer(GL_FRAMEBUFFER, d.msFbo);
         glEnable(GL_SCISSOR_TEST);
         glScissor(ms.x, ms.y, ms.z - ms.x, ms.w - ms.y);
@@ -527,6 +540,17 @@ void GlRenderer::RenderFrame(Runtime& rt, int w, int h) {
         }
         glDisable(GL_SCISSOR_TEST);
         ResolveInto(0, ms.x, ms.y, ms.z, ms.w);
+    }
+    if (detail && kResolveFirst) {
+        // The bands of the window around the resolved rectangle, each painted on its own.
+        glEnable(GL_SCISSOR_TEST);
+        const glm::ivec4 bands[] = {{0, 0, w, ms.y}, {0, ms.w, w, h}, {0, ms.y, ms.x, ms.w}, {ms.z, ms.y, w, ms.w}};
+        for (const glm::ivec4& b : bands) {
+            if (b.x >= b.z || b.y >= b.w) continue;
+            glScissor(b.x, b.y, b.z - b.x, b.w - b.y);
+            paintBackdrops();
+        }
+        glDisable(GL_SCISSOR_TEST);
     }
     d.merged.DropUnused();
     glBindFramebuffer(GL_FRAMEBUFFER, 0);

@@ -3,6 +3,12 @@
 
 namespace engine {
 
+std::string PersistingStore::CommitError() const {
+    std::string cause = inner_->CommitError();
+    if (cause.empty() && failing_ && failing_()) cause = kNotKept;
+    return cause;
+}
+
 bool PersistingStore::Commit() {
     if (!inner_->Commit()) return false;
     if (persist_) persist_();

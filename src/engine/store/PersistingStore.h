@@ -11,8 +11,13 @@ namespace engine {
 
 class PersistingStore : public KeyValueStore {
 public:
-    PersistingStore(std::unique_ptr<KeyValueStore> inner, std::function<void()> persist)
-        : inner_(std::move(inner)), persist_(std::move(persist)) {}
+    // The cause a failing write-back is told by (the platform's own reason goes to the log).
+    static constexpr const char* kNotKept = "the browser does not keep this site's data";
+
+    // `failing` says whether the platform's copy is out of date because writing it back fails.
+    PersistingStore(std::unique_ptr<KeyValueStore> inner, std::function<void()> persist,
+                    std::function<bool()> failing = {})
+        : inner_(std::move(inner)), persist_(std::move(persist)), failing_(std::move(failing)) {}
 
     std::optional<std::string> Get(const std::string& key) const override { return inner_->Get(key); }
     void Set(const std::string& key, const std::string& value) override { inner_->Set(key, value); }
@@ -20,7 +25,7 @@ public:
     std::vector<std::string> KeysWithPrefix(const std::string& prefix) const override {
         return inner_->KeysWithPrefix(prefix);
     }
-    std::string CommitError() const override { return inner_->CommitError(); }
+    std::string CommitError() const override;
     std::string ReadError() const override { return inner_->ReadError(); }
     // Persists only what the inner store really committed.
     bool Commit() override;
@@ -35,6 +40,7 @@ public:
 private:
     std::unique_ptr<KeyValueStore> inner_;
     std::function<void()> persist_;
+    std::function<bool()> failing_;
 };
 
 }  // namespace engine

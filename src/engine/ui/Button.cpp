@@ -8,6 +8,14 @@
 
 namespace engine {
 
+namespace {
+float g_minTouchSize = 0.0f;
+}  // namespace
+
+void Button::SetMinTouchSize(float pixels) { g_minTouchSize = pixels; }
+
+float Button::MinTouchSize() { return g_minTouchSize; }
+
 int Button::AddListener(std::function<void()> fn) {
     listeners_.push_back({nextId_, std::move(fn)});
     return nextId_++;

@@ -37,6 +37,12 @@ public:
     void Update() override;
     void Load(PropReader& props) override;
 
+    // The least width and height, in screen pixels, over which a button takes touches however small
+    // it is drawn (0, the default: its rect as drawn). A touch screen sets it: a fingertip needs
+    // about 44 CSS pixels.
+    static void SetMinTouchSize(float pixels);
+    static float MinTouchSize();
+
 private:
     void ApplyLook();
     struct Listener {

@@ -4,6 +4,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/PropReader.h"
 #include "engine/core/Runtime.h"
+#include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/InputReceiver.h"
@@ -49,7 +50,15 @@ glm::mat3 Graphic::LocalToScreen() const {
     return scale * rt->LocalToCanvas();
 }
 
-bool Graphic::HitTest(glm::vec2 screen) const { return Rect()->ScreenRect().Contains(screen); }
+bool Graphic::HitTest(glm::vec2 screen) const { return TouchArea().Contains(screen); }
+
+UiRect Graphic::TouchArea() const {
+    UiRect r = Rect()->ScreenRect();
+    const float least = Button::MinTouchSize();
+    if (least <= 0.0f || !gameObject()->GetComponent<Button>()) return r;
+    const glm::vec2 half = glm::max(r.Size(), glm::vec2(least)) * 0.5f, centre = r.Center();
+    return {centre - half, centre + half};
+}
 
 bool Graphic::AcceptsRaycasts() const {
     if (!raycastTarget || !IsActiveAndEnabled()) return false;

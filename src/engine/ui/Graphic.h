@@ -27,6 +27,9 @@ public:
     glm::mat3 LocalToScreen() const;
     // True if a click at this screen point lands on this element (rect test; subclasses may refine).
     virtual bool HitTest(glm::vec2 screen) const;
+    // Where touches land on it in screen pixels: its rect, grown around its centre to the buttons'
+    // least touch size where it is a button's own graphic.
+    UiRect TouchArea() const;
     // Whether clicks may reach it: active, a raycast target, no disabled input receiver or blocking group above.
     bool AcceptsRaycasts() const;
 

@@ -2,12 +2,18 @@
 #include "game/ui/SaveErrorNotice.h"
 
 #include "engine/core/Runtime.h"
+#include "engine/platform/Log.h"
 #include "engine/store/KeyValueStore.h"
+#include "engine/store/PersistingStore.h"
 #include "game/config/DTLocalization.h"
 
 std::string SaveErrorNotice::MessageFor(const std::string& cause) {
     // Before the tables are read (or when they failed) there is no localisation to ask.
-    if (!DTLocalization::Instance) return "Your progress cannot be saved: " + cause;
+    const bool notKept = cause == engine::PersistingStore::kNotKept;
+    if (!DTLocalization::Instance)
+        return notKept ? "This browser does not let Spindle save. Play goes on: your progress lasts until the page is closed."
+                       : "Your progress cannot be saved: " + cause;
+    if (notKept) return DTLocalization::Instance->GetString(DTLocalization::LocalizationModuleType::Global, "SaveNotKept");
     return DTLocalization::Instance->GetStringFormat(DTLocalization::LocalizationModuleType::Global, "SaveFailed",
                                                      cause);
 }
@@ -18,8 +24,11 @@ void SaveErrorNotice::Update() {
     if (cause.empty()) cause = rt.Store().ReadError();
     // Saving works again: the next failure, whatever its cause, is a new episode to tell.
     if (cause.empty()) told.clear();
-    if (!cause.empty() && told.insert(cause).second)
-        ShowFor(MessageFor(cause), kShowSeconds);
-    else
+    if (!cause.empty() && told.insert(cause).second) {
+        const std::string text = MessageFor(cause);
+        // The log says what the player was told, beside the technical cause logged where it arose.
+        engine::Log::Info("save notice shown: " + text);
+        ShowFor(text, kShowSeconds);
+    } else
         NoticeStrip::Update();
 }

@@ -3,6 +3,7 @@
 
 #include "engine/core/ComponentRegistry.h"
 #include "game/ui/LocalizedText.h"
+#include "game/ui/OtherTabNotice.h"
 #include "game/ui/SaveErrorNotice.h"
 #include "game/ui/SoundMgr.h"
 #include "game/ui/UIMgr.h"
@@ -12,5 +13,6 @@ void RegisterUIComponents() {
     ComponentRegistry::Register<UIMgr>("UIMgr");
     ComponentRegistry::Register<SoundMgr>("SoundMgr");
     ComponentRegistry::Register<SaveErrorNotice>("SaveErrorNotice");
+    ComponentRegistry::Register<OtherTabNotice>("OtherTabNotice");
     ComponentRegistry::Register<LocalizedText>("LocalizedText");
 }

@@ -39,3 +39,11 @@ TEST(PersistingStore, WritesBackAfterEachSuccessfulCommitAndEraseOnly) {
     EXPECT_EQ(writeBacks, 2);
     EXPECT_FALSE(store.Has("playerData"));
 }
+
+TEST(PersistingStore, AFailingWriteBackIsTheCommitErrorUntilItWorksAgain) {
+    bool failing = true;
+    PersistingStore store(std::make_unique<MemoryStore>(), [] {}, [&] { return failing; });
+    EXPECT_EQ(store.CommitError(), PersistingStore::kNotKept);
+    failing = false;
+    EXPECT_EQ(store.CommitError(), "");
+}

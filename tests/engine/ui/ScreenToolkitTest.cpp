@@ -143,6 +143,25 @@ TEST_F(ToolkitTest, ClickNeedsReleaseOnTheSameButtonAndShowsThePressedLook) {
     EXPECT_EQ(clicksA, 1);
 }
 
+TEST_F(ToolkitTest, ATouchScreensLeastTouchSizeGrowsSmallButtonsAroundTheirCentreOnly) {
+    Canvas* c = MakeCanvas("UI", 0);
+    int clicks = 0;
+    Button* b = MakeButton(c->gameObject(), "small", glm::vec2(0, 0), &clicks);  // 100 x 50 pixels
+    const glm::vec2 centre = b->gameObject()->GetComponent<RectTransform>()->ScreenRect().Center();
+    const glm::vec2 above = centre + glm::vec2(0, 35);  // past its drawn edge, 25 pixels up
+    Tap(above);
+    EXPECT_EQ(clicks, 0);
+    Button::SetMinTouchSize(80);
+    Tap(above);
+    EXPECT_EQ(clicks, 1);
+    const UiRect area = b->gameObject()->GetComponent<Image>()->TouchArea();
+    EXPECT_EQ(area.Size(), glm::vec2(100, 80)) << "a side already long enough stays as drawn";
+    EXPECT_EQ(area.Center(), centre);
+    Tap(centre + glm::vec2(0, 45));
+    EXPECT_EQ(clicks, 1);
+    Button::SetMinTouchSize(0);
+}
+
 TEST_F(ToolkitTest, ClickButtonByPathTapsItsCentre) {
     Canvas* c = MakeCanvas("UILevelPlaying", 0);
     int clicks = 0;
