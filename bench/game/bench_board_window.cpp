@@ -106,6 +106,8 @@ void BM_BoardWindow(benchmark::State& state) {
         o.resizable = false;
         auto window = engine::SdlBackend::Create(*game.rt, o);
         if (!window) return state.SkipWithError("no display: run under xvfb-run");
+        // What a frame costs to draw, so every frame is drawn, still board or not.
+        game.rt->SetRedrawAlways(true);
         if (!game.BootToMainScreen() || !engine::ClickButton("UIRoot/UIMain/Panel/btnTapToStart") ||
             !game.StepUntil([] { return UIMgr::Instance->IsShow("UILevelPlaying") && BoardReady(); }, 10.0))
             return state.SkipWithError("the level never started");

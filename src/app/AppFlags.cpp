@@ -4,7 +4,7 @@
 const char* AppFlags::Usage() {
     return "usage: spindle [--headless [--frames N] [--autoplay N]] [--data-dir DIR] [--assets DIR]\n"
            "               [--seed N] [--width W --height H] [--screenshot FILE --at-ms T]\n"
-           "               [--ad-seconds S] [--ad-fail RATE] [--language L]\n"
+           "               [--ad-seconds S] [--ad-fail RATE] [--language L] [--redraw-always]\n"
            "       spindle --export-progress [--data-dir DIR]\n"
            "       spindle --import-progress CODE [--data-dir DIR]\n"
            "in a browser the page's query string gives the same flags without dashes (?autoplay=3&seed=1);\n"
@@ -21,6 +21,7 @@ bool AppFlags::Parse(const std::vector<std::string>& args, AppFlags& o, std::str
         Flag::Integer("--ad-seconds", "seconds", 0, 3600, [&o](int64_t n) { o.adSeconds = int(n); }),
         Flag::Share("--ad-fail", "a failure rate", o.adFail),
         Flag::Switch("--external-taps", o.externalTaps),
+        Flag::Switch("--redraw-always", o.redrawAlways),
         Flag::Switch("--export-progress", o.exportProgress),
         Flag::Text("--import-progress", "a progress code", o.importProgress),
     });

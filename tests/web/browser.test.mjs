@@ -1,5 +1,6 @@
 // The web build in headless Chromium at a phone's viewport: loads clean, plays level 1 by touch,
-// keeps progress over a reload, plays by itself from the query string, and starts offline.
+// keeps progress over a reload, plays by itself from the query string, starts offline, and holds
+// still while hidden.
 import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
 import { mkdtempSync, rmSync } from 'node:fs';
@@ -105,6 +106,42 @@ test('the autoplay from the query string wins 3 levels', async () => {
   const summary = await log.waitFor(/^autoplay: /, 3 * LEVEL_TIMEOUT);
   assert.match(summary, /^autoplay: 3 of 3 levels won, 0 error lines/, log.lines.filter((l) => /^[EW] /.test(l)).join('\n'));
   assert.equal(log.lines.filter((l) => /^level \d+: won/.test(l)).length, 3);
+  assert.deepEqual(log.errors(), []);
+  await context.close();
+});
+
+test('a hidden page holds the game clock and draws nothing, then goes on where it was', async () => {
+  const context = await browser.createBrowserContext();
+  const page = await context.newPage();
+  const log = await openGame(page, '?seed=1');
+  await log.waitFor(/ProcedureGamePlay:Enter/, 60_000);
+  const clock = () => page.evaluate(() => [Module._spindle_game_time_ms(), Module._spindle_frames_drawn()]);
+  const setHidden = (hidden) => page.evaluate((h) => {
+    Object.defineProperty(document, 'visibilityState', { value: h ? 'hidden' : 'visible', configurable: true });
+    Object.defineProperty(document, 'hidden', { value: h, configurable: true });
+    document.dispatchEvent(new Event('visibilitychange'));
+  }, hidden);
+  const wait = (ms) => new Promise((r) => setTimeout(r, ms));
+
+  await wait(500);
+  const [shownAt] = await clock();
+  await wait(500);
+  const [stillShown] = await clock();
+  assert.ok(stillShown > shownAt, 'the clock runs while the page is seen');
+
+  await setHidden(true);
+  await page.waitForFunction(() => Module._spindle_saving() === 0, { timeout: 30_000 });
+  const [hiddenAt, drawnAt] = await clock();
+  await wait(1000);
+  const [hiddenLater, drawnLater] = await clock();
+  assert.equal(hiddenLater, hiddenAt, 'the game clock holds while the page is hidden');
+  assert.equal(drawnLater, drawnAt, 'nothing is drawn while the page is hidden');
+
+  await setHidden(false);
+  await wait(500);
+  const [resumed, drawnResumed] = await clock();
+  assert.ok(resumed > hiddenLater && resumed - hiddenLater < 1000, `the clock goes on from where it was (${hiddenLater} -> ${resumed} ms)`);
+  assert.ok(drawnResumed > drawnLater, 'shown again, the page is drawn');
   assert.deepEqual(log.errors(), []);
   await context.close();
 });

@@ -51,6 +51,6 @@ void UpdateFrame::Update() {
         m_FpsAccumulator = 0;
         m_FpsNextPeriod += fpsMeasurePeriod;
         // The display format is a bare "{0}": the number itself.
-        if (engine::Text* t = m_Text.Get()) t->text = std::to_string(m_CurrentFps);
+        if (engine::Text* t = m_Text.Get()) t->SetText(std::to_string(m_CurrentFps));
     }
 }

@@ -27,7 +27,7 @@ void StickBev::Init(int32_t height) {
     for (size_t k = 0; k < listLoopModels.size(); ++k)
         if (engine::MeshRenderer* seg = listLoopModels[k].Get()) seg->gameObject()->SetActive(int32_t(k) < height - 1);
     if (engine::GameObject* top = goTop.Get())
-        top->transform().localPosition = glm::vec3(0.0f, 0.2f + float(height - 1) * distanceHop, 0.0f);
+        top->transform().SetLocalPosition(glm::vec3(0.0f, 0.2f + float(height - 1) * distanceHop, 0.0f));
     if (engine::BoxCollider* box = HitBox()) {
         box->center = glm::vec3(0.0f, float(height + 1) * distanceHop * 0.5f, 0.0f);
         box->size = glm::vec3(1.0f, float(height) * distanceHop, 1.0f);
@@ -92,7 +92,7 @@ void StickBev::PlayVictoryEffect() {
     if (engine::ParticleSystem* done = doneEffect.Get()) {
         done->gameObject()->SetActive(true);
         float g = goTop ? goTop->transform().localPosition.y : 0.0f;
-        done->transform().localPosition = glm::vec3(0.0f, (g + 0.5f) * 0.5f + 0.3f, 0.0f);
+        done->transform().SetLocalPosition(glm::vec3(0.0f, (g + 0.5f) * 0.5f + 0.3f, 0.0f));
         done->shapeScale = glm::vec3(1.0f, 1.0f, g + 0.5f);
         done->Play();
     }
