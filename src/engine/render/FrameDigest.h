@@ -28,7 +28,7 @@ public:
                        int height);
 
 private:
-    uint64_t h_ = 1469598103934665603ull;  // FNV-1a
+    uint64_t h_ = 1469598103934665603ull;  // FNV-1a over words
 };
 
 }  // namespace engine

@@ -162,11 +162,17 @@ bool SdlBackend::Render(Runtime& rt, bool changed) {
     SDL_Window* win = static_cast<SDL_Window*>(window_);
     SDL_GL_MakeCurrent(win, static_cast<SDL_GLContext>(context_));
     // The window keeps showing the last frame until another is swapped in; a browser's canvas too,
-    // as long as nothing is drawn into it.
-    if (!changed && !renderer_->FrameDiffers(rt, drawW_, drawH_)) {
+    // as long as nothing is drawn into it. What the runtime was not told of (a field written
+    // straight) is looked for by working the frame out: every frame for a second after a drawn one,
+    // then, the screen long still, every tenth, since working it out costs about what the game's
+    // whole logic does.
+    const bool look = skipped_ < kLookEveryFrame || skipped_ % kLookEvery == 0;
+    if (!changed && !(look && renderer_->FrameDiffers(rt, drawW_, drawH_))) {
+        ++skipped_;
         renderer_->SkipFrame();
         return false;
     }
+    skipped_ = 0;
     renderer_->RenderFrame(rt, drawW_, drawH_);
     SDL_GL_SwapWindow(win);
     return true;

@@ -64,6 +64,9 @@ private:
     bool mouseDown_ = false;
     long long fingerId_ = -1;  // the finger that acts as the pointer
     uint64_t lastFrame_ = 0;
+    static constexpr int kLookEveryFrame = 60;
+    static constexpr int kLookEvery = 10;
+    int skipped_ = 0;  // frames not drawn since the last drawn one
 };
 
 }  // namespace engine
