@@ -14,6 +14,7 @@
 #include <functional>
 #include <memory>
 
+#include "BenchGame.h"
 #include "engine/core/Runtime.h"
 #include "engine/input/BoxCollider.h"
 #include "engine/platform/Log.h"
@@ -39,7 +40,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-constexpr const char* kLaunch = "Assets/GamePlay/Scenes/Launch.json";
 constexpr double kIdleSeconds = 10.0;
 
 enum Screen { kMain, kBoard, kPause, kShop, kLevelComplete, kHidden };
@@ -51,39 +51,13 @@ double ProcessCpuSeconds() {
     return double(t.tv_sec) + double(t.tv_nsec) * 1e-9;
 }
 
-struct Game {
-    engine::AnalyticsRecorder analytics;
-    engine::LocalAdService ads{1.0};
-    std::unique_ptr<engine::Runtime> rt;
-
-    explicit Game(const fs::path& dir) {
-        rt = std::make_unique<engine::Runtime>(engine::RuntimeConfig{540, 960, testsupport::AssetRoot()});
-        rt->SetStore(engine::SqliteStore::Open((dir / "save.db").string()));
-        RegisterGameComponents();
-        engine::AnalyticsService::SetCurrent(&analytics);
-        engine::AdService::SetCurrent(&ads);
-    }
-    ~Game() {
-        rt->Quit();
-        rt.reset();
-        engine::AdService::SetCurrent(nullptr);
-        engine::AnalyticsService::SetCurrent(nullptr);
-    }
-    // Getting to a screen goes at full speed, a 60th of a second a frame.
-    bool StepUntil(const std::function<bool()>& done, double seconds) {
-        for (int i = 0; i < int(seconds * 60) && !done(); ++i) rt->Step(1.0 / 60.0);
-        return done();
-    }
+struct Game : BenchGame {
+    explicit Game(const fs::path& dir) : BenchGame(dir, 540, 960, testsupport::AssetRoot()) {}
     void Seconds(double s) { StepUntil([] { return false; }, s); }
     bool Click(const std::string& path) {
         if (!engine::ClickButton(path)) return false;
         Seconds(0.05);
         return true;
-    }
-    bool BootToMainScreen() {
-        rt->LoadSceneAsync(kLaunch, engine::LoadSceneMode::Additive, true);
-        return StepUntil([] { return UIMgr::Instance && UIMgr::Instance->IsShow("UIMain"); }, 10.0) &&
-               StepUntil([this] { return !rt->FindScene(kLaunch); }, 10.0);
     }
     static bool BoardReady() {
         LevelPlayMgr* m = LevelPlayMgr::Instance;
