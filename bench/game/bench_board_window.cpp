@@ -19,16 +19,10 @@
 #include "engine/platform/Platform.h"
 #include "engine/platform/sdl/SdlBackend.h"
 #include "engine/render/GlRenderer.h"
-#include "engine/services/AdService.h"
-#include "engine/services/AnalyticsService.h"
-#include "engine/services/LocalAdService.h"
-#include "engine/store/SqliteStore.h"
 #include "engine/ui/EventSystem.h"
-#include "game/GameComponents.h"
 #include "game/playerdata/NormalDataHandler.h"
 #include "game/puzzle/LevelPlayMgr.h"
 #include "game/ui/UIMgr.h"
-#include "support/AnalyticsRecorder.h"
 #include "support/SourceDir.h"
 
 namespace fs = std::filesystem;

@@ -11,7 +11,6 @@
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
-#include <functional>
 #include <memory>
 
 #include "BenchGame.h"
@@ -21,19 +20,13 @@
 #include "engine/platform/Platform.h"
 #include "engine/platform/sdl/SdlBackend.h"
 #include "engine/render/Camera.h"
-#include "engine/services/AdService.h"
-#include "engine/services/AnalyticsService.h"
-#include "engine/services/LocalAdService.h"
-#include "engine/store/SqliteStore.h"
 #include "engine/ui/EventSystem.h"
-#include "game/GameComponents.h"
 #include "game/playerdata/NormalDataHandler.h"
 #include "game/puzzle/LevelPlayMgr.h"
 #include "game/puzzle/StickBev.h"
 #include "game/ui/UIMgr.h"
 #include "levels/LevelBoard.h"
 #include "levels/LevelSolver.h"
-#include "support/AnalyticsRecorder.h"
 #include "support/SourceDir.h"
 
 namespace fs = std::filesystem;
