@@ -52,13 +52,13 @@ std::shared_ptr<Material> LoadMaterial(Runtime& rt, Board& b, const std::string&
 Board BuildBoard(Runtime& rt) {
     Board b;
     GameObject* camGo = GameObject::Create("BoardCamera");
-    camGo->transform().localPosition = glm::vec3(0, 4.5f, 20);
+    camGo->transform().SetLocalPosition(glm::vec3(0, 4.5f, 20));
     b.camera = camGo->AddComponent<Camera>();
     b.camera->orthographicSize = 9.0f;
     GameObject::Create("Light")->AddComponent<Light>();
     GameObject* bg = GameObject::Create("Background");
-    bg->transform().localPosition = glm::vec3(0, 4.5f, -10);
-    bg->transform().localScale = glm::vec3(11, 19, 1);
+    bg->transform().SetLocalPosition(glm::vec3(0, 4.5f, -10));
+    bg->transform().SetLocalScale(glm::vec3(11, 19, 1));
     auto* bgr = bg->AddComponent<MeshRenderer>();
     bgr->mesh = MeshFactory::Quad();
     b.handles.push_back(rt.Assets().Load<Texture>("Assets/GamePlay/Texture/Theme/BG_3.png"));
@@ -73,14 +73,14 @@ Board BuildBoard(Runtime& rt) {
     for (int k = 1; k <= 12; ++k) colors.push_back(LoadMaterial(rt, b, std::string("NutColor") + (k < 10 ? "0" : "") + std::to_string(k)));
     auto part = [&](GameObject* parent, const char* name, glm::vec3 pos, std::shared_ptr<Mesh> m, std::shared_ptr<Material> mat) {
         GameObject* go = GameObject::Create(name, parent);
-        go->transform().localPosition = pos;
+        go->transform().SetLocalPosition(pos);
         auto* r = go->AddComponent<MeshRenderer>();
         r->mesh = std::move(m);
         r->SetSharedMaterial(std::move(mat));
     };
     for (int s = 0; s < kSticks; ++s) {
         GameObject* stick = GameObject::Create("Stick" + std::to_string(s));
-        stick->transform().localPosition = glm::vec3(-6.4f + 3.2f * float(s % 5), float(s / 5) * 4.2f, 0);
+        stick->transform().SetLocalPosition(glm::vec3(-6.4f + 3.2f * float(s % 5), float(s / 5) * 4.2f, 0));
         part(stick, "Base", glm::vec3(0), base, stickMat);
         for (int k = 0; k < kHeight; ++k) part(stick, "Segment", glm::vec3(0, 0.2f + kSlot * float(k), 0), segment, stickMat);
         part(stick, "Top", glm::vec3(0, 0.2f + kSlot * float(kHeight), 0), top, stickMat);
@@ -195,7 +195,7 @@ void BM_SubmitBoardFrame(benchmark::State& state) {
     if (!backend) return;
     Board b = BuildBoard(rt);
     for (auto _ : state) {
-        backend->Render(rt);
+        backend->Render(rt, true);
     }
     state.counters["draw_calls"] = backend->Renderer().Stats().drawCalls;
     state.counters["triangles"] = backend->Renderer().Stats().triangles;
@@ -208,6 +208,7 @@ void BM_WindowFramesPerSecond(benchmark::State& state) {
     Runtime rt({.screenWidth = 1080, .screenHeight = 1920, .assetRoot = SPINDLE_ASSET_DIR});
     auto backend = OpenWindow(rt, state, int(state.range(0)));
     if (!backend) return;
+    rt.SetRedrawAlways(true);  // a still board is drawn only on change otherwise
     Board b = BuildBoard(rt);
     int frames = 0;
     const auto start = std::chrono::steady_clock::now();

@@ -13,21 +13,16 @@
 #include <functional>
 #include <memory>
 
+#include "BenchGame.h"
 #include "engine/core/Runtime.h"
 #include "engine/platform/Log.h"
 #include "engine/platform/Platform.h"
 #include "engine/platform/sdl/SdlBackend.h"
 #include "engine/render/GlRenderer.h"
-#include "engine/services/AdService.h"
-#include "engine/services/AnalyticsService.h"
-#include "engine/services/LocalAdService.h"
-#include "engine/store/SqliteStore.h"
 #include "engine/ui/EventSystem.h"
-#include "game/GameComponents.h"
 #include "game/playerdata/NormalDataHandler.h"
 #include "game/puzzle/LevelPlayMgr.h"
 #include "game/ui/UIMgr.h"
-#include "support/AnalyticsRecorder.h"
 #include "support/SourceDir.h"
 
 namespace fs = std::filesystem;
@@ -47,34 +42,8 @@ double CpuSeconds(clockid_t clock) {
 }
 
 // One boot of the game on a data folder; the window is opened when asked.
-struct Game {
-    engine::AnalyticsRecorder analytics;
-    engine::LocalAdService ads{1.0};
-    std::unique_ptr<engine::Runtime> rt;
-
-    explicit Game(const fs::path& dir) {
-        rt = std::make_unique<engine::Runtime>(
-            engine::RuntimeConfig{1080, 1920, AssetRoot()});
-        rt->SetStore(engine::SqliteStore::Open((dir / "save.db").string()));
-        RegisterGameComponents();
-        engine::AnalyticsService::SetCurrent(&analytics);
-        engine::AdService::SetCurrent(&ads);
-    }
-    ~Game() {
-        rt->Quit();
-        rt.reset();
-        engine::AdService::SetCurrent(nullptr);
-        engine::AnalyticsService::SetCurrent(nullptr);
-    }
-    bool StepUntil(const std::function<bool()>& done, double seconds) {
-        for (int i = 0; i < int(seconds * 60) && !done(); ++i) rt->Step(1.0 / 60.0);
-        return done();
-    }
-    bool BootToMainScreen() {
-        rt->LoadSceneAsync("Assets/GamePlay/Scenes/Launch.json", engine::LoadSceneMode::Additive, true);
-        return StepUntil([] { return UIMgr::Instance && UIMgr::Instance->IsShow("UIMain"); }, 10.0) &&
-               StepUntil([this] { return !rt->FindScene("Assets/GamePlay/Scenes/Launch.json"); }, 10.0);
-    }
+struct Game : BenchGame {
+    explicit Game(const fs::path& dir) : BenchGame(dir, 1080, 1920, AssetRoot()) {}
 };
 
 bool BoardReady() {
@@ -106,6 +75,8 @@ void BM_BoardWindow(benchmark::State& state) {
         o.resizable = false;
         auto window = engine::SdlBackend::Create(*game.rt, o);
         if (!window) return state.SkipWithError("no display: run under xvfb-run");
+        // What a frame costs to draw, so every frame is drawn, still board or not.
+        game.rt->SetRedrawAlways(true);
         if (!game.BootToMainScreen() || !engine::ClickButton("UIRoot/UIMain/Panel/btnTapToStart") ||
             !game.StepUntil([] { return UIMgr::Instance->IsShow("UILevelPlaying") && BoardReady(); }, 10.0))
             return state.SkipWithError("the level never started");

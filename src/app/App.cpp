@@ -66,6 +66,7 @@ bool App::Boot(const std::string& assetRoot, const StoreWrapper& wrapStore) {
     config.screenHeight = flags_.run.height > 0 ? flags_.run.height : 1920;
     config.assetRoot = assetRoot;
     rt_ = std::make_unique<engine::Runtime>(config);
+    rt_->SetRedrawAlways(flags_.redrawAlways);
     // Logged, so that any run can be played again with --seed.
     engine::Log::Info("random seed " + std::to_string(engine::Random::SeedShared(flags_.run.seed)));
     if (!flags_.run.language.empty()) engine::Platform::SetSystemLanguage(engine::Platform::ParseLanguage(flags_.run.language));
@@ -136,6 +137,11 @@ bool App::Frame(double seconds) {
         exitCode_ = 1;
         return false;
     }
+    // A hidden window may never be shown again (a phone drops background apps): save while it can.
+    if (rt_->Hidden() != savedHidden_) {
+        savedHidden_ = rt_->Hidden();
+        if (savedHidden_) SaveNow();
+    }
     if (window_) {
         if (window_->QuitRequested()) return false;
         if (!flags_.run.screenshot.empty() && rt_->time().GameTimeMs() >= flags_.run.screenshotAtMs) {
@@ -154,6 +160,10 @@ bool App::Frame(double seconds) {
 }
 
 double App::PaceFrame() { return window_ ? window_->PaceFrame(*rt_) : 1.0 / 60.0; }
+
+void App::SetHidden(bool hidden) {
+    if (rt_ && !finished_) rt_->SetHidden(hidden);
+}
 
 void App::SaveNow() {
     if (PlayerLocalDataMgr::Instance && PlayerLocalDataMgr::Instance->IsInited())

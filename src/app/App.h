@@ -42,10 +42,15 @@ public:
     double PaceFrame();
     // Writes the player record now, as the teardown would, without tearing down (a page being hidden).
     void SaveNow();
+    // The page or window is not seen: the game holds and draws nothing (the window backend tells
+    // the runtime itself). The next frame saves.
+    void SetHidden(bool hidden);
     // The teardown: the autoplay's verdict, OnApplicationQuit, the record written; returns the exit code.
     int Finish();
 
     const AppFlags& Flags() const { return flags_; }
+    // Booted and not yet torn down.
+    bool Running() const { return rt_ && !finished_; }
     engine::Runtime& Runtime() { return *rt_; }
     const std::string& DataDir() const { return dataDir_; }
     int ExitCode() const { return exitCode_; }
@@ -56,6 +61,7 @@ private:
     int exitCode_ = 0;
     int64_t frame_ = 0;
     bool finished_ = false;
+    bool savedHidden_ = false;  // the record was written when the window was last hidden
     // Released last, after the teardown's write.
     std::unique_ptr<engine::DataFolderLock> lock_;
     std::unique_ptr<engine::Runtime> rt_;

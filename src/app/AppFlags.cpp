@@ -7,6 +7,7 @@ const char* AppFlags::Usage() {
     return "usage: spindle [--headless [--frames N] [--autoplay N]] [--data-dir DIR] [--assets DIR]\n"
            "               [--seed N] [--width W --height H] [--screenshot FILE --at-ms T]\n"
            "               [--ad-seconds S] [--ad-fail RATE] [--language L] [--daily-date YYYY-MM-DD]\n"
+           "               [--redraw-always]\n"
            "       spindle --export-progress [--data-dir DIR]\n"
            "       spindle --import-progress CODE [--data-dir DIR]\n"
            "       spindle --print-daily [--daily-date YYYY-MM-DD]\n"
@@ -24,6 +25,7 @@ bool AppFlags::Parse(const std::vector<std::string>& args, AppFlags& o, std::str
         Flag::Integer("--ad-seconds", "seconds", 0, 3600, [&o](int64_t n) { o.adSeconds = int(n); }),
         Flag::Share("--ad-fail", "a failure rate", o.adFail),
         Flag::Switch("--external-taps", o.externalTaps),
+        Flag::Switch("--redraw-always", o.redrawAlways),
         Flag::Switch("--export-progress", o.exportProgress),
         Flag::Text("--import-progress", "a progress code", o.importProgress),
         Flag::Text("--daily-date", "a date YYYY-MM-DD", o.dailyDate),

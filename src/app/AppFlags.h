@@ -12,6 +12,7 @@ struct AppFlags {
     int adSeconds = 5;
     double adFail = 0;            // share of the local ad service's start-ups, loads and shows that fail
     bool externalTaps = false;    // the program's taps are performed by the front end (web build)
+    bool redrawAlways = false;    // draw every frame, changed or not (to compare with drawing on change)
     bool help = false;
     bool exportProgress = false;  // print the saved progress as a code and exit
     std::string importProgress;   // a progress code to save in place of the player's record, then exit

@@ -1,5 +1,6 @@
 // The web build in headless Chromium at a phone's viewport: loads clean, plays level 1 by touch,
-// keeps progress over a reload, plays by itself from the query string, and starts offline.
+// keeps progress over a reload, plays by itself from the query string, starts offline, and holds
+// still while hidden.
 import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
 import { existsSync, mkdtempSync, readdirSync, readFileSync, rmSync, symlinkSync, writeFileSync } from 'node:fs';
@@ -281,15 +282,15 @@ test('frames per second at 390 x 844 x 3 on level 1 and on a 13-stick board', as
     const context = await browser.createBrowserContext();
     const page = await context.newPage();
     if (save) await seedDataFolder(page, origin, save);
-    const log = await openGame(page, '?autoplay=1&seed=1&external-taps');
+    // Drawing every frame: an idle screen otherwise draws nothing, and the count is of what a frame costs.
+    const log = await openGame(page, '?autoplay=1&seed=1&external-taps&redraw-always');
     // Nobody taps: the main screen stands over the board for the count.
     await page.waitForFunction(() => window.spindleTaps.length > 0, { timeout: 60_000 });
     if (save) assert.ok(log.find(new RegExp(`^I player record: generation \\d+, level ${big}, from the store`)), log.tail());
     const fps = await page.evaluate(() => new Promise((resolve) => {
-      let frames = 0;
+      const f0 = Module._spindle_frames_drawn();
       const t0 = performance.now();
-      const tick = (now) => (now - t0 < 4000 ? (frames++, requestAnimationFrame(tick)) : resolve(frames / ((now - t0) / 1000)));
-      requestAnimationFrame(tick);
+      setTimeout(() => resolve((Module._spindle_frames_drawn() - f0) / ((performance.now() - t0) / 1000)), 4000);
     }));
     console.log(`${what}: ${fps.toFixed(1)} frames per second (390 x 844 x 3, 4 s)`);
     assert.ok(fps > 0);
@@ -477,4 +478,40 @@ test('an update replaces the whole cached site at once', async () => {
     server.close();
     rmSync(dir, { recursive: true, force: true });
   }
+});
+
+test('a hidden page holds the game clock and draws nothing, then goes on where it was', async () => {
+  const context = await browser.createBrowserContext();
+  const page = await context.newPage();
+  const log = await openGame(page, '?seed=1');
+  await log.waitFor(/ProcedureGamePlay:Enter/, 60_000);
+  const clock = () => page.evaluate(() => [Module._spindle_game_time_ms(), Module._spindle_frames_drawn()]);
+  const setHidden = (hidden) => page.evaluate((h) => {
+    Object.defineProperty(document, 'visibilityState', { value: h ? 'hidden' : 'visible', configurable: true });
+    Object.defineProperty(document, 'hidden', { value: h, configurable: true });
+    document.dispatchEvent(new Event('visibilitychange'));
+  }, hidden);
+  const wait = (ms) => new Promise((r) => setTimeout(r, ms));
+
+  await wait(500);
+  const [shownAt] = await clock();
+  await wait(500);
+  const [stillShown] = await clock();
+  assert.ok(stillShown > shownAt, 'the clock runs while the page is seen');
+
+  await setHidden(true);
+  await page.waitForFunction(() => Module._spindle_saving() === 0, { timeout: 30_000 });
+  const [hiddenAt, drawnAt] = await clock();
+  await wait(1000);
+  const [hiddenLater, drawnLater] = await clock();
+  assert.equal(hiddenLater, hiddenAt, 'the game clock holds while the page is hidden');
+  assert.equal(drawnLater, drawnAt, 'nothing is drawn while the page is hidden');
+
+  await setHidden(false);
+  await wait(500);
+  const [resumed, drawnResumed] = await clock();
+  assert.ok(resumed > hiddenLater && resumed - hiddenLater < 1000, `the clock goes on from where it was (${hiddenLater} -> ${resumed} ms)`);
+  assert.ok(drawnResumed > drawnLater, 'shown again, the page is drawn');
+  assert.deepEqual(log.errors(), []);
+  await context.close();
 });

@@ -52,12 +52,13 @@ EM_JS(void, spindle_vibrate, (int ms), {
     navigator.vibrate(ms);
 });
 // A phone closes a tab or drops a background page without warning: the last chance to write the
-// record is the page being hidden.
+// record is the page being hidden. Hidden, the game holds and draws nothing until it shows again.
 EM_JS(void, spindle_watch_page, (), {
     var hidden = function() { _spindle_page_hidden(); };
     window.addEventListener('pagehide', hidden);
     document.addEventListener('visibilitychange', function() {
         if (document.visibilityState === 'hidden') hidden();
+        else _spindle_page_shown();
     });
 });
 // Screen pixels (origin bottom left, drawable scale) to the page's, for the page to tap there.
@@ -211,6 +212,7 @@ extern "C" EMSCRIPTEN_KEEPALIVE void spindle_save_lost() {
 
 extern "C" EMSCRIPTEN_KEEPALIVE void spindle_page_hidden() {
     if (!g_app) return;
+    g_app->SetHidden(true);
     g_app->SaveNow();
     IdbfsFolder::Persist();
 }
@@ -235,8 +237,20 @@ extern "C" EMSCRIPTEN_KEEPALIVE void spindle_log_touch_areas() {
     engine::Log::Info(line);
 }
 
+extern "C" EMSCRIPTEN_KEEPALIVE void spindle_page_shown() {
+    if (g_app) g_app->SetHidden(false);
+}
+
 // For the browser test: true while the data folder has changes not yet in IndexedDB.
 extern "C" EMSCRIPTEN_KEEPALIVE int spindle_saving() { return IdbfsFolder::Busy() ? 1 : 0; }
+
+// For the browser test: the game clock and the frames drawn, which a hidden page holds.
+extern "C" EMSCRIPTEN_KEEPALIVE double spindle_game_time_ms() {
+    return g_app && g_app->Running() ? g_app->Runtime().time().GameTimeMs() : 0;
+}
+extern "C" EMSCRIPTEN_KEEPALIVE double spindle_frames_drawn() {
+    return g_app && g_app->Running() ? double(g_app->Runtime().FramesDrawn()) : 0;
+}
 
 int main(int argc, char** argv) {
     std::vector<std::string> args(argv + 1, argv + argc);

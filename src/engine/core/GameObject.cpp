@@ -41,6 +41,7 @@ void GameObject::SetActive(bool active) {
     const bool was = ActiveInHierarchy();
     activeSelf_ = active;
     ++runtime_->hierarchyEpoch_;
+    runtime_->MarkChanged();
     PropagateActive(was);
 }
 
@@ -71,6 +72,7 @@ void GameObject::SetSiblingIndex(int index) {
     auto node = std::move(list[from]);
     list.erase(list.begin() + from);
     list.insert(list.begin() + index, std::move(node));
+    if (index != from) runtime_->MarkChanged();  // siblings draw in this order
 }
 
 GameObject* GameObject::Find(std::string_view path) const {
@@ -119,11 +121,12 @@ void GameObject::SetParent(GameObject* parent, bool worldPositionStays) {
         scene_ = oldScene;
         scene_->roots_.push_back(std::move(self));
     }
+    transform_.ParentChanged();
     if (worldPositionStays) {
         transform_.SetPosition(pos);
         transform_.SetRotation(rot);
         const glm::vec3 ps = parent ? parent->transform_.LossyScale() : glm::vec3(1.0f);
-        transform_.localScale = scale / ps;
+        transform_.SetLocalScale(scale / ps);
     }
     PropagateActive(wasActive);
 }

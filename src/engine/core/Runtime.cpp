@@ -87,6 +87,7 @@ KeyValueStore& Runtime::Store() {
 void Runtime::SetStore(std::unique_ptr<KeyValueStore> store) { store_ = std::move(store); }
 
 void Runtime::SetScreenSize(int w, int h) {
+    if (w != config_.screenWidth || h != config_.screenHeight) MarkChanged();
     config_.screenWidth = w;
     config_.screenHeight = h;
 }
@@ -108,19 +109,37 @@ void Runtime::Guard(Component* c, const char* hook, const std::function<void()>&
 void Runtime::Step(double realSeconds) {
     CurrentScope scope(this);
     time_.Advance(realSeconds);
-    input_.Poll();
+    if (input_.Poll()) MarkChanged();
     if (backend_) backend_->PollEvents(*this);
     RunHooks(FramePhase::AfterInput);
     RunHooks(FramePhase::UiDispatch);
     RunStarts();
     RunUpdates();
     RunHooks(FramePhase::LateUpdate);
-    tasks_.Resume(time_.GameTimeMs(), time_.FrameCount());
-    tweens_.Advance(time_.DeltaTime(), time_.UnscaledDeltaTime(), time_.FrameCount());
+    // A step of a timed sequence may set anything a screen shows, fields included.
+    if (tasks_.Resume(time_.GameTimeMs(), time_.FrameCount()) > 0) MarkChanged();
+    if (tweens_.Advance(time_.DeltaTime(), time_.UnscaledDeltaTime(), time_.FrameCount()) > 0) MarkChanged();
     FlushDestroyed();
     ProcessSceneLoads();
     RunHooks(FramePhase::Render);
-    if (backend_) backend_->Render(*this);
+    const bool changed = WillDraw();
+    if (!hidden_ && (backend_ ? backend_->Render(*this, changed) : changed)) {
+        // What the drawing itself touched is in this picture.
+        drawnAt_ = changes_;
+        ++framesDrawn_;
+    } else {
+        ++framesSkipped_;
+    }
+    if (backend_) ReportFrames();
+}
+
+void Runtime::ReportFrames() {
+    if (time_.RealTime() < frameReportAt_) return;
+    frameReportAt_ = time_.RealTime() + 60.0;
+    Log::Info("frames in the last minute: " + std::to_string(framesDrawn_ - drawnAtReport_) + " drawn, " +
+              std::to_string(framesSkipped_ - skippedAtReport_) + " skipped");
+    drawnAtReport_ = framesDrawn_;
+    skippedAtReport_ = framesSkipped_;
 }
 
 void Runtime::StepFrames(int frames) {
@@ -140,8 +159,18 @@ void Runtime::StepSeconds(double seconds) {
 }
 
 void Runtime::SetCovered(bool covered) {
-    time_.SetPaused(covered);
-    sound_->SetPaused(covered);
+    covered_ = covered;
+    time_.SetPaused(covered_ || hidden_);
+    sound_->SetPaused(covered_ || hidden_);
+}
+
+void Runtime::SetHidden(bool hidden) {
+    if (hidden == hidden_) return;
+    hidden_ = hidden;
+    time_.SetPaused(covered_ || hidden_);
+    sound_->SetPaused(covered_ || hidden_);
+    // A window shown again may have lost what it showed.
+    if (!hidden) MarkChanged();
 }
 
 void Runtime::Quit() {
@@ -184,6 +213,7 @@ void Runtime::RunStarts() {
         // enabling it queues it again.
         if (c->destroying_ || c->started_ || !c->IsActiveAndEnabled()) continue;
         c->started_ = true;
+        MarkChanged();
         Guard(c, "Start", [c] { c->Start(); });
     }
 }
@@ -202,6 +232,7 @@ void Runtime::RunUpdates() {
 GameObject* Runtime::CreateObject(std::string name, GameObject* parent) {
     std::unique_ptr<GameObject> go(new GameObject(*this, std::move(name)));
     GameObject* raw = go.get();
+    MarkChanged();
     if (parent) {
         raw->parent_ = parent;
         parent->children_.push_back(std::move(go));
@@ -267,6 +298,7 @@ void Runtime::NotifyActiveChanged(GameObject& object, bool active) {
 }
 
 void Runtime::NotifyEnabledChanged(Component& c, bool active) {
+    MarkChanged();
     if (active) QueueStart(&c);
     if (!c.awoken_) return;
     Guard(&c, active ? "OnEnable" : "OnDisable", [&c, active] { active ? c.OnEnable() : c.OnDisable(); });
@@ -330,6 +362,7 @@ void Runtime::FlushDestroyed() {
     // Only shown components wait in pendingStart_, and only until the next frame; pruning it costs
     // pending × live, so only frames that destroyed something pay for it.
     if (componentDestroyQueue_.empty() && destroyQueue_.empty()) return;
+    MarkChanged();
     while (!componentDestroyQueue_.empty() || !destroyQueue_.empty()) {
         auto comps = std::move(componentDestroyQueue_);
         componentDestroyQueue_.clear();

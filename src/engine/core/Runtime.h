@@ -64,7 +64,28 @@ public:
     // The app covered by something of the platform's (a full-screen ad): the game clock and the
     // sound hold until it is uncovered. Real time, input and the screens' hooks go on.
     void SetCovered(bool covered);
-    bool Covered() const { return time_.Paused(); }
+    bool Covered() const { return covered_; }
+    // The window or page is not seen at all (minimised, hidden, another tab): as covered, and
+    // nothing is drawn until it shows again.
+    void SetHidden(bool hidden);
+    bool Hidden() const { return hidden_; }
+
+    // Something that shows may have changed since the last drawn frame. The engine's own setters
+    // raise it (transforms, activation, the tree, materials, fills, window size, loaded textures),
+    // and so does whatever moves by itself: input, running tweens, animators and particle systems,
+    // and task steps. A frame is drawn only when it was raised since the last drawn one.
+    void MarkChanged() { ++changes_; }
+    uint64_t Changes() const { return changes_; }
+    // Draws every frame whether or not anything changed (for comparison).
+    void SetRedrawAlways(bool always) { redrawAlways_ = always; }
+    bool RedrawAlways() const { return redrawAlways_; }
+    // Whether the frame being stepped will be drawn for what the runtime was told of (a window
+    // backend also draws a frame that it finds differs from the one it shows).
+    bool WillDraw() const { return !hidden_ && (redrawAlways_ || changes_ != drawnAt_); }
+    // Frames whose picture was drawn (or, without a backend, would have been) and frames that drew
+    // nothing because nothing changed or the window was hidden.
+    int64_t FramesDrawn() const { return framesDrawn_; }
+    int64_t FramesSkipped() const { return framesSkipped_; }
     // Runs OnApplicationQuit on every component (the application's teardown).
     void Quit();
     // The game cannot go on (its tables do not load): a headless run ends with an error, a window
@@ -199,6 +220,18 @@ private:
     int nextHookId_ = 1;
     bool quitting_ = false;
     uint64_t hierarchyEpoch_ = 1;  // see GameObject::ActiveInHierarchy
+    bool covered_ = false;
+    bool hidden_ = false;
+    bool redrawAlways_ = false;
+    uint64_t changes_ = 1;  // the first frame is always drawn
+    uint64_t drawnAt_ = 0;
+    int64_t framesDrawn_ = 0;
+    int64_t framesSkipped_ = 0;
+    // The once-a-minute line of what was drawn, with a window.
+    double frameReportAt_ = 60.0;
+    int64_t drawnAtReport_ = 0;
+    int64_t skippedAtReport_ = 0;
+    void ReportFrames();
 };
 
 // A scene being loaded or unloaded; the caller polls it.
@@ -221,7 +254,9 @@ class Backend {
 public:
     virtual ~Backend() = default;
     virtual void PollEvents(Runtime& rt) = 0;
-    virtual void Render(Runtime& rt) = 0;
+    // Draws and shows the frame when `changed`, or when the frame differs from the one shown in a
+    // way the runtime was not told of; returns whether it drew.
+    virtual bool Render(Runtime& rt, bool changed) = 0;
     virtual bool QuitRequested() const = 0;
 };
 

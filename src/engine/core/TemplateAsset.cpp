@@ -135,10 +135,10 @@ void ApplyNode(const schema::Node& node, GameObject* go, const std::string& wher
     if (!node.name().empty()) go->SetName(node.name());
     if (node.inactive()) go->SetActive(false);
     Transform& t = go->transform();
-    if (node.position_size() == 3) t.localPosition = {node.position(0), node.position(1), node.position(2)};
+    if (node.position_size() == 3) t.SetLocalPosition({node.position(0), node.position(1), node.position(2)});
     if (node.rotation_size() == 3)
         t.SetLocalEulerAngles({node.rotation(0), node.rotation(1), node.rotation(2)});
-    if (node.scale_size() == 3) t.localScale = {node.scale(0), node.scale(1), node.scale(2)};
+    if (node.scale_size() == 3) t.SetLocalScale({node.scale(0), node.scale(1), node.scale(2)});
     for (int i = 0; i < node.components_size(); ++i) {
         const auto& spec = node.components(i);
         const std::string at = where + ".components[" + std::to_string(i) + "]";

@@ -1,10 +1,11 @@
-// Transform maths.
+// Transform maths and the world values cached between moves.
 #include "engine/core/Transform.h"
 
 #include <cmath>
 #include <glm/gtc/matrix_transform.hpp>
 
 #include "engine/core/GameObject.h"
+#include "engine/core/Runtime.h"
 
 namespace engine {
 
@@ -13,37 +14,76 @@ Transform* Transform::Parent() const {
     return p ? &p->transform() : nullptr;
 }
 
+void Transform::SetLocalPosition(const glm::vec3& p) {
+    if (p == localPosition_) return;
+    localPosition_ = p;
+    Changed();
+}
+
+void Transform::SetLocalRotation(const glm::quat& q) {
+    if (q == localRotation_) return;
+    localRotation_ = q;
+    Changed();
+}
+
+void Transform::SetLocalScale(const glm::vec3& s) {
+    if (s == localScale_) return;
+    localScale_ = s;
+    Changed();
+}
+
+void Transform::Changed() {
+    MarkStale();
+    if (owner_) owner_->runtime().MarkChanged();
+}
+
+void Transform::MarkStale() const {
+    if (stale_) return;
+    stale_ = true;
+    if (!owner_) return;
+    for (size_t i = 0, n = owner_->ChildCount(); i < n; ++i) owner_->Child(i)->transform().MarkStale();
+}
+
 glm::mat4 Transform::LocalMatrix() const {
-    glm::mat4 m = glm::translate(glm::mat4(1.0f), localPosition);
-    m *= glm::mat4_cast(localRotation);
-    return glm::scale(m, localScale);
+    glm::mat4 m = glm::translate(glm::mat4(1.0f), localPosition_);
+    m *= glm::mat4_cast(localRotation_);
+    return glm::scale(m, localScale_);
 }
 
-glm::mat4 Transform::WorldMatrix() const {
-    const Transform* p = Parent();
-    return p ? p->WorldMatrix() * LocalMatrix() : LocalMatrix();
+const glm::mat4& Transform::WorldMatrix() const {
+    if (stale_) {
+        if (const Transform* p = Parent()) {
+            world_ = p->WorldMatrix() * LocalMatrix();
+            worldRotation_ = p->worldRotation_ * localRotation_;
+            lossyScale_ = p->lossyScale_ * localScale_;
+        } else {
+            world_ = LocalMatrix();
+            worldRotation_ = localRotation_;
+            lossyScale_ = localScale_;
+        }
+        stale_ = false;
+    }
+    return world_;
 }
-
-glm::vec3 Transform::Position() const { return glm::vec3(WorldMatrix()[3]); }
 
 void Transform::SetPosition(const glm::vec3& world) {
     const Transform* p = Parent();
-    localPosition = p ? glm::vec3(glm::inverse(p->WorldMatrix()) * glm::vec4(world, 1.0f)) : world;
+    SetLocalPosition(p ? glm::vec3(glm::inverse(p->WorldMatrix()) * glm::vec4(world, 1.0f)) : world);
 }
 
 glm::quat Transform::Rotation() const {
-    const Transform* p = Parent();
-    return p ? p->Rotation() * localRotation : localRotation;
+    WorldMatrix();
+    return worldRotation_;
 }
 
 void Transform::SetRotation(const glm::quat& world) {
     const Transform* p = Parent();
-    localRotation = p ? glm::inverse(p->Rotation()) * world : world;
+    SetLocalRotation(p ? glm::inverse(p->Rotation()) * world : world);
 }
 
 glm::vec3 Transform::LossyScale() const {
-    const Transform* p = Parent();
-    return p ? p->LossyScale() * localScale : localScale;
+    WorldMatrix();
+    return lossyScale_;
 }
 
 glm::quat Transform::EulerToQuat(const glm::vec3& d) {
@@ -77,8 +117,8 @@ glm::vec3 Transform::QuatToEuler(const glm::quat& q) {
     return deg;
 }
 
-glm::vec3 Transform::LocalEulerAngles() const { return QuatToEuler(localRotation); }
-void Transform::SetLocalEulerAngles(const glm::vec3& d) { localRotation = EulerToQuat(d); }
+glm::vec3 Transform::LocalEulerAngles() const { return QuatToEuler(localRotation_); }
+void Transform::SetLocalEulerAngles(const glm::vec3& d) { SetLocalRotation(EulerToQuat(d)); }
 glm::vec3 Transform::EulerAngles() const { return QuatToEuler(Rotation()); }
 void Transform::SetEulerAngles(const glm::vec3& d) { SetRotation(EulerToQuat(d)); }
 

@@ -40,7 +40,8 @@ public:
     void RouteTaps(std::function<void(glm::vec2)> router) { tapRouter_ = std::move(router); }
 
     // Called once per frame by the runtime: applies queued events up to the next frame break.
-    void Poll();
+    // True when any was applied.
+    bool Poll();
 
 private:
     enum class Kind { Down, Up, Move, FrameBreak };

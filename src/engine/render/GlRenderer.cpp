@@ -10,6 +10,7 @@
 #include "engine/core/Runtime.h"
 #include "engine/platform/Log.h"
 #include "engine/render/Camera.h"
+#include "engine/render/FrameDigest.h"
 #include "engine/render/Light.h"
 #include "engine/render/Mesh.h"
 #include "engine/render/Shaders.h"
@@ -482,6 +483,29 @@ void GlRenderer::DrawUi(const UiDrawList& list, int w, int h) {
     glBindVertexArray(0);
 }
 
+uint64_t GlRenderer::BuildFrame(Runtime& rt, int w, int h, std::vector<Camera*>& cams, glm::vec3& lightDir,
+                                glm::vec3& lightColor, glm::vec3& ambient) {
+    lightDir = glm::normalize(glm::vec3(-0.3f, -0.6f, -0.75f));
+    lightColor = glm::vec3(1.0f);
+    ambient = glm::vec3(0.35f);
+    if (Light* l = Light::Main(rt)) {
+        lightDir = l->Direction();
+        lightColor = l->color * l->intensity;
+        ambient = l->ambient;
+    }
+    // Under an opaque full-screen element (the splash, a full panel) the scene is not drawn at all.
+    ui_.Build(rt, glm::vec2(w, h));
+    cams = ui_.coversScreen ? std::vector<Camera*>{} : Camera::ActiveCameras(rt);
+    frame_.Build(cams, w, h);
+    return FrameDigest::Of(cams, frame_, ui_, lightDir, lightColor, ambient, w, h);
+}
+
+bool GlRenderer::FrameDiffers(Runtime& rt, int w, int h) {
+    std::vector<Camera*> cams;
+    glm::vec3 lightDir, lightColor, ambient;
+    return !drawnOnce_ || BuildFrame(rt, w, h, cams, lightDir, lightColor, ambient) != drawn_;
+}
+
 void GlRenderer::RenderFrame(Runtime& rt, int w, int h) {
     if (w <= 0 || h <= 0) return;
     stats_ = {};
@@ -492,16 +516,10 @@ void GlRenderer::RenderFrame(Runtime& rt, int w, int h) {
     glDisable(GL_SCISSOR_TEST);
     glDepthMask(GL_TRUE);
 
-    glm::vec3 lightDir = glm::normalize(glm::vec3(-0.3f, -0.6f, -0.75f)), lightColor(1.0f), ambient(0.35f);
-    if (Light* l = Light::Main(rt)) {
-        lightDir = l->Direction();
-        lightColor = l->color * l->intensity;
-        ambient = l->ambient;
-    }
-    // Under an opaque full-screen element (the splash, a full panel) the scene is not drawn at all.
-    ui_.Build(rt, glm::vec2(w, h));
-    const std::vector<Camera*> cams = ui_.coversScreen ? std::vector<Camera*>{} : Camera::ActiveCameras(rt);
-    frame_.Build(cams, w, h);
+    std::vector<Camera*> cams;
+    glm::vec3 lightDir, lightColor, ambient;
+    drawn_ = BuildFrame(rt, w, h, cams, lightDir, lightColor, ambient);
+    drawnOnce_ = true;
 
     auto clearToBackground = [](const Camera& cam) {
         if (!cam.clearColor) return;
@@ -591,8 +609,10 @@ void GlRenderer::ResolveInto(unsigned target, int x0, int y0, int x1, int y1) {
 bool GlRenderer::Capture(Runtime& rt, std::vector<uint8_t>& rgba, int& w, int& h) {
     if (!impl_->msFbo) return false;
     // The window's back buffer holds a frame only until it is shown: the frame is drawn once more
-    // and read before that.
+    // and read before that. It is never shown, so the window still shows the frame drawn before.
+    const uint64_t shown = drawn_;
     RenderFrame(rt, width_, height_);
+    drawn_ = shown;
     w = width_;
     h = height_;
     std::vector<uint8_t> raw(size_t(w) * size_t(h) * 4);

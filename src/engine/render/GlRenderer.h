@@ -16,6 +16,7 @@
 
 namespace engine {
 
+class Camera;
 class Runtime;
 class Texture;
 class Mesh;
@@ -37,6 +38,12 @@ public:
     bool Init(int samples, std::string* error);
     // Draws a frame of this size into the window's framebuffer (shown by the caller's swap).
     void RenderFrame(Runtime& rt, int width, int height);
+    // Whether a frame of this size would draw anything other than the last drawn one: works the
+    // frame out without drawing it, to catch what was changed without the runtime being told (a
+    // field written straight).
+    bool FrameDiffers(Runtime& rt, int width, int height);
+    // A frame that draws nothing: its figures are all nought.
+    void SkipFrame() { stats_ = {}; }
     // Draws the frame again at the last size and reads it back, RGBA rows, top row first, before
     // it is shown; false before the first frame.
     bool Capture(Runtime& rt, std::vector<uint8_t>& rgba, int& width, int& height);
@@ -46,6 +53,9 @@ public:
 private:
     struct Impl;
     void EnsureTargets(int width, int height);
+    // Works out what a frame draws into frame_ and ui_; returns its digest.
+    uint64_t BuildFrame(Runtime& rt, int width, int height, std::vector<Camera*>& cameras, glm::vec3& lightDir,
+                        glm::vec3& lightColor, glm::vec3& ambient);
     // One camera's queue (its index `slot` keys its merged runs): everything, or its backdrops alone.
     void DrawQueue(const RenderQueue& q, int slot, bool backdropsOnly, const glm::vec3& lightDir, const glm::vec3& lightColor,
                    const glm::vec3& ambient);
@@ -68,6 +78,8 @@ private:
     FrameQueues frame_;
     UiDrawList ui_;
     FrameStats stats_;
+    uint64_t drawn_ = 0;  // the digest of the last frame drawn
+    bool drawnOnce_ = false;
     int samples_ = 0;
     int width_ = 0, height_ = 0;
 };

@@ -6,6 +6,7 @@
 
 #include "engine/assets/AssetSystem.h"
 #include "engine/core/PropReader.h"
+#include "engine/core/Runtime.h"
 
 namespace engine {
 
@@ -16,6 +17,8 @@ glm::vec4 Material::GetColor(const std::string& property) const {
 }
 
 void Material::SetColor(const std::string& property, const glm::vec4& value) {
+    // A material is shared by whatever uses it; the runtime at work is the one whose picture changes.
+    if (Runtime::HasCurrent()) Runtime::Current().MarkChanged();
     if (property == "_Color")
         color = value;
     else

@@ -49,7 +49,14 @@ void MeshRenderer::OnDestroy() {
     handles_.clear();
 }
 
+void MeshRenderer::SetSharedMaterial(std::shared_ptr<Material> m) {
+    if (m != material_) runtime().MarkChanged();
+    material_ = std::move(m);
+}
+
 Material& MeshRenderer::OwnMaterial() {
+    // Asked for in order to be changed.
+    runtime().MarkChanged();
     if (!ownsMaterial_) {
         material_ = material_ ? material_->Copy() : std::make_shared<Material>();
         ownsMaterial_ = true;

@@ -28,7 +28,7 @@ public:
 
     // The material other renderers may share; edits show on all of them.
     const std::shared_ptr<Material>& SharedMaterial() const { return material_; }
-    void SetSharedMaterial(std::shared_ptr<Material> m) { material_ = std::move(m); }
+    void SetSharedMaterial(std::shared_ptr<Material> m);
     // A private copy, made on first use, so edits stay on this renderer.
     Material& OwnMaterial();
 

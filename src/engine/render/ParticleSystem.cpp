@@ -87,7 +87,11 @@ void ParticleSystem::Simulate(float dt) {
     }
 }
 
-void ParticleSystem::Update() { Simulate(runtime().time().DeltaTime()); }
+void ParticleSystem::Update() {
+    if (particles_.empty() && !playing_) return;
+    runtime().MarkChanged();
+    Simulate(runtime().time().DeltaTime());
+}
 
 glm::vec4 ParticleSystem::ColorOf(const Particle& p) const {
     const float t = p.lifetime > 0 ? std::clamp(p.age / p.lifetime, 0.0f, 1.0f) : 1.0f;

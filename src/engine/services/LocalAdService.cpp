@@ -117,6 +117,8 @@ void LocalAdService::Tick() {
             ++it;
         }
     }
+    // An answer sets the game's fields, which its screens may show.
+    if (!due.empty()) runtime_->MarkChanged();
     for (auto& fn : due) fn();
     if (overlay_) UpdateOverlay();
 }
@@ -268,11 +270,11 @@ void LocalAdService::UpdateOverlay() {
     if (GameObject* c = closeButton_.Get(); c && c->ActiveSelf() != done) c->SetActive(done);
     if (Text* t = countdown_.Get())
         if (done) {
-            t->text = texts_.rewardEarned;
+            t->SetText(texts_.rewardEarned);
         } else {
             std::string s = texts_.rewardIn;
             if (size_t at = s.find("{0}"); at != std::string::npos) s.replace(at, 3, std::to_string(int(std::ceil(left))));
-            t->text = s;
+            t->SetText(s);
         }
 }
 

@@ -71,8 +71,9 @@ void TaskScheduler::AddPredicate(Task::Handle h, std::function<bool()> predicate
     entries_.push_back(Entry{Kind::Predicate, h, 0, currentFrame_, std::move(predicate)});
 }
 
-void TaskScheduler::Resume(double nowMs, int64_t frame) {
+size_t TaskScheduler::Resume(double nowMs, int64_t frame) {
     currentFrame_ = frame;
+    size_t resumed = 0;
     // Take the waiting list; anything that waits again while we resume goes into a fresh list.
     scratch_.clear();
     scratch_.swap(entries_);
@@ -106,9 +107,11 @@ void TaskScheduler::Resume(double nowMs, int64_t frame) {
             entries_.push_back(std::move(e));
             continue;
         }
+        ++resumed;
         e.handle.resume();
     }
     scratch_.clear();
+    return resumed;
 }
 
 void TaskScheduler::Clear() {

@@ -19,8 +19,8 @@ public:
     void AddPredicate(Task::Handle h, std::function<bool()> predicate);
 
     // Resumes every task that was waiting before this call and is due; tasks that wait again
-    // during this call are seen on the next frame.
-    void Resume(double nowMs, int64_t frame);
+    // during this call are seen on the next frame. Returns how many were resumed.
+    size_t Resume(double nowMs, int64_t frame);
     size_t PendingCount() const { return entries_.size(); }
     // Destroys every suspended chain (runtime shutdown).
     void Clear();

@@ -61,7 +61,7 @@ Tween Tween::Move(Transform& t, const glm::vec3& end, float duration) {
 
 Tween Tween::LocalMove(Transform& t, const glm::vec3& end, float duration) {
     Transform* p = &t;
-    return TransformTween(t, [p] { return p->localPosition; }, [p](const glm::vec3& v) { p->localPosition = v; },
+    return TransformTween(t, [p] { return p->localPosition; }, [p](const glm::vec3& v) { p->SetLocalPosition(v); },
                           end, duration);
 }
 
@@ -78,7 +78,11 @@ Tween Tween::MoveY(Transform& t, float endY, float duration) {
 
 Tween Tween::LocalMoveY(Transform& t, float endY, float duration) {
     Transform* p = &t;
-    return Float(t.gameObject(), [p] { return p->localPosition.y; }, [p](float y) { p->localPosition.y = y; }, endY,
+    return Float(t.gameObject(), [p] { return p->localPosition.y; }, [p](float y) {
+                     glm::vec3 at = p->localPosition;
+                     at.y = y;
+                     p->SetLocalPosition(at);
+                 }, endY,
                  duration);
 }
 
@@ -124,7 +128,7 @@ Tween Tween::LocalRotate(Transform& t, const glm::vec3& endEuler, float duration
 
 Tween Tween::Scale(Transform& t, const glm::vec3& end, float duration) {
     Transform* p = &t;
-    return TransformTween(t, [p] { return p->localScale; }, [p](const glm::vec3& v) { p->localScale = v; }, end,
+    return TransformTween(t, [p] { return p->localScale; }, [p](const glm::vec3& v) { p->SetLocalScale(v); }, end,
                           duration);
 }
 
@@ -144,7 +148,8 @@ Tween TweenMgr::Add(std::shared_ptr<TweenState> state) {
     return Tween(std::move(state));
 }
 
-void TweenMgr::Advance(float gameDelta, float realDelta, int64_t frame) {
+size_t TweenMgr::Advance(float gameDelta, float realDelta, int64_t frame) {
+    size_t applied = 0;
     scratch_.clear();
     scratch_.swap(tweens_);
     for (size_t i = 0; i < scratch_.size(); ++i) {
@@ -174,6 +179,7 @@ void TweenMgr::Advance(float gameDelta, float realDelta, int64_t frame) {
             const float run = s->elapsed - s->delay;
             const bool done = s->duration <= 0.0f || run >= s->duration - 1e-6f;
             const float k = done ? 1.0f : Evaluate(s->ease, run / s->duration);
+            ++applied;
             if (s->apply) s->apply(k);
             if (done) {
                 s->active = false;
@@ -189,6 +195,7 @@ void TweenMgr::Advance(float gameDelta, float realDelta, int64_t frame) {
     }
     // Tweens added by completion callbacks went straight into tweens_; nothing is lost.
     scratch_.clear();
+    return applied;
 }
 
 void TweenMgr::KillAll() {

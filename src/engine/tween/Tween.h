@@ -74,7 +74,8 @@ class TweenMgr {
 public:
     Tween Add(std::shared_ptr<TweenState> state);
     // Advances every tween; a tween whose target was destroyed is dropped without being touched.
-    void Advance(float gameDelta, float realDelta, int64_t frame);
+    // Returns how many moved their target (past their delay).
+    size_t Advance(float gameDelta, float realDelta, int64_t frame);
     // Kills every running tween without completing it.
     void KillAll();
     // Kills the tweens of one target; returns how many.

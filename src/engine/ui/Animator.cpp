@@ -75,7 +75,8 @@ void Animator::Advance(float dt) {
 }
 
 void Animator::Update() {
-    if (runtime().time().FrameCount() == startedFrame_) return;
+    if (runtime().time().FrameCount() == startedFrame_ || !playing_) return;
+    runtime().MarkChanged();
     Advance(runtime().time().DeltaTime());
 }
 
@@ -97,9 +98,9 @@ void Animator::Apply(const AnimationClip& clip, float t) {
                 if (RectTransform* rt = go->GetComponent<RectTransform>())
                     rt->anchoredPosition = glm::vec2(v);
                 else
-                    go->transform().localPosition = v;
+                    go->transform().SetLocalPosition(v);
                 break;
-            case AnimationTrack::Property::Scale: go->transform().localScale = v; break;
+            case AnimationTrack::Property::Scale: go->transform().SetLocalScale(v); break;
             case AnimationTrack::Property::Alpha: {
                 CanvasGroup* cg = go->GetComponent<CanvasGroup>();
                 if (!cg) cg = go->AddComponent<CanvasGroup>();

@@ -41,7 +41,7 @@ void Button::SetPressed(bool pressed) {
     if (pressed == pressed_) return;
     if (pressed) restScale_ = transform().localScale;
     pressed_ = pressed;
-    transform().localScale = pressed ? restScale_ * pressedScale : restScale_;
+    transform().SetLocalScale(pressed ? restScale_ * pressedScale : restScale_);
     ApplyLook();
 }
 

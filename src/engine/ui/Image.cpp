@@ -12,7 +12,12 @@
 
 namespace engine {
 
-void Image::SetFillAmount(float v) { fillAmount_ = std::clamp(v, 0.0f, 1.0f); }
+void Image::SetFillAmount(float v) {
+    v = std::clamp(v, 0.0f, 1.0f);
+    if (v == fillAmount_) return;
+    fillAmount_ = v;
+    runtime().MarkChanged();
+}
 
 void Image::OnDestroy() {
     Graphic::OnDestroy();

@@ -62,6 +62,12 @@ float Text::MeasureLine(const std::string& line) const {
     return w;
 }
 
+void Text::SetText(const std::string& value) {
+    if (value == text) return;
+    text = value;
+    runtime().MarkChanged();
+}
+
 void Text::Populate(UiDrawList& out) const {
     const glm::vec4 c = DrawColor();
     if (c.a <= 0.0f || text.empty()) return;

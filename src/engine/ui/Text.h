@@ -31,6 +31,9 @@ public:
 
     // Labels take no clicks unless asked: they sit on buttons and must not steal them.
     Text() { raycastTarget = false; }
+    // For what changes text outside of a frame's input, tasks and tweens (a counter kept up by a
+    // per-frame hook): tells the runtime when the text differs.
+    void SetText(const std::string& value);
 
     void Populate(UiDrawList& out) const override;
     // Width of one line of text at this label's size (canvas units).

@@ -14,6 +14,25 @@ void UpdateFrame::Load(engine::PropReader& props) {
     props.Bool("showFPS", showFPS);
 }
 
+namespace {
+
+// A label in the counter's top-left corner, `row` lines down.
+engine::Text* CounterLabel(engine::GameObject* root, const char* name, int row) {
+    engine::GameObject* label = engine::GameObject::Create(name, root);
+    auto* rect = label->AddComponent<engine::RectTransform>();
+    rect->anchorMin = rect->anchorMax = rect->pivot = glm::vec2(0.0f, 1.0f);
+    rect->sizeDelta = glm::vec2(row == 0 ? 200.0f : 600.0f, 60.0f);
+    rect->anchoredPosition = glm::vec2(12.0f, -12.0f - 50.0f * float(row));
+    auto* text = label->AddComponent<engine::Text>();
+    text->fontSize = 40.0f;
+    text->alignment = engine::Text::Align::UpperLeft;
+    text->color = glm::vec4(0.2f, 1.0f, 0.3f, 1.0f);
+    text->effect = engine::Text::Effect::Outline;
+    return text;
+}
+
+}  // namespace
+
 void UpdateFrame::Awake() {
     engine::Runtime& rt = engine::Runtime::Current();
     rt.DontDestroyOnLoad(gameObject());
@@ -24,17 +43,16 @@ void UpdateFrame::Awake() {
     engine::GameObject* root = engine::GameObject::Create(kCounterName, gameObject());
     root->AddComponent<engine::Canvas>()->sortingOrder = kCounterSortingOrder;
     root->AddComponent<engine::RectTransform>()->SetStretch();
-    engine::GameObject* label = engine::GameObject::Create("Text", root);
-    auto* rect = label->AddComponent<engine::RectTransform>();
-    rect->anchorMin = rect->anchorMax = rect->pivot = glm::vec2(0.0f, 1.0f);
-    rect->sizeDelta = glm::vec2(200.0f, 60.0f);
-    rect->anchoredPosition = glm::vec2(12.0f, -12.0f);
-    auto* text = label->AddComponent<engine::Text>();
-    text->fontSize = 40.0f;
-    text->alignment = engine::Text::Align::UpperLeft;
-    text->color = glm::vec4(0.2f, 1.0f, 0.3f, 1.0f);
-    text->effect = engine::Text::Effect::Outline;
-    m_Text = text;
+    m_Text = CounterLabel(root, "Text", 0);
+    // Below it, how many of those frames were drawn: a still screen draws none.
+    m_DrawnText = CounterLabel(root, "Drawn", 1);
+    m_DrawnAtPeriod = rt.FramesDrawn();
+    m_SkippedAtPeriod = rt.FramesSkipped();
+}
+
+std::string UpdateFrame::DrawnText() const {
+    const engine::Text* t = m_DrawnText.Get();
+    return t ? t->text : std::string();
 }
 
 std::string UpdateFrame::Text() const {
@@ -51,6 +69,13 @@ void UpdateFrame::Update() {
         m_FpsAccumulator = 0;
         m_FpsNextPeriod += fpsMeasurePeriod;
         // The display format is a bare "{0}": the number itself.
-        if (engine::Text* t = m_Text.Get()) t->text = std::to_string(m_CurrentFps);
+        if (engine::Text* t = m_Text.Get()) t->SetText(std::to_string(m_CurrentFps));
+        engine::Runtime& rt = engine::Runtime::Current();
+        const auto perSecond = [](int64_t frames) { return std::to_string(int64_t(double(frames) / fpsMeasurePeriod)); };
+        if (engine::Text* t = m_DrawnText.Get())
+            t->SetText(perSecond(rt.FramesDrawn() - m_DrawnAtPeriod) + " drawn, " +
+                       perSecond(rt.FramesSkipped() - m_SkippedAtPeriod) + " skipped");
+        m_DrawnAtPeriod = rt.FramesDrawn();
+        m_SkippedAtPeriod = rt.FramesSkipped();
     }
 }

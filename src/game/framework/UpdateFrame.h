@@ -28,6 +28,8 @@ public:
     int32_t CurrentFps() const { return m_CurrentFps; }
     // The counter's text as shown.
     std::string Text() const;
+    // The line under it: frames drawn and skipped a second over the same period.
+    std::string DrawnText() const;
 
     int32_t FPS = 60;
     bool showFPS = false;
@@ -37,4 +39,7 @@ private:
     double m_FpsNextPeriod = 0.0;
     int32_t m_CurrentFps = 0;
     engine::Ref<engine::Text> m_Text;  // the counter's label, made on a canvas of its own when shown
+    engine::Ref<engine::Text> m_DrawnText;
+    int64_t m_DrawnAtPeriod = 0;
+    int64_t m_SkippedAtPeriod = 0;
 };

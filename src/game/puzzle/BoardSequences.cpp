@@ -138,7 +138,7 @@ Task BuildNuts(Ref<BoardSequenceHost> mgrRef, Ref<StickBev> stickRef, std::vecto
         NutBev* nut = mgr->PlaceNut(stick, c, int32_t(j));
         if (!nut) co_return;
         Ref<NutBev> nutRef(nut);
-        nut->transform().localScale = glm::vec3(0.0f);
+        nut->transform().SetLocalScale(glm::vec3(0.0f));
         Tween::Scale(nut->transform(), 1.0f, 0.15f);
         glm::vec3 top = stick->goTop ? stick->goTop->transform().Position() : stick->transform().Position();
         nut->transform().SetPosition(top + glm::vec3(0.0f, 1.0f, 0.0f));
@@ -195,14 +195,14 @@ bool BoardSequences::ParseEase(const std::string& name, engine::Ease& out) {
 
 engine::Tween BoardSequences::Spin(NutBev& nut, float degrees, float seconds, engine::Ease ease) {
     engine::Transform* tf = &nut.transform();
-    tf->localRotation = glm::quat(1.0f, 0.0f, 0.0f, 0.0f);
+    tf->SetLocalRotation(glm::quat(1.0f, 0.0f, 0.0f, 0.0f));
     auto angle = std::make_shared<float>(0.0f);
     // The tween dies with the nut's object, so the transform it writes is never a dangling one.
     return Tween::Float(
                nut.gameObject(), [angle] { return *angle; },
                [angle, tf](float v) {
                    *angle = v;
-                   tf->localRotation = engine::Transform::EulerToQuat(glm::vec3(0.0f, v, 0.0f));
+                   tf->SetLocalRotation(engine::Transform::EulerToQuat(glm::vec3(0.0f, v, 0.0f)));
                },
                degrees, seconds)
         .SetEase(ease);

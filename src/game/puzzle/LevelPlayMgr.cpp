@@ -475,7 +475,7 @@ NutBev* LevelPlayMgr::CreateNut(int32_t color, engine::GameObject* parent) {
         if (go) engine::GameObject::Destroy(go);
         return nullptr;
     }
-    go->transform().localScale = glm::vec3(1.0f);
+    go->transform().SetLocalScale(glm::vec3(1.0f));
     if (color < 1 || size_t(color) > listColorMat.size())
         engine::Log::Warning("LevelPlayMgr: colour " + std::to_string(color) + " has no colour material");
     else
@@ -744,5 +744,5 @@ void LevelPlayMgr::FitViewToWindow() {
     if (backGroundScale == glm::vec3(0.0f)) backGroundScale = bg->transform().localScale;
     const float viewH = 2.0f * cam->orthographicSize, viewW = viewH * cam->Aspect();
     const float k = std::max({1.0f, viewW / backGroundScale.x, viewH / backGroundScale.y});
-    bg->transform().localScale = glm::vec3(backGroundScale.x * k, backGroundScale.y * k, backGroundScale.z);
+    bg->transform().SetLocalScale(glm::vec3(backGroundScale.x * k, backGroundScale.y * k, backGroundScale.z));
 }

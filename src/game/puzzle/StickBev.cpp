@@ -31,7 +31,7 @@ void StickBev::Init(int32_t height) {
     for (size_t k = 0; k < listLoopModels.size(); ++k)
         if (engine::MeshRenderer* seg = listLoopModels[k].Get()) seg->gameObject()->SetActive(int32_t(k) < height - 1);
     if (engine::GameObject* top = goTop.Get())
-        top->transform().localPosition = glm::vec3(0.0f, 0.2f + float(height - 1) * distanceHop, 0.0f);
+        top->transform().SetLocalPosition(glm::vec3(0.0f, 0.2f + float(height - 1) * distanceHop, 0.0f));
     if (engine::BoxCollider* box = HitBox()) {
         box->center = glm::vec3(0.0f, float(height + 1) * distanceHop * 0.5f, 0.0f);
         box->size = glm::vec3(1.0f, float(height) * distanceHop, 1.0f);
@@ -101,7 +101,7 @@ void StickBev::PlayVictoryEffect() {
 void StickBev::StretchAlong(engine::ParticleSystem& effect) const {
     effect.gameObject()->SetActive(true);
     const float g = goTop ? goTop->transform().localPosition.y : 0.0f;
-    effect.transform().localPosition = glm::vec3(0.0f, (g + 0.5f) * 0.5f + 0.3f, 0.0f);
+    effect.transform().SetLocalPosition(glm::vec3(0.0f, (g + 0.5f) * 0.5f + 0.3f, 0.0f));
     effect.shapeScale = glm::vec3(1.0f, 1.0f, g + 0.5f);
     effect.Play();
 }

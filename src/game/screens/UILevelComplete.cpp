@@ -205,11 +205,11 @@ engine::Task UILevelComplete::RewardSequence() {
     SetShown(tfLevelChest, true);
     SetShown(tfThemeProcess, showTheme);
     if (engine::GameObject* g = tfLevelChest.Get()) {
-        g->transform().localScale = glm::vec3(0.0f);
+        g->transform().SetLocalScale(glm::vec3(0.0f));
         engine::Tween::Scale(g->transform(), 1.0f, 0.25f);
     }
     if (engine::GameObject* g = tfThemeProcess.Get(); g && showTheme) {
-        g->transform().localScale = glm::vec3(0.0f);
+        g->transform().SetLocalScale(glm::vec3(0.0f));
         engine::Tween::Scale(g->transform(), 1.0f, 0.25f);
     }
     if (engine::Image* f = fillChest.Get()) f->SetFillAmount(float(data->CurrChestFragCount()) * 0.25f);

@@ -401,7 +401,7 @@ engine::Task UILevelPlaying::PulseProps() {
     const double start = time.GameTime();
     auto scaleBoth = [this](float s) {
         for (engine::Button* b : {btnRollBack.Get(), btnAddStick.Get()})
-            if (b) b->gameObject()->transform().localScale = glm::vec3(s, s, 1.0f);
+            if (b) b->gameObject()->transform().SetLocalScale(glm::vec3(s, s, 1.0f));
     };
     while (IsShown(tfDeadEnd)) {
         const double phase = (time.GameTime() - start) / kPropPulseSeconds;

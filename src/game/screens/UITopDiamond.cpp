@@ -41,8 +41,8 @@ engine::Task UITopDiamond::DiamondFly() {
     for (size_t i = 0; i < effect->ChildCount(); ++i) {
         engine::GameObject* gem = effect->Child(i);
         gem->SetActive(true);
-        gem->transform().localPosition = glm::vec3(float(engine::Random::Shared().Range(-100, 100)),
-                                                   float(engine::Random::Shared().Range(-100, 100)), 0.0f);
+        gem->transform().SetLocalPosition(glm::vec3(float(engine::Random::Shared().Range(-100, 100)),
+                                                     float(engine::Random::Shared().Range(-100, 100)), 0.0f));
         gems.emplace_back(gem);
     }
     const int n = int(gems.size());

@@ -32,7 +32,7 @@ void Splash::Load(engine::PropReader& p) {
 
 void Splash::Show(int value) {
     shown = value;
-    if (auto* t = tLoading.Get()) t->text = LocalizedText::Format("Loading", value);
+    if (auto* t = tLoading.Get()) t->SetText(LocalizedText::Format("Loading", value));
     if (auto* fill = imgFill.Get()) fill->SetFillAmount(float(value) * 0.01f);
 }
 

@@ -39,7 +39,7 @@ void SoundMgr::PlaySound(const std::string& soundId) {
     }
     if (auto it = dicLoopSound.find(soundId); it != dicLoopSound.end() && it->second) return;
     engine::GameObject* go = engine::GameObject::Create("sound_" + soundId, gameObject());
-    go->transform().localPosition = glm::vec3(0.0f);
+    go->transform().SetLocalPosition(glm::vec3(0.0f));
     auto* source = go->AddComponent<engine::AudioSource>();
     source->loop = true;
     source->clip = clip;

@@ -153,10 +153,10 @@ TEST_F(CoreTest, KeepAliveSurvivesSceneUnload) {
 TEST_F(CoreTest, TransformsComposeIntoWorldMatrices) {
     GameObject* p = GameObject::Create("P");
     GameObject* c = GameObject::Create("C", p);
-    p->transform().localPosition = {1, 2, 3};
+    p->transform().SetLocalPosition({1, 2, 3});
     p->transform().SetLocalEulerAngles({0, 90, 0});
-    p->transform().localScale = glm::vec3(2.0f);
-    c->transform().localPosition = {1, 0, 0};
+    p->transform().SetLocalScale(glm::vec3(2.0f));
+    c->transform().SetLocalPosition({1, 0, 0});
     glm::vec3 w = c->transform().Position();
     EXPECT_NEAR(w.x, 1.0f, 1e-5f);
     EXPECT_NEAR(w.y, 2.0f, 1e-5f);
@@ -165,4 +165,35 @@ TEST_F(CoreTest, TransformsComposeIntoWorldMatrices) {
     EXPECT_NEAR(glm::length(c->transform().Position() - w), 0.0f, 1e-5f);
     glm::vec3 e = p->transform().LocalEulerAngles();
     EXPECT_NEAR(e.y, 90.0f, 1e-3f);
+}
+
+// World values are kept between reads: every move of the object or of any parent above it, and a
+// new parent, must show in the next read, however deep the child.
+TEST_F(CoreTest, CachedWorldValuesFollowEveryMoveAboveThem) {
+    GameObject* a = GameObject::Create("A");
+    GameObject* b = GameObject::Create("B", a);
+    GameObject* c = GameObject::Create("C", b);
+    GameObject* other = GameObject::Create("Other");
+    other->transform().SetLocalPosition({0, 0, 7});
+    c->transform().SetLocalPosition({1, 0, 0});
+    auto expectAt = [&](glm::vec3 want, const char* after) {
+        SCOPED_TRACE(after);
+        EXPECT_NEAR(glm::length(c->transform().Position() - want), 0.0f, 1e-5f);
+    };
+    expectAt({1, 0, 0}, "nothing moved");
+    a->transform().SetLocalPosition({0, 5, 0});
+    expectAt({1, 5, 0}, "the grandparent moved");
+    b->transform().SetLocalScale(glm::vec3(3.0f));
+    expectAt({3, 5, 0}, "the parent scaled");
+    EXPECT_NEAR(c->transform().LossyScale().x, 3.0f, 1e-6f);
+    a->transform().SetLocalEulerAngles({0, 0, 90});
+    expectAt({0, 8, 0}, "the grandparent turned");  // +x turned 90° about z points to +y
+    EXPECT_NEAR(c->transform().EulerAngles().z, 90.0f, 1e-3f);
+    b->SetParent(other, false);
+    expectAt({3, 0, 7}, "the parent moved under another object, keeping its local place");
+    other->transform().SetPosition({0, 0, -1});
+    expectAt({3, 0, -1}, "the new parent moved");
+    c->transform().SetPosition({0, 0, 0});
+    expectAt({0, 0, 0}, "placed in the world");
+    EXPECT_NEAR(c->transform().localPosition.z, 1.0f / 3.0f, 1e-5f);
 }

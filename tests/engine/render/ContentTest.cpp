@@ -98,7 +98,7 @@ TEST(ContentTest, EverySkinDrawsInItsColourOverTheTheme) {
     auto backend = SdlBackend::Create(rt, o);
     ASSERT_TRUE(backend);
     GameObject* camGo = GameObject::Create("Camera");
-    camGo->transform().localPosition = glm::vec3(0, 3.2f, 10);
+    camGo->transform().SetLocalPosition(glm::vec3(0, 3.2f, 10));
     camGo->transform().SetLocalEulerAngles(glm::vec3(-12, 0, 0));
     Camera* cam = camGo->AddComponent<Camera>();
     cam->orthographicSize = 5.0f;
@@ -106,8 +106,8 @@ TEST(ContentTest, EverySkinDrawsInItsColourOverTheTheme) {
     light->transform().SetLocalEulerAngles(glm::vec3(-40, -30, 0));
     light->AddComponent<Light>();
     GameObject* bg = GameObject::Create("Background");
-    bg->transform().localPosition = glm::vec3(0, -3.0f, -20);  // where the tilted view meets it
-    bg->transform().localScale = glm::vec3(10 * cam->Aspect() * 1.3f, 10 * 1.6f, 1);
+    bg->transform().SetLocalPosition(glm::vec3(0, -3.0f, -20));  // where the tilted view meets it
+    bg->transform().SetLocalScale(glm::vec3(10 * cam->Aspect() * 1.3f, 10 * 1.6f, 1));
     auto* bgr = bg->AddComponent<MeshRenderer>();
     bgr->mesh = nullptr;
     AssetHandle bgTex = rt.Assets().Load<Texture>("Assets/GamePlay/Texture/Theme/BG_2.png");
@@ -121,7 +121,7 @@ TEST(ContentTest, EverySkinDrawsInItsColourOverTheTheme) {
         const float y = skin <= 4 ? 4.4f : 1.4f;
         for (int slot = 0; slot < 2; ++slot) {
             GameObject* nut = GameObject::Create("Nut");
-            nut->transform().localPosition = glm::vec3(x, y + kSlot * float(slot), 0);
+            nut->transform().SetLocalPosition(glm::vec3(x, y + kSlot * float(slot), 0));
             nut->transform().SetLocalEulerAngles(glm::vec3(0, 15, 0));
             auto* r = nut->AddComponent<MeshRenderer>();
             handles.push_back(rt.Assets().Load<Mesh>("Assets/GamePlay/Art/Models/NutSkin" + std::to_string(skin) + ".obj"));
@@ -136,7 +136,7 @@ TEST(ContentTest, EverySkinDrawsInItsColourOverTheTheme) {
                 probes.push_back({nut->transform().localPosition + glm::vec3(0, 0.17f, 0.45f), r->SharedMaterial()->color});
         }
         GameObject* stick = GameObject::Create("Stick");
-        stick->transform().localPosition = glm::vec3(x, y - 0.2f, 0);
+        stick->transform().SetLocalPosition(glm::vec3(x, y - 0.2f, 0));
         for (const char* part : {"StickBase", "StickSegment", "StickTop"}) {
             GameObject* p = GameObject::Create(part, stick);
             auto* r = p->AddComponent<MeshRenderer>();
@@ -145,11 +145,11 @@ TEST(ContentTest, EverySkinDrawsInItsColourOverTheTheme) {
             handles.push_back(rt.Assets().Load<Material>("Assets/GamePlay/Art/Materials/Stick.json"));
             r->SetSharedMaterial(handles.back().As<Material>());
         }
-        stick->Find("StickSegment")->transform().localPosition = glm::vec3(0, 0.2f, 0);
-        stick->Find("StickTop")->transform().localPosition = glm::vec3(0, 0.2f + 3 * kSlot, 0);
+        stick->Find("StickSegment")->transform().SetLocalPosition(glm::vec3(0, 0.2f, 0));
+        stick->Find("StickTop")->transform().SetLocalPosition(glm::vec3(0, 0.2f + 3 * kSlot, 0));
         for (int s = 1; s < 3; ++s) {
             GameObject* seg = GameObject::Create("Segment", stick);
-            seg->transform().localPosition = glm::vec3(0, 0.2f + kSlot * float(s), 0);
+            seg->transform().SetLocalPosition(glm::vec3(0, 0.2f + kSlot * float(s), 0));
             auto* r = seg->AddComponent<MeshRenderer>();
             r->mesh = stick->Find("StickSegment")->GetComponent<MeshRenderer>()->mesh;
             r->SetSharedMaterial(stick->Find("StickSegment")->GetComponent<MeshRenderer>()->SharedMaterial());

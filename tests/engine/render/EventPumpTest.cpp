@@ -1,9 +1,11 @@
 // The window's event pump: mouse and touch reach the runtime as one pointer in drawable pixels from
-// the bottom left, and closing the window asks the application to quit.
+// the bottom left, closing the window asks the application to quit, and a hidden or minimised
+// window holds the game and draws nothing until it shows again.
 #include <gtest/gtest.h>
 
 #include <SDL2/SDL.h>
 
+#include "engine/audio/AudioSystem.h"
 #include "engine/core/Runtime.h"
 #include "engine/platform/sdl/SdlBackend.h"
 
@@ -69,6 +71,40 @@ TEST_F(EventPumpTest, MouseAndTouchBecomeOnePointer) {
     rt_.StepFrames(2);
     EXPECT_FALSE(rt_.input().GetMouseButton());
     EXPECT_FALSE(backend_->QuitRequested());
+}
+
+TEST_F(EventPumpTest, AHiddenOrMinimisedWindowHoldsTheGameAndDrawsNothingUntilShown) {
+    struct Case {
+        const char* what;
+        Uint8 hide, show;
+    };
+    for (const Case& c : {Case{"hidden", SDL_WINDOWEVENT_HIDDEN, SDL_WINDOWEVENT_SHOWN},
+                          Case{"minimised", SDL_WINDOWEVENT_MINIMIZED, SDL_WINDOWEVENT_RESTORED}}) {
+        SCOPED_TRACE(c.what);
+        SDL_Event e{};
+        e.type = SDL_WINDOWEVENT;
+        e.window.event = c.hide;
+        Push(e);
+        rt_.StepFrames(1);
+        ASSERT_TRUE(rt_.Hidden());
+        const double gameTime = rt_.time().GameTime();
+        const int64_t drawn = rt_.FramesDrawn();
+        rt_.SetScreenSize(300, 600);  // a change that would be drawn if the window were seen
+        rt_.StepFrames(30);
+        EXPECT_EQ(rt_.time().GameTime(), gameTime);
+        EXPECT_EQ(rt_.FramesDrawn(), drawn);
+        EXPECT_TRUE(rt_.Sound().Paused());
+
+        e.window.event = c.show;
+        Push(e);
+        rt_.StepFrames(1);
+        EXPECT_FALSE(rt_.Hidden());
+        EXPECT_FALSE(rt_.Sound().Paused());
+        EXPECT_EQ(rt_.FramesDrawn(), drawn + 1) << "shown again, the window is drawn at once";
+        // The clock goes on from where it stood, from the frame after the one that saw the window shown.
+        rt_.StepFrames(1);
+        EXPECT_NEAR(rt_.time().GameTime(), gameTime + 1.0 / 60.0, 1e-9);
+    }
 }
 
 TEST_F(EventPumpTest, ClosingTheWindowRequestsQuit) {

@@ -40,15 +40,15 @@ TEST(FrameQueuesTest, MultisamplesTheCamerasDetailAreasTogether) {
     // Each camera sees 5.625 by 10 world units around its axis.
     auto camera = [](const char* name, int layer) {
         GameObject* go = GameObject::Create(name);
-        go->transform().localPosition = glm::vec3(0, 0, 10);
+        go->transform().SetLocalPosition(glm::vec3(0, 0, 10));
         Camera* cam = go->AddComponent<Camera>();
         cam->cullingMask = 1 << layer;
         return cam;
     };
     auto quad = [](glm::vec3 at, glm::vec3 scale, int layer) {
         GameObject* go = GameObject::Create("Quad");
-        go->transform().localPosition = at;
-        go->transform().localScale = scale;
+        go->transform().SetLocalPosition(at);
+        go->transform().SetLocalScale(scale);
         auto* r = go->AddComponent<MeshRenderer>();
         r->mesh = MeshFactory::Quad();
         r->OwnMaterial();

@@ -25,12 +25,12 @@ struct Scene {
 
     Scene() {
         GameObject* camGo = GameObject::Create("Camera");
-        camGo->transform().localPosition = glm::vec3(0, 0, 10);
+        camGo->transform().SetLocalPosition(glm::vec3(0, 0, 10));
         cam = camGo->AddComponent<Camera>();
     }
     MeshRenderer* Add(glm::vec3 at, glm::vec4 color) {
         GameObject* go = GameObject::Create("Nut");
-        go->transform().localPosition = at;
+        go->transform().SetLocalPosition(at);
         auto* r = go->AddComponent<MeshRenderer>();
         r->mesh = box;
         r->OwnMaterial().color = color;
@@ -102,7 +102,7 @@ TEST(MergedRunsTest, MergesAgainOnlyWhenAMemberMovesOrChangesColourOrTheMeshChan
     const std::vector<Step> steps = {
         {"nothing changed", [] {}, false},
         {"the uploaded copy was lost", [] {}, true, true},
-        {"a member moved", [&] { a->transform().localPosition.y = 0.25f; }, true},
+        {"a member moved", [&] { a->transform().SetLocalPosition({a->transform().localPosition.x, 0.25f, a->transform().localPosition.z}); }, true},
         {"it stands still again", [] {}, false},
         {"a member turned", [&] { a->transform().SetLocalEulerAngles({0, 30, 0}); }, true},
         {"a member changed colour", [&] { c->OwnMaterial().color.g = 0.5f; }, true},

@@ -92,7 +92,7 @@ protected:
     }
     Camera* MakeCamera(glm::vec4 background = {0, 0, 0, 1}) {
         GameObject* go = GameObject::Create("Camera");
-        go->transform().localPosition = glm::vec3(0, 0, 10);
+        go->transform().SetLocalPosition(glm::vec3(0, 0, 10));
         Camera* cam = go->AddComponent<Camera>();
         cam->orthographicSize = 5.0f;
         cam->backgroundColor = background;
@@ -118,9 +118,9 @@ TEST_F(WindowTest, BoardNutsShowTheirColoursOverTheThemeBackground) {
             p[0] = uint8_t(40 + x * 2), p[1] = uint8_t(60 + y), p[2] = 150, p[3] = 255;
         }
     GameObject* bg = GameObject::Create("Background");
-    bg->transform().localPosition = glm::vec3(0, 0, -20);
+    bg->transform().SetLocalPosition(glm::vec3(0, 0, -20));
     const float viewH = 10.0f, viewW = viewH * cam->Aspect();
-    bg->transform().localScale = glm::vec3(viewW, viewH, 1);
+    bg->transform().SetLocalScale(glm::vec3(viewW, viewH, 1));
     auto* bgr = bg->AddComponent<MeshRenderer>();
     bgr->mesh = MeshFactory::Quad();
     bgr->OwnMaterial().mainTexture = theme;
@@ -141,7 +141,7 @@ TEST_F(WindowTest, BoardNutsShowTheirColoursOverTheThemeBackground) {
     stickMat->color = glm::vec4(0.6f, 0.6f, 0.62f, 1);
     for (float x : {-1.8f, 0.0f, 1.8f}) {
         GameObject* s = GameObject::Create("Stick");
-        s->transform().localPosition = glm::vec3(x, -2.2f, 0);
+        s->transform().SetLocalPosition(glm::vec3(x, -2.2f, 0));
         auto* r = s->AddComponent<MeshRenderer>();
         r->mesh = stickMesh;
         r->SetSharedMaterial(stickMat);
@@ -149,7 +149,7 @@ TEST_F(WindowTest, BoardNutsShowTheirColoursOverTheThemeBackground) {
     std::vector<std::shared_ptr<Material>> mats;
     for (const NutCase& n : nuts) {
         GameObject* go = GameObject::Create("Nut");
-        go->transform().localPosition = n.position;
+        go->transform().SetLocalPosition(n.position);
         auto* r = go->AddComponent<MeshRenderer>();
         r->mesh = nutMesh;
         auto m = std::make_shared<Material>();
@@ -190,7 +190,7 @@ TEST_F(WindowTest, SceneEdgesAreSmoothedAndTheClearColourSurroundsThem) {
     if (backend_->Renderer().Samples() < 2) GTEST_SKIP() << "this context has no multisampling";
     GameObject* card = GameObject::Create("Card");
     card->transform().SetLocalEulerAngles(glm::vec3(0, 0, 20));
-    card->transform().localScale = glm::vec3(2.0f);
+    card->transform().SetLocalScale(glm::vec3(2.0f));
     auto* r = card->AddComponent<MeshRenderer>();
     r->mesh = MeshFactory::Quad();
     r->OwnMaterial().color = glm::vec4(1, 0, 0, 1);
@@ -355,13 +355,13 @@ TEST_F(ScreenPixelTest, OneDrawPerModelFollowsMovesAndNothingIsDrawnUnderAFullSc
     std::vector<GameObject*> nuts;
     for (int i = 0; i < 7; ++i) {
         GameObject* go = GameObject::Create("Nut");
-        go->transform().localPosition = glm::vec3(-2.5f + float(i), -1.0f, 0);
+        go->transform().SetLocalPosition(glm::vec3(-2.5f + float(i), -1.0f, 0));
         auto* r = go->AddComponent<MeshRenderer>();
         r->mesh = nutMesh;
         r->SetSharedMaterial(i == 6 ? blue : red);
         nuts.push_back(go);
     }
-    nuts[6]->transform().localPosition = glm::vec3(0.0f, -3.0f, 0.0f);
+    nuts[6]->transform().SetLocalPosition(glm::vec3(0.0f, -3.0f, 0.0f));
     auto redAt = [&](const Picture& pic, glm::vec3 world) {
         const Rgb c = pic.At(glm::vec2(cam->WorldToScreenPoint(world + glm::vec3(0, 0.18f, 0))));
         return c.r > 0.7f && c.g < 0.3f && c.b < 0.3f;
@@ -377,7 +377,7 @@ TEST_F(ScreenPixelTest, OneDrawPerModelFollowsMovesAndNothingIsDrawnUnderAFullSc
     EXPECT_LT(b.r, 0.3f);
 
     const glm::vec3 from = nuts[2]->transform().localPosition, to(0.0f, 2.5f, 0.0f);
-    nuts[2]->transform().localPosition = to;
+    nuts[2]->transform().SetLocalPosition(to);
     rt_->StepFrames(1);
     ASSERT_TRUE(pic.Load(Shot("spindle_batch_moved.png")));
     EXPECT_TRUE(redAt(pic, to));

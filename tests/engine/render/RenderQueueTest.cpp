@@ -17,7 +17,7 @@ namespace {
 TEST(RenderQueueTest, KeepsVisibleRenderersInDrawOrder) {
     Runtime rt({.screenWidth = 1080, .screenHeight = 1920, .assetRoot = "."});
     GameObject* camGo = GameObject::Create("Camera");
-    camGo->transform().localPosition = glm::vec3(0, 0, 10);
+    camGo->transform().SetLocalPosition(glm::vec3(0, 0, 10));
     Camera* cam = camGo->AddComponent<Camera>();
     auto quad = MeshFactory::Quad();
     auto opaque = std::make_shared<Material>();
@@ -25,7 +25,7 @@ TEST(RenderQueueTest, KeepsVisibleRenderersInDrawOrder) {
     glass->blend = BlendMode::Transparent;
     auto make = [&](const char* name, float z, std::shared_ptr<Material> m, int layer = 0) {
         GameObject* go = GameObject::Create(name);
-        go->transform().localPosition = glm::vec3(0, 0, z);
+        go->transform().SetLocalPosition(glm::vec3(0, 0, z));
         auto* r = go->AddComponent<MeshRenderer>();
         r->mesh = quad;
         r->SetSharedMaterial(std::move(m));
@@ -86,7 +86,7 @@ TEST(MeshTest, ReadsObjPolygonsAndRefusesBrokenFiles) {
 TEST(RenderQueueTest, LevelOfDetailFollowsProjectedSizeAndRunsDrawNearestFirst) {
     Runtime rt({.screenWidth = 1080, .screenHeight = 1920, .assetRoot = "."});
     GameObject* camGo = GameObject::Create("Camera");
-    camGo->transform().localPosition = glm::vec3(0, 0, 10);
+    camGo->transform().SetLocalPosition(glm::vec3(0, 0, 10));
     Camera* cam = camGo->AddComponent<Camera>();
     auto fine = MeshFactory::Box(glm::vec3(1.0f)), coarse = MeshFactory::Box(glm::vec3(1.0f)), tiny = MeshFactory::Quad();
     auto mat = std::make_shared<Material>(), other = std::make_shared<Material>();
@@ -112,13 +112,13 @@ TEST(RenderQueueTest, LevelOfDetailFollowsProjectedSizeAndRunsDrawNearestFirst) 
     cam->orthographicSize = 5.0f;
     r->lods.clear();
     GameObject* wall = GameObject::Create("Wall");
-    wall->transform().localPosition = glm::vec3(0, 0, -8);
+    wall->transform().SetLocalPosition(glm::vec3(0, 0, -8));
     auto* w = wall->AddComponent<MeshRenderer>();
     w->mesh = tiny;
     w->SetSharedMaterial(mat < other ? mat : other);
     r->SetSharedMaterial(mat < other ? other : mat);
     GameObject* twin = GameObject::Create("Twin");
-    twin->transform().localPosition = glm::vec3(2, 0, 0);
+    twin->transform().SetLocalPosition(glm::vec3(2, 0, 0));
     auto* t = twin->AddComponent<MeshRenderer>();
     t->mesh = fine;
     t->SetSharedMaterial(r->SharedMaterial());
@@ -136,7 +136,7 @@ TEST(RenderQueueTest, LevelOfDetailFollowsProjectedSizeAndRunsDrawNearestFirst) 
 TEST(RenderQueueTest, BackdropsCoverTheWholeViewAndEverythingElseLiesInsideTheDetail) {
     Runtime rt({.screenWidth = 1080, .screenHeight = 1920, .assetRoot = "."});
     GameObject* camGo = GameObject::Create("Camera");
-    camGo->transform().localPosition = glm::vec3(0, 0, 10);
+    camGo->transform().SetLocalPosition(glm::vec3(0, 0, 10));
     Camera* cam = camGo->AddComponent<Camera>();  // 5.625 by 10 world units seen
     GameObject* go = GameObject::Create("Thing");
     auto* r = go->AddComponent<MeshRenderer>();
@@ -166,8 +166,8 @@ TEST(RenderQueueTest, BackdropsCoverTheWholeViewAndEverythingElseLiesInsideTheDe
         SCOPED_TRACE(c.what);
         cam->orthographic = !c.perspective;
         r->mesh = c.mesh;
-        go->transform().localPosition = c.position;
-        go->transform().localScale = c.scale;
+        go->transform().SetLocalPosition(c.position);
+        go->transform().SetLocalScale(c.scale);
         go->transform().SetLocalEulerAngles(c.euler);
         RenderQueue q;
         q.Build(*cam);
@@ -179,7 +179,7 @@ TEST(RenderQueueTest, BackdropsCoverTheWholeViewAndEverythingElseLiesInsideTheDe
     r->mesh.reset();
     cam->orthographic = true;
     GameObject* fx = GameObject::Create("Sparks");
-    fx->transform().localPosition = glm::vec3(-2, -3, 0);
+    fx->transform().SetLocalPosition(glm::vec3(-2, -3, 0));
     auto* ps = fx->AddComponent<ParticleSystem>();
     ps->speed = 0.0f;
     ps->gravity = glm::vec3(0.0f);
@@ -201,7 +201,7 @@ TEST(RenderQueueTest, BackdropsCoverTheWholeViewAndEverythingElseLiesInsideTheDe
 TEST(RenderQueueTest, SplitsItsListsIntoRunsOfOneMeshAndMaterialState) {
     Runtime rt({.screenWidth = 1080, .screenHeight = 1920, .assetRoot = "."});
     GameObject* camGo = GameObject::Create("Camera");
-    camGo->transform().localPosition = glm::vec3(0, 0, 10);
+    camGo->transform().SetLocalPosition(glm::vec3(0, 0, 10));
     Camera* cam = camGo->AddComponent<Camera>();
     auto box = MeshFactory::Box(glm::vec3(0.5f)), otherBox = MeshFactory::Box(glm::vec3(0.5f)), quad = MeshFactory::Quad();
     auto red = std::make_shared<Material>();
@@ -263,8 +263,8 @@ TEST(RenderQueueTest, SplitsItsListsIntoRunsOfOneMeshAndMaterialState) {
         std::vector<GameObject*> made;
         for (const Member& m : c.members) {
             GameObject* go = GameObject::Create("Member");
-            go->transform().localPosition = glm::vec3(m.x, 0, m.z);
-            go->transform().localScale = glm::vec3(m.scaleX, 1, 1);
+            go->transform().SetLocalPosition(glm::vec3(m.x, 0, m.z));
+            go->transform().SetLocalScale(glm::vec3(m.scaleX, 1, 1));
             auto* r = go->AddComponent<MeshRenderer>();
             r->mesh = m.mesh;
             r->SetSharedMaterial(m.material);

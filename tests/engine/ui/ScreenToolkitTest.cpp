@@ -78,7 +78,7 @@ TEST_F(ToolkitTest, LayoutFollowsAnchorsPivotAndCanvasScale) {
     r = cr->CanvasRect();
     EXPECT_EQ(r.min, glm::vec2(50, 1670));
     EXPECT_EQ(r.max, glm::vec2(430, 1850));
-    panel->transform().localScale = glm::vec3(0.5f);
+    panel->transform().SetLocalScale(glm::vec3(0.5f));
     r = cr->CanvasRect();
     EXPECT_EQ(r.min, glm::vec2(45, 1860 - 95));
     EXPECT_EQ(cr->ScreenRect().min, r.min * 0.5f);

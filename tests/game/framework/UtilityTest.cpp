@@ -5,6 +5,7 @@
 #include "engine/ui/Text.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <cmath>
 #include <set>
 #include <string>
@@ -188,6 +189,21 @@ TEST_F(FrameworkObjects, FrameCounterSetsTheTargetAndUpdatesTwiceASecondOfRealTi
 
     auto* quiet = engine::GameObject::Create("Quiet")->AddComponent<UpdateFrame>();
     EXPECT_EQ(quiet->gameObject()->Find(UpdateFrame::kCounterName), nullptr) << "no counter unless asked";
+}
+
+// Under the rate, how many of those frames were drawn: on a still screen only those on which the
+// counter itself changed.
+TEST_F(FrameworkObjects, FrameCounterShowsFramesDrawnAndSkipped) {
+    auto* go = engine::GameObject::Create("Fps");
+    go->SetActive(false);
+    auto* frame = go->AddComponent<UpdateFrame>();
+    frame->showFPS = true;
+    go->SetActive(true);
+    rt.StepFrames(120);  // past the periods that saw the counter made
+    int drawn = -1, skipped = -1;
+    ASSERT_EQ(std::sscanf(frame->DrawnText().c_str(), "%d drawn, %d skipped", &drawn, &skipped), 2) << frame->DrawnText();
+    EXPECT_EQ(drawn, 2) << "a still screen draws only the counter's own two changes a second";
+    EXPECT_NEAR(drawn + skipped, 60, 2);
 }
 
 TEST_F(FrameworkObjects, CounterStaysSilentWhenNotShown) {

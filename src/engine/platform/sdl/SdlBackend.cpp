@@ -113,6 +113,14 @@ void SdlBackend::PollEvents(Runtime& rt) {
             case SDL_WINDOWEVENT:
                 if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED || e.window.event == SDL_WINDOWEVENT_RESIZED) UpdateSize(rt);
                 if (e.window.event == SDL_WINDOWEVENT_CLOSE) quit_ = true;
+                // Minimised or hidden: nothing is seen, so nothing is drawn and the game holds.
+                if (e.window.event == SDL_WINDOWEVENT_HIDDEN || e.window.event == SDL_WINDOWEVENT_MINIMIZED)
+                    rt.SetHidden(true);
+                if (e.window.event == SDL_WINDOWEVENT_SHOWN || e.window.event == SDL_WINDOWEVENT_RESTORED ||
+                    e.window.event == SDL_WINDOWEVENT_MAXIMIZED)
+                    rt.SetHidden(false);
+                // What the window showed may be gone (uncovered, moved to another screen).
+                if (e.window.event == SDL_WINDOWEVENT_EXPOSED) rt.MarkChanged();
                 break;
             case SDL_MOUSEBUTTONDOWN:
                 if (e.button.button == SDL_BUTTON_LEFT && e.button.which != SDL_TOUCH_MOUSEID) {
@@ -150,23 +158,41 @@ void SdlBackend::PollEvents(Runtime& rt) {
     }
 }
 
-void SdlBackend::Render(Runtime& rt) {
+bool SdlBackend::Render(Runtime& rt, bool changed) {
     SDL_Window* win = static_cast<SDL_Window*>(window_);
     SDL_GL_MakeCurrent(win, static_cast<SDL_GLContext>(context_));
+    // The window keeps showing the last frame until another is swapped in; a browser's canvas too,
+    // as long as nothing is drawn into it. What the runtime was not told of (a field written
+    // straight) is looked for by working the frame out: every frame for a second after a drawn one,
+    // then, the screen long still, every tenth, since working it out costs about what the game's
+    // whole logic does.
+    const bool look = skipped_ < kLookEveryFrame || skipped_ % kLookEvery == 0;
+    if (!changed && !(look && renderer_->FrameDiffers(rt, drawW_, drawH_))) {
+        ++skipped_;
+        renderer_->SkipFrame();
+        return false;
+    }
+    skipped_ = 0;
     renderer_->RenderFrame(rt, drawW_, drawH_);
     SDL_GL_SwapWindow(win);
+    return true;
+}
+
+bool SdlBackend::Capture(std::vector<uint8_t>& px, int& w, int& h) const {
+    SDL_GL_MakeCurrent(static_cast<SDL_Window*>(window_), static_cast<SDL_GLContext>(context_));
+    if (!runtime_ || !renderer_->Capture(*runtime_, px, w, h) || w <= 0 || h <= 0) return false;
+    // The picture is of the screen, which has no see-through parts.
+    for (size_t i = 3; i < px.size(); i += 4) px[i] = 255;
+    return true;
 }
 
 bool SdlBackend::Screenshot(const std::string& path) const {
     std::vector<uint8_t> px;
     int w = 0, h = 0;
-    SDL_GL_MakeCurrent(static_cast<SDL_Window*>(window_), static_cast<SDL_GLContext>(context_));
-    if (!runtime_ || !renderer_->Capture(*runtime_, px, w, h) || w <= 0 || h <= 0) {
+    if (!Capture(px, w, h)) {
         Log::Error("screenshot: no frame has been drawn yet");
         return false;
     }
-    // The picture is of the screen, which has no see-through parts.
-    for (size_t i = 3; i < px.size(); i += 4) px[i] = 255;
     if (!stbi_write_png(path.c_str(), w, h, 4, px.data(), w * 4)) {
         Log::Error("screenshot: cannot write " + path);
         return false;
@@ -181,9 +207,17 @@ double SdlBackend::PaceFrame(Runtime& rt) {
     const uint64_t frame = freq / uint64_t(fps);
     uint64_t now = SDL_GetPerformanceCounter();
     if (lastFrame_ == 0) lastFrame_ = now - frame;
-    if (now - lastFrame_ < frame) {
-        const uint64_t waitMs = (frame - (now - lastFrame_)) * 1000 / freq;
-        if (waitMs > 0) SDL_Delay(Uint32(waitMs));
+    // Hidden, the game holds: a few frames a second see the window shown again, or closed.
+    const uint64_t period = rt.Hidden() ? freq / 4 : frame;
+    // Asleep in the event wait: an event ends the wait of a hidden window at once; a shown one
+    // keeps its frame rate (the logic steps every frame, drawn or not), so a waiting event only
+    // turns the rest of the wait into a plain sleep.
+    if (now - lastFrame_ < period) {
+        const uint64_t waitMs = (period - (now - lastFrame_)) * 1000 / freq;
+        if (waitMs > 0 && SDL_WaitEventTimeout(nullptr, int(waitMs)) == 1 && !rt.Hidden()) {
+            now = SDL_GetPerformanceCounter();
+            if (now - lastFrame_ < period) SDL_Delay(Uint32((period - (now - lastFrame_)) * 1000 / freq));
+        }
         now = SDL_GetPerformanceCounter();
     }
     double dt = double(now - lastFrame_) / double(freq);

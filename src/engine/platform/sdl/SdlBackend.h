@@ -4,6 +4,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "engine/core/Runtime.h"
 #include "engine/platform/sdl/SdlClipboard.h"
@@ -31,13 +32,15 @@ public:
     ~SdlBackend() override;
 
     void PollEvents(Runtime& rt) override;
-    // Draws every camera, then every canvas, and shows the frame.
-    void Render(Runtime& rt) override;
+    // Draws every camera, then every canvas, and shows the frame, if anything changed.
+    bool Render(Runtime& rt, bool changed) override;
     bool QuitRequested() const override { return quit_; }
     void RequestQuit() { quit_ = true; }
 
     // Writes the frame as it stands (drawn once more) as a PNG; false with a logged reason on failure.
     bool Screenshot(const std::string& path) const;
+    // The frame as it stands, drawn once more: RGBA rows from the top, opaque.
+    bool Capture(std::vector<uint8_t>& rgba, int& width, int& height) const;
     // Sleeps so that frames start no faster than the runtime's target frame rate; returns the real
     // seconds since the previous call (what the caller should step the runtime by).
     double PaceFrame(Runtime& rt);
@@ -61,6 +64,9 @@ private:
     bool mouseDown_ = false;
     long long fingerId_ = -1;  // the finger that acts as the pointer
     uint64_t lastFrame_ = 0;
+    static constexpr int kLookEveryFrame = 60;
+    static constexpr int kLookEvery = 10;
+    int skipped_ = 0;  // frames not drawn since the last drawn one
 };
 
 }  // namespace engine
