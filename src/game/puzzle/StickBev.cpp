@@ -130,7 +130,9 @@ void StickBev::BobHintArrow(double gameTime) {
     engine::GameObject* arrow = goHintArrow.Get();
     if (!arrow || !arrow->ActiveSelf() || !hintArrowRestY_) return;
     const double phase = gameTime / kHintArrowBeatSeconds * 2.0 * 3.14159265358979;
-    arrow->transform().localPosition.y = *hintArrowRestY_ + kHintArrowBob * float(0.5 + 0.5 * std::sin(phase));
+    glm::vec3 at = arrow->transform().localPosition;
+    at.y = *hintArrowRestY_ + kHintArrowBob * float(0.5 + 0.5 * std::sin(phase));
+    arrow->transform().SetLocalPosition(at);
 }
 
 void StickBev::StopVictoryEffect() {
