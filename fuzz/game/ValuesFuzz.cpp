@@ -32,8 +32,8 @@ bool TablesLoaded() {
     return DataTableMgr::BuildFromBytes(bytes, "all.bytes");
 }
 
-// Each 5 bytes of input: a field number of NormalData and a value for it (repeated fields get one
-// more element).
+// Each 5 bytes of input: a field of NormalData (by its place: the numbers have gaps) and a value for
+// it (repeated fields get one more element).
 Msg::PlayerData Mutated(const uint8_t* data, size_t size) {
     Msg::PlayerData record;
     Msg::NormalData& n = *record.mutable_normaldata();
@@ -45,7 +45,7 @@ Msg::PlayerData Mutated(const uint8_t* data, size_t size) {
     const auto* desc = n.GetDescriptor();
     const auto* refl = n.GetReflection();
     for (size_t i = 0; i + 5 <= size; i += 5) {
-        const auto* field = desc->FindFieldByNumber(1 + data[i] % desc->field_count());
+        const auto* field = desc->field(data[i] % desc->field_count());
         int32_t value = 0;
         std::memcpy(&value, data + i + 1, 4);
         if (field->is_repeated()) refl->AddInt32(&n, field, value);
