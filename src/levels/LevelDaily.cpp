@@ -8,6 +8,8 @@
 #include <utility>
 #include <vector>
 
+#include "levels/LevelReader.h"
+
 namespace levels {
 
 namespace {
@@ -48,14 +50,7 @@ ConfigPB::LevelData Deal(const DailyShape& shape, std::mt19937_64& rng) {
       return static_cast<int>(s.size()) == shape.height && std::count(s.begin(), s.end(), s[0]) == shape.height;
     });
     if (fullOfOne) continue;
-    ConfigPB::LevelData level;
-    level.set_typelevel(shape.mask ? ConfigPB::Mask : ConfigPB::Normal);
-    for (const auto& s : board) {
-      auto* stick = level.add_data()->mutable_stick();
-      for (int c : s) stick->Add(c);
-      for (int i = static_cast<int>(s.size()); i < shape.height; ++i) stick->Add(0);
-    }
-    return level;
+    return LevelOfSticks(board, shape.height, shape.mask);
   }
 }
 

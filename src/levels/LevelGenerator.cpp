@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "levels/LevelBoard.h"
+#include "levels/LevelReader.h"
 #include "levels/LevelVerifier.h"
 
 namespace levels {
@@ -61,14 +62,7 @@ ConfigPB::LevelData RandomDeal(const DealSpec& spec, std::mt19937_64& rng) {
       }
     }
     if (fullOfOne || emptyCount == sticks) continue;
-    ConfigPB::LevelData level;
-    level.set_typelevel(spec.mask ? ConfigPB::Mask : ConfigPB::Normal);
-    for (const auto& s : board) {
-      auto* stick = level.add_data()->mutable_stick();
-      for (int c : s) stick->Add(c);
-      for (int i = static_cast<int>(s.size()); i < spec.height; ++i) stick->Add(0);
-    }
-    return level;
+    return LevelOfSticks(board, spec.height, spec.mask);
   }
 }
 

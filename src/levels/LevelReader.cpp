@@ -16,6 +16,17 @@ int LevelHeight(const ConfigPB::LevelData& level) {
   return height;
 }
 
+ConfigPB::LevelData LevelOfSticks(const std::vector<std::vector<int>>& sticks, int height, bool mask) {
+  ConfigPB::LevelData level;
+  level.set_typelevel(mask ? ConfigPB::Mask : ConfigPB::Normal);
+  for (const auto& s : sticks) {
+    auto* stick = level.add_data()->mutable_stick();
+    for (int c : s) stick->Add(c);
+    for (int i = static_cast<int>(s.size()); i < height; ++i) stick->Add(0);
+  }
+  return level;
+}
+
 bool ReadLevelText(std::string_view text, ConfigPB::LevelData* level, int* height, std::string* error) {
   ConfigPB::LevelData parsed;
   google::protobuf::util::JsonParseOptions options;

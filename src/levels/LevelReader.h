@@ -1,8 +1,10 @@
-// Reads a level file's text (proto3 JSON of ConfigPB::LevelData) and computes its height.
+// Level records: a level file's text (proto3 JSON of ConfigPB::LevelData) read, its height, and a
+// record made from dealt sticks.
 #pragma once
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "game/config/LevelDataTable.pb.h"
 
@@ -10,6 +12,9 @@ namespace levels {
 
 // The level height: the length of the longest stick list, zeros included; 0 when there are no sticks.
 int LevelHeight(const ConfigPB::LevelData& level);
+
+// A level of these sticks (colours bottom first), each padded with empty places to the height.
+ConfigPB::LevelData LevelOfSticks(const std::vector<std::vector<int>>& sticks, int height, bool mask);
 
 // Parses `text` with protobuf's proto3 JSON parser; a key that names no field is an error.
 // On success fills `level` and `height` and returns true; otherwise `error` names the reason.

@@ -388,8 +388,9 @@ test('one tab writes the save: a second shows the notice, takes over with its bu
   await context.close();
 });
 
-test('every button takes touches over at least 44 x 44 CSS pixels on a 390 x 844 phone', async () => {
+test('every button takes touches over at least 44 x 44 CSS pixels on a 390 x 844 phone; the pause screen copies the code to the system', async () => {
   const context = await browser.createBrowserContext();
+  await context.overridePermissions(origin, ['clipboard-read', 'clipboard-sanitized-write']);
   const page = await context.newPage();
   const log = await openGame(page, '?external-taps');
   // The buttons as the game lays them out now: name, left, top, width, height in CSS pixels.
@@ -427,6 +428,14 @@ test('every button takes touches over at least 44 x 44 CSS pixels on a 390 x 844
     for (const a of list) if (a.w < 44 - 0.01 || a.h < 44 - 0.01) small.push(`${where}: ${a.name} ${a.w} x ${a.h}`);
   }
   assert.deepEqual(small, [], 'buttons a fingertip cannot be sure to hit');
+
+  // The progress code copied on the pause screen reaches the system's clipboard, not only the page's.
+  const copy = screens[2][1].find((a) => a.name === 'btnCopyCode');
+  assert.ok(copy, 'the pause screen has its copy button');
+  await page.touchscreen.tap(copy.x + copy.w / 2, copy.y + copy.h / 2);
+  let copied = '';
+  for (let i = 0; i < 20 && !copied; i++) { await sleep(200); copied = await page.evaluate(() => navigator.clipboard.readText()); }
+  assert.match(copied, /^[0-9A-HJKMNP-TV-Z]{4}([ -][0-9A-HJKMNP-TV-Z]{1,4})+$/, 'a progress code on the clipboard');
   assert.deepEqual(log.errors(), []);
   await context.close();
 });

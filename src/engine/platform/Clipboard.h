@@ -1,7 +1,8 @@
 // The system clipboard's text. The window backend installs SDL's; without a window the process
 // keeps a clipboard of its own, which is what headless runs and tests use. The browser build runs
 // the same SDL backend, whose emscripten driver has no clipboard: SDL keeps the text in the page's
-// memory, so a code copied there pastes back within the page but never reaches the system's.
+// memory, and a copy is also handed to the system's through the page's clipboard API (pasting
+// reads the page's memory only: browsers ask the player before a page may read the clipboard).
 #pragma once
 
 #include <string>
