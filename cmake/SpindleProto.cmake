@@ -41,18 +41,24 @@ function(spindle_proto_library target)
   set_target_properties(${target} PROPERTIES UNITY_BUILD OFF)
 endfunction()
 
-# spindle_test_suite(<name> DIR <folder> LIBS <libs...>): one GoogleTest executable of every
-# .cpp under <folder>, its cases registered with CTest. It knows where the checkout is
-# (support/SourceDir.h), so it runs as well by hand as under ctest.
+# spindle_test_suite(<name> DIR <folder> LIBS <libs...> [SLOW <gtest filter>]): one GoogleTest
+# executable of every .cpp under <folder>, its cases registered with CTest; the cases SLOW names
+# are labelled slow. It knows where the checkout is (support/SourceDir.h), so it runs as well by
+# hand as under ctest.
 function(spindle_test_suite name)
-  cmake_parse_arguments(ARG "" "DIR" "LIBS" ${ARGN})
+  cmake_parse_arguments(ARG "" "DIR;SLOW" "LIBS" ${ARGN})
   file(GLOB_RECURSE srcs CONFIGURE_DEPENDS ${ARG_DIR}/*.cpp)
   if(NOT srcs)
     return()
   endif()
   add_executable(${name} ${srcs})
   target_link_libraries(${name} PRIVATE ${ARG_LIBS} spindle_test_paths GTest::gtest GTest::gmock GTest::gtest_main)
-  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60)
+  if(ARG_SLOW)
+    gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 TEST_FILTER "-${ARG_SLOW}")
+    gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 TEST_FILTER "${ARG_SLOW}" PROPERTIES LABELS slow TIMEOUT 900)
+  else()
+    gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60)
+  endif()
 endfunction()
 
 # spindle_fuzz_target(<name> SOURCES <files> LIBS <libs> CORPUS <seed folder>): a libFuzzer program

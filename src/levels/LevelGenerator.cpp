@@ -71,6 +71,13 @@ namespace {
 // Saw-tooth over cycles of five levels: two steady, a rise, the peak, then a breather.
 constexpr int kCycleColors[5] = {-1, 0, 0, 1, 1};  // indexed by number % 5: 5, 10... are breathers
 constexpr double kCycleMoves[5] = {0.85, 0.95, 1.0, 1.1, 1.25};
+// The casual plan deals levels kOneEmptyFrom to kOneEmptyBefore - 1 onto a single empty stick, and
+// deals them kOneEmptyCandidates times the candidates: few such deals can be solved at all, and the
+// boards are small enough to measure many. Levels 5 to 9 keep two: they must stay won nine times in
+// ten, which leaves a group no room to fall from certain wins.
+constexpr int kOneEmptyFrom = 10;
+constexpr int kOneEmptyBefore = 30;
+constexpr int kOneEmptyCandidates = 10;
 
 int Lerp(int a, int b, int from, int to, int n) {
   if (n <= from) return a;
@@ -88,7 +95,7 @@ int ExpectedMoves(int colors, int height) {
 
 }  // namespace
 
-LevelPlan PlanLevel(LevelSet set, int n) {
+LevelPlan PlanLevel(LevelSet set, int n, int revision) {
   LevelPlan plan;
   DealSpec& d = plan.spec;
   if (set == LevelSet::Special) {
@@ -109,7 +116,7 @@ LevelPlan PlanLevel(LevelSet set, int n) {
     plan.targetMoves = static_cast<int>(std::lround(ExpectedMoves(d.colors, d.height) * kCycleMoves[n % 5]));
     plan.minMoves = std::max(4, plan.targetMoves / 2);
     plan.targetNovice = NoviceAim(set, n);
-    plan.targetCasual = CasualAim(set, n);
+    plan.targetCasual = CasualAim(set, n, revision);
     return plan;
   }
   if (n <= 4) {
@@ -122,7 +129,7 @@ LevelPlan PlanLevel(LevelSet set, int n) {
     plan.minMoves = 2;
     plan.maxMoves = 6;
     plan.targetNovice = NoviceAim(set, n);
-    plan.targetCasual = CasualAim(set, n);
+    plan.targetCasual = CasualAim(set, n, revision);
     return plan;
   }
   // Three height bands; within each the colours climb, and a band starts a little easier than the
@@ -140,12 +147,19 @@ LevelPlan PlanLevel(LevelSet set, int n) {
   }
   // A breather drops a colour only once there are enough that one fewer still feels like play.
   if (kCycleColors[n % 5] > 0 || colors >= 6) colors += kCycleColors[n % 5];
+  // On one empty stick three colours are won whatever a player with props does: only the
+  // breather keeps them.
+  const bool oneEmpty = revision >= 2 && n >= kOneEmptyFrom && n < kOneEmptyBefore;
+  if (oneEmpty && n % 5 != 0) colors = std::max(colors, 4);
   d.mask = n >= 8 && n % 8 == 0;
   // The hard stage adds a colour; first stages stop one short of the palette so that it always can.
   colors = std::min(colors, kMaxShippedColors - 1);
   if (set == LevelSet::Hard) colors += 1;
   d.colors = std::clamp(colors, 3, kMaxShippedColors);
   d.empties = 2;
+  // Two empty sticks leave a player who can undo and take the extra stick nothing to lose on the
+  // first few colours; one empty stick (two once the extra stick is taken) still can be lost.
+  if (oneEmpty) d.empties = 1;
   if (d.colors + d.empties > kMaxShippedSticks) d.colors = kMaxShippedSticks - d.empties;
   d.loose = n % 7 == 3;
   double target = ExpectedMoves(d.colors, d.height) * kCycleMoves[n % 5];
@@ -155,7 +169,7 @@ LevelPlan PlanLevel(LevelSet set, int n) {
   plan.targetMoves = static_cast<int>(std::lround(target));
   plan.minMoves = std::max(3, plan.targetMoves / 2);
   plan.targetNovice = NoviceAim(set, n);
-  plan.targetCasual = CasualAim(set, n);
+  plan.targetCasual = CasualAim(set, n, revision);
   return plan;
 }
 
@@ -202,13 +216,15 @@ double NoviceAim(LevelSet set, int n) {
   return std::clamp(aim, 0.0, 1.0);
 }
 
-double FallMargin(double share, int tries) {
+double FallMargin(double share, int tries, int revision) {
   const double p = std::clamp(share, 0.0, 1.0);
-  // A fall of one point, plus the noise of the two levels' shares as a fresh measure sees them.
-  return 0.01 + 1.65 * std::sqrt(2.0 * p * (1.0 - p) / std::max(1, tries));
+  // A fall of one point, plus the noise of the two levels' shares as a fresh measure sees them,
+  // and in revision 2 as the choosing measure saw them too: four shares' noise in all.
+  const double shares = revision >= 2 ? 4.0 : 2.0;
+  return 0.01 + 1.65 * std::sqrt(shares * p * (1.0 - p) / std::max(1, tries));
 }
 
-double CasualAim(LevelSet set, int n) {
+double CasualAim(LevelSet set, int n, int revision) {
   if (set != LevelSet::Special && n <= 4) return 1.0;
   // Each group's levels step down from its top by more than the noise of a 601-try measure, so that
   // a fresh measure still sees every level of the group harder than the one before.
@@ -230,7 +246,8 @@ double CasualAim(LevelSet set, int n) {
                   group);
   }
   double aim = top;
-  for (int i = 0; i < n % 5 && n >= 5; ++i) aim -= fixedStep > 0 ? fixedStep : FallMargin(aim, kAimTries) + 0.01;
+  for (int i = 0; i < n % 5 && n >= 5; ++i)
+    aim -= fixedStep > 0 ? fixedStep : FallMargin(aim, kAimTries, revision) + 0.01;
   // The second stage is the harder one for the casual player too.
   if (set == LevelSet::Hard) aim -= FallMargin(aim, kAimTries) + 0.01;
   return std::clamp(aim, 0.0, 1.0);
@@ -250,6 +267,7 @@ void ParseGeneratorSettings(const std::string& text, GeneratorSettings* s) {
     if (key == "budget") s->budget = value;
     if (key == "novice-tries") s->noviceTries = static_cast<int>(value);
     if (key == "casual-tries") s->casualTries = static_cast<int>(value);
+    if (key == "plan") s->plan = static_cast<int>(value);
   }
 }
 
@@ -315,7 +333,7 @@ constexpr double kCasualScreenReach = 0.2;
 std::vector<Candidate> Candidates(LevelSet set, int number, const GeneratorSettings& settings,
                                   const FirstStage& first, int* dealt) {
   std::vector<Candidate> pool;
-  LevelPlan plan = PlanLevel(set, number);
+  LevelPlan plan = PlanLevel(set, number, settings.plan);
   if (set == LevelSet::Hard) plan.targetMoves = std::max(plan.targetMoves, first.moves + 2);
   const bool byCasual = settings.casualTries > 0;
   const bool byNovice = !byCasual && settings.noviceTries > 0 && plan.targetNovice >= 0;
@@ -332,8 +350,9 @@ std::vector<Candidate> Candidates(LevelSet set, int number, const GeneratorSetti
   SolveOptions options;
   options.maxStates = settings.budget;
   *dealt = 0;
-  for (int tries = 0; tries < settings.candidates * 20; ++tries) {
-    if (!pool.empty() && *dealt >= settings.candidates) break;
+  const int candidates = settings.candidates * (plan.spec.empties == 1 ? kOneEmptyCandidates : 1);
+  for (int tries = 0; tries < candidates * 20; ++tries) {
+    if (!pool.empty() && *dealt >= candidates) break;
     ++*dealt;
     Candidate c;
     c.made.level = RandomDeal(plan.spec, rng);
@@ -456,7 +475,7 @@ std::vector<size_t> ChooseSawTooth(const std::vector<std::vector<Candidate>>& po
 // The cheapest choice, one candidate a level, in which the casual player's wins fall at every
 // level of the group by FallMargin: a dynamic programme over the last level's wins, where a step
 // that does not fall enough costs kMissedFall, so that the choice breaks as few falls as it can.
-std::vector<size_t> ChooseFalling(const std::vector<std::vector<Candidate>>& pools, int tries) {
+std::vector<size_t> ChooseFalling(const std::vector<std::vector<Candidate>>& pools, int tries, int revision) {
   constexpr double kNone = 1e300, kMissedFall = 1000;
   const int n = static_cast<int>(pools.size());
   const int W = tries + 1;
@@ -483,7 +502,7 @@ std::vector<size_t> ChooseFalling(const std::vector<std::vector<Candidate>>& poo
       double before = 0;
       int at = -1;
       if (p > 0) {
-        const int need = c.wins + static_cast<int>(std::ceil(FallMargin(double(c.wins) / tries, tries) * tries));
+        const int need = c.wins + static_cast<int>(std::ceil(FallMargin(double(c.wins) / tries, tries, revision) * tries));
         before = need < W ? suffix[need] : kNone;
         at = need < W ? suffixAt[need] : -1;
         if (suffix[0] + kMissedFall < before) {
@@ -543,7 +562,8 @@ std::vector<GeneratedLevel> GenerateGroup(LevelSet set, int first, int last, con
     return std::any_of(pool.begin(), pool.end(), [](const Candidate& c) { return c.wins >= 0; });
   });
   if (wholeGroup && measured && settings.casualTries > 0) {
-    chosen = ChooseFalling(pools, settings.casualTries);
+    // Levels 5 to 9 must stay won nine times in ten: they step by revision 1's narrower margin.
+    chosen = ChooseFalling(pools, settings.casualTries, first < 10 ? 1 : settings.plan);
   } else if (wholeGroup && measured && settings.noviceTries > 0) {
     chosen = ChooseSawTooth(pools, settings.noviceTries);
   }

@@ -53,13 +53,19 @@ double NoviceAim(LevelSet set, int number);
 // at least 90 % to level 10 and well above 60 % before level 50, then a slow fall to about a third
 // by level 500 with a step up where the sticks grow to six. Each five-level group starts at its top
 // and falls at every level by more than the measure's noise (FallMargin).
-double CasualAim(LevelSet set, int number);
+// Revision 2 steps by FallMargin of revision 2.
+double CasualAim(LevelSet set, int number, int revision = 1);
 
 // How far a share of wins near `share`, measured over `tries` tries, must fall to the next level
 // for a fresh measure of both levels to show a fall of at least one point 95 times in 100.
-double FallMargin(double share, int tries);
+// Revision 1 counts only the fresh measure's noise; revision 2 also the noise of the measure that
+// saw the fall, which the choice leans on.
+double FallMargin(double share, int tries, int revision = 1);
 
-LevelPlan PlanLevel(LevelSet set, int number);
+// The plan of level `number` of `set`. Revision 1 is the plan the novice chose on; revision 2 (the
+// casual plan) deals levels 10 to 29 onto one empty stick, so that a player with undo and the extra
+// stick can still lose some deals, and aims by CasualAim of revision 2.
+LevelPlan PlanLevel(LevelSet set, int number, int revision = 1);
 
 struct GeneratorSettings {
   uint64_t seed = 1;
@@ -68,9 +74,10 @@ struct GeneratorSettings {
   int noviceTries = 100;        // novice tries per candidate; 0 chooses by fewest moves alone
   // Casual tries per candidate; above 0 the casual player's share chooses (the novice is not run).
   int casualTries = 0;
+  int plan = 1;  // the plan's revision (PlanLevel); 2 for sets chosen on the casual player
 };
 
-// The settings file: "key value" lines (seed, candidates, budget, novice-tries, casual-tries); '#'
+// The settings file: "key value" lines (seed, candidates, budget, novice-tries, casual-tries, plan); '#'
 // starts a comment.
 // Keys it does not name are left as they are.
 void ParseGeneratorSettings(const std::string& text, GeneratorSettings* settings);

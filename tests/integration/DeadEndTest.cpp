@@ -101,7 +101,7 @@ TEST(DeadEnd, NoticeComesTwoMovesBeforeTheBoardIsStuckAndNeverWhileItCanBeWon) {
 }
 
 TEST(DeadEnd, SaysNothingWhileANutIsStillHidden) {
-    // Level 56 hides its colours and can be lost in three moves with nuts still grey.
+    // Level 56 hides its colours and can be lost with nuts still grey.
     Booted game(SavedGame{.level = 56, .undo = 5});
     ASSERT_TRUE(StartLevel(*game));
     LevelPlayMgr* m = LevelPlayMgr::Instance;

@@ -272,7 +272,7 @@ TEST(LevelPlaying, UndoAndExtraStickSpendTheirPropsThroughTheButtons) {
 }
 
 TEST(LevelPlaying, StuckBoardShowsItsMessagesOneAtATimeTheHintOnlyTheFirstTimeAndNoneOnceAPropFreesIt) {
-    // Level 19 can be blocked in two moves, and that board is lost too.
+    // Level 19 can be blocked in one move, and that board is lost too.
     Booted game(SavedGame{.level = 19, .undo = 5, .sticks = 1});
     ASSERT_TRUE(StartLevel(*game));
     std::vector<levels::Move> path;
@@ -394,12 +394,12 @@ TEST(LevelPlaying, BoardOfEightSticksShowsItsStartTipForItsTime) {
         int level;
         const char* tip;  // null: none
     };
-    // 28 has eight sticks; 27 has fewer.
-    for (const Case c : {Case{28, "BIG BOARD!"}, Case{27, nullptr}}) {
+    // 33 is the first level of eight sticks; 31 has fewer.
+    for (const Case c : {Case{33, "BIG BOARD!"}, Case{31, nullptr}}) {
         SCOPED_TRACE("level " + std::to_string(c.level));
         Booted game(SavedGame{.level = c.level});
         const bool large = LevelPlayMgr::Instance->levelData.data_size() >= 8;
-        ASSERT_EQ(large, c.level == 28) << "level 28 has 8 sticks, level 27 fewer";
+        ASSERT_EQ(large, c.level == 33) << "level 33 has 8 sticks, level 31 fewer";
         ASSERT_TRUE(game->Click("UIRoot/UIMain/Panel/btnTapToStart"));
         const double opened = game->rt().time().GameTime();
         EXPECT_EQ(Shown(*game, "tfPopupStartLevel"), c.tip != nullptr);

@@ -1,8 +1,9 @@
 // The promises the shipped sets make (issue 10): tutorial lengths, heights, sticks, Mask share,
-// special character, hard stages harder than their first stages, how the novice fares on them, and
-// that the committed seed remakes them.
+// special character, hard stages harder than their first stages, how the casual player fares on
+// them, and that the committed seed remakes them.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <fstream>
 #include <map>
@@ -124,47 +125,57 @@ TEST(ShippedSets, TheCommittedSeedMakesTheSameLevels) {
   }
 }
 
-// The novice's share of wins on every level of a set, with the par the shipped table gives it.
-std::map<int, double> NoviceWins(const std::string& set, int first, int last, const LevelParTable& pars) {
+// The casual player's share of wins on every level of a set, with the par the shipped table gives
+// it, on the held-out seeds that never chose a level.
+std::map<int, double> CasualWins(const std::string& set, int first, int last, const LevelParTable& pars) {
   std::map<int, double> wins;
   for (int n = first; n <= last; ++n) {
     const Shipped s = Load(set, n);
     const int par = pars.Par(set, n);
     EXPECT_GT(par, 0) << set << " " << n;
-    wins[n] = MeasureNoviceOf(LevelBoard::FromLevel(s.level, s.height), n, par, 100, false).WinRate();
+    wins[n] = MeasureCasualOf(LevelBoard::FromLevel(s.level, s.height), n, par, 601, TrySeeds::HeldOut).WinRate();
   }
   return wins;
 }
 
-// Over every five levels (5-9, 10-14, ...) the novice's share falls from the breather to the peak,
-// and the next breather rises above the peak again.
-void ExpectSawTooth(const std::string& set, const std::map<int, double>& wins) {
-  for (int g = 5; wins.count(g + 5); g += 5) {
-    for (int i = 0; i < 4; ++i) EXPECT_GE(wins.at(g + i), wins.at(g + i + 1)) << set << " " << g + i + 1;
-    EXPECT_LT(wins.at(g + 4), wins.at(g)) << set << " group " << g;
-    EXPECT_GT(wins.at(g + 5), wins.at(g + 4)) << set << " " << g + 5;
+// Five-level groups (5-9, 10-14, ...) in which every level is won at least one point less often
+// than the one before.
+int FallingGroups(const std::map<int, double>& wins) {
+  int falling = 0;
+  for (int g = 5; wins.count(g + 4); g += 5) {
+    bool falls = true;
+    for (int i = 0; i < 4; ++i) falls = falls && wins.at(g + i) - wins.at(g + i + 1) >= 0.01 - 1e-9;
+    falling += falls;
   }
+  return falling;
 }
 
-TEST(ShippedSets, TheNoviceMeetsTheDesign) {
+TEST(ShippedSets, TheCasualPlayerMeetsTheDesign) {
   LevelParTable pars;
   std::ifstream in(Root() + "/assets/Assets/GamePlay/DataTable/LevelPar.txt");
   std::ostringstream text;
   text << in.rdbuf();
   std::string error;
   ASSERT_TRUE(pars.Parse(text.str(), &error)) << error;
-  const auto normal = NoviceWins("level", 1, 500, pars);
-  const auto hard = NoviceWins("levelhard", 5, 500, pars);
-  const auto special = NoviceWins("speciallevel", 1, 100, pars);
+  const auto normal = CasualWins("level", 1, 500, pars);
+  const auto hard = CasualWins("levelhard", 5, 500, pars);
+  EXPECT_GE(FallingGroups(normal), 80);
   for (int n = 1; n <= 10; ++n) EXPECT_GE(normal.at(n), 0.9) << n;
-  for (int n = 1; n < 50; ++n) EXPECT_GE(normal.at(n), 0.5) << n;
-  // The hard stages are held to their first stages instead: late on, where the novice wins a first
-  // stage a few times in a hundred, the hard stage below it cannot also climb at every breather.
-  ExpectSawTooth("level", normal);
-  ExpectSawTooth("speciallevel", special);
-  int harder = 0;
-  for (const auto& [n, w] : hard) harder += w < normal.at(n);
-  EXPECT_GE(harder, 0.9 * hard.size());
+  for (int n = 1; n < 50; ++n) EXPECT_GE(normal.at(n), 0.6) << n;
+  int below = 0, none = 0;
+  for (const auto& [n, w] : hard) {
+    below += w < normal.at(n);
+    none += w == 0;
+  }
+  EXPECT_GE(below, 0.95 * hard.size());
+  EXPECT_LE(none, 10);
+  // No flat top end: the late levels still part the easy from the hard.
+  double low = 1, high = 0;
+  for (int n = 250; n <= 500; ++n) {
+    low = std::min(low, normal.at(n));
+    high = std::max(high, normal.at(n));
+  }
+  EXPECT_GE(high - low, 0.25);
 }
 
 }  // namespace

@@ -398,7 +398,7 @@ TEST_F(ScreenTour, GuidesVictoryAndLevelCompleteOfAFreshGame) {
 
 TEST_F(ScreenTour, PlayingPropPopupPauseAndNoMoveBanner) {
     using namespace playing;
-    // Level 19 shows every prop and can be blocked in two moves.
+    // Level 19 shows every prop and can be blocked in one move.
     ASSERT_NO_FATAL_FAILURE(Restart([](Msg::NormalData& d) {
         d.set_currlevelid(19);
         d.set_goldcount(300);

@@ -195,6 +195,7 @@ int CmdGenerate(const Args& args) {
   if (ToNumber(args.Get("budget"), &v)) settings.budget = v;
   if (ToNumber(args.Get("novice-tries"), &v)) settings.noviceTries = static_cast<int>(v);
   if (ToNumber(args.Get("casual-tries"), &v)) settings.casualTries = static_cast<int>(v);
+  if (ToNumber(args.Get("plan"), &v)) settings.plan = static_cast<int>(v);
   if (!args.Get("jobs").empty() && !ToNumber(args.Get("jobs"), &jobs)) return Usage();
   const fs::path out = args.Get("out");
   fs::create_directories(out);
@@ -265,7 +266,7 @@ int CmdGenerate(const Args& args) {
       std::ofstream file(out / ("Lv_" + std::to_string(number) + ".txt"), std::ios::binary);
       file << WriteLevelText(g.level, g.height);
       char buf[240];
-      const LevelPlan plan = PlanLevel(set, number);
+      const LevelPlan plan = PlanLevel(set, number, settings.plan);
       const bool casual = settings.casualTries > 0;
       std::snprintf(buf, sizeof buf, "Lv_%d %s moves %zu bound %d %s %.1f%% (aim %.1f%%) candidates %d explored %llu",
                     number, ToString(g.solve.status), g.solve.moves.size(), g.solve.lowerBound,
