@@ -52,14 +52,10 @@ struct Level {
 // Every file the index names.
 std::vector<Level> ShippedLevels() {
     std::vector<Level> out;
-    std::ifstream index(DataTable() + "/LevelIndex.txt");
-    std::string line;
-    while (std::getline(index, line)) {
-        if (line.empty() || line[0] == '#') continue;
-        std::istringstream row(line);
-        std::string folder;
-        int first = 0, last = 0;
-        if (!(row >> folder >> first >> last)) continue;
+    std::ifstream in(DataTable() + "/LevelIndex.txt");
+    std::stringstream text;
+    text << in.rdbuf();
+    for (const auto& [folder, first, last] : levels::ReadLevelIndex(text.str())) {
         for (int n = first; n <= last; ++n) {
             ConfigPB::LevelData level;
             int height = 0;

@@ -16,6 +16,19 @@ int LevelHeight(const ConfigPB::LevelData& level) {
   return height;
 }
 
+std::vector<LevelIndexRow> ReadLevelIndex(std::string_view text) {
+  std::vector<LevelIndexRow> rows;
+  std::istringstream in{std::string(text)};
+  std::string line;
+  while (std::getline(in, line)) {
+    if (auto hash = line.find('#'); hash != std::string::npos) line.erase(hash);
+    std::istringstream fields(line);
+    LevelIndexRow row;
+    if (fields >> row.folder >> row.first >> row.last) rows.push_back(row);
+  }
+  return rows;
+}
+
 ConfigPB::LevelData LevelOfSticks(const std::vector<std::vector<int>>& sticks, int height, bool mask) {
   ConfigPB::LevelData level;
   level.set_typelevel(mask ? ConfigPB::Mask : ConfigPB::Normal);

@@ -13,6 +13,14 @@ namespace levels {
 // The level height: the length of the longest stick list, zeros included; 0 when there are no sticks.
 int LevelHeight(const ConfigPB::LevelData& level);
 
+// One line of the level index, LevelIndex.txt: "<folder> <first> <last>".
+struct LevelIndexRow {
+  std::string folder;
+  int first = 0, last = 0;
+};
+// The index's rows in file order; '#' starts a comment, lines that are not three fields are skipped.
+std::vector<LevelIndexRow> ReadLevelIndex(std::string_view text);
+
 // A level of these sticks (colours bottom first), each padded with empty places to the height.
 ConfigPB::LevelData LevelOfSticks(const std::vector<std::vector<int>>& sticks, int height, bool mask);
 

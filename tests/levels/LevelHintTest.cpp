@@ -22,21 +22,12 @@ using Sticks = std::vector<std::vector<int32_t>>;
 std::string DataTable() { return testsupport::SourceDir().string() + "/assets/Assets/GamePlay/DataTable"; }
 
 // The shipped sets as their index names them: folder, first and last level number.
-struct SetRange {
-  std::string folder;
-  int first = 0, last = 0;
-};
-
-std::vector<SetRange> ShippedSets() {
+std::vector<LevelIndexRow> ShippedSets() {
   std::ifstream in(DataTable() + "/LevelIndex.txt");
-  std::vector<SetRange> sets;
-  std::string line;
-  while (std::getline(in, line)) {
-    if (line.empty() || line[0] == '#') continue;
-    std::istringstream row(line);
-    SetRange s;
-    if (row >> s.folder >> s.first >> s.last && s.first <= s.last) sets.push_back(s);
-  }
+  std::stringstream text;
+  text << in.rdbuf();
+  std::vector<LevelIndexRow> sets = ReadLevelIndex(text.str());
+  std::erase_if(sets, [](const LevelIndexRow& s) { return s.first > s.last; });
   return sets;
 }
 
@@ -63,11 +54,11 @@ struct Position {
 // both on the way to a win and past the last chance of one.
 std::vector<Position> RandomPositions(size_t wanted) {
   std::vector<Position> out;
-  const std::vector<SetRange> sets = ShippedSets();
+  const std::vector<LevelIndexRow> sets = ShippedSets();
   if (sets.empty()) return out;
   std::mt19937_64 rng(29);
   for (int tries = 0; out.size() < wanted && tries < 4 * int(wanted); ++tries) {
-    const SetRange& set = sets[rng() % sets.size()];
+    const LevelIndexRow& set = sets[rng() % sets.size()];
     const int n = set.first + int(rng() % uint64_t(set.last - set.first + 1));
     const std::string path = DataTable() + "/" + set.folder + "/Lv_" + std::to_string(n) + ".txt";
     ConfigPB::LevelData level;

@@ -92,14 +92,9 @@ bool ProofFlags(const Args& args, SolveOptions* options, uint64_t* jobs) {
 std::map<std::string, std::pair<int, int>> ReadIndex(const fs::path& file) {
   std::map<std::string, std::pair<int, int>> index;
   std::ifstream in(file);
-  std::string line;
-  while (std::getline(in, line)) {
-    if (line.empty() || line[0] == '#') continue;
-    std::istringstream words(line);
-    std::string name;
-    int first = 0, last = 0;
-    if (words >> name >> first >> last) index[name] = {first, last};
-  }
+  std::stringstream text;
+  text << in.rdbuf();
+  for (const LevelIndexRow& row : ReadLevelIndex(text.str())) index[row.folder] = {row.first, row.last};
   return index;
 }
 

@@ -1,9 +1,8 @@
 // The shipped level index and the wrap-around for players who are past the last file.
 #include "game/puzzle/LevelFileIndex.h"
 
-#include <sstream>
-
 #include "engine/assets/AssetSystem.h"
+#include "levels/LevelReader.h"
 
 const char* LevelFileIndex::Folder(Set set) {
     switch (set) {
@@ -16,17 +15,9 @@ const char* LevelFileIndex::Folder(Set set) {
 
 LevelFileIndex LevelFileIndex::Parse(const std::string& text) {
     LevelFileIndex index;
-    std::istringstream in(text);
-    std::string line;
-    while (std::getline(in, line)) {
-        if (auto hash = line.find('#'); hash != std::string::npos) line.erase(hash);
-        std::istringstream fields(line);
-        std::string folder;
-        int32_t first = 0, last = 0;
-        if (!(fields >> folder >> first >> last)) continue;
+    for (const levels::LevelIndexRow& row : levels::ReadLevelIndex(text))
         for (Set set : {Set::Normal, Set::Hard, Set::Special})
-            if (folder == Folder(set)) index.last_[size_t(set)] = last;
-    }
+            if (row.folder == Folder(set)) index.last_[size_t(set)] = row.last;
     return index;
 }
 
