@@ -54,15 +54,15 @@ Board BuildBoard(Runtime& rt) {
     GameObject* camGo = GameObject::Create("BoardCamera");
     camGo->transform().SetLocalPosition(glm::vec3(0, 4.5f, 20));
     b.camera = camGo->AddComponent<Camera>();
-    b.camera->orthographicSize = 9.0f;
+    b.camera->SetOrthographicSize(9.0f);
     GameObject::Create("Light")->AddComponent<Light>();
     GameObject* bg = GameObject::Create("Background");
     bg->transform().SetLocalPosition(glm::vec3(0, 4.5f, -10));
     bg->transform().SetLocalScale(glm::vec3(11, 19, 1));
     auto* bgr = bg->AddComponent<MeshRenderer>();
-    bgr->mesh = MeshFactory::Quad();
+    bgr->SetMesh(MeshFactory::Quad());
     b.handles.push_back(rt.Assets().Load<Texture>("Assets/GamePlay/Texture/Theme/BG_3.png"));
-    bgr->OwnMaterial().mainTexture = b.handles.back().As<Texture>();
+    bgr->OwnMaterial().SetMainTexture(b.handles.back().As<Texture>());
     bgr->OwnMaterial().lit = false;
 
     auto segment = LoadMesh(rt, b, "StickSegment"), top = LoadMesh(rt, b, "StickTop"), base = LoadMesh(rt, b, "StickBase");
@@ -75,7 +75,7 @@ Board BuildBoard(Runtime& rt) {
         GameObject* go = GameObject::Create(name, parent);
         go->transform().SetLocalPosition(pos);
         auto* r = go->AddComponent<MeshRenderer>();
-        r->mesh = std::move(m);
+        r->SetMesh(std::move(m));
         r->SetSharedMaterial(std::move(mat));
     };
     for (int s = 0; s < kSticks; ++s) {
@@ -90,12 +90,12 @@ Board BuildBoard(Runtime& rt) {
 
     GameObject* screen = GameObject::Create("UILevelPlaying");
     screen->AddComponent<RectTransform>();
-    screen->AddComponent<Canvas>()->sortingOrder = 10;
+    screen->AddComponent<Canvas>()->SetSortingOrder(10);
     auto element = [&](const std::string& name, glm::vec2 pos, glm::vec2 size) {
         GameObject* go = GameObject::Create(name, screen);
         auto* r = go->AddComponent<RectTransform>();
-        r->anchoredPosition = pos;
-        r->sizeDelta = size;
+        r->SetAnchoredPosition(pos);
+        r->SetSizeDelta(size);
         return go;
     };
     b.handles.push_back(rt.Assets().Load<Sprite>("Assets/GamePlay/Art/Sprites/Button_Green.png"));
@@ -105,19 +105,19 @@ Board BuildBoard(Runtime& rt) {
     for (int i = 0; i < 6; ++i) {
         GameObject* go = element(buttons[i], glm::vec2(-400.0f + 160.0f * float(i), -800.0f), glm::vec2(150, 150));
         auto* img = go->AddComponent<Image>();
-        img->sprite = buttonSprite;
+        img->SetSprite(buttonSprite);
         img->type = Image::Type::Sliced;
         go->AddComponent<Button>();
         GameObject* label = GameObject::Create("t", go);
         label->AddComponent<RectTransform>()->SetStretch();
         auto* t = label->AddComponent<Text>();
-        t->text = std::to_string(i + 1);
-        t->fontSize = 56;
+        t->SetText(std::to_string(i + 1));
+        t->SetFontSize(56);
         t->effect = Text::Effect::Outline;
     }
     auto* title = element("tLevel", glm::vec2(0, 820), glm::vec2(700, 120))->AddComponent<Text>();
-    title->text = "Level 123";
-    title->fontSize = 96;
+    title->SetText("Level 123");
+    title->SetFontSize(96);
     title->effect = Text::Effect::Shadow;
     auto* fill = element("step", glm::vec2(0, 700), glm::vec2(500, 40))->AddComponent<Image>();
     fill->type = Image::Type::Filled;

@@ -125,7 +125,7 @@ TEST(Languages, EveryScreenLabelIsTranslatedFitsItsRectAndHasItsGlyphs) {
             SCOPED_TRACE(l->key);
             // A label under an inactive parent fills in when it first wakes; measure what it will show.
             if (!l->gameObject()->ActiveInHierarchy()) {
-                t->text = LocalizedText::Of(l->key, l->module);
+                t->SetText(LocalizedText::Of(l->key, l->module));
                 LocalizedText::FitToRect(*t, t->fontSize);
             }
             expectFits(*t);

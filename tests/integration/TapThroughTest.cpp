@@ -41,7 +41,7 @@ struct CoveredStick {
         cover = game.rt().Instantiate(*tpl);
         auto* rect = cover->Find("btn")->GetComponent<engine::RectTransform>();
         const float scale = float(game.rt().ScreenWidth()) / 1080.0f;
-        rect->anchoredPosition = screen / scale;
+        rect->SetAnchoredPosition(screen / scale);
         button = cover->Find("btn")->GetComponent<engine::Button>();
         game.Frames(1);
         ASSERT_TRUE(rect->ScreenRect().Contains(screen));

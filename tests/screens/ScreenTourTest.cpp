@@ -153,9 +153,12 @@ protected:
         glm::vec3 got = pic.At(at);
         if (!over.empty()) {
             std::vector<float> alphas;
-            for (engine::Text* t : over) alphas.push_back(std::exchange(t->color.a, 0.0f));
+            for (engine::Text* t : over) {
+                alphas.push_back(t->color.a);
+                t->SetColor({glm::vec3(t->color), 0.0f});
+            }
             got = Grab().At(at);
-            for (size_t i = 0; i < over.size(); ++i) over[i]->color.a = alphas[i];
+            for (size_t i = 0; i < over.size(); ++i) over[i]->SetColor({glm::vec3(over[i]->color), alphas[i]});
         }
         EXPECT_LT(glm::length(got - want), 0.12f) << "got " << got.r << "," << got.g << "," << got.b << " want "
                                                   << want.r << "," << want.g << "," << want.b;
@@ -206,9 +209,9 @@ protected:
         ASSERT_TRUE(text && !text->text.empty());
         const Picture with = Grab();
         const float alpha = text->color.a;
-        text->color.a = 0.0f;
+        text->SetColor({glm::vec3(text->color), 0.0f});
         const Picture without = Grab();
-        text->color.a = alpha;
+        text->SetColor({glm::vec3(text->color), alpha});
         const engine::UiRect r = go->GetComponent<engine::RectTransform>()->ScreenRect();
         std::vector<std::pair<float, glm::vec3>> own, behind;
         for (int y = int(r.min.y); y < int(r.max.y); ++y)

@@ -12,6 +12,8 @@ Transform& Component::transform() const { return owner_->transform(); }
 
 Runtime& Component::runtime() const { return owner_->runtime(); }
 
+void Component::ShownChanged() const { runtime().MarkChanged(); }
+
 void Component::SetEnabled(bool on) {
     if (enabled_ == on) return;
     const bool wasActive = IsActiveAndEnabled();

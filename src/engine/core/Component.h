@@ -40,6 +40,16 @@ public:
 
     std::string DebugName() const override;
 
+protected:
+    // For the setters of what shows: stores the value and tells the runtime, only when it differs.
+    template <class T>
+    void SetAndMarkChanged(T& field, const T& value) {
+        if (field == value) return;
+        field = value;
+        ShownChanged();
+    }
+    void ShownChanged() const;
+
 private:
     friend class GameObject;
     friend class Runtime;

@@ -91,15 +91,15 @@ glm::vec3 Camera::ScreenToWorldPoint(const glm::vec3& screen) const {
 }
 
 void Camera::Load(PropReader& p) {
-    p.Bool("orthographic", orthographic);
-    p.Float("orthographicSize", orthographicSize);
-    p.Float("fieldOfView", fieldOfView);
-    p.Float("nearClip", nearClip);
-    p.Float("farClip", farClip);
-    p.Color("backgroundColor", backgroundColor);
-    p.Int("depth", depth);
-    p.Bool("clearColor", clearColor);
-    p.Int("cullingMask", cullingMask);
+    p.Bool("orthographic", orthographic_);
+    p.Float("orthographicSize", orthographicSize_);
+    p.Float("fieldOfView", fieldOfView_);
+    p.Float("nearClip", nearClip_);
+    p.Float("farClip", farClip_);
+    p.Color("backgroundColor", backgroundColor_);
+    p.Int("depth", depth_);
+    p.Bool("clearColor", clearColor_);
+    p.Int("cullingMask", cullingMask_);
     p.Bool("isMain", isMain);
 }
 

@@ -15,16 +15,27 @@ class Runtime;
 
 class Camera : public Component {
 public:
-    bool orthographic = true;
-    float orthographicSize = 5.0f;  // half the view height in world units
-    float fieldOfView = 60.0f;      // vertical, degrees
-    float nearClip = 0.1f;
-    float farClip = 200.0f;
-    glm::vec4 backgroundColor{0.1f, 0.1f, 0.12f, 1.0f};
-    int depth = 0;  // cameras draw in increasing depth
-    bool clearColor = true;
+    // Read as fields; every change goes through a setter, which tells the runtime when the view
+    // really changed.
+    const bool& orthographic = orthographic_;
+    const float& orthographicSize = orthographicSize_;  // half the view height in world units
+    const float& fieldOfView = fieldOfView_;            // vertical, degrees
+    const float& nearClip = nearClip_;
+    const float& farClip = farClip_;
+    const glm::vec4& backgroundColor = backgroundColor_;
+    const int& depth = depth_;  // cameras draw in increasing depth
+    const bool& clearColor = clearColor_;
     // Bit k set: draws renderers of layer k. A camera for screens only sets 0 and draws no meshes.
-    int cullingMask = -1;
+    const int& cullingMask = cullingMask_;
+    void SetOrthographic(bool on) { SetAndMarkChanged(orthographic_, on); }
+    void SetOrthographicSize(float size) { SetAndMarkChanged(orthographicSize_, size); }
+    void SetFieldOfView(float degrees) { SetAndMarkChanged(fieldOfView_, degrees); }
+    void SetNearClip(float d) { SetAndMarkChanged(nearClip_, d); }
+    void SetFarClip(float d) { SetAndMarkChanged(farClip_, d); }
+    void SetBackgroundColor(const glm::vec4& c) { SetAndMarkChanged(backgroundColor_, c); }
+    void SetDepth(int d) { SetAndMarkChanged(depth_, d); }
+    void SetClearColor(bool on) { SetAndMarkChanged(clearColor_, on); }
+    void SetCullingMask(int mask) { SetAndMarkChanged(cullingMask_, mask); }
 
     glm::mat4 ViewMatrix() const;
     glm::mat4 ProjectionMatrix() const;
@@ -46,6 +57,17 @@ public:
     bool isMain = false;
     // Every active, enabled camera of the runtime in the order they draw (increasing depth, then creation).
     static std::vector<Camera*> ActiveCameras(const Runtime& rt);
+
+private:
+    bool orthographic_ = true;
+    float orthographicSize_ = 5.0f;
+    float fieldOfView_ = 60.0f;
+    float nearClip_ = 0.1f;
+    float farClip_ = 200.0f;
+    glm::vec4 backgroundColor_{0.1f, 0.1f, 0.12f, 1.0f};
+    int depth_ = 0;
+    bool clearColor_ = true;
+    int cullingMask_ = -1;
 };
 
 }  // namespace engine

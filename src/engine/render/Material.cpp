@@ -11,18 +11,36 @@
 namespace engine {
 
 glm::vec4 Material::GetColor(const std::string& property) const {
-    if (property == "_Color") return color;
+    if (property == "_Color") return color_;
     auto it = colors_.find(property);
     return it != colors_.end() ? it->second : glm::vec4(0.0f);
 }
 
-void Material::SetColor(const std::string& property, const glm::vec4& value) {
+void Material::Changed() {
     // A material is shared by whatever uses it; the runtime at work is the one whose picture changes.
     if (Runtime::HasCurrent()) Runtime::Current().MarkChanged();
-    if (property == "_Color")
-        color = value;
-    else
-        colors_[property] = value;
+}
+
+void Material::SetColor(const glm::vec4& value) {
+    if (value == color_) return;
+    color_ = value;
+    Changed();
+}
+
+void Material::SetMainTexture(std::shared_ptr<Texture> texture) {
+    if (texture == mainTexture_) return;
+    mainTexture_ = std::move(texture);
+    Changed();
+}
+
+void Material::SetColor(const std::string& property, const glm::vec4& value) {
+    if (property == "_Color") return SetColor(value);
+    auto [it, added] = colors_.try_emplace(property, value);
+    if (!added) {
+        if (it->second == value) return;
+        it->second = value;
+    }
+    Changed();
 }
 
 bool Material::HasColor(const std::string& property) const {
@@ -32,8 +50,8 @@ bool Material::HasColor(const std::string& property) const {
 std::shared_ptr<Material> Material::Copy() const {
     auto m = std::make_shared<Material>();
     m->name = name + " (copy)";
-    m->color = color;
-    m->mainTexture = mainTexture;
+    m->color_ = color_;
+    m->mainTexture_ = mainTexture_;
     m->blend = blend;
     m->lit = lit;
     m->glossiness = glossiness;
@@ -53,14 +71,14 @@ std::shared_ptr<Material> Material::FromJson(const std::string& text, const std:
     m->name = address;
     try {
         PropReader p(&doc, address, nullptr);
-        p.Color("color", m->color);
+        p.Color("color", m->color_);
         glm::vec4 emission(0.0f);
         if (p.Color("emission", emission)) m->SetColor(kEmission, emission);
         std::string tex, blend;
         if (p.String("texture", tex)) {
             // The material keeps its texture for its whole life; the asset cache may drop its entry.
             AssetHandle h = assets ? assets->Load<Texture>(tex) : AssetHandle{};
-            m->mainTexture = h.As<Texture>();
+            m->mainTexture_ = h.As<Texture>();
             if (assets) assets->Release(h);
             if (!m->mainTexture) p.Fail("texture", "no texture at \"" + tex + "\"");
         }

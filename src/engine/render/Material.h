@@ -20,9 +20,17 @@ class Material {
 public:
     static constexpr const char* kEmission = "_EmissionColor";
 
+    Material() = default;
+    // Copies go through Copy(): the fields read below refer into their own material.
+    Material(const Material&) = delete;
+    Material& operator=(const Material&) = delete;
+
     std::string name;
-    glm::vec4 color{1.0f};
-    std::shared_ptr<Texture> mainTexture;
+    // Read as fields; set through the setters, which tell the runtime at work when the look changes.
+    const glm::vec4& color = color_;
+    const std::shared_ptr<Texture>& mainTexture = mainTexture_;
+    void SetColor(const glm::vec4& value);
+    void SetMainTexture(std::shared_ptr<Texture> texture);
     BlendMode blend = BlendMode::Opaque;
     bool lit = true;         // false: colour × texture as is (backgrounds, effects)
     float glossiness = 0.5f; // 0 matte .. 1 sharp highlight
@@ -48,6 +56,10 @@ public:
                                               AssetSystem* assets);
 
 private:
+    static void Changed();
+
+    glm::vec4 color_{1.0f};
+    std::shared_ptr<Texture> mainTexture_;
     std::map<std::string, glm::vec4> colors_;
 };
 

@@ -31,7 +31,7 @@ std::shared_ptr<Mesh> MeshRenderer::LoadMesh(const std::string& address) {
 void MeshRenderer::LoadPending() {
     if (pendingMesh_.empty() && pendingLods_.empty()) return;
     if (!pendingMesh_.empty()) {
-        mesh = LoadMesh(pendingMesh_);
+        mesh_ = LoadMesh(pendingMesh_);
         if (!mesh) Log::Error(gameObject()->Path() + ": no mesh at \"" + pendingMesh_ + "\"");
     }
     for (const auto& [address, maxPixels] : pendingLods_) {
@@ -72,14 +72,14 @@ void MeshRenderer::Load(PropReader& p) {
     const bool defer = !gameObject()->ActiveSelf();
     if (p.String("mesh", meshAddr)) {
         if (meshAddr == "builtin:quad") {
-            mesh = MeshFactory::Quad();
+            mesh_ = MeshFactory::Quad();
         } else if (meshAddr == "builtin:cube") {
-            mesh = MeshFactory::Box(glm::vec3(1.0f));
+            mesh_ = MeshFactory::Box(glm::vec3(1.0f));
         } else if (std::string why; !AssetSystem::IsSafeAddress(meshAddr, &why)) {
             p.Fail("mesh", "address refused (" + why + "): \"" + meshAddr + "\"");
         } else if (defer) {
             pendingMesh_ = meshAddr;
-        } else if (!(mesh = LoadMesh(meshAddr))) {
+        } else if (!(mesh_ = LoadMesh(meshAddr))) {
             p.Fail("mesh", "no mesh at \"" + meshAddr + "\"");
         }
     }
@@ -107,13 +107,13 @@ void MeshRenderer::Load(PropReader& p) {
         if (!material_) p.Fail("material", "no material at \"" + matAddr + "\"");
     }
     glm::vec4 c;
-    if (p.Color("color", c)) OwnMaterial().color = c;
+    if (p.Color("color", c)) OwnMaterial().SetColor(c);
     if (p.Color("emission", c)) OwnMaterial().SetColor(Material::kEmission, c);
     if (p.String("texture", texAddr)) {
         AssetHandle h = assets.Load<Texture>(texAddr);
         handles_.push_back(h);
         if (!h.As<Texture>()) p.Fail("texture", "no texture at \"" + texAddr + "\"");
-        OwnMaterial().mainTexture = h.As<Texture>();
+        OwnMaterial().SetMainTexture(h.As<Texture>());
     }
     if (p.String("blend", blend)) {
         BlendMode b = blend == "transparent" ? BlendMode::Transparent

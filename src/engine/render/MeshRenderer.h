@@ -21,7 +21,9 @@ struct MeshLod {
 
 class MeshRenderer : public Component {
 public:
-    std::shared_ptr<Mesh> mesh;
+    // Read as a field; set through SetMesh, which tells the runtime when the shape changes.
+    const std::shared_ptr<Mesh>& mesh = mesh_;
+    void SetMesh(std::shared_ptr<Mesh> m) { SetAndMarkChanged(mesh_, m); }
     std::vector<MeshLod> lods;  // most detailed first (largest maxPixels)
     int sortingOrder = 0;  // among transparent renderers, higher draws later
     int layer = 0;         // 0..31; drawn by cameras whose culling mask has this bit
@@ -45,6 +47,7 @@ public:
     void Load(PropReader& props) override;
 
 private:
+    std::shared_ptr<Mesh> mesh_;
     std::shared_ptr<Material> material_;
     bool ownsMaterial_ = false;
     std::vector<AssetHandle> handles_;

@@ -20,11 +20,11 @@ namespace {
 RectTransform* AddRect(GameObject* go, glm::vec2 anchorMin, glm::vec2 anchorMax, glm::vec2 pivot, glm::vec2 size,
                        glm::vec2 position = glm::vec2(0.0f)) {
     auto* r = go->AddComponent<RectTransform>();
-    r->anchorMin = anchorMin;
-    r->anchorMax = anchorMax;
-    r->pivot = pivot;
-    r->sizeDelta = size;
-    r->anchoredPosition = position;
+    r->SetAnchorMin(anchorMin);
+    r->SetAnchorMax(anchorMax);
+    r->SetPivot(pivot);
+    r->SetSizeDelta(size);
+    r->SetAnchoredPosition(position);
     return r;
 }
 
@@ -34,9 +34,9 @@ Text* AddLabel(GameObject* parent, const std::string& name, const std::string& t
     auto* r = go->AddComponent<RectTransform>();
     r->SetStretch();
     auto* t = go->AddComponent<Text>();
-    t->text = text;
-    t->fontSize = size;
-    t->color = color;
+    t->SetText(text);
+    t->SetFontSize(size);
+    t->SetColor(color);
     return t;
 }
 
@@ -44,12 +44,12 @@ GameObject* AddButton(GameObject* parent, const std::string& name, const std::st
                       glm::vec2 size, glm::vec2 position, glm::vec4 color, std::function<void()> onClick) {
     GameObject* go = GameObject::Create(name, parent);
     AddRect(go, anchor, anchor, glm::vec2(0.5f), size, position);
-    go->AddComponent<Image>()->color = color;
+    go->AddComponent<Image>()->SetColor(color);
     go->AddComponent<Button>()->AddListener(std::move(onClick));
     // The label wraps inside 8 % of the button's width on either side, as the game's own buttons do.
     RectTransform* r = AddLabel(go, "Label", label, 52.0f)->gameObject()->GetComponent<RectTransform>();
-    r->anchorMin.x = 0.08f;
-    r->anchorMax.x = 0.92f;
+    r->SetAnchorMin({0.08f, r->anchorMin.y});
+    r->SetAnchorMax({0.92f, r->anchorMax.y});
     return go;
 }
 
@@ -58,7 +58,7 @@ GameObject* MakeCanvasRoot(const char* name, int sortingOrder) {
     GameObject* go = rt.CreateObject(name, nullptr);
     // Ads outlive every scene, the launch scene's removal included.
     rt.DontDestroyOnLoad(go);
-    go->AddComponent<Canvas>()->sortingOrder = sortingOrder;
+    go->AddComponent<Canvas>()->SetSortingOrder(sortingOrder);
     go->AddComponent<RectTransform>();
     return go;
 }
@@ -236,7 +236,7 @@ void LocalAdService::BuildOverlay() {
     // The backdrop takes every press, so nothing under the ad can be tapped through it.
     GameObject* backdrop = GameObject::Create("Backdrop", root);
     backdrop->AddComponent<RectTransform>()->SetStretch();
-    backdrop->AddComponent<Image>()->color = glm::vec4(0.04f, 0.05f, 0.09f, 0.96f);
+    backdrop->AddComponent<Image>()->SetColor(glm::vec4(0.04f, 0.05f, 0.09f, 0.96f));
 
     const std::string unit = showingUnit_;
     GameObject* body = AddButton(root, "Body", texts_.body, glm::vec2(0.5f), glm::vec2(860.0f, 860.0f),
@@ -246,13 +246,13 @@ void LocalAdService::BuildOverlay() {
                                          if (auto* l = ref.Get()) l->OnShowClick(unit);
                                      });
                                  });
-    body->Find("Label")->GetComponent<Text>()->fontSize = 72.0f;
+    body->Find("Label")->GetComponent<Text>()->SetFontSize(72.0f);
 
     GameObject* countdown = GameObject::Create("Countdown", root);
     AddRect(countdown, glm::vec2(0.5f, 1.0f), glm::vec2(0.5f, 1.0f), glm::vec2(0.5f, 1.0f), glm::vec2(900.0f, 120.0f),
             glm::vec2(0.0f, -140.0f));
     countdown_ = countdown->AddComponent<Text>();
-    countdown_.Get()->fontSize = 60.0f;
+    countdown_.Get()->SetFontSize(60.0f);
 
     skipButton_ = AddButton(root, "btnSkip", texts_.skip, glm::vec2(0.5f, 0.0f), glm::vec2(420.0f, 150.0f),
                             glm::vec2(0.0f, 260.0f), glm::vec4(0.35f, 0.35f, 0.4f, 1.0f),
@@ -369,7 +369,7 @@ void LocalAdService::BuildBanner() {
                       if (clicked) clicked();
                   });
               });
-    root->Find("Strip/Label")->GetComponent<Text>()->color = glm::vec4(0.2f, 0.2f, 0.25f, 1.0f);
+    root->Find("Strip/Label")->GetComponent<Text>()->SetColor(glm::vec4(0.2f, 0.2f, 0.25f, 1.0f));
     PlaceBanner();
 }
 
@@ -388,8 +388,10 @@ void LocalAdService::PlaceBanner() {
         case BannerPosition::BottomRight: a = {1.0f, 0.0f}; break;
         case BannerPosition::Center: a = {0.5f, 0.5f}; break;
     }
-    r->anchorMin = r->anchorMax = r->pivot = a;
-    r->anchoredPosition = glm::vec2(0.0f);
+    r->SetAnchorMin(a);
+    r->SetAnchorMax(a);
+    r->SetPivot(a);
+    r->SetAnchoredPosition(glm::vec2(0.0f));
 }
 
 }  // namespace engine

@@ -96,7 +96,7 @@ void Animator::Apply(const AnimationClip& clip, float t) {
         switch (tr.property) {
             case AnimationTrack::Property::Position:
                 if (RectTransform* rt = go->GetComponent<RectTransform>())
-                    rt->anchoredPosition = glm::vec2(v);
+                    rt->SetAnchoredPosition(glm::vec2(v));
                 else
                     go->transform().SetLocalPosition(v);
                 break;
@@ -104,7 +104,7 @@ void Animator::Apply(const AnimationClip& clip, float t) {
             case AnimationTrack::Property::Alpha: {
                 CanvasGroup* cg = go->GetComponent<CanvasGroup>();
                 if (!cg) cg = go->AddComponent<CanvasGroup>();
-                cg->alpha = v.x;
+                cg->SetAlpha(v.x);
                 break;
             }
         }

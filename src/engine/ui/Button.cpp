@@ -53,7 +53,7 @@ void Button::Awake() {
 void Button::Update() { ApplyLook(); }
 
 void Button::ApplyLook() {
-    if (Graphic* g = targetGraphic.Get()) g->tint = !interactable ? disabledColor : pressed_ ? pressedColor : normalColor;
+    if (Graphic* g = targetGraphic.Get()) g->SetTint(!interactable ? disabledColor : pressed_ ? pressedColor : normalColor);
 }
 
 void Button::Load(PropReader& p) {

@@ -72,7 +72,7 @@ std::vector<Canvas*> Canvas::SortedRoots(const Runtime& rt) {
 }
 
 void Canvas::Load(PropReader& p) {
-    p.Int("sortingOrder", sortingOrder);
+    p.Int("sortingOrder", sortingOrder_);
     p.Bool("overrideSorting", overrideSorting);
     p.Vec2("referenceResolution", referenceResolution);
     p.Float("matchWidthOrHeight", matchWidthOrHeight);

@@ -17,7 +17,9 @@ class Runtime;
 
 class Canvas : public Component {
 public:
-    int sortingOrder = 0;
+    // Read as a field; set through SetSortingOrder, which tells the runtime when the order changes.
+    const int& sortingOrder = sortingOrder_;
+    void SetSortingOrder(int order) { SetAndMarkChanged(sortingOrder_, order); }
     // A canvas inside another draws with its own order only when it overrides sorting.
     bool overrideSorting = false;
     glm::vec2 referenceResolution{1080.0f, 1920.0f};
@@ -53,6 +55,7 @@ public:
     static std::vector<Canvas*> SortedRoots(const Runtime& rt);
 
 private:
+    int sortingOrder_ = 0;
     uint64_t creation_ = 0;
 };
 

@@ -6,7 +6,7 @@
 namespace engine {
 
 void CanvasGroup::Load(PropReader& p) {
-    p.Float("alpha", alpha);
+    p.Float("alpha", alpha_);
     p.Bool("interactable", interactable);
     p.Bool("blocksRaycasts", blocksRaycasts);
 }

@@ -7,11 +7,16 @@ namespace engine {
 
 class CanvasGroup : public Component {
 public:
-    float alpha = 1.0f;
+    // Read as a field; set through SetAlpha, which tells the runtime when the fade changes.
+    const float& alpha = alpha_;
+    void SetAlpha(float a) { SetAndMarkChanged(alpha_, a); }
     bool interactable = true;
     bool blocksRaycasts = true;
 
     void Load(PropReader& props) override;
+
+private:
+    float alpha_ = 1.0f;
 };
 
 }  // namespace engine

@@ -80,7 +80,7 @@ std::vector<Graphic*> Graphic::InDrawOrder(const Canvas& canvas) {
 }
 
 void Graphic::Load(PropReader& p) {
-    p.Color("color", color);
+    p.Color("color", color_);
     p.Bool("raycastTarget", raycastTarget);
 }
 

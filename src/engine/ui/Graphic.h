@@ -15,10 +15,13 @@ class UiDrawList;
 
 class Graphic : public Component {
 public:
-    glm::vec4 color{1.0f};
+    // Read as fields; set through the setters, which tell the runtime when the look changes.
+    const glm::vec4& color = color_;
+    void SetColor(const glm::vec4& c) { SetAndMarkChanged(color_, c); }
     bool raycastTarget = true;
     // Multiplied into the colour by buttons for their pressed and disabled looks.
-    glm::vec4 tint{1.0f};
+    const glm::vec4& tint = tint_;
+    void SetTint(const glm::vec4& c) { SetAndMarkChanged(tint_, c); }
 
     RectTransform* Rect() const;
     // Colour × tint, alpha × every enclosing canvas group's alpha.
@@ -44,6 +47,10 @@ public:
 
     // The canvas's active graphics in drawing order: hierarchy order, nested sorting canvases excluded.
     static std::vector<Graphic*> InDrawOrder(const Canvas& canvas);
+
+private:
+    glm::vec4 color_{1.0f};
+    glm::vec4 tint_{1.0f};
 };
 
 }  // namespace engine

@@ -125,15 +125,15 @@ void Image::Load(PropReader& p) {
     std::string s;
     if (p.String("sprite", s)) {
         spriteHandle_ = runtime().Assets().Load<Sprite>(s);
-        sprite = spriteHandle_.As<Sprite>();
-        if (!sprite) p.Fail("sprite", "no sprite at \"" + s + "\"");
+        sprite_ = spriteHandle_.As<Sprite>();
+        if (!sprite_) p.Fail("sprite", "no sprite at \"" + s + "\"");
     }
     glm::vec4 border;
     if (p.Vec4("border", border)) {
         // The border belongs to this image's use of the sprite; other images keep theirs.
-        if (sprite) sprite = std::make_shared<Sprite>(*sprite);
+        if (sprite_) sprite_ = std::make_shared<Sprite>(*sprite_);
         else p.Fail("border", "a border needs a sprite");
-        sprite->border = border;
+        sprite_->border = border;
     }
     if (p.String("type", s)) {
         if (s == "simple") type = Type::Simple;

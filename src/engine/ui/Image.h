@@ -15,7 +15,9 @@ public:
     enum class Type { Simple, Sliced, Filled };
     enum class FillMethod { Horizontal, Vertical, Radial360 };
 
-    std::shared_ptr<Sprite> sprite;
+    // Read as a field; set through SetSprite, which tells the runtime when the picture changes.
+    const std::shared_ptr<Sprite>& sprite = sprite_;
+    void SetSprite(std::shared_ptr<Sprite> s) { SetAndMarkChanged(sprite_, s); }
     Type type = Type::Simple;
     FillMethod fillMethod = FillMethod::Radial360;
     // Horizontal: 0 left, 1 right. Vertical: 0 bottom, 1 top. Radial: 0 bottom, 1 right, 2 top, 3 left.
@@ -35,6 +37,7 @@ public:
     void Load(PropReader& props) override;
 
 private:
+    std::shared_ptr<Sprite> sprite_;
     float fillAmount_ = 1.0f;
     AssetHandle spriteHandle_;
 };

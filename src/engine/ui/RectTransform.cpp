@@ -8,10 +8,10 @@
 namespace engine {
 
 void RectTransform::SetStretch() {
-    anchorMin = glm::vec2(0.0f);
-    anchorMax = glm::vec2(1.0f);
-    sizeDelta = glm::vec2(0.0f);
-    anchoredPosition = glm::vec2(0.0f);
+    SetAnchorMin(glm::vec2(0.0f));
+    SetAnchorMax(glm::vec2(1.0f));
+    SetSizeDelta(glm::vec2(0.0f));
+    SetAnchoredPosition(glm::vec2(0.0f));
 }
 
 RectTransform* RectTransform::ParentRect() const {
@@ -81,11 +81,11 @@ Canvas* RectTransform::GetCanvas() const {
 }
 
 void RectTransform::Load(PropReader& p) {
-    p.Vec2("anchorMin", anchorMin);
-    p.Vec2("anchorMax", anchorMax);
-    p.Vec2("pivot", pivot);
-    p.Vec2("anchoredPosition", anchoredPosition);
-    p.Vec2("sizeDelta", sizeDelta);
+    p.Vec2("anchorMin", anchorMin_);
+    p.Vec2("anchorMax", anchorMax_);
+    p.Vec2("pivot", pivot_);
+    p.Vec2("anchoredPosition", anchoredPosition_);
+    p.Vec2("sizeDelta", sizeDelta_);
     bool stretch = false;
     if (p.Bool("stretch", stretch) && stretch) SetStretch();
 }

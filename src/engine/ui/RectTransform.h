@@ -19,11 +19,18 @@ struct UiRect {
 
 class RectTransform : public Component {
 public:
-    glm::vec2 anchorMin{0.5f};
-    glm::vec2 anchorMax{0.5f};
-    glm::vec2 pivot{0.5f};
-    glm::vec2 anchoredPosition{0.0f};
-    glm::vec2 sizeDelta{100.0f};
+    // Read as fields; every change goes through a setter, which tells the runtime when the
+    // rectangle really moved.
+    const glm::vec2& anchorMin = anchorMin_;
+    const glm::vec2& anchorMax = anchorMax_;
+    const glm::vec2& pivot = pivot_;
+    const glm::vec2& anchoredPosition = anchoredPosition_;
+    const glm::vec2& sizeDelta = sizeDelta_;
+    void SetAnchorMin(const glm::vec2& v) { SetAndMarkChanged(anchorMin_, v); }
+    void SetAnchorMax(const glm::vec2& v) { SetAndMarkChanged(anchorMax_, v); }
+    void SetPivot(const glm::vec2& v) { SetAndMarkChanged(pivot_, v); }
+    void SetAnchoredPosition(const glm::vec2& v) { SetAndMarkChanged(anchoredPosition_, v); }
+    void SetSizeDelta(const glm::vec2& v) { SetAndMarkChanged(sizeDelta_, v); }
 
     // Stretches to fill the parent (anchors 0..1, no size delta).
     void SetStretch();
@@ -42,6 +49,13 @@ public:
     RectTransform* ParentRect() const;
     // The size of the rectangle this element's anchors refer to.
     UiRect ParentLocalRect() const;
+
+private:
+    glm::vec2 anchorMin_{0.5f};
+    glm::vec2 anchorMax_{0.5f};
+    glm::vec2 pivot_{0.5f};
+    glm::vec2 anchoredPosition_{0.0f};
+    glm::vec2 sizeDelta_{100.0f};
 };
 
 }  // namespace engine

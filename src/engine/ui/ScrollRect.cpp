@@ -55,7 +55,7 @@ void ScrollRect::SetOffset(float offset) {
     if (!c) return;
     if (!haveRest_) Start();
     offset_ = std::clamp(offset, 0.0f, ScrollRange());
-    c->anchoredPosition = restPosition_ + glm::vec2(0.0f, offset_);
+    c->SetAnchoredPosition(restPosition_ + glm::vec2(0.0f, offset_));
 }
 
 void ScrollRect::Update() {

@@ -62,12 +62,6 @@ float Text::MeasureLine(const std::string& line) const {
     return w;
 }
 
-void Text::SetText(const std::string& value) {
-    if (value == text) return;
-    text = value;
-    runtime().MarkChanged();
-}
-
 void Text::Populate(UiDrawList& out) const {
     const glm::vec4 c = DrawColor();
     if (c.a <= 0.0f || text.empty()) return;
@@ -195,8 +189,8 @@ void Text::Layout(UiDrawList& out, const LayoutKey& key) const {
 
 void Text::Load(PropReader& p) {
     Graphic::Load(p);
-    p.String("text", text);
-    p.Float("fontSize", fontSize);
+    p.String("text", text_);
+    p.Float("fontSize", fontSize_);
     p.Bool("wrap", wrap);
     p.Float("lineSpacing", lineSpacing);
     p.String("font", fontName);
@@ -230,7 +224,7 @@ void Text::Load(PropReader& p) {
         u += char(0xE0 | (cp >> 12));
         u += char(0x80 | ((cp >> 6) & 0x3F));
         u += char(0x80 | (cp & 0x3F));
-        text = u;
+        text_ = u;
     }
 }
 

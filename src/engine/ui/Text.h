@@ -17,8 +17,9 @@ class Text : public Graphic {
 public:
     enum class Align { UpperLeft, UpperCenter, UpperRight, MiddleLeft, MiddleCenter, MiddleRight, LowerLeft, LowerCenter, LowerRight };
 
-    std::string text;
-    float fontSize = 48.0f;  // canvas units, the height of a line
+    // Read as fields; set through SetText and SetFontSize, which tell the runtime when they differ.
+    const std::string& text = text_;
+    const float& fontSize = fontSize_;  // canvas units, the height of a line
     Align alignment = Align::MiddleCenter;
     bool wrap = true;
     float lineSpacing = 1.0f;
@@ -31,9 +32,8 @@ public:
 
     // Labels take no clicks unless asked: they sit on buttons and must not steal them.
     Text() { raycastTarget = false; }
-    // For what changes text outside of a frame's input, tasks and tweens (a counter kept up by a
-    // per-frame hook): tells the runtime when the text differs.
-    void SetText(const std::string& value);
+    void SetText(const std::string& value) { SetAndMarkChanged(text_, value); }
+    void SetFontSize(float size) { SetAndMarkChanged(fontSize_, size); }
 
     void Populate(UiDrawList& out) const override;
     // Width of one line of text at this label's size (canvas units).
@@ -44,6 +44,8 @@ public:
     void Load(PropReader& props) override;
 
 private:
+    std::string text_;
+    float fontSize_ = 48.0f;
     // Everything the triangles depend on; while it stays the same the last layout is drawn again.
     struct LayoutKey {
         std::string text, fontName, iconFontName;

@@ -13,7 +13,7 @@ Tween UiTween::AnchorPos(RectTransform& rt, const glm::vec2& end, float duration
     return Tween::To<glm::vec2>(
         &rt, [r] { return r ? r->anchoredPosition : glm::vec2(0.0f); },
         [r](const glm::vec2& v) {
-            if (r) r->anchoredPosition = v;
+            if (r) r->SetAnchoredPosition(v);
         },
         end, duration);
 }
@@ -23,7 +23,7 @@ Tween UiTween::AnchorPosX(RectTransform& rt, float endX, float duration) {
     return Tween::Float(
         &rt, [r] { return r ? r->anchoredPosition.x : 0.0f; },
         [r](float v) {
-            if (r) r->anchoredPosition.x = v;
+            if (r) r->SetAnchoredPosition({v, r->anchoredPosition.y});
         },
         endX, duration);
 }
@@ -33,7 +33,7 @@ Tween UiTween::AnchorPosY(RectTransform& rt, float endY, float duration) {
     return Tween::Float(
         &rt, [r] { return r ? r->anchoredPosition.y : 0.0f; },
         [r](float v) {
-            if (r) r->anchoredPosition.y = v;
+            if (r) r->SetAnchoredPosition({r->anchoredPosition.x, v});
         },
         endY, duration);
 }
@@ -53,7 +53,7 @@ Tween UiTween::Color(Graphic& graphic, const glm::vec4& end, float duration) {
     return Tween::Color(
         &graphic, [g] { return g ? g->color : glm::vec4(0.0f); },
         [g](const glm::vec4& v) {
-            if (g) g->color = v;
+            if (g) g->SetColor(v);
         },
         end, duration);
 }
@@ -63,7 +63,7 @@ Tween UiTween::Fade(Graphic& graphic, float endAlpha, float duration) {
     return Tween::Float(
         &graphic, [g] { return g ? g->color.a : 0.0f; },
         [g](float v) {
-            if (g) g->color.a = v;
+            if (g) g->SetColor({glm::vec3(g->color), v});
         },
         endAlpha, duration);
 }

@@ -20,13 +20,15 @@ namespace {
 engine::Text* CounterLabel(engine::GameObject* root, const char* name, int row) {
     engine::GameObject* label = engine::GameObject::Create(name, root);
     auto* rect = label->AddComponent<engine::RectTransform>();
-    rect->anchorMin = rect->anchorMax = rect->pivot = glm::vec2(0.0f, 1.0f);
-    rect->sizeDelta = glm::vec2(row == 0 ? 200.0f : 600.0f, 60.0f);
-    rect->anchoredPosition = glm::vec2(12.0f, -12.0f - 50.0f * float(row));
+    rect->SetAnchorMin(glm::vec2(0.0f, 1.0f));
+    rect->SetAnchorMax(glm::vec2(0.0f, 1.0f));
+    rect->SetPivot(glm::vec2(0.0f, 1.0f));
+    rect->SetSizeDelta(glm::vec2(row == 0 ? 200.0f : 600.0f, 60.0f));
+    rect->SetAnchoredPosition(glm::vec2(12.0f, -12.0f - 50.0f * float(row)));
     auto* text = label->AddComponent<engine::Text>();
-    text->fontSize = 40.0f;
+    text->SetFontSize(40.0f);
     text->alignment = engine::Text::Align::UpperLeft;
-    text->color = glm::vec4(0.2f, 1.0f, 0.3f, 1.0f);
+    text->SetColor(glm::vec4(0.2f, 1.0f, 0.3f, 1.0f));
     text->effect = engine::Text::Effect::Outline;
     return text;
 }
@@ -41,7 +43,7 @@ void UpdateFrame::Awake() {
     m_FpsNextPeriod = rt.time().RealTime() + fpsMeasurePeriod;
     // A canvas of its own under this object, so the counter outlives every scene as this does.
     engine::GameObject* root = engine::GameObject::Create(kCounterName, gameObject());
-    root->AddComponent<engine::Canvas>()->sortingOrder = kCounterSortingOrder;
+    root->AddComponent<engine::Canvas>()->SetSortingOrder(kCounterSortingOrder);
     root->AddComponent<engine::RectTransform>()->SetStretch();
     m_Text = CounterLabel(root, "Text", 0);
     // Below it, how many of those frames were drawn: a still screen draws none.

@@ -668,7 +668,7 @@ void LevelPlayMgr::ApplyBackground(int32_t themeId) {
     const ConfigPB::Theme& theme = DTTheme::Instance->GetThemeByID(themeId);
     std::shared_ptr<engine::Texture> texture = matBackGroundResLoader->LoadAsset<engine::Texture>(theme.bgrespath());
     if (!texture) engine::Log::Warning("LevelPlayMgr: background \"" + theme.bgrespath() + "\" did not load");
-    if (matBackGround) matBackGround->mainTexture = texture;
+    if (matBackGround) matBackGround->SetMainTexture(texture);
 }
 
 void LevelPlayMgr::RefreshNutSkin(int32_t skinId) {
@@ -736,7 +736,7 @@ void LevelPlayMgr::FitViewToWindow() {
         const glm::vec2 shift = mid - target * (2.0f * size / h);
         aim += axes * glm::vec3(shift, 0.0f);
     }
-    cam->orthographicSize = size;
+    cam->SetOrthographicSize(size);
     cam->transform().SetPosition(aim);
     // The background covers the camera's whole view, whatever the window's shape, without stretching.
     engine::MeshRenderer* bg = rendererBackGround.Get();

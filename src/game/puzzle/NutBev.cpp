@@ -66,7 +66,7 @@ void NutBev::RefreshSkin(int32_t skinId) {
         emissionColor = mat->Emission();
         bOwnColorsSaved_ = true;
     }
-    mat->color = kMaskGrey;
+    mat->SetColor(kMaskGrey);
     mat->SetColor(engine::Material::kEmission, glm::vec4(0.0f));
 }
 
@@ -86,12 +86,12 @@ engine::Task NutBev::IeClearMask() {
         double elapsed = time.GameTime() - start;
         if (!mat) co_return;
         if (elapsed > fade) {
-            mat->color = mainColor;
+            mat->SetColor(mainColor);
             mat->SetColor(engine::Material::kEmission, emissionColor);
             co_return;
         }
         float t = std::clamp(float(elapsed / fade), 0.0f, 1.0f);
-        mat->color = kMaskGrey + (mainColor - kMaskGrey) * t;
+        mat->SetColor(kMaskGrey + (mainColor - kMaskGrey) * t);
         mat->SetColor(engine::Material::kEmission, emissionColor * t);
         co_await engine::NextFrame();
     }
@@ -108,7 +108,7 @@ void NutBev::RefreshColourMark() {
     if (wanted && known) {
         // Shared per colour and per skin, so that marks draw in batches like the nuts themselves.
         mark->SetSharedMaterial(board->listColourMarkMat[size_t(color - 1)]);
-        mark->mesh = board->listColourMarkMesh[size_t(skinId_ - 1)];
+        mark->SetMesh(board->listColourMarkMesh[size_t(skinId_ - 1)]);
     }
     mark->gameObject()->SetActive(wanted && known);
 }

@@ -57,7 +57,7 @@ engine::Task UIGuide::Guide1() {
     // From here a further lift ends the lesson as well as the move.
     if ((panel = guide1.Get())) {
         if (engine::GameObject* prompt = panel->Find("GuidePromptText")) prompt->SetActive(false);
-        if (auto* rect = panel->GetComponent<engine::RectTransform>()) rect->anchoredPosition = glm::vec2(150.0f, -172.0f);
+        if (auto* rect = panel->GetComponent<engine::RectTransform>()) rect->SetAnchoredPosition(glm::vec2(150.0f, -172.0f));
     }
     while (moves == 0 && pops < 2) co_await engine::Wait(kPollMs);
     UIMgr::Instance->CloseUI<UIGuide>(false);

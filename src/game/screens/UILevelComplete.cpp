@@ -131,16 +131,16 @@ void UILevelComplete::ShowScore() {
     const bool shown = score && score->HasScore() && DTLocalization::Instance;
     const bool daily = shown && board->dailyDate;
     if (engine::Text* t = tMoves.Get()) {
-        t->text = daily   ? DailyPuzzle::ResultLine(*board->dailyDate, score->Moves(), score->Par())
-                  : shown ? DTLocalization::Instance->GetStringFormat(DTLocalization::LocalizationModuleType::Uihall,
-                                                                      "LevelMoves", score->Moves(), score->Par())
-                          : "";
+        t->SetText(daily   ? DailyPuzzle::ResultLine(*board->dailyDate, score->Moves(), score->Par())
+                   : shown ? DTLocalization::Instance->GetStringFormat(DTLocalization::LocalizationModuleType::Uihall,
+                                                                       "LevelMoves", score->Moves(), score->Par())
+                           : "");
         t->gameObject()->SetActive(shown);
     }
     SetShown(btnCopyDaily, daily);
     const bool perfect = shown && score->Perfect();
     if (engine::Text* t = tPerfect.Get(); t && perfect)
-        t->text = DTLocalization::Instance->GetString(DTLocalization::LocalizationModuleType::Uihall, "LevelPerfect");
+        t->SetText(DTLocalization::Instance->GetString(DTLocalization::LocalizationModuleType::Uihall, "LevelPerfect"));
     SetShown(tfPerfect, perfect);
 }
 
@@ -162,9 +162,9 @@ void UILevelComplete::ShowPopupWin() {
 
 void UILevelComplete::RefreshCounts(bool showTheme) {
     NormalDataHandler* data = NormalDataHandler::Instance;
-    if (engine::Text* t = tChest.Get()) t->text = LocalizedText::Format("ChestProgress", data->CurrChestFragCount());
+    if (engine::Text* t = tChest.Get()) t->SetText(LocalizedText::Format("ChestProgress", data->CurrChestFragCount()));
     if (!showTheme) return;
-    if (engine::Text* t = tTheme.Get()) t->text = LocalizedText::Format("ThemeProgress", data->CurrThemeFragCount());
+    if (engine::Text* t = tTheme.Get()) t->SetText(LocalizedText::Format("ThemeProgress", data->CurrThemeFragCount()));
 }
 
 // Back on the win popup after a reward has paid, its bars show what is saved rather than the full
@@ -196,8 +196,8 @@ engine::Task UILevelComplete::RewardSequence() {
         const std::string& path = DTTheme::Instance->GetThemeByID(themeId).iconrespath();
         std::shared_ptr<engine::Sprite> sprite = resLoader ? resLoader->LoadAsset<engine::Sprite>(path) : nullptr;
         if (!sprite) engine::Log::Warning("UILevelComplete: theme icon \"" + path + "\" did not load");
-        if (engine::Image* i = iconTheme.Get()) i->sprite = sprite;
-        if (engine::Image* i = themeIcon.Get()) i->sprite = sprite;
+        if (engine::Image* i = iconTheme.Get()) i->SetSprite(sprite);
+        if (engine::Image* i = themeIcon.Get()) i->SetSprite(sprite);
     }
 
     co_await engine::Wait(500);
@@ -239,7 +239,7 @@ engine::Task UILevelComplete::RewardSequence() {
             SetShown(*contents[i], false);
             if (engine::RectTransform* r = RectOf(*contents[i])) {
                 home[i] = r->anchoredPosition;
-                r->anchoredPosition = glm::vec2(0.0f);
+                r->SetAnchoredPosition(glm::vec2(0.0f));
             }
         }
 
@@ -348,8 +348,9 @@ void UILevelComplete::OnClickWatchAds() {
             b->interactable = false;
             // Out of sight: 1000 units left of its parent's centre.
             if (auto* r = b->gameObject()->GetComponent<engine::RectTransform>()) {
-                r->anchorMin = r->anchorMax = glm::vec2(0.5f);
-                r->anchoredPosition = glm::vec2(-1000.0f, 0.0f);
+                r->SetAnchorMin(glm::vec2(0.5f));
+                r->SetAnchorMax(glm::vec2(0.5f));
+                r->SetAnchoredPosition(glm::vec2(-1000.0f, 0.0f));
             }
         }
     }, btnWatchAds.Get());

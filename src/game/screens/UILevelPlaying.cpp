@@ -130,7 +130,7 @@ void UILevelPlaying::OnInit() {
         const std::string text = DTLocalization::Instance
                                      ? DTLocalization::Instance->GetString(DTLocalization::LocalizationModuleType::Uihall, kDeadEndKey)
                                      : std::string();
-        if (!text.empty()) t->text = text;
+        if (!text.empty()) t->SetText(text);
     }
 
     BindButtons();
@@ -190,7 +190,7 @@ void UILevelPlaying::RefreshLeveInfo() {
     const int32_t levelId = data->CurrNormalLevelId();
     if (data->CurrIsNormalLevel) {
         SetShown(step, levelId > 4);
-        if (engine::Text* t = tLevel.Get()) t->text = LocalizedText::Format("LevelTitle", levelId);
+        if (engine::Text* t = tLevel.Get()) t->SetText(LocalizedText::Format("LevelTitle", levelId));
         if (engine::GameObject* s = step.Get()) {
             const bool hard = data->CurrNormalLevelIsHard;
             const bool shown[4] = {!hard, hard, !hard, hard};
@@ -198,7 +198,7 @@ void UILevelPlaying::RefreshLeveInfo() {
         }
     } else {
         const bool daily = LevelPlayMgr::Instance->dailyDate.has_value();
-        if (engine::Text* t = tLevel.Get()) t->text = LocalizedText::Of(daily ? "DailyTitle" : "SpecialTitle");
+        if (engine::Text* t = tLevel.Get()) t->SetText(LocalizedText::Of(daily ? "DailyTitle" : "SpecialTitle"));
         SetShown(step, false);
     }
     if (LevelPlayMgr::Instance->dailyDate) {
@@ -225,12 +225,12 @@ void UILevelPlaying::RefreshPropCount() {
     NormalDataHandler* data = NormalDataHandler::Instance;
     const int32_t undo = data->PropUndoCount();
     const int32_t sticks = data->PropAddRowCount();
-    if (engine::Text* t = tRollBack.Get()) t->text = std::to_string(undo);
-    if (engine::Text* t = tAddStick.Get()) t->text = std::to_string(sticks);
+    if (engine::Text* t = tRollBack.Get()) t->SetText(std::to_string(undo));
+    if (engine::Text* t = tAddStick.Get()) t->SetText(std::to_string(sticks));
     SetShown(tfRollAdd, undo <= 0);
     SetShown(tfStickAdd, sticks <= 0);
     const int32_t hints = data->PropHintCount();
-    if (engine::Text* t = tHint.Get()) t->text = std::to_string(hints);
+    if (engine::Text* t = tHint.Get()) t->SetText(std::to_string(hints));
     SetShown(tfHintAdd, hints <= 0);
 }
 
@@ -256,7 +256,7 @@ void UILevelPlaying::RefreshAdReward(bool bInit) {
         return;
     }
     adRewardCount = row->addrewardcount(engine::Random::Shared().Range(0, row->addrewardcount_size()));
-    if (engine::Text* t = textReward.Get()) t->text = std::to_string(adRewardCount);
+    if (engine::Text* t = textReward.Get()) t->SetText(std::to_string(adRewardCount));
     SetShown(tfRewardUndo, false);
     SetShown(tfRewardStick, false);
     SetShown(tfRewardGem, false);
@@ -356,7 +356,7 @@ void UILevelPlaying::OnNotContinue() {
         AfterBanner();
         return;
     }
-    rect->anchoredPosition = glm::vec2(0.0f);
+    rect->SetAnchoredPosition(glm::vec2(0.0f));
     engine::Ref<UILevelPlaying> self(this);
     bannerTween = engine::UiTween::AnchorPosY(*rect, 100.0f, 1.0f).OnComplete([self] {
         if (UILevelPlaying* me = self.Get()) me->AfterBanner();

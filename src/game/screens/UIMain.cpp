@@ -69,7 +69,7 @@ void UIMain::OnInit() {
 void UIMain::RefreshDaily() {
     const int32_t streak = DailyPuzzle::Streak();
     if (engine::Text* t = tDailyStreak.Get()) {
-        t->text = std::to_string(streak);
+        t->SetText(std::to_string(streak));
         if (engine::GameObject* badge = t->gameObject()->Parent()) badge->SetActive(streak > 0);
     }
     ScreenWidgets::SetShown(goDailyDone, DailyPuzzle::WonToday());
@@ -85,5 +85,5 @@ void UIMain::RefreshFreeGem() {
         if (auto* b = btnFreeGem.Get()) b->gameObject()->SetActive(false);
         return;
     }
-    if (auto* t = tFreeGem.Get()) t->text = std::to_string(FreeGemAd::NextAmount());
+    if (auto* t = tFreeGem.Get()) t->SetText(std::to_string(FreeGemAd::NextAmount()));
 }

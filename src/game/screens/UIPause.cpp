@@ -35,7 +35,7 @@ void SetLocalized(const engine::Ref<engine::Text>& ref, const char* key) {
     engine::Text* t = ref.Get();
     if (!t) return;
     const std::string text = Localized(key);
-    if (!text.empty()) t->text = text;
+    if (!text.empty()) t->SetText(text);
 }
 
 void SetLocalizedLabel(const engine::Ref<engine::Button>& ref, const char* key) {
@@ -132,20 +132,20 @@ void UIPause::RefreshBtnColourMarks() { ScreenWidgets::ShowOnOff(btnColourMarks,
 void UIPause::RefreshProgressCode() {
     engine::Text* t = tProgressCode.Get();
     if (!t) return;
-    t->text = ProgressCode::Encode(PlayerLocalDataMgr::Instance->playerData);
+    t->SetText(ProgressCode::Encode(PlayerLocalDataMgr::Instance->playerData));
     // A record that has gathered much (every theme and skin) makes a code too long for the box at
     // full size: only then does the text shrink, a step at a time, until its lines fit.
     if (codeFontSize_ == 0.0f) codeFontSize_ = t->fontSize;
-    t->fontSize = codeFontSize_;
+    t->SetFontSize(codeFontSize_);
     const engine::RectTransform* rect = t->Rect();
     if (!rect) return;
     const float height = rect->LocalRect().Size().y;
     while (t->fontSize > codeFontSize_ * 0.4f && float(t->WrappedLines().size()) * t->fontSize * t->lineSpacing > height)
-        t->fontSize *= 0.9f;
+        t->SetFontSize(t->fontSize * 0.9f);
 }
 
 void UIPause::ShowStatus(const char* key) {
-    if (engine::Text* t = tProgressStatus.Get()) t->text = Localized(key);
+    if (engine::Text* t = tProgressStatus.Get()) t->SetText(Localized(key));
 }
 
 void UIPause::OnClickCopyCode() {
@@ -164,9 +164,9 @@ void UIPause::OnClickPasteCode() {
     }
     ShowStatus(nullptr);
     if (engine::Text* t = tPasteCodeInfo.Get())
-        t->text = DTLocalization::Format(Localized("ProgressCodeLoad"),
-                                         {std::to_string(record.normaldata().currlevelid()),
-                                          std::to_string(record.normaldata().goldcount())});
+        t->SetText(DTLocalization::Format(Localized("ProgressCodeLoad"),
+                                          {std::to_string(record.normaldata().currlevelid()),
+                                           std::to_string(record.normaldata().goldcount())}));
     pastedRecord = std::move(record);
     ScreenWidgets::SetShown(PopupPasteCode, true);
 }

@@ -112,12 +112,12 @@ ThemeItem* UIShop::CloneEntry(ThemeItem* templ, int index) {
     auto* to = go->GetComponent<engine::RectTransform>();
     if (from && to) {
         const int columns = itemColumns > 0 ? itemColumns : 1;
-        to->anchorMin = from->anchorMin;
-        to->anchorMax = from->anchorMax;
-        to->pivot = from->pivot;
-        to->sizeDelta = from->sizeDelta;
-        to->anchoredPosition =
-            from->anchoredPosition + glm::vec2(float(index % columns) * itemSpacing.x, float(index / columns) * itemSpacing.y);
+        to->SetAnchorMin(from->anchorMin);
+        to->SetAnchorMax(from->anchorMax);
+        to->SetPivot(from->pivot);
+        to->SetSizeDelta(from->sizeDelta);
+        to->SetAnchoredPosition(from->anchoredPosition +
+                                glm::vec2(float(index % columns) * itemSpacing.x, float(index / columns) * itemSpacing.y));
     }
     return item;
 }
@@ -139,7 +139,7 @@ void UIShop::BuildEntries(bool theme) {
         if (!item) break;
         item->Id = id;
         item->gameObject()->SetName((theme ? "Theme_" : "Skin_") + std::to_string(id));
-        if (engine::Image* icon = item->imgIcon.Get()) icon->sprite = resLoader->LoadAsset<engine::Sprite>(iconPath);
+        if (engine::Image* icon = item->imgIcon.Get()) icon->SetSprite(resLoader->LoadAsset<engine::Sprite>(iconPath));
         SetShown(item->goSelected, false);
         SetShown(item->goTag, theme && id < kTaggedBelowId);
         const bool owned = theme ? data->CheckBackGroundUnlock(id) : data->CheckNutUnlock(id);
@@ -293,7 +293,7 @@ void UIShop::OnClickThemeRandom() {
     SetShown(tfPopupRewardTheme, true);
     if (engine::Image* icon = newUnlockThemeIcon.Get()) {
         ThemeItem* item = entry.Get();
-        icon->sprite = item && item->imgIcon ? item->imgIcon->sprite : nullptr;
+        icon->SetSprite(item && item->imgIcon ? item->imgIcon->sprite : nullptr);
     }
     if (engine::Button* b = btnUseThemeNow.Get()) {
         b->RemoveAllListeners();

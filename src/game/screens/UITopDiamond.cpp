@@ -20,7 +20,7 @@ void UITopDiamond::Load(engine::PropReader& p) {
 }
 
 void UITopDiamond::ShowCount(int value) {
-    if (auto* t = tDiamond.Get()) t->text = std::to_string(value);
+    if (auto* t = tDiamond.Get()) t->SetText(std::to_string(value));
 }
 
 void UITopDiamond::RefreshDiamondCount() {

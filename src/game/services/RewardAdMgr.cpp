@@ -24,13 +24,13 @@ engine::GameObject* MakeWaitingMark(engine::Button& button) {
     engine::GameObject* mark = engine::GameObject::Create(RewardAdMgr::kWaitingMarkName, button.gameObject());
     mark->AddComponent<engine::RectTransform>()->SetStretch();
     auto* dim = mark->AddComponent<engine::Image>();
-    dim->color = glm::vec4(0.0f, 0.0f, 0.0f, 0.45f);
+    dim->SetColor(glm::vec4(0.0f, 0.0f, 0.0f, 0.45f));
     dim->raycastTarget = false;
     engine::GameObject* icon = engine::GameObject::Create("Icon", mark);
     icon->AddComponent<engine::RectTransform>()->SetStretch();
     auto* t = icon->AddComponent<engine::Text>();
-    t->text = "\xef\x89\x92";  // Font Awesome's hourglass
-    t->fontSize = 64.0f;
+    t->SetText("\xef\x89\x92");  // Font Awesome's hourglass
+    t->SetFontSize(64.0f);
     return mark;
 }
 

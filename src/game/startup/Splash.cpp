@@ -39,8 +39,8 @@ void Splash::Show(int value) {
 void Splash::ShowError(const std::string& text) {
     failed = true;
     bWaitUnloadScene = false;
-    if (auto* t = tError.Get()) t->text = text;
-    if (auto* t = tLoading.Get()) t->text.clear();
+    if (auto* t = tError.Get()) t->SetText(text);
+    if (auto* t = tLoading.Get()) t->SetText("");
 }
 
 void Splash::StopStartup(const std::string& what, const std::string& why) {

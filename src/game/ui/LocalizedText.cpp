@@ -81,8 +81,8 @@ void LocalizedText::FitToRect(engine::Text& t, float own, int maxLines) {
         return float(lines) * t.fontSize * t.lineSpacing <= size.y + 0.15f * t.fontSize;
     };
     auto shrink = [&] {
-        t.fontSize = own;
-        while (!fits() && t.fontSize > own * kMinScale + 0.01f) t.fontSize = std::max(own * kMinScale, t.fontSize * 0.95f);
+        t.SetFontSize(own);
+        while (!fits() && t.fontSize > own * kMinScale + 0.01f) t.SetFontSize(std::max(own * kMinScale, t.fontSize * 0.95f));
     };
     shrink();
     // A text that one line cannot hold even at the smallest size takes the lines its rect has room for.
@@ -102,10 +102,10 @@ bool LocalizedText::Apply() {
     if (ownFontSize <= 0.0f) ownFontSize = t->fontSize;
     // The screens were drawn for the English texts: no language gets more lines than English takes,
     // unless the label names how many it has room for.
-    t->text = DTLocalization::Instance->GetEnglishText(module, key);
-    t->fontSize = ownFontSize;
+    t->SetText(DTLocalization::Instance->GetEnglishText(module, key));
+    t->SetFontSize(ownFontSize);
     const int englishLines = t->text.empty() ? 0 : int(t->WrappedLines().size());
-    t->text = Of(key, module);
+    t->SetText(Of(key, module));
     FitToRect(*t, ownFontSize, maxLines > 0 ? maxLines : englishLines);
     return true;
 }

@@ -22,7 +22,7 @@ bool NoticeStrip::IsShowing() const {
 }
 
 void NoticeStrip::ShowFor(const std::string& text, double seconds) {
-    if (auto* t = tMessage.Get()) t->text = text;
+    if (auto* t = tMessage.Get()) t->SetText(text);
     if (auto* go = panel.Get()) go->SetActive(true);
     hideAt = engine::Runtime::Current().time().RealTime() + seconds;
 }

@@ -65,7 +65,7 @@ UIBase* UIMgr::OpenUI(const std::string& name, const void* userData) {
     if (auto* c = ui->canvas.Get()) {
         c->worldCamera = uiCamera;
         c->planeDistance = 1.0f;
-        c->sortingOrder = order;
+        c->SetSortingOrder(order);
     }
     if (!dicUI.count(name) || !dicUI[name]) dicUI[name] = engine::Ref<UIBase>(ui);
     layer.push_back(engine::Ref<UIBase>(ui));

@@ -32,7 +32,7 @@ protected:
         GameObject* label = GameObject::Create("Label", canvas);
         label->AddComponent<RectTransform>();
         text = label->AddComponent<Text>();
-        text->text = "a";
+        text->SetText("a");
         GameObject* bar = GameObject::Create("Bar", canvas);
         bar->AddComponent<RectTransform>();
         image = bar->AddComponent<Image>();
@@ -73,7 +73,7 @@ TEST_F(DrawOnChangeTest, AFrameIsDrawnExactlyWhenSomethingShownChanged) {
          [&] {
              StartTask(screen, [](Text* t) -> Task {
                  co_await Wait(50);
-                 t->text = "c";
+                 t->SetText("c");
              }(text));
          },
          1},
@@ -92,7 +92,7 @@ TEST_F(DrawOnChangeTest, AFrameIsDrawnExactlyWhenSomethingShownChanged) {
         {"a screen opened",
          [&] {
              GameObject* pop = GameObject::Create("Popup");
-             pop->AddComponent<Canvas>()->sortingOrder = 5;
+             pop->AddComponent<Canvas>()->SetSortingOrder(5);
              pop->AddComponent<RectTransform>()->SetStretch();
          },
          1},

@@ -52,7 +52,7 @@ struct World {
         light = rt.CreateObject("Light", nullptr)->AddComponent<Light>();
         GameObject* quad = rt.CreateObject("Quad", nullptr);
         renderer = quad->AddComponent<MeshRenderer>();
-        renderer->mesh = MeshFactory::Quad();
+        renderer->SetMesh(MeshFactory::Quad());
         renderer->SetSharedMaterial(std::make_shared<Material>());
         particles = rt.CreateObject("Sparks", nullptr)->AddComponent<ParticleSystem>();
         GameObject* screen = rt.CreateObject("Screen", nullptr);

@@ -101,7 +101,7 @@ TEST(ContentTest, EverySkinDrawsInItsColourOverTheTheme) {
     camGo->transform().SetLocalPosition(glm::vec3(0, 3.2f, 10));
     camGo->transform().SetLocalEulerAngles(glm::vec3(-12, 0, 0));
     Camera* cam = camGo->AddComponent<Camera>();
-    cam->orthographicSize = 5.0f;
+    cam->SetOrthographicSize(5.0f);
     GameObject* light = GameObject::Create("Light");
     light->transform().SetLocalEulerAngles(glm::vec3(-40, -30, 0));
     light->AddComponent<Light>();
@@ -109,9 +109,9 @@ TEST(ContentTest, EverySkinDrawsInItsColourOverTheTheme) {
     bg->transform().SetLocalPosition(glm::vec3(0, -3.0f, -20));  // where the tilted view meets it
     bg->transform().SetLocalScale(glm::vec3(10 * cam->Aspect() * 1.3f, 10 * 1.6f, 1));
     auto* bgr = bg->AddComponent<MeshRenderer>();
-    bgr->mesh = nullptr;
+    bgr->SetMesh(nullptr);
     AssetHandle bgTex = rt.Assets().Load<Texture>("Assets/GamePlay/Texture/Theme/BG_2.png");
-    bgr->OwnMaterial().mainTexture = bgTex.As<Texture>();
+    bgr->OwnMaterial().SetMainTexture(bgTex.As<Texture>());
     bgr->OwnMaterial().lit = false;
 
     std::vector<AssetHandle> handles;
@@ -125,7 +125,7 @@ TEST(ContentTest, EverySkinDrawsInItsColourOverTheTheme) {
             nut->transform().SetLocalEulerAngles(glm::vec3(0, 15, 0));
             auto* r = nut->AddComponent<MeshRenderer>();
             handles.push_back(rt.Assets().Load<Mesh>("Assets/GamePlay/Art/Models/NutSkin" + std::to_string(skin) + ".obj"));
-            r->mesh = handles.back().As<Mesh>();
+            r->SetMesh(handles.back().As<Mesh>());
             const int color = (skin - 1) * 2 + slot;
             const int colorId = color % 12 + 1;
             handles.push_back(rt.Assets().Load<Material>("Assets/GamePlay/Art/Materials/NutColor" +
@@ -141,7 +141,7 @@ TEST(ContentTest, EverySkinDrawsInItsColourOverTheTheme) {
             GameObject* p = GameObject::Create(part, stick);
             auto* r = p->AddComponent<MeshRenderer>();
             handles.push_back(rt.Assets().Load<Mesh>(std::string("Assets/GamePlay/Art/Models/") + part + ".obj"));
-            r->mesh = handles.back().As<Mesh>();
+            r->SetMesh(handles.back().As<Mesh>());
             handles.push_back(rt.Assets().Load<Material>("Assets/GamePlay/Art/Materials/Stick.json"));
             r->SetSharedMaterial(handles.back().As<Material>());
         }
@@ -151,11 +151,11 @@ TEST(ContentTest, EverySkinDrawsInItsColourOverTheTheme) {
             GameObject* seg = GameObject::Create("Segment", stick);
             seg->transform().SetLocalPosition(glm::vec3(0, 0.2f + kSlot * float(s), 0));
             auto* r = seg->AddComponent<MeshRenderer>();
-            r->mesh = stick->Find("StickSegment")->GetComponent<MeshRenderer>()->mesh;
+            r->SetMesh(stick->Find("StickSegment")->GetComponent<MeshRenderer>()->mesh);
             r->SetSharedMaterial(stick->Find("StickSegment")->GetComponent<MeshRenderer>()->SharedMaterial());
         }
     }
-    bgr->mesh = MeshFactory::Quad();
+    bgr->SetMesh(MeshFactory::Quad());
     rt.StepFrames(1);
     const auto path = (std::filesystem::temp_directory_path() / "spindle_skins.png").string();
     ASSERT_TRUE(backend->Screenshot(path));

@@ -42,7 +42,7 @@ TEST(FrameQueuesTest, MultisamplesTheCamerasDetailAreasTogether) {
         GameObject* go = GameObject::Create(name);
         go->transform().SetLocalPosition(glm::vec3(0, 0, 10));
         Camera* cam = go->AddComponent<Camera>();
-        cam->cullingMask = 1 << layer;
+        cam->SetCullingMask(1 << layer);
         return cam;
     };
     auto quad = [](glm::vec3 at, glm::vec3 scale, int layer) {
@@ -50,7 +50,7 @@ TEST(FrameQueuesTest, MultisamplesTheCamerasDetailAreasTogether) {
         go->transform().SetLocalPosition(at);
         go->transform().SetLocalScale(scale);
         auto* r = go->AddComponent<MeshRenderer>();
-        r->mesh = MeshFactory::Quad();
+        r->SetMesh(MeshFactory::Quad());
         r->OwnMaterial();
         r->layer = layer;
     };

@@ -32,8 +32,8 @@ struct Scene {
         GameObject* go = GameObject::Create("Nut");
         go->transform().SetLocalPosition(at);
         auto* r = go->AddComponent<MeshRenderer>();
-        r->mesh = box;
-        r->OwnMaterial().color = color;
+        r->SetMesh(box);
+        r->OwnMaterial().SetColor(color);
         members.push_back(r);
         return r;
     }
@@ -105,9 +105,9 @@ TEST(MergedRunsTest, MergesAgainOnlyWhenAMemberMovesOrChangesColourOrTheMeshChan
         {"a member moved", [&] { a->transform().SetLocalPosition({a->transform().localPosition.x, 0.25f, a->transform().localPosition.z}); }, true},
         {"it stands still again", [] {}, false},
         {"a member turned", [&] { a->transform().SetLocalEulerAngles({0, 30, 0}); }, true},
-        {"a member changed colour", [&] { c->OwnMaterial().color.g = 0.5f; }, true},
+        {"a member changed colour", [&] { Material& m = c->OwnMaterial(); m.SetColor({m.color.r, 0.5f, m.color.b, m.color.a}); }, true},
         {"a member changed emission", [&] { c->OwnMaterial().SetColor(Material::kEmission, {0.2f, 0, 0, 1}); }, true},
-        {"the same colour set again", [&] { c->OwnMaterial().color.g = 0.5f; }, false},
+        {"the same colour set again", [&] { Material& m = c->OwnMaterial(); m.SetColor({m.color.r, 0.5f, m.color.b, m.color.a}); }, false},
         {"the mesh was edited", [&] {
              s.box->vertices[0].position.x += 0.01f;
              s.box->Changed();

@@ -94,8 +94,8 @@ protected:
         GameObject* go = GameObject::Create("Camera");
         go->transform().SetLocalPosition(glm::vec3(0, 0, 10));
         Camera* cam = go->AddComponent<Camera>();
-        cam->orthographicSize = 5.0f;
-        cam->backgroundColor = background;
+        cam->SetOrthographicSize(5.0f);
+        cam->SetBackgroundColor(background);
         return cam;
     }
     std::unique_ptr<Runtime> rt_;
@@ -122,8 +122,8 @@ TEST_F(WindowTest, BoardNutsShowTheirColoursOverTheThemeBackground) {
     const float viewH = 10.0f, viewW = viewH * cam->Aspect();
     bg->transform().SetLocalScale(glm::vec3(viewW, viewH, 1));
     auto* bgr = bg->AddComponent<MeshRenderer>();
-    bgr->mesh = MeshFactory::Quad();
-    bgr->OwnMaterial().mainTexture = theme;
+    bgr->SetMesh(MeshFactory::Quad());
+    bgr->OwnMaterial().SetMainTexture(theme);
     bgr->OwnMaterial().lit = false;
 
     struct NutCase {
@@ -138,12 +138,12 @@ TEST_F(WindowTest, BoardNutsShowTheirColoursOverTheThemeBackground) {
     auto nutMesh = MeshFactory::Cylinder(0.55f, 0.36f, 24, 0.22f);
     auto stickMesh = MeshFactory::Cylinder(0.18f, 3.0f, 16);
     auto stickMat = std::make_shared<Material>();
-    stickMat->color = glm::vec4(0.6f, 0.6f, 0.62f, 1);
+    stickMat->SetColor(glm::vec4(0.6f, 0.6f, 0.62f, 1));
     for (float x : {-1.8f, 0.0f, 1.8f}) {
         GameObject* s = GameObject::Create("Stick");
         s->transform().SetLocalPosition(glm::vec3(x, -2.2f, 0));
         auto* r = s->AddComponent<MeshRenderer>();
-        r->mesh = stickMesh;
+        r->SetMesh(stickMesh);
         r->SetSharedMaterial(stickMat);
     }
     std::vector<std::shared_ptr<Material>> mats;
@@ -151,9 +151,9 @@ TEST_F(WindowTest, BoardNutsShowTheirColoursOverTheThemeBackground) {
         GameObject* go = GameObject::Create("Nut");
         go->transform().SetLocalPosition(n.position);
         auto* r = go->AddComponent<MeshRenderer>();
-        r->mesh = nutMesh;
+        r->SetMesh(nutMesh);
         auto m = std::make_shared<Material>();
-        m->color = n.color;
+        m->SetColor(n.color);
         m->SetColor(Material::kEmission, n.color * 0.1f);
         r->SetSharedMaterial(m);
         mats.push_back(m);
@@ -192,8 +192,8 @@ TEST_F(WindowTest, SceneEdgesAreSmoothedAndTheClearColourSurroundsThem) {
     card->transform().SetLocalEulerAngles(glm::vec3(0, 0, 20));
     card->transform().SetLocalScale(glm::vec3(2.0f));
     auto* r = card->AddComponent<MeshRenderer>();
-    r->mesh = MeshFactory::Quad();
-    r->OwnMaterial().color = glm::vec4(1, 0, 0, 1);
+    r->SetMesh(MeshFactory::Quad());
+    r->OwnMaterial().SetColor(glm::vec4(1, 0, 0, 1));
     r->OwnMaterial().lit = false;
     rt_->StepFrames(1);
     Picture pic;
@@ -254,14 +254,14 @@ protected:
         GameObject* go = GameObject::Create("Canvas" + std::to_string(order));
         go->AddComponent<RectTransform>();
         Canvas* c = go->AddComponent<Canvas>();
-        c->sortingOrder = order;
+        c->SetSortingOrder(order);
         return c;
     }
     GameObject* Element(Canvas* canvas, const std::string& name, glm::vec2 pos, glm::vec2 size) {
         GameObject* go = GameObject::Create(name, canvas->gameObject());
         auto* r = go->AddComponent<RectTransform>();
-        r->anchoredPosition = pos;
-        r->sizeDelta = size;
+        r->SetAnchoredPosition(pos);
+        r->SetSizeDelta(size);
         return go;
     }
     // How many pixels inside the screen rect are within tolerance of the colour.
@@ -281,9 +281,9 @@ TEST_F(ScreenPixelTest, TextLabelDrawsItsColourInsideItsRect) {
     Canvas* canvas = MakeCanvas(0);
     GameObject* go = Element(canvas, "tLevel", {0, 300}, {800, 200});
     auto* text = go->AddComponent<Text>();
-    text->text = "Level 12";
-    text->fontSize = 120;
-    text->color = glm::vec4(1.0f, 0.85f, 0.1f, 1.0f);
+    text->SetText("Level 12");
+    text->SetFontSize(120);
+    text->SetColor(glm::vec4(1.0f, 0.85f, 0.1f, 1.0f));
     text->effect = Text::Effect::Outline;
     text->effectColor = glm::vec4(0, 0, 0, 1);
     rt_->StepFrames(1);
@@ -315,7 +315,7 @@ TEST_F(ScreenPixelTest, RadialFillCoversItsShareOfTheImage) {
         img->fillMethod = Image::FillMethod::Radial360;
         img->fillOrigin = cases[i].origin;
         img->SetFillAmount(cases[i].fill);
-        img->color = glm::vec4(1, 1, 1, 1);
+        img->SetColor(glm::vec4(1, 1, 1, 1));
         images.push_back(img);
     }
     rt_->StepFrames(1);
@@ -348,16 +348,16 @@ TEST_F(ScreenPixelTest, OneDrawPerModelFollowsMovesAndNothingIsDrawnUnderAFullSc
     Camera* cam = MakeCamera({0, 0, 0, 1});
     auto nutMesh = MeshFactory::Cylinder(0.5f, 0.36f, 24, 0.2f);
     auto red = std::make_shared<Material>();
-    red->color = glm::vec4(0.9f, 0.1f, 0.1f, 1);
+    red->SetColor(glm::vec4(0.9f, 0.1f, 0.1f, 1));
     red->lit = false;
     auto blue = red->Copy();
-    blue->color = glm::vec4(0.1f, 0.1f, 0.9f, 1);
+    blue->SetColor(glm::vec4(0.1f, 0.1f, 0.9f, 1));
     std::vector<GameObject*> nuts;
     for (int i = 0; i < 7; ++i) {
         GameObject* go = GameObject::Create("Nut");
         go->transform().SetLocalPosition(glm::vec3(-2.5f + float(i), -1.0f, 0));
         auto* r = go->AddComponent<MeshRenderer>();
-        r->mesh = nutMesh;
+        r->SetMesh(nutMesh);
         r->SetSharedMaterial(i == 6 ? blue : red);
         nuts.push_back(go);
     }
@@ -385,10 +385,10 @@ TEST_F(ScreenPixelTest, OneDrawPerModelFollowsMovesAndNothingIsDrawnUnderAFullSc
 
     Canvas* canvas = MakeCanvas(0);
     GameObject* label = Element(canvas, "label", {0, 300}, {400, 100});
-    label->AddComponent<Text>()->text = "Level 3";
+    label->AddComponent<Text>()->SetText("Level 3");
     rt_->StepFrames(2);
     EXPECT_EQ(backend_->Renderer().Stats().uiUploads, 0) << "an unchanged screen was uploaded again";
-    label->GetComponent<Text>()->text = "Level 4";
+    label->GetComponent<Text>()->SetText("Level 4");
     rt_->StepFrames(1);
     EXPECT_EQ(backend_->Renderer().Stats().uiUploads, 1);
 
@@ -397,10 +397,10 @@ TEST_F(ScreenPixelTest, OneDrawPerModelFollowsMovesAndNothingIsDrawnUnderAFullSc
     panel->GetComponent<RectTransform>()->SetStretch();
     panel->SetSiblingIndex(0);
     auto* img = panel->AddComponent<Image>();
-    img->color = glm::vec4(0.1f, 0.2f, 0.9f, 0.5f);
+    img->SetColor(glm::vec4(0.1f, 0.2f, 0.9f, 0.5f));
     rt_->StepFrames(1);
     EXPECT_EQ(backend_->Renderer().Stats().drawCalls, 3);  // the nuts, the panel, the label
-    img->color.a = 1.0f;
+    img->SetColor({glm::vec3(img->color), 1.0f});
     rt_->StepFrames(1);
     EXPECT_EQ(backend_->Renderer().Stats().drawCalls, 2);  // the panel and the label over it
     ASSERT_TRUE(pic.Load(Shot("spindle_panel.png")));

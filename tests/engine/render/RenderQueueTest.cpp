@@ -27,7 +27,7 @@ TEST(RenderQueueTest, KeepsVisibleRenderersInDrawOrder) {
         GameObject* go = GameObject::Create(name);
         go->transform().SetLocalPosition(glm::vec3(0, 0, z));
         auto* r = go->AddComponent<MeshRenderer>();
-        r->mesh = quad;
+        r->SetMesh(quad);
         r->SetSharedMaterial(std::move(m));
         r->layer = layer;
         return go;
@@ -40,7 +40,7 @@ TEST(RenderQueueTest, KeepsVisibleRenderersInDrawOrder) {
     make("other layer", 0, opaque, 5);
     // A see-through main colour is drawn with the transparent ones even on an opaque material.
     auto faded = opaque->Copy();
-    faded->color.a = 0.5f;
+    faded->SetColor({glm::vec3(faded->color), 0.5f});
     make("faded", 0, faded);
 
     RenderQueue q;
@@ -51,10 +51,10 @@ TEST(RenderQueueTest, KeepsVisibleRenderersInDrawOrder) {
     EXPECT_FLOAT_EQ(q.transparent[1].depth, 10.0f);
     EXPECT_FLOAT_EQ(q.transparent[2].depth, 8.0f);
 
-    cam->cullingMask = 1;  // layer 0 only
+    cam->SetCullingMask(1);  // layer 0 only
     q.Build(*cam);
     EXPECT_EQ(q.opaque.size(), 1u);
-    cam->cullingMask = 0;  // a camera for screens: no meshes at all
+    cam->SetCullingMask(0);  // a camera for screens: no meshes at all
     q.Build(*cam);
     EXPECT_TRUE(q.opaque.empty());
     EXPECT_TRUE(q.transparent.empty());
@@ -92,7 +92,7 @@ TEST(RenderQueueTest, LevelOfDetailFollowsProjectedSizeAndRunsDrawNearestFirst) 
     auto mat = std::make_shared<Material>(), other = std::make_shared<Material>();
     GameObject* nut = GameObject::Create("Nut");
     auto* r = nut->AddComponent<MeshRenderer>();
-    r->mesh = fine;
+    r->SetMesh(fine);
     r->lods = {MeshLod{coarse, 300.0f}, MeshLod{tiny, 50.0f}};
     r->SetSharedMaterial(mat);
     // The box's diagonal is sqrt(3) world units; 1920 pixels show 2 * orthographicSize of them.
@@ -101,7 +101,7 @@ TEST(RenderQueueTest, LevelOfDetailFollowsProjectedSizeAndRunsDrawNearestFirst) 
         const Mesh* drawn;
     };
     for (const Case& c : {Case{5.0f, fine.get()}, Case{8.0f, coarse.get()}, Case{20.0f, coarse.get()}, Case{80.0f, tiny.get()}}) {
-        cam->orthographicSize = c.orthographicSize;
+        cam->SetOrthographicSize(c.orthographicSize);
         RenderQueue q;
         q.Build(*cam);
         ASSERT_EQ(q.opaque.size(), 1u);
@@ -109,18 +109,18 @@ TEST(RenderQueueTest, LevelOfDetailFollowsProjectedSizeAndRunsDrawNearestFirst) 
     }
 
     // Two runs: the far one (one item behind everything) goes after the near one whatever the materials.
-    cam->orthographicSize = 5.0f;
+    cam->SetOrthographicSize(5.0f);
     r->lods.clear();
     GameObject* wall = GameObject::Create("Wall");
     wall->transform().SetLocalPosition(glm::vec3(0, 0, -8));
     auto* w = wall->AddComponent<MeshRenderer>();
-    w->mesh = tiny;
+    w->SetMesh(tiny);
     w->SetSharedMaterial(mat < other ? mat : other);
     r->SetSharedMaterial(mat < other ? other : mat);
     GameObject* twin = GameObject::Create("Twin");
     twin->transform().SetLocalPosition(glm::vec3(2, 0, 0));
     auto* t = twin->AddComponent<MeshRenderer>();
-    t->mesh = fine;
+    t->SetMesh(fine);
     t->SetSharedMaterial(r->SharedMaterial());
     RenderQueue q;
     q.Build(*cam);
@@ -164,8 +164,8 @@ TEST(RenderQueueTest, BackdropsCoverTheWholeViewAndEverythingElseLiesInsideTheDe
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        cam->orthographic = !c.perspective;
-        r->mesh = c.mesh;
+        cam->SetOrthographic(!c.perspective);
+        r->SetMesh(c.mesh);
         go->transform().SetLocalPosition(c.position);
         go->transform().SetLocalScale(c.scale);
         go->transform().SetLocalEulerAngles(c.euler);
@@ -176,8 +176,8 @@ TEST(RenderQueueTest, BackdropsCoverTheWholeViewAndEverythingElseLiesInsideTheDe
     }
 
     // Particles alone make a detail rectangle around themselves.
-    r->mesh.reset();
-    cam->orthographic = true;
+    r->SetMesh(nullptr);
+    cam->SetOrthographic(true);
     GameObject* fx = GameObject::Create("Sparks");
     fx->transform().SetLocalPosition(glm::vec3(-2, -3, 0));
     auto* ps = fx->AddComponent<ParticleSystem>();
@@ -205,14 +205,14 @@ TEST(RenderQueueTest, SplitsItsListsIntoRunsOfOneMeshAndMaterialState) {
     Camera* cam = camGo->AddComponent<Camera>();
     auto box = MeshFactory::Box(glm::vec3(0.5f)), otherBox = MeshFactory::Box(glm::vec3(0.5f)), quad = MeshFactory::Quad();
     auto red = std::make_shared<Material>();
-    red->color = {1, 0, 0, 1};
+    red->SetColor({1, 0, 0, 1});
     auto blue = red->Copy();
-    blue->color = {0, 0, 1, 1};
+    blue->SetColor({0, 0, 1, 1});
     blue->SetColor(Material::kEmission, {0, 0, 0.5f, 1});
     auto glossy = red->Copy();
     glossy->glossiness = 0.9f;
     auto textured = red->Copy();
-    textured->mainTexture = Texture::Solid(glm::vec4(1.0f));
+    textured->SetMainTexture(Texture::Solid(glm::vec4(1.0f)));
     auto unlit = red->Copy();
     unlit->lit = false;
     auto glass = red->Copy();
@@ -266,7 +266,7 @@ TEST(RenderQueueTest, SplitsItsListsIntoRunsOfOneMeshAndMaterialState) {
             go->transform().SetLocalPosition(glm::vec3(m.x, 0, m.z));
             go->transform().SetLocalScale(glm::vec3(m.scaleX, 1, 1));
             auto* r = go->AddComponent<MeshRenderer>();
-            r->mesh = m.mesh;
+            r->SetMesh(m.mesh);
             r->SetSharedMaterial(m.material);
             made.push_back(go);
         }

@@ -72,7 +72,7 @@ protected:
     // A screen of the game's own with a button covering the middle of the window.
     Button* GameScreenButton(int& clicks) {
         GameObject* screen = GameObject::Create("UIMain");
-        screen->AddComponent<Canvas>()->sortingOrder = 500;
+        screen->AddComponent<Canvas>()->SetSortingOrder(500);
         screen->AddComponent<RectTransform>();
         GameObject* go = GameObject::Create("btnPlay", screen);
         go->AddComponent<RectTransform>()->SetStretch();

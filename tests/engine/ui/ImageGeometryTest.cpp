@@ -33,7 +33,7 @@ protected:
         canvas->AddComponent<RectTransform>();
         canvas->AddComponent<Canvas>();
         GameObject* go = GameObject::Create("img", canvas);
-        go->AddComponent<RectTransform>()->sizeDelta = size;
+        go->AddComponent<RectTransform>()->SetSizeDelta(size);
         return go->AddComponent<Image>();
     }
 };
@@ -87,7 +87,7 @@ TEST_F(ImageGeometryTest, SlicedPanelKeepsItsBorders) {
     sprite->texture = Texture::Solid(glm::vec4(1), 96);
     sprite->border = glm::vec4(32);
     Image* img = MakeImage(glm::vec2(600, 200));
-    img->sprite = sprite;
+    img->SetSprite(sprite);
     img->type = Image::Type::Sliced;
     UiDrawList list;
     list.Build(rt);
@@ -99,7 +99,7 @@ TEST_F(ImageGeometryTest, SlicedPanelKeepsItsBorders) {
     EXPECT_FLOAT_EQ(c.position.y - a.position.y, 32.0f);
     EXPECT_FLOAT_EQ(c.uv.x, 32.0f / 96.0f);
     // Too small for its borders: they shrink to fit instead of overlapping, and no centre is left.
-    img->Rect()->sizeDelta = glm::vec2(40, 40);
+    img->Rect()->SetSizeDelta(glm::vec2(40, 40));
     list.Build(rt);
     EXPECT_NEAR(Area(list), 40.0f * 40.0f, 0.01f);
     EXPECT_EQ(list.vertices.size(), 4u * 6u);

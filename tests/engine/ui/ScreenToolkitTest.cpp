@@ -30,7 +30,7 @@ protected:
         GameObject* go = GameObject::Create(name);
         go->AddComponent<RectTransform>();
         Canvas* c = go->AddComponent<Canvas>();
-        c->sortingOrder = order;
+        c->SetSortingOrder(order);
         return c;
     }
     // A full-screen image on a canvas: blocks what lies under it.
@@ -42,8 +42,8 @@ protected:
     Button* MakeButton(GameObject* parent, const std::string& name, glm::vec2 pos, int* clicks) {
         GameObject* go = GameObject::Create(name, parent);
         auto* r = go->AddComponent<RectTransform>();
-        r->anchoredPosition = pos;
-        r->sizeDelta = glm::vec2(200, 100);
+        r->SetAnchoredPosition(pos);
+        r->SetSizeDelta(glm::vec2(200, 100));
         go->AddComponent<Image>();
         Button* b = go->AddComponent<Button>();
         b->AddListener([clicks] { ++*clicks; });
@@ -61,20 +61,20 @@ TEST_F(ToolkitTest, LayoutFollowsAnchorsPivotAndCanvasScale) {
     EXPECT_EQ(c->CanvasSize(), glm::vec2(1080, 1920));
     GameObject* panel = GameObject::Create("panel", c->gameObject());
     auto* pr = panel->AddComponent<RectTransform>();
-    pr->anchorMin = glm::vec2(0, 1);  // top left corner
-    pr->anchorMax = glm::vec2(0, 1);
-    pr->pivot = glm::vec2(0, 1);
-    pr->anchoredPosition = glm::vec2(40, -60);
-    pr->sizeDelta = glm::vec2(400, 200);
+    pr->SetAnchorMin(glm::vec2(0, 1));  // top left corner
+    pr->SetAnchorMax(glm::vec2(0, 1));
+    pr->SetPivot(glm::vec2(0, 1));
+    pr->SetAnchoredPosition(glm::vec2(40, -60));
+    pr->SetSizeDelta(glm::vec2(400, 200));
     UiRect r = pr->CanvasRect();
     EXPECT_EQ(r.min, glm::vec2(40, 1920 - 60 - 200));
     EXPECT_EQ(r.max, glm::vec2(440, 1920 - 60));
     // A child stretched over its parent with a margin, scaled around the parent's pivot.
     GameObject* child = GameObject::Create("child", panel);
     auto* cr = child->AddComponent<RectTransform>();
-    cr->anchorMin = glm::vec2(0);
-    cr->anchorMax = glm::vec2(1);
-    cr->sizeDelta = glm::vec2(-20, -20);
+    cr->SetAnchorMin(glm::vec2(0));
+    cr->SetAnchorMax(glm::vec2(1));
+    cr->SetSizeDelta(glm::vec2(-20, -20));
     r = cr->CanvasRect();
     EXPECT_EQ(r.min, glm::vec2(50, 1670));
     EXPECT_EQ(r.max, glm::vec2(430, 1850));
@@ -262,10 +262,10 @@ TEST_F(ToolkitTest, AListTallerThanItsViewportScrollsWithADragAndIsCutToIt) {
     Canvas* c = MakeCanvas("UI", 0);
     GameObject* view = GameObject::Create("view", c->gameObject());
     auto* vr = view->AddComponent<RectTransform>();
-    vr->sizeDelta = glm::vec2(400, 300);  // canvas units, centred: y from 810 to 1110
+    vr->SetSizeDelta(glm::vec2(400, 300));  // canvas units, centred: y from 810 to 1110
     GameObject* content = GameObject::Create("content", view);
     auto* cr = content->AddComponent<RectTransform>();
-    cr->sizeDelta = glm::vec2(400, 300);
+    cr->SetSizeDelta(glm::vec2(400, 300));
     int clicks[8] = {};
     std::vector<Button*> rows;
     for (int i = 0; i < 8; ++i)  // 100 units a row from the top of the viewport down: 800 in all
