@@ -10,9 +10,15 @@
 #include "engine/core/Runtime.h"
 #include "engine/platform/Log.h"
 #include "engine/render/Camera.h"
+#include "engine/render/Material.h"
+#include "engine/render/MeshFactory.h"
+#include "engine/render/MeshRenderer.h"
+#include "engine/render/Sprite.h"
 #include "engine/task/Task.h"
 #include "engine/tween/Tween.h"
+#include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
+#include "engine/ui/CanvasGroup.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
@@ -29,6 +35,7 @@ protected:
         GameObject* canvas = GameObject::Create("Screen");
         canvas->AddComponent<Canvas>();
         canvas->AddComponent<RectTransform>()->SetStretch();
+        group = canvas->AddComponent<CanvasGroup>();
         GameObject* label = GameObject::Create("Label", canvas);
         label->AddComponent<RectTransform>();
         text = label->AddComponent<Text>();
@@ -36,6 +43,12 @@ protected:
         GameObject* bar = GameObject::Create("Bar", canvas);
         bar->AddComponent<RectTransform>();
         image = bar->AddComponent<Image>();
+        button = bar->AddComponent<Button>();
+        GameObject* quad = GameObject::Create("Quad");
+        quad->transform().SetLocalPosition({0, 0, -5});
+        mesh = quad->AddComponent<MeshRenderer>();
+        mesh->SetMesh(MeshFactory::Quad());
+        mesh->SetSharedMaterial(std::make_shared<Material>());
         screen = canvas;
         Settle();
     }
@@ -55,10 +68,15 @@ protected:
     Camera* camera = nullptr;
     Text* text = nullptr;
     Image* image = nullptr;
+    Button* button = nullptr;
+    CanvasGroup* group = nullptr;
+    MeshRenderer* mesh = nullptr;
     GameObject* screen = nullptr;
 };
 
 TEST_F(DrawOnChangeTest, AFrameIsDrawnExactlyWhenSomethingShownChanged) {
+    const auto sprite = std::make_shared<Sprite>();
+    const auto box = MeshFactory::Box(glm::vec3(1.0f));
     struct Case {
         const char* what;
         std::function<void()> change;
@@ -78,6 +96,25 @@ TEST_F(DrawOnChangeTest, AFrameIsDrawnExactlyWhenSomethingShownChanged) {
          },
          1},
         {"an image's fill", [&] { image->SetFillAmount(0.5f); }, 1},
+        {"a graphic's colour", [&] { image->SetColor({1, 0, 0, 1}); }, 1},
+        {"the same colour set again", [&] { image->SetColor({1, 0, 0, 1}); }, 0},
+        {"an image's sprite", [&] { image->SetSprite(sprite); }, 1},
+        {"the same sprite set again", [&] { image->SetSprite(sprite); }, 0},
+        {"a canvas group's alpha", [&] { group->SetAlpha(0.5f); }, 1},
+        {"the same alpha set again", [&] { group->SetAlpha(0.5f); }, 0},
+        {"a rectangle's anchored position", [&] { image->Rect()->SetAnchoredPosition({30, 40}); }, 1},
+        {"the rectangle put where it is", [&] { image->Rect()->SetAnchoredPosition({30, 40}); }, 0},
+        {"a rectangle's size", [&] { image->Rect()->SetSizeDelta({200, 50}); }, 1},
+        {"the same size set again", [&] { image->Rect()->SetSizeDelta({200, 50}); }, 0},
+        {"a text's size", [&] { text->SetFontSize(30.0f); }, 1},
+        {"the same text size set again", [&] { text->SetFontSize(30.0f); }, 0},
+        {"a screen's sorting order", [&] { screen->GetComponent<Canvas>()->SetSortingOrder(3); }, 1},
+        {"the same sorting order set again", [&] { screen->GetComponent<Canvas>()->SetSortingOrder(3); }, 0},
+        {"a button disabled by code: its disabled look", [&] { button->interactable = false; }, 1},
+        {"a mesh's material colour", [&] { mesh->SharedMaterial()->SetColor({0, 1, 0, 1}); }, 1},
+        {"the same material colour set again", [&] { mesh->SharedMaterial()->SetColor({0, 1, 0, 1}); }, 0},
+        {"a mesh swapped", [&] { mesh->SetMesh(box); }, 1},
+        {"the same mesh set again", [&] { mesh->SetMesh(box); }, 0},
         {"an image shown again after being hidden",
          [&] {
              image->gameObject()->SetActive(false);
@@ -86,6 +123,10 @@ TEST_F(DrawOnChangeTest, AFrameIsDrawnExactlyWhenSomethingShownChanged) {
          1},
         {"the camera moved", [&] { camera->transform().SetLocalPosition({0, 0, -3}); }, 1},
         {"the camera moved to where it is", [&] { camera->transform().SetLocalPosition({0, 0, -3}); }, 0},
+        {"the camera zoomed", [&] { camera->SetOrthographicSize(3.0f); }, 1},
+        {"the camera given the zoom it has", [&] { camera->SetOrthographicSize(3.0f); }, 0},
+        {"the camera's background colour", [&] { camera->SetBackgroundColor({0.5f, 0.2f, 0.2f, 1}); }, 1},
+        {"the same background colour set again", [&] { camera->SetBackgroundColor({0.5f, 0.2f, 0.2f, 1}); }, 0},
         {"a child of a moved parent", [&] { screen->transform().SetLocalScale(glm::vec3(2.0f)); }, 1},
         {"the window resized", [&] { rt.SetScreenSize(600, 960); }, 1},
         {"the window given the size it has", [&] { rt.SetScreenSize(600, 960); }, 0},
