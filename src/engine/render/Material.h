@@ -21,7 +21,7 @@ public:
     static constexpr const char* kEmission = "_EmissionColor";
 
     Material() = default;
-    // Copies go through Copy(): the fields read below refer into their own material.
+    // Copies go through Copy(): a copied read-only field would go on reading the original.
     Material(const Material&) = delete;
     Material& operator=(const Material&) = delete;
 
