@@ -123,13 +123,15 @@ void Runtime::Step(double realSeconds) {
     ProcessSceneLoads();
     RunHooks(FramePhase::Render);
     const bool changed = WillDraw();
-    if (!hidden_ && (backend_ ? backend_->Render(*this, changed) : changed)) {
+    // Without a window nothing tells whether what may have changed shows: it counts as drawn.
+    if (!hidden_ && (backend_ ? backend_->Render(*this, changed) : changed || MayHaveChanged())) {
         // What the drawing itself touched is in this picture.
         drawnAt_ = changes_;
         ++framesDrawn_;
     } else {
         ++framesSkipped_;
     }
+    maybeSeen_ = maybeChanges_;
     if (backend_) ReportFrames();
 }
 

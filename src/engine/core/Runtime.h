@@ -76,11 +76,17 @@ public:
     // and task steps. A frame is drawn only when it was raised since the last drawn one.
     void MarkChanged() { ++changes_; }
     uint64_t Changes() const { return changes_; }
+    // Something moved that may show or not (a particle effect, perhaps under an opaque panel): the
+    // window backend works the frame out and draws it only if the picture differs.
+    void MarkMaybeChanged() { ++maybeChanges_; }
+    // Whether that was raised during the frame being drawn.
+    bool MayHaveChanged() const { return maybeChanges_ != maybeSeen_; }
     // Draws every frame whether or not anything changed (for comparison).
     void SetRedrawAlways(bool always) { redrawAlways_ = always; }
     bool RedrawAlways() const { return redrawAlways_; }
     // Whether the frame being stepped will be drawn for what the runtime was told of (a window
-    // backend also draws a frame that it finds differs from the one it shows).
+    // backend also draws a frame that it finds differs from the one it shows, what may have changed
+    // included).
     bool WillDraw() const { return !hidden_ && (redrawAlways_ || changes_ != drawnAt_); }
     // Frames whose picture was drawn (or, without a backend, would have been) and frames that drew
     // nothing because nothing changed or the window was hidden.
@@ -225,6 +231,7 @@ private:
     bool redrawAlways_ = false;
     uint64_t changes_ = 1;  // the first frame is always drawn
     uint64_t drawnAt_ = 0;
+    uint64_t maybeChanges_ = 0, maybeSeen_ = 0;
     int64_t framesDrawn_ = 0;
     int64_t framesSkipped_ = 0;
     // The once-a-minute line of what was drawn, with a window.

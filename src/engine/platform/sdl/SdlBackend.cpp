@@ -166,14 +166,16 @@ bool SdlBackend::Render(Runtime& rt, bool changed) {
     // straight) is looked for by working the frame out: every frame for a second after a drawn one,
     // then, the screen long still, every tenth, since working it out costs about what the game's
     // whole logic does.
-    const bool look = skipped_ < kLookEveryFrame || skipped_ % kLookEvery == 0;
+    // What may have changed (a particle effect) is always looked at: it draws only where it shows.
+    const bool look = rt.MayHaveChanged() || skipped_ < kLookEveryFrame || skipped_ % kLookEvery == 0;
     if (!changed && !(look && renderer_->FrameDiffers(rt, drawW_, drawH_))) {
         ++skipped_;
         renderer_->SkipFrame();
         return false;
     }
     skipped_ = 0;
-    renderer_->RenderFrame(rt, drawW_, drawH_);
+    // Unchanged as far as the runtime knows, the frame was just worked out: it is drawn as it is.
+    renderer_->RenderFrame(rt, drawW_, drawH_, !changed);
     SDL_GL_SwapWindow(win);
     return true;
 }
