@@ -3,6 +3,7 @@
 // Two runtimes in one process share none of it.
 #pragma once
 
+#include <algorithm>
 #include <functional>
 #include <memory>
 #include <string>
@@ -81,6 +82,20 @@ public:
     void MarkMaybeChanged() { ++maybeChanges_; }
     // Whether that was raised during the frame being drawn.
     bool MayHaveChanged() const { return maybeChanges_ != maybeSeen_; }
+    // The logic has to run again by this real time (RealTime()) or game time: a timer polled in
+    // an Update. A shown window whose frame drew nothing sleeps until the earliest time asked
+    // during that frame, a timed task's, or the next input, at most kLongestSleep.
+    void WakeAt(double realTime) { wakeAt_ = std::min(wakeAt_, realTime); }
+    void WakeAtGameTime(double gameTime);
+    // The next frame is needed at the frame rate: work sliced over frames that shows nothing yet.
+    void StayAwake() { wakeAt_ = 0.0; }
+    // Seconds of real time until the next frame is due (0: at the frame rate). What runs every
+    // frame keeps it 0: a drawn frame and the half second after one, running tweens, tasks waiting
+    // a frame or a condition, loads, effects that may show, the app covered.
+    double SecondsUntilDue() const;
+    // The longest sleep: what polls without asking (a condition outside the game) is seen this late.
+    static constexpr double kLongestSleep = 0.25;
+    static constexpr double kAwakeAfterDrawing = 0.5;
     // Draws every frame whether or not anything changed (for comparison).
     void SetRedrawAlways(bool always) { redrawAlways_ = always; }
     bool RedrawAlways() const { return redrawAlways_; }
@@ -232,6 +247,9 @@ private:
     uint64_t changes_ = 1;  // the first frame is always drawn
     uint64_t drawnAt_ = 0;
     uint64_t maybeChanges_ = 0, maybeSeen_ = 0;
+    bool maybeLastFrame_ = false;  // the last frame had something that may have shown
+    double wakeAt_ = 0.0;          // asked during the last frame (infinity: nothing asked)
+    double drawnAtTime_ = -1e30;   // real time of the last drawn frame
     int64_t framesDrawn_ = 0;
     int64_t framesSkipped_ = 0;
     // The once-a-minute line of what was drawn, with a window.

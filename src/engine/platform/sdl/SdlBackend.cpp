@@ -209,21 +209,28 @@ double SdlBackend::PaceFrame(Runtime& rt) {
     const uint64_t frame = freq / uint64_t(fps);
     uint64_t now = SDL_GetPerformanceCounter();
     if (lastFrame_ == 0) lastFrame_ = now - frame;
-    // Hidden, the game holds: a few frames a second see the window shown again, or closed.
-    const uint64_t period = rt.Hidden() ? freq / 4 : frame;
+    // Hidden, the game holds: a few frames a second see the window shown again, or closed. Shown,
+    // with nothing due before the next frame would be (nothing moving, no timer), the loop sleeps
+    // until something is due or an event comes.
+    const double due = rt.Hidden() ? 0.25 : rt.SecondsUntilDue();
+    const uint64_t period = std::max(frame, uint64_t(due * double(freq)));
     // Asleep in the event wait: an event ends the wait of a hidden window at once; a shown one
-    // keeps its frame rate (the logic steps every frame, drawn or not), so a waiting event only
-    // turns the rest of the wait into a plain sleep.
+    // ends a long sleep there but keeps its frame rate, so the event waits out at most the rest
+    // of a frame.
+    bool carried = false;
     if (now - lastFrame_ < period) {
         const uint64_t waitMs = (period - (now - lastFrame_)) * 1000 / freq;
         if (waitMs > 0 && SDL_WaitEventTimeout(nullptr, int(waitMs)) == 1 && !rt.Hidden()) {
             now = SDL_GetPerformanceCounter();
-            if (now - lastFrame_ < period) SDL_Delay(Uint32((period - (now - lastFrame_)) * 1000 / freq));
+            if (now - lastFrame_ < frame) SDL_Delay(Uint32((frame - (now - lastFrame_)) * 1000 / freq));
         }
         now = SDL_GetPerformanceCounter();
+        carried = period > frame && !rt.Hidden();
     }
     double dt = double(now - lastFrame_) / double(freq);
     lastFrame_ = now;
+    // Slept through because nothing was due: no stall, the game clock takes the whole time.
+    if (carried && dt > 1.0 / double(fps)) rt.time().CarryNextStep();
     // Real time stays true after a stall (a window drag, a debugger); the game clock caps its own step.
     return dt;
 }
