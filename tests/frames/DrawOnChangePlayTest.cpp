@@ -1,7 +1,7 @@
 // A short play (start, lift, move, win, the level-complete screen, on to the next level) in a
 // window, every frame's picture taken: drawing only on change shows, frame for frame and pixel for
 // pixel, what drawing every frame shows, no frame it skips would have looked different, and the
-// main screen left alone draws nothing.
+// main screen left alone draws nothing, nor does the level-complete panel over the glowing board.
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -11,6 +11,8 @@
 #include "engine/core/Runtime.h"
 #include "engine/platform/Random.h"
 #include "engine/platform/sdl/SdlBackend.h"
+#include "engine/render/ParticleSystem.h"
+#include "engine/render/RenderRegistry.h"
 #include "game/ui/UIMgr.h"
 #include "integration/GameHarness.h"
 #include "integration/LevelPlayingTest.h"
@@ -21,6 +23,7 @@ struct Watched {
     std::vector<uint64_t> shown;  // the picture on screen at each frame
     std::vector<int64_t> stale;   // frames that were skipped though their picture differed
     int64_t drawn = 0, frames = 0, drawnWhenSettled = -1;
+    int64_t drawnUnderPanel = -1, glowsUnderPanel = 0;
 };
 
 uint64_t Digest(const std::vector<uint8_t>& px) {
@@ -72,6 +75,12 @@ Watched Play(bool redrawAlways) {
     EXPECT_TRUE(playing::PlayToWin(game));
     EXPECT_TRUE(game.StepUntil([] { return UIMgr::Instance->IsShow("UILevelComplete"); }, 10.0));
     game.Seconds(4.0);
+    // The finished sticks glow on under the level-complete panel, where nothing of them shows.
+    for (engine::ParticleSystem* ps : game.rt().Render().particles.All())
+        if (ps->IsAlive() && ps->IsActiveAndEnabled() && !ps->drawnOnCanvas) ++w.glowsUnderPanel;
+    const int64_t underPanel = game.rt().FramesDrawn();
+    game.Seconds(1.0);
+    w.drawnUnderPanel = game.rt().FramesDrawn() - underPanel;
     EXPECT_TRUE(game.Click("UIRoot/UILevelComplete/PopupWin/btnNextLevel"));
     EXPECT_TRUE(game.StepUntil([] { return UIMgr::Instance->IsShow("UIMain"); }, 10.0));
     game.Seconds(3.0);
@@ -101,8 +110,11 @@ TEST(DrawOnChange, AScriptedPlayLooksTheSameFrameForFrameAsDrawingEveryFrame) {
         if (always.shown[i] != onChange.shown[i] && differing++ == 0) first = i;
     EXPECT_EQ(differing, 0u) << "first at frame " << first;
 
-    // The main screen over the next level's board, its entry played, is still: nothing is drawn.
+    // The main screen over the next level's board, its entry played, is still: nothing is drawn;
+    // so is the level-complete panel over glowing sticks.
     EXPECT_EQ(onChange.drawnWhenSettled, 0);
+    EXPECT_GT(onChange.glowsUnderPanel, 0);
+    EXPECT_EQ(onChange.drawnUnderPanel, 0);
     EXPECT_LT(onChange.drawn, onChange.frames);
     std::printf("frames %lld: drawn %lld on change, %lld always\n", (long long)onChange.frames,
                 (long long)onChange.drawn, (long long)always.drawn);

@@ -2,6 +2,7 @@
 #include "engine/core/Runtime.h"
 
 #include <algorithm>
+#include <limits>
 #include <stdexcept>
 
 #include "engine/assets/AssetSystem.h"
@@ -106,9 +107,30 @@ void Runtime::Guard(Component* c, const char* hook, const std::function<void()>&
 
 // ---- frame ----
 
+void Runtime::WakeAtGameTime(double gameTime) {
+    if (time_.Paused() || time_.TimeScale() <= 0.0f) return;  // no game time passes until something else runs
+    WakeAt(time_.RealTime() + std::max(0.0, gameTime - time_.GameTime()) / double(time_.TimeScale()));
+}
+
+double Runtime::SecondsUntilDue() const {
+    const double now = time_.RealTime();
+    if (now - drawnAtTime_ < kAwakeAfterDrawing || maybeLastFrame_ || covered_ || tweens_.ActiveCount() > 0 ||
+        !sceneLoads_.empty() || !pendingStart_.empty() || !destroyQueue_.empty())
+        return 0.0;
+    double due = std::min(wakeAt_, frameReportAt_);
+    const double taskMs = tasks_.NextDueMs();
+    if (taskMs < std::numeric_limits<double>::infinity()) {
+        if (taskMs <= 0.0) return 0.0;
+        if (!time_.Paused() && time_.TimeScale() > 0.0f)
+            due = std::min(due, now + std::max(0.0, taskMs / 1000.0 - time_.GameTime()) / double(time_.TimeScale()));
+    }
+    return std::clamp(due - now, 0.0, kLongestSleep);
+}
+
 void Runtime::Step(double realSeconds) {
     CurrentScope scope(this);
     time_.Advance(realSeconds);
+    wakeAt_ = std::numeric_limits<double>::infinity();
     if (input_.Poll()) MarkChanged();
     if (backend_) backend_->PollEvents(*this);
     RunHooks(FramePhase::AfterInput);
@@ -123,13 +145,17 @@ void Runtime::Step(double realSeconds) {
     ProcessSceneLoads();
     RunHooks(FramePhase::Render);
     const bool changed = WillDraw();
-    if (!hidden_ && (backend_ ? backend_->Render(*this, changed) : changed)) {
+    // Without a window nothing tells whether what may have changed shows: it counts as drawn.
+    if (!hidden_ && (backend_ ? backend_->Render(*this, changed) : changed || MayHaveChanged())) {
         // What the drawing itself touched is in this picture.
         drawnAt_ = changes_;
+        drawnAtTime_ = time_.RealTime();
         ++framesDrawn_;
     } else {
         ++framesSkipped_;
     }
+    maybeLastFrame_ = MayHaveChanged();
+    maybeSeen_ = maybeChanges_;
     if (backend_) ReportFrames();
 }
 

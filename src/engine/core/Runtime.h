@@ -3,6 +3,7 @@
 // Two runtimes in one process share none of it.
 #pragma once
 
+#include <algorithm>
 #include <functional>
 #include <memory>
 #include <string>
@@ -76,11 +77,31 @@ public:
     // and task steps. A frame is drawn only when it was raised since the last drawn one.
     void MarkChanged() { ++changes_; }
     uint64_t Changes() const { return changes_; }
+    // Something moved that may show or not (a particle effect, perhaps under an opaque panel): the
+    // window backend works the frame out and draws it only if the picture differs.
+    void MarkMaybeChanged() { ++maybeChanges_; }
+    // Whether that was raised during the frame being drawn.
+    bool MayHaveChanged() const { return maybeChanges_ != maybeSeen_; }
+    // The logic has to run again by this real time (RealTime()) or game time: a timer polled in
+    // an Update. A shown window whose frame drew nothing sleeps until the earliest time asked
+    // during that frame, a timed task's, or the next input, at most kLongestSleep.
+    void WakeAt(double realTime) { wakeAt_ = std::min(wakeAt_, realTime); }
+    void WakeAtGameTime(double gameTime);
+    // The next frame is needed at the frame rate: work sliced over frames that shows nothing yet.
+    void StayAwake() { wakeAt_ = 0.0; }
+    // Seconds of real time until the next frame is due (0: at the frame rate). What runs every
+    // frame keeps it 0: a drawn frame and the half second after one, running tweens, tasks waiting
+    // a frame or a condition, loads, effects that may show, the app covered.
+    double SecondsUntilDue() const;
+    // The longest sleep: what polls without asking (a condition outside the game) is seen this late.
+    static constexpr double kLongestSleep = 0.25;
+    static constexpr double kAwakeAfterDrawing = 0.5;
     // Draws every frame whether or not anything changed (for comparison).
     void SetRedrawAlways(bool always) { redrawAlways_ = always; }
     bool RedrawAlways() const { return redrawAlways_; }
     // Whether the frame being stepped will be drawn for what the runtime was told of (a window
-    // backend also draws a frame that it finds differs from the one it shows).
+    // backend also draws a frame that it finds differs from the one it shows, what may have changed
+    // included).
     bool WillDraw() const { return !hidden_ && (redrawAlways_ || changes_ != drawnAt_); }
     // Frames whose picture was drawn (or, without a backend, would have been) and frames that drew
     // nothing because nothing changed or the window was hidden.
@@ -225,6 +246,10 @@ private:
     bool redrawAlways_ = false;
     uint64_t changes_ = 1;  // the first frame is always drawn
     uint64_t drawnAt_ = 0;
+    uint64_t maybeChanges_ = 0, maybeSeen_ = 0;
+    bool maybeLastFrame_ = false;  // the last frame had something that may have shown
+    double wakeAt_ = 0.0;          // asked during the last frame (infinity: nothing asked)
+    double drawnAtTime_ = -1e30;   // real time of the last drawn frame
     int64_t framesDrawn_ = 0;
     int64_t framesSkipped_ = 0;
     // The once-a-minute line of what was drawn, with a window.

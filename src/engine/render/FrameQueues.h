@@ -14,8 +14,9 @@ class Camera;
 
 class FrameQueues {
 public:
-    // Builds a queue per camera, in their order, for a target of width × height pixels.
-    void Build(const std::vector<Camera*>& cameras, int width, int height);
+    // Builds a queue per camera, in their order, for a target of width × height pixels; what lies
+    // wholly under `covered` may be left out.
+    void Build(const std::vector<Camera*>& cameras, int width, int height, const CoveredAreas* covered = nullptr);
     size_t Count() const { return count_; }
     const RenderQueue& operator[](size_t i) const { return queues_[i]; }
 

@@ -483,30 +483,33 @@ void GlRenderer::DrawUi(const UiDrawList& list, int w, int h) {
     glBindVertexArray(0);
 }
 
-uint64_t GlRenderer::BuildFrame(Runtime& rt, int w, int h, std::vector<Camera*>& cams, glm::vec3& lightDir,
-                                glm::vec3& lightColor, glm::vec3& ambient) {
-    lightDir = glm::normalize(glm::vec3(-0.3f, -0.6f, -0.75f));
-    lightColor = glm::vec3(1.0f);
-    ambient = glm::vec3(0.35f);
+void GlRenderer::BuildFrame(Runtime& rt, int w, int h) {
+    Built& b = built_;
+    b.lightDir = glm::normalize(glm::vec3(-0.3f, -0.6f, -0.75f));
+    b.lightColor = glm::vec3(1.0f);
+    b.ambient = glm::vec3(0.35f);
     if (Light* l = Light::Main(rt)) {
-        lightDir = l->Direction();
-        lightColor = l->color * l->intensity;
-        ambient = l->ambient;
+        b.lightDir = l->Direction();
+        b.lightColor = l->color * l->intensity;
+        b.ambient = l->ambient;
     }
     // Under an opaque full-screen element (the splash, a full panel) the scene is not drawn at all.
     ui_.Build(rt, glm::vec2(w, h));
-    cams = ui_.coversScreen ? std::vector<Camera*>{} : Camera::ActiveCameras(rt);
-    frame_.Build(cams, w, h);
-    return FrameDigest::Of(cams, frame_, ui_, lightDir, lightColor, ambient, w, h);
+    b.cameras = ui_.coversScreen ? std::vector<Camera*>{} : Camera::ActiveCameras(rt);
+    covered_.width = w;
+    covered_.height = h;
+    covered_.areas.clear();
+    for (const UiRect& a : ui_.opaqueAreas) covered_.areas.emplace_back(a.min.x, a.min.y, a.max.x, a.max.y);
+    frame_.Build(b.cameras, w, h, &covered_);
+    b.digest = FrameDigest::Of(b.cameras, frame_, ui_, b.lightDir, b.lightColor, b.ambient, w, h);
 }
 
 bool GlRenderer::FrameDiffers(Runtime& rt, int w, int h) {
-    std::vector<Camera*> cams;
-    glm::vec3 lightDir, lightColor, ambient;
-    return !drawnOnce_ || BuildFrame(rt, w, h, cams, lightDir, lightColor, ambient) != drawn_;
+    BuildFrame(rt, w, h);
+    return !drawnOnce_ || built_.digest != drawn_;
 }
 
-void GlRenderer::RenderFrame(Runtime& rt, int w, int h) {
+void GlRenderer::RenderFrame(Runtime& rt, int w, int h, bool workedOut) {
     if (w <= 0 || h <= 0) return;
     stats_ = {};
     EnsureTargets(w, h);
@@ -516,10 +519,11 @@ void GlRenderer::RenderFrame(Runtime& rt, int w, int h) {
     glDisable(GL_SCISSOR_TEST);
     glDepthMask(GL_TRUE);
 
-    std::vector<Camera*> cams;
-    glm::vec3 lightDir, lightColor, ambient;
-    drawn_ = BuildFrame(rt, w, h, cams, lightDir, lightColor, ambient);
+    if (!workedOut) BuildFrame(rt, w, h);
+    drawn_ = built_.digest;
     drawnOnce_ = true;
+    const std::vector<Camera*>& cams = built_.cameras;
+    const glm::vec3 &lightDir = built_.lightDir, &lightColor = built_.lightColor, &ambient = built_.ambient;
 
     auto clearToBackground = [](const Camera& cam) {
         if (!cam.clearColor) return;

@@ -36,11 +36,13 @@ public:
 
     // Compiles the shaders; false with a reason if the context cannot run them.
     bool Init(int samples, std::string* error);
-    // Draws a frame of this size into the window's framebuffer (shown by the caller's swap).
-    void RenderFrame(Runtime& rt, int width, int height);
+    // Draws a frame of this size into the window's framebuffer (shown by the caller's swap). With
+    // `workedOut`, the frame FrameDiffers just worked out (nothing changed since) is drawn as it is.
+    void RenderFrame(Runtime& rt, int width, int height, bool workedOut = false);
     // Whether a frame of this size would draw anything other than the last drawn one: works the
     // frame out without drawing it, to catch what was changed without the runtime being told (a
-    // field written straight).
+    // field written straight), or whether what may have changed shows at all (a particle effect
+    // under an opaque panel).
     bool FrameDiffers(Runtime& rt, int width, int height);
     // A frame that draws nothing: its figures are all nought.
     void SkipFrame() { stats_ = {}; }
@@ -53,9 +55,8 @@ public:
 private:
     struct Impl;
     void EnsureTargets(int width, int height);
-    // Works out what a frame draws into frame_ and ui_; returns its digest.
-    uint64_t BuildFrame(Runtime& rt, int width, int height, std::vector<Camera*>& cameras, glm::vec3& lightDir,
-                        glm::vec3& lightColor, glm::vec3& ambient);
+    // Works out what a frame draws into frame_, ui_ and built_.
+    void BuildFrame(Runtime& rt, int width, int height);
     // One camera's queue (its index `slot` keys its merged runs): everything, or its backdrops alone.
     void DrawQueue(const RenderQueue& q, int slot, bool backdropsOnly, const glm::vec3& lightDir, const glm::vec3& lightColor,
                    const glm::vec3& ambient);
@@ -77,6 +78,13 @@ private:
     std::unique_ptr<Impl> impl_;
     FrameQueues frame_;
     UiDrawList ui_;
+    CoveredAreas covered_;  // where ui_ paints over the 3D scene, for frame_
+    // The rest of the frame worked out beside frame_ and ui_.
+    struct Built {
+        std::vector<Camera*> cameras;
+        glm::vec3 lightDir{0.0f}, lightColor{1.0f}, ambient{0.0f};
+        uint64_t digest = 0;
+    } built_;
     FrameStats stats_;
     uint64_t drawn_ = 0;  // the digest of the last frame drawn
     bool drawnOnce_ = false;

@@ -89,7 +89,7 @@ void ParticleSystem::Simulate(float dt) {
 
 void ParticleSystem::Update() {
     if (particles_.empty() && !playing_) return;
-    runtime().MarkChanged();
+    runtime().MarkMaybeChanged();
     Simulate(runtime().time().DeltaTime());
 }
 

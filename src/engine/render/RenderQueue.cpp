@@ -87,6 +87,15 @@ glm::vec4 UnionOfAreas(const glm::vec4& a, const glm::vec4& b) {
     return {std::min(a.x, b.x), std::min(a.y, b.y), std::max(a.z, b.z), std::max(a.w, b.w)};
 }
 
+bool CoveredAreas::Hide(const glm::vec4& ndcArea) const {
+    if (ndcArea.x >= ndcArea.z || ndcArea.y >= ndcArea.w) return true;
+    const glm::ivec4 p = AreaInPixels(ndcArea, width, height);
+    if (p.x >= p.z) return true;
+    for (const glm::vec4& a : areas)
+        if (float(p.x) >= a.x && float(p.y) >= a.y && float(p.z) <= a.z && float(p.w) <= a.w) return true;
+    return false;
+}
+
 void RenderQueue::Clear() {
     opaque.clear();
     transparent.clear();
@@ -131,7 +140,7 @@ void RenderQueue::SplitIntoRuns(const std::vector<DrawItem>& items, std::vector<
     }
 }
 
-void RenderQueue::Build(const Camera& camera) {
+void RenderQueue::Build(const Camera& camera, const CoveredAreas* covered) {
     Clear();
     view = camera.ViewMatrix();
     projection = camera.ProjectionMatrix();
@@ -204,11 +213,13 @@ void RenderQueue::Build(const Camera& camera) {
     SplitIntoRuns(transparent, transparentRuns);
     SplitIntoRuns(backdrops, backdropRuns);
 
+    const glm::mat4 vp = projection * view;
     for (ParticleSystem* ps : rt.Render().particles.All()) {
         if (ps->drawnOnCanvas || ps->Particles().empty() || !((unsigned(camera.cullingMask) >> ps->layer) & 1u) ||
             !ps->IsActiveAndEnabled())
             continue;
         BillboardBatch batch{ps->texture ? ps->texture.get() : nullptr, ps->additive, billboards.size(), 0};
+        ScreenBounds seen;
         for (const Particle& p : ps->Particles()) {
             const float s = ps->SizeOf(p) * 0.5f;
             const glm::vec4 c = ps->ColorOf(p);
@@ -217,15 +228,16 @@ void RenderQueue::Build(const Camera& camera) {
             const glm::vec3 q[4] = {p.position - ax - ay, p.position + ax - ay, p.position + ax + ay, p.position - ax + ay};
             const glm::vec2 uv[4] = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
             for (int k : {0, 1, 2, 0, 2, 3}) billboards.push_back({q[k], uv[k], c});
+            for (const glm::vec3& corner : q) seen.Add(vp * glm::vec4(corner, 1.0f));
+        }
+        // A finished stick's glow under the level-complete panel, say: drawn or not, the same picture.
+        if (covered && covered->Hide(seen.InView())) {
+            billboards.resize(batch.first);
+            continue;
         }
         batch.count = billboards.size() - batch.first;
         billboardBatches.push_back(batch);
-    }
-    if (!billboards.empty()) {
-        const glm::mat4 vp = projection * view;
-        ScreenBounds bounds;
-        for (const BillboardVertex& v : billboards) bounds.Add(vp * glm::vec4(v.position, 1.0f));
-        detail = UnionOfAreas(detail, bounds.InView());
+        detail = UnionOfAreas(detail, seen.InView());
     }
 }
 

@@ -53,6 +53,15 @@ glm::vec4 UnionOfAreas(const glm::vec4& a, const glm::vec4& b);
 // way for rounding and cut to the target; empty (x0 >= x1) when the area is.
 glm::ivec4 AreaInPixels(const glm::vec4& area, int width, int height);
 
+// Parts of a target that opaque screen elements paint over, so the 3D scene does not show there.
+struct CoveredAreas {
+    int width = 0, height = 0;      // the target's pixels
+    std::vector<glm::vec4> areas;   // pixels, x0, y0, x1, y1, y up
+    // Whether an area of the view (normalised device coordinates) shows nowhere: outside the view
+    // or, as drawn (a pixel wider each way), wholly inside one covered area.
+    bool Hide(const glm::vec4& ndcArea) const;
+};
+
 class RenderQueue {
 public:
     glm::mat4 view{1.0f}, projection{1.0f};
@@ -70,7 +79,8 @@ public:
     // The lists above as draws, in order.
     std::vector<DrawRun> opaqueRuns, transparentRuns, backdropRuns;
 
-    void Build(const Camera& camera);
+    // A particle effect wholly under `covered` is left out: it would change no pixel.
+    void Build(const Camera& camera, const CoveredAreas* covered = nullptr);
     void Clear();
 
     // Splits a list into its runs (what the draws of `items` are).

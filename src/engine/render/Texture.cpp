@@ -54,6 +54,18 @@ bool Texture::Opaque() const {
     return opaque_;
 }
 
+bool Texture::OpaqueWithin(int x0, int y0, int x1, int y1) const {
+    const glm::ivec4 r(std::max(x0, 0), std::max(y0, 0), std::min(x1, width), std::min(y1, height));
+    if (opaqueWithinVersion_ == version_ && opaqueWithinRect_ == r) return opaqueWithin_;
+    bool opaque = pixels.size() >= size_t(width) * size_t(height) * 4;
+    for (int y = r.y; y < r.w && opaque; ++y)
+        for (int x = r.x; x < r.z && opaque; ++x) opaque = pixels[(size_t(y) * size_t(width) + size_t(x)) * 4 + 3] == 255;
+    opaqueWithinVersion_ = version_;
+    opaqueWithinRect_ = r;
+    opaqueWithin_ = opaque;
+    return opaque;
+}
+
 std::shared_ptr<Texture> Texture::Solid(const glm::vec4& c, int size) {
     auto t = std::make_shared<Texture>();
     t->width = t->height = size;

@@ -38,6 +38,9 @@ public:
     uint64_t Version() const { return version_; }
     // Every pixel fully opaque (worked out once per version).
     bool Opaque() const;
+    // Every pixel of the rectangle x0 <= x < x1, y0 <= y < y1 (top row first, cut to the image)
+    // fully opaque; the last rectangle asked is remembered per version.
+    bool OpaqueWithin(int x0, int y0, int x1, int y1) const;
 
     // Larger images are refused before they are decoded.
     static constexpr int kMaxSide = 8192;
@@ -53,6 +56,9 @@ private:
     mutable uint64_t opaqueVersion_ = 0;
     mutable glm::ivec4 dirty_{0};
     mutable bool opaque_ = false;
+    mutable uint64_t opaqueWithinVersion_ = 0;
+    mutable glm::ivec4 opaqueWithinRect_{0};
+    mutable bool opaqueWithin_ = false;
 };
 
 }  // namespace engine

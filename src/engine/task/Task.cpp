@@ -1,6 +1,9 @@
 // Task chains: start, suspension points and completion.
 #include "engine/task/Task.h"
 
+#include <algorithm>
+#include <limits>
+
 #include "engine/core/Runtime.h"
 #include "engine/platform/Log.h"
 #include "engine/task/TaskScheduler.h"
@@ -69,6 +72,15 @@ void TaskScheduler::AddNextFrame(Task::Handle h) {
 
 void TaskScheduler::AddPredicate(Task::Handle h, std::function<bool()> predicate) {
     entries_.push_back(Entry{Kind::Predicate, h, 0, currentFrame_, std::move(predicate)});
+}
+
+double TaskScheduler::NextDueMs() const {
+    double due = std::numeric_limits<double>::infinity();
+    for (const Entry& e : entries_) {
+        if (e.kind != Kind::Timed) return 0.0;
+        due = std::min(due, e.dueMs);
+    }
+    return due;
 }
 
 size_t TaskScheduler::Resume(double nowMs, int64_t frame) {

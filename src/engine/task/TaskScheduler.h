@@ -22,6 +22,9 @@ public:
     // during this call are seen on the next frame. Returns how many were resumed.
     size_t Resume(double nowMs, int64_t frame);
     size_t PendingCount() const { return entries_.size(); }
+    // The game time (ms) the earliest timed wait ends; 0 when a task waits for the next frame or a
+    // condition (looked at every frame); +infinity when none waits.
+    double NextDueMs() const;
     // Destroys every suspended chain (runtime shutdown).
     void Clear();
 

@@ -34,12 +34,17 @@ public:
     int TargetFrameRate() const { return targetFrameRate_; }
     void SetTargetFrameRate(int fps) { targetFrameRate_ = fps; }
 
+    // The next frame follows a sleep the loop took because nothing was due: no stall, it carries
+    // all its real time, as the frames it stands for would have.
+    void CarryNextStep() { carryNext_ = true; }
+
     // Called by the runtime at the start of every frame.
     void Advance(double realSeconds) {
         unscaledDelta_ = realSeconds;
         // Judged on the frames before this one, so a single long frame is always a stall.
-        const double cap = longRunSeconds_ >= kSlowRunSeconds ? kMaxSlowGameStep : kMaxGameStep;
-        longRunSeconds_ = realSeconds > kMaxGameStep ? longRunSeconds_ + realSeconds : 0.0;
+        const double cap = carryNext_ ? realSeconds : longRunSeconds_ >= kSlowRunSeconds ? kMaxSlowGameStep : kMaxGameStep;
+        longRunSeconds_ = realSeconds > kMaxGameStep && !carryNext_ ? longRunSeconds_ + realSeconds : 0.0;
+        carryNext_ = false;
         deltaTime_ = paused_ ? 0.0 : (realSeconds < cap ? realSeconds : cap) * timeScale_;
         realTime_ += realSeconds;
         gameTime_ += deltaTime_;
@@ -55,6 +60,7 @@ private:
     int64_t frameCount_ = 0;
     float timeScale_ = 1.0f;
     bool paused_ = false;
+    bool carryNext_ = false;
     int targetFrameRate_ = 60;
 };
 

@@ -71,7 +71,7 @@ bool Graphic::AcceptsRaycasts() const {
     return true;
 }
 
-bool Graphic::CoversScreen(glm::vec2) const { return false; }
+bool Graphic::OpaqueArea(UiRect&) const { return false; }
 
 std::vector<Graphic*> Graphic::InDrawOrder(const Canvas& canvas) {
     std::vector<Graphic*> out;

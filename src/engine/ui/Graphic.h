@@ -37,9 +37,10 @@ public:
     bool AcceptsRaycasts() const;
 
     virtual void Populate(UiDrawList& out) const = 0;
-    // True if it paints every pixel of a screen this size without letting anything show through;
-    // what is drawn before it then need not be drawn at all.
-    virtual bool CoversScreen(glm::vec2 screen) const;
+    // The screen rectangle (pixels, y up) it surely paints without letting anything show through,
+    // if it has one: what is drawn before it does not show there (over the whole screen, it need
+    // not be drawn at all).
+    virtual bool OpaqueArea(UiRect& screenArea) const;
 
     void Awake() override;
     void OnDestroy() override;

@@ -24,15 +24,44 @@ void Image::OnDestroy() {
     if (spriteHandle_.Valid()) runtime().Assets().Release(spriteHandle_);
 }
 
-bool Image::CoversScreen(glm::vec2 screen) const {
+bool Image::OpaqueArea(UiRect& area) const {
     if (DrawColor().a < 1.0f || (type == Type::Filled && fillAmount_ < 1.0f)) return false;
-    if (sprite && (preserveAspect || (sprite->texture && !sprite->texture->Opaque()))) return false;
     const glm::mat3 m = LocalToScreen();
     if (m[0][1] != 0.0f || m[1][0] != 0.0f) return false;  // turned: not worth the geometry
-    const UiRect r = Rect()->LocalRect();
-    const glm::vec2 a(m * glm::vec3(r.min, 1.0f)), b(m * glm::vec3(r.max, 1.0f));
-    const glm::vec2 lo = glm::min(a, b), hi = glm::max(a, b);
-    return lo.x <= 0.0f && lo.y <= 0.0f && hi.x >= screen.x && hi.y >= screen.y;
+    UiRect r = Rect()->LocalRect();
+    const Texture* tex = sprite && sprite->texture ? sprite->texture.get() : nullptr;
+    if (tex && preserveAspect) return false;
+    if (tex && !tex->Opaque()) {
+        if (type != Type::Sliced || sprite->border == glm::vec4(0.0f)) return false;
+        // Only the stretched centre: a panel's corners are rounded. Filtering reads past the
+        // centre's edge, a texel magnified, more where mipmaps average a shrunk one: the texels two
+        // past it must be opaque too, and the centre may not be shrunk to less than half.
+        float xs[4], ys[4];
+        SliceLines(r, xs, ys);
+        const glm::vec4& b = sprite->border;
+        const int margin = 2;
+        const glm::vec2 texels(float(tex->width) - b.x - b.z, float(tex->height) - b.y - b.w);
+        const glm::vec2 pixels((xs[2] - xs[1]) * std::abs(m[0][0]), (ys[2] - ys[1]) * std::abs(m[1][1]));
+        if (texels.x <= 0.0f || texels.y <= 0.0f || pixels.x < texels.x * 0.5f || pixels.y < texels.y * 0.5f) return false;
+        if (!tex->OpaqueWithin(int(b.x) - margin, int(b.w) - margin, tex->width - int(b.z) + margin,
+                               tex->height - int(b.y) + margin))
+            return false;
+        r = UiRect{{xs[1], ys[1]}, {xs[2], ys[2]}};
+    }
+    const glm::vec2 a(m * glm::vec3(r.min, 1.0f)), c(m * glm::vec3(r.max, 1.0f));
+    area = UiRect{glm::min(a, c), glm::max(a, c)};
+    return true;
+}
+
+void Image::SliceLines(const UiRect& r, float xs[4], float ys[4]) const {
+    // Borders keep their size; only the centre stretches. Shrink borders that do not fit.
+    glm::vec4 b = sprite->border * pixelsPerUnit;
+    const glm::vec2 size = r.Size();
+    const float sx = (b.x + b.z) > size.x && (b.x + b.z) > 0 ? size.x / (b.x + b.z) : 1.0f;
+    const float sy = (b.y + b.w) > size.y && (b.y + b.w) > 0 ? size.y / (b.y + b.w) : 1.0f;
+    b.x *= sx, b.z *= sx, b.y *= sy, b.w *= sy;
+    xs[0] = r.min.x, xs[1] = r.min.x + b.x, xs[2] = r.max.x - b.z, xs[3] = r.max.x;
+    ys[0] = r.min.y, ys[1] = r.min.y + b.y, ys[2] = r.max.y - b.w, ys[3] = r.max.y;
 }
 
 void Image::Populate(UiDrawList& out) const {
@@ -57,15 +86,9 @@ void Image::Populate(UiDrawList& out) const {
     };
 
     if (type == Type::Sliced && sprite && tex) {
-        // Borders keep their size; only the centre stretches. Shrink borders that do not fit.
-        glm::vec4 b = sprite->border * pixelsPerUnit;
-        const glm::vec2 size = r.Size();
-        const float sx = (b.x + b.z) > size.x && (b.x + b.z) > 0 ? size.x / (b.x + b.z) : 1.0f;
-        const float sy = (b.y + b.w) > size.y && (b.y + b.w) > 0 ? size.y / (b.y + b.w) : 1.0f;
-        b.x *= sx, b.z *= sx, b.y *= sy, b.w *= sy;
+        float xs[4], ys[4];
+        SliceLines(r, xs, ys);
         const glm::vec2 ts = sprite->Size();
-        const float xs[4] = {r.min.x, r.min.x + b.x, r.max.x - b.z, r.max.x};
-        const float ys[4] = {r.min.y, r.min.y + b.y, r.max.y - b.w, r.max.y};
         const float us[4] = {0, sprite->border.x / ts.x, 1 - sprite->border.z / ts.x, 1};
         const float vs[4] = {0, sprite->border.y / ts.y, 1 - sprite->border.w / ts.y, 1};
         for (int j = 0; j < 3; ++j)

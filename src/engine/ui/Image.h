@@ -31,12 +31,14 @@ public:
 
     // The part of the local rect drawn, as a polygon fan (radial) or quads (others), in local space.
     void Populate(UiDrawList& out) const override;
-    bool CoversScreen(glm::vec2 screen) const override;
+    bool OpaqueArea(UiRect& screenArea) const override;
 
     void OnDestroy() override;
     void Load(PropReader& props) override;
 
 private:
+    // A sliced image's lines across its rect (local space): its edges and where the borders end.
+    void SliceLines(const UiRect& r, float xs[4], float ys[4]) const;
     std::shared_ptr<Sprite> sprite_;
     float fillAmount_ = 1.0f;
     AssetHandle spriteHandle_;

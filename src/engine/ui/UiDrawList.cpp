@@ -87,12 +87,16 @@ void UiDrawList::Build(const Runtime& rt, glm::vec2 screen) {
     size_t from = 0;
     for (Canvas* canvas : Canvas::SortedRoots(rt))
         for (Graphic* g : Graphic::InDrawOrder(*canvas)) {
-            UiRect clip;
-            const bool clipped = ScrollRect::ClipFor(*g, clip);
+            UiRect clip, area;
             // A clipped element never hides what is under it.
-            if (!clipped && screen.x > 0.0f && g->CoversScreen(screen)) {
-                from = order_.size();
-                coversScreen = true;
+            if (!ScrollRect::ClipFor(*g, clip) && g->OpaqueArea(area)) {
+                if (screen.x > 0.0f && area.min.x <= 0.0f && area.min.y <= 0.0f && area.max.x >= screen.x &&
+                    area.max.y >= screen.y) {
+                    from = order_.size();
+                    coversScreen = true;
+                    opaqueAreas.clear();
+                }
+                opaqueAreas.push_back(area);
             }
             order_.push_back(g);
         }

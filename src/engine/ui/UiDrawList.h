@@ -30,11 +30,14 @@ public:
     std::vector<UiVertex> vertices;
     std::vector<UiBatch> batches;
     bool coversScreen = false;  // an opaque element hides everything under it, the 3D scene too
+    // Screen rects (pixels, y up) that opaque elements paint over the 3D scene.
+    std::vector<UiRect> opaqueAreas;
 
     void Clear() {
         vertices.clear();
         batches.clear();
         coversScreen = false;
+        opaqueAreas.clear();
     }
     // Starts (or continues) a run with this texture; then push triangles' vertices.
     void Use(const Texture* texture);

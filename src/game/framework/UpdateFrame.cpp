@@ -66,6 +66,7 @@ void UpdateFrame::Update() {
     if (!showFPS) return;
     ++m_FpsAccumulator;
     double now = engine::Runtime::Current().time().RealTime();
+    engine::Runtime::Current().WakeAt(m_FpsNextPeriod);
     if (now > m_FpsNextPeriod) {
         m_CurrentFps = static_cast<int32_t>(m_FpsAccumulator / fpsMeasurePeriod);
         m_FpsAccumulator = 0;

@@ -124,6 +124,7 @@ void PlayerLocalCacheMgr::ClearIndex() {
 
 void PlayerLocalCacheMgr::Update() {
     if (bDirty && Now() > lastSaveToDriveTime + saveToDriveInterval) SavePlayerDataToDrive();
+    else if (bDirty) engine::Runtime::Current().WakeAtGameTime(lastSaveToDriveTime + saveToDriveInterval);
 }
 
 void PlayerLocalCacheMgr::SavePlayerDataToDrive() {

@@ -73,7 +73,16 @@ void PlayerLocalDataMgr::Update() {
             write = true;
         }
     }
-    if (write) SavePlayerDataToDrive();
+    if (write) {
+        SavePlayerDataToDrive();
+        return;
+    }
+    // A change waiting for the interval: the loop may sleep, but not past it.
+    for (auto& h : listDataHandler)
+        if (h->BDirty()) {
+            engine::Runtime::Current().WakeAtGameTime(lastSaveToDriveTime + saveToDriveInterval);
+            break;
+        }
 }
 
 void PlayerLocalDataMgr::SavePlayerDataToDrive() {

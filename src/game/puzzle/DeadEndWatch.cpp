@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <optional>
 
+#include "engine/core/Runtime.h"
 #include "engine/services/AnalyticsService.h"
 #include "engine/time/Stopwatch.h"
 #include "game/framework/EventArgsPool.h"
@@ -79,7 +80,11 @@ void DeadEndWatch::Tick() {
     std::optional<levels::Move> first;
     if (done) first = search_->FirstMove();
     longestSliceMs_ = std::max(longestSliceMs_, watch.ElapsedMs());
-    if (!done) return;
+    if (!done) {
+        // Its next slice is due on the next frame, though nothing on screen moves meanwhile.
+        engine::Runtime::Current().StayAwake();
+        return;
+    }
     searching_ = false;
     // Only a proof speaks: a spent budget or a board the search cannot take say nothing. A board
     // already won has no next move to hint.

@@ -22,6 +22,7 @@ void AdMgr::Awake() {
 }
 
 void AdMgr::Update() {
+    if (retryAt_ >= 0.0) engine::Runtime::Current().WakeAt(retryAt_);
     if (retryAt_ >= 0.0 && AdRetry::Now() >= retryAt_) {
         retryAt_ = -1.0;
         InitializeAds();

@@ -2,6 +2,7 @@
 #include "game/services/InterstitialAdMgr.h"
 
 #include "engine/core/PropReader.h"
+#include "engine/core/Runtime.h"
 #include "engine/platform/Log.h"
 #include "engine/platform/Platform.h"
 #include "engine/services/AdService.h"
@@ -26,6 +27,7 @@ void InterstitialAdMgr::OnDestroy() {
 }
 
 void InterstitialAdMgr::Update() {
+    if (retryAt_ >= 0.0) engine::Runtime::Current().WakeAt(retryAt_);
     if (retryAt_ >= 0.0 && AdRetry::Now() >= retryAt_) {
         retryAt_ = -1.0;
         LoadAd();

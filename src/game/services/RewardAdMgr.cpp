@@ -3,6 +3,7 @@
 
 #include "engine/core/GameObject.h"
 #include "engine/core/PropReader.h"
+#include "engine/core/Runtime.h"
 #include "engine/platform/Log.h"
 #include "engine/services/AdService.h"
 #include "engine/ui/Button.h"
@@ -69,6 +70,7 @@ void RewardAdMgr::Update() {
         engine::Button* from = pendingFrom_.Get();
         if (!from || !from->gameObject()->ActiveInHierarchy()) ClearPending();
     }
+    if (retryAt_ >= 0.0) engine::Runtime::Current().WakeAt(retryAt_);
     if (retryAt_ >= 0.0 && AdRetry::Now() >= retryAt_) {
         retryAt_ = -1.0;
         RequestLoad();

@@ -28,7 +28,11 @@ void NoticeStrip::ShowFor(const std::string& text, double seconds) {
 }
 
 void NoticeStrip::Update() {
-    if (hideAt < 0.0 || engine::Runtime::Current().time().RealTime() < hideAt) return;
+    if (hideAt < 0.0) return;
+    if (engine::Runtime::Current().time().RealTime() < hideAt) {
+        engine::Runtime::Current().WakeAt(hideAt);
+        return;
+    }
     hideAt = -1.0;
     if (auto* go = panel.Get()) go->SetActive(false);
 }

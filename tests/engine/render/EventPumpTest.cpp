@@ -1,9 +1,13 @@
 // The window's event pump: mouse and touch reach the runtime as one pointer in drawable pixels from
-// the bottom left, closing the window asks the application to quit, and a hidden or minimised
-// window holds the game and draws nothing until it shows again.
+// the bottom left, closing the window asks the application to quit, a hidden or minimised
+// window holds the game and draws nothing until it shows again, and a still one sleeps until an
+// event comes or something is due.
 #include <gtest/gtest.h>
 
 #include <SDL2/SDL.h>
+
+#include <chrono>
+#include <thread>
 
 #include "engine/audio/AudioSystem.h"
 #include "engine/core/Runtime.h"
@@ -113,6 +117,38 @@ TEST_F(EventPumpTest, ClosingTheWindowRequestsQuit) {
     Push(e);
     rt_.StepFrames(1);
     EXPECT_TRUE(backend_->QuitRequested());
+}
+
+TEST_F(EventPumpTest, AStillWindowSleepsUntilAnEventOrTheDueTimeAndKeepsRealTime) {
+    using Clock = std::chrono::steady_clock;
+    auto seconds = [](Clock::duration d) { return std::chrono::duration<double>(d).count(); };
+    // The loop of the game itself, for a second and a half of wall time; the first half second
+    // after the start-up frame's drawing runs at the frame rate.
+    const double game0 = rt_.time().GameTime(), real0 = rt_.time().RealTime();
+    const int64_t steps0 = rt_.time().FrameCount();
+    backend_->PaceFrame(rt_);
+    for (const auto end = Clock::now() + std::chrono::milliseconds(1500); Clock::now() < end;) rt_.Step(backend_->PaceFrame(rt_));
+    const int64_t steps = rt_.time().FrameCount() - steps0;
+    EXPECT_LT(steps, 50) << "still after half a second, the loop slept (90 steps at the frame rate)";
+    EXPECT_GT(steps, 20);
+    // Without it each sleep would lose 0.2 s of game time; a stalled frame under load loses less.
+    EXPECT_NEAR(rt_.time().GameTime() - game0, rt_.time().RealTime() - real0, 0.15) << "the slept time is game time too";
+
+    // An event in the middle of a sleep ends it, rather than waiting for the sleep's end.
+    ASSERT_GT(rt_.SecondsUntilDue(), 0.2);
+    backend_->PaceFrame(rt_);
+    std::thread tap([] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(30));
+        SDL_Event e{};
+        e.type = SDL_USEREVENT;
+        SDL_PushEvent(&e);
+    });
+    const Clock::time_point start = Clock::now();
+    backend_->PaceFrame(rt_);
+    const double waited = seconds(Clock::now() - start);
+    tap.join();
+    EXPECT_GT(waited, 0.025);
+    EXPECT_LT(waited, Runtime::kLongestSleep * 0.8);
 }
 
 }  // namespace

@@ -2,6 +2,8 @@
 // transparent, transparent far to near.
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "engine/core/GameObject.h"
 #include "engine/core/Runtime.h"
 #include "engine/render/Camera.h"
@@ -301,6 +303,51 @@ TEST(MeshTest, OnlyWatertightMeshesCountAsClosed) {
                           Case{"a box of split corners", MeshFactory::Box(glm::vec3(1.0f)), true}}) {
         ASSERT_TRUE(c.mesh) << c.what;
         EXPECT_EQ(c.mesh->Closed(), c.closed) << c.what;
+    }
+}
+
+TEST(RenderQueueTest, AParticleEffectWhollyUnderAnOpaqueScreenAreaIsLeftOut) {
+    Runtime rt({.screenWidth = 1080, .screenHeight = 1920, .assetRoot = "."});
+    GameObject* camGo = GameObject::Create("Camera");
+    camGo->transform().SetLocalPosition(glm::vec3(0, 0, 10));
+    Camera* cam = camGo->AddComponent<Camera>();
+    auto effectAt = [](glm::vec3 at) {
+        GameObject* go = GameObject::Create("Glow");
+        go->transform().SetLocalPosition(at);
+        auto* ps = go->AddComponent<ParticleSystem>();
+        ps->speed = 0.0f;
+        ps->Play();
+        return ps;
+    };
+    effectAt({-2, 0, 0});
+    RenderQueue q;
+    q.Build(*cam);
+    ASSERT_EQ(q.billboards.size(), 20u * 6u);
+    const glm::ivec4 drawn = AreaInPixels(q.detail, 1080, 1920);
+    ASSERT_LT(drawn.x, drawn.z);
+    effectAt({2, 0, 0});
+
+    struct Case {
+        const char* what;
+        glm::vec4 area;
+        size_t billboards;
+    };
+    const std::vector<Case> cases = {
+        {"covered exactly where it draws", glm::vec4(drawn), 20u * 6u},
+        {"covered a pixel short of its right edge", glm::vec4(drawn) - glm::vec4(0, 0, 1, 0), 40u * 6u},
+        {"covered a pixel short of its bottom edge", glm::vec4(drawn) + glm::vec4(0, 1, 0, 0), 40u * 6u},
+        {"not covered", glm::vec4(0, 0, 100, 100), 40u * 6u},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        CoveredAreas covered{1080, 1920, {c.area}};
+        q.Build(*cam, &covered);
+        EXPECT_EQ(q.billboards.size(), c.billboards);
+        size_t batched = 0;
+        for (const BillboardBatch& b : q.billboardBatches) batched += b.count;
+        EXPECT_EQ(batched, c.billboards);
+        // What is left out needs no multisampling either.
+        EXPECT_EQ(AreaInPixels(q.detail, 1080, 1920).x < drawn.z, c.billboards == 40u * 6u);
     }
 }
 

@@ -50,3 +50,20 @@ TEST(GameClock, ALongFrameAmongShortOnesIsAStallAndCarriesOnlyAShortStep) {
     time.Advance(0.08);
     EXPECT_NEAR(time.GameTime() - before, engine::Time::kMaxGameStep, 1e-9) << "a short frame ends the slow run";
 }
+
+TEST(GameClock, AStepAfterASleepWithNothingDueCarriesAllItsTimeAndStartsNoSlowRun) {
+    engine::Time time;
+    for (int i = 0; i < 120; ++i) time.Advance(1.0 / 60);
+    double before = time.GameTime();
+    time.CarryNextStep();
+    time.Advance(0.25);
+    EXPECT_NEAR(time.GameTime() - before, 0.25, 1e-9);
+    // Only that step: a stall after it is a stall again, and the sleeps did not make a slow run.
+    for (int i = 0; i < 8; ++i) {
+        time.CarryNextStep();
+        time.Advance(0.25);
+    }
+    before = time.GameTime();
+    time.Advance(0.5);
+    EXPECT_NEAR(time.GameTime() - before, engine::Time::kMaxGameStep, 1e-9);
+}

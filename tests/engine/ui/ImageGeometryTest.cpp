@@ -1,14 +1,18 @@
-// The triangles an image draws: how much of its rect each fill covers, and which parts of a
-// 9-sliced panel stretch.
+// The triangles an image draws: how much of its rect each fill covers, which parts of a 9-sliced
+// panel stretch, and where it surely hides what is drawn under it.
 #include <gtest/gtest.h>
 
 #include <array>
 #include <cmath>
+#include <functional>
+#include <memory>
+#include <vector>
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Runtime.h"
 #include "engine/render/Sprite.h"
 #include "engine/ui/Canvas.h"
+#include "engine/ui/CanvasGroup.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/UiDrawList.h"
 
@@ -103,6 +107,76 @@ TEST_F(ImageGeometryTest, SlicedPanelKeepsItsBorders) {
     list.Build(rt);
     EXPECT_NEAR(Area(list), 40.0f * 40.0f, 0.01f);
     EXPECT_EQ(list.vertices.size(), 4u * 6u);
+}
+
+// A 96-texel panel with a 32-texel border whose corners are rounded off (see-through), as the
+// game's panels are.
+std::shared_ptr<Sprite> RoundedPanel() {
+    auto sprite = std::make_shared<Sprite>();
+    sprite->texture = Texture::Solid(glm::vec4(1), 96);
+    for (int y = 0; y < 96; ++y)
+        for (int x = 0; x < 96; ++x) {
+            const float dx = std::max(std::max(24.0f - float(x), float(x) - 71.0f), 0.0f);
+            const float dy = std::max(std::max(24.0f - float(y), float(y) - 71.0f), 0.0f);
+            if (dx * dx + dy * dy > 24.0f * 24.0f) sprite->texture->pixels[(size_t(y) * 96 + size_t(x)) * 4 + 3] = 0;
+        }
+    sprite->texture->Changed();
+    sprite->border = glm::vec4(32);
+    return sprite;
+}
+
+TEST_F(ImageGeometryTest, AnOpaqueAreaIsOnlyWhereNothingUnderneathCanShow) {
+    enum Expect { kNone, kWhole, kCentre };
+    struct Case {
+        const char* what;
+        std::function<void(Image&)> set;
+        Expect expect;
+    };
+    const std::vector<Case> cases = {
+        {"a plain colour", [](Image&) {}, kWhole},
+        {"a colour a little see-through", [](Image& i) { i.SetColor(glm::vec4(1, 1, 1, 0.99f)); }, kNone},
+        {"under a half see-through group",
+         [](Image& i) { i.gameObject()->transform().Parent()->gameObject()->AddComponent<CanvasGroup>()->SetAlpha(0.5f); }, kNone},
+        {"an opaque texture", [](Image& i) { i.SetSprite(std::make_shared<Sprite>(Sprite{Texture::Solid(glm::vec4(1), 8)})); }, kWhole},
+        {"a rounded panel, sliced", [](Image& i) { i.SetSprite(RoundedPanel()), i.type = Image::Type::Sliced; }, kCentre},
+        {"a rounded panel stretched whole", [](Image& i) { i.SetSprite(RoundedPanel()); }, kNone},
+        {"a rounded panel with a see-through texel just past its centre",
+         [](Image& i) {
+             i.SetSprite(RoundedPanel()), i.type = Image::Type::Sliced;
+             i.sprite->texture->pixels[(size_t(48) * 96 + 31) * 4 + 3] = 254;
+             i.sprite->texture->Changed();
+         },
+         kNone},
+        {"a rounded panel whose centre is shrunk to a third",
+         [](Image& i) { i.SetSprite(RoundedPanel()), i.type = Image::Type::Sliced, i.Rect()->SetSizeDelta(glm::vec2(74, 74)); }, kNone},
+        {"a partly filled colour", [](Image& i) { i.type = Image::Type::Filled, i.SetFillAmount(0.9f); }, kNone},
+        {"a colour mirrored", [](Image& i) { i.transform().SetLocalScale(glm::vec3(-1, 1, 1)); }, kWhole},
+        {"an opaque texture keeping its aspect",
+         [](Image& i) { i.SetSprite(std::make_shared<Sprite>(Sprite{Texture::Solid(glm::vec4(1), 8)})), i.preserveAspect = true; },
+         kNone},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Runtime each{RuntimeConfig{.screenWidth = 1080, .screenHeight = 1920, .assetRoot = "."}};
+        Image* img = MakeImage(glm::vec2(600, 200));
+        c.set(*img);
+        UiDrawList list;
+        list.Build(each);
+        UiRect area;
+        const bool opaque = img->OpaqueArea(area);
+        ASSERT_EQ(opaque, c.expect != kNone);
+        if (!opaque) continue;
+        // What it draws: the whole rect, or the stretched centre of the nine quads.
+        const size_t first = c.expect == kCentre ? 4 * 6 : 0, count = c.expect == kCentre ? 6 : list.vertices.size();
+        glm::vec2 lo(1e9f), hi(-1e9f);
+        for (size_t k = first; k < first + count; ++k) lo = glm::min(lo, list.vertices[k].position), hi = glm::max(hi, list.vertices[k].position);
+        EXPECT_NEAR(area.min.x, lo.x, 1e-3f);
+        EXPECT_NEAR(area.min.y, lo.y, 1e-3f);
+        EXPECT_NEAR(area.max.x, hi.x, 1e-3f);
+        EXPECT_NEAR(area.max.y, hi.y, 1e-3f);
+        ASSERT_EQ(list.opaqueAreas.size(), 1u);
+        EXPECT_EQ(list.opaqueAreas[0].min, area.min);
+    }
 }
 
 }  // namespace

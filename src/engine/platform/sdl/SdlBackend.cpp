@@ -166,14 +166,16 @@ bool SdlBackend::Render(Runtime& rt, bool changed) {
     // straight) is looked for by working the frame out: every frame for a second after a drawn one,
     // then, the screen long still, every tenth, since working it out costs about what the game's
     // whole logic does.
-    const bool look = skipped_ < kLookEveryFrame || skipped_ % kLookEvery == 0;
+    // What may have changed (a particle effect) is always looked at: it draws only where it shows.
+    const bool look = rt.MayHaveChanged() || skipped_ < kLookEveryFrame || skipped_ % kLookEvery == 0;
     if (!changed && !(look && renderer_->FrameDiffers(rt, drawW_, drawH_))) {
         ++skipped_;
         renderer_->SkipFrame();
         return false;
     }
     skipped_ = 0;
-    renderer_->RenderFrame(rt, drawW_, drawH_);
+    // Unchanged as far as the runtime knows, the frame was just worked out: it is drawn as it is.
+    renderer_->RenderFrame(rt, drawW_, drawH_, !changed);
     SDL_GL_SwapWindow(win);
     return true;
 }
@@ -207,21 +209,28 @@ double SdlBackend::PaceFrame(Runtime& rt) {
     const uint64_t frame = freq / uint64_t(fps);
     uint64_t now = SDL_GetPerformanceCounter();
     if (lastFrame_ == 0) lastFrame_ = now - frame;
-    // Hidden, the game holds: a few frames a second see the window shown again, or closed.
-    const uint64_t period = rt.Hidden() ? freq / 4 : frame;
+    // Hidden, the game holds: a few frames a second see the window shown again, or closed. Shown,
+    // with nothing due before the next frame would be (nothing moving, no timer), the loop sleeps
+    // until something is due or an event comes.
+    const double due = rt.Hidden() ? 0.25 : rt.SecondsUntilDue();
+    const uint64_t period = std::max(frame, uint64_t(due * double(freq)));
     // Asleep in the event wait: an event ends the wait of a hidden window at once; a shown one
-    // keeps its frame rate (the logic steps every frame, drawn or not), so a waiting event only
-    // turns the rest of the wait into a plain sleep.
+    // ends a long sleep there but keeps its frame rate, so the event waits out at most the rest
+    // of a frame.
+    bool carried = false;
     if (now - lastFrame_ < period) {
         const uint64_t waitMs = (period - (now - lastFrame_)) * 1000 / freq;
         if (waitMs > 0 && SDL_WaitEventTimeout(nullptr, int(waitMs)) == 1 && !rt.Hidden()) {
             now = SDL_GetPerformanceCounter();
-            if (now - lastFrame_ < period) SDL_Delay(Uint32((period - (now - lastFrame_)) * 1000 / freq));
+            if (now - lastFrame_ < frame) SDL_Delay(Uint32((frame - (now - lastFrame_)) * 1000 / freq));
         }
         now = SDL_GetPerformanceCounter();
+        carried = period > frame && !rt.Hidden();
     }
     double dt = double(now - lastFrame_) / double(freq);
     lastFrame_ = now;
+    // Slept through because nothing was due: no stall, the game clock takes the whole time.
+    if (carried && dt > 1.0 / double(fps)) rt.time().CarryNextStep();
     // Real time stays true after a stall (a window drag, a debugger); the game clock caps its own step.
     return dt;
 }
