@@ -59,6 +59,15 @@ async function tapUntil(page, log, pattern, timeout, by = 'touch') {
   return log.find(pattern);
 }
 
+// What the page sees when the browser hides it (another tab in front, the phone locked) or shows it again.
+function setHidden(page, hidden) {
+  return page.evaluate((h) => {
+    Object.defineProperty(document, 'visibilityState', { value: h ? 'hidden' : 'visible', configurable: true });
+    Object.defineProperty(document, 'hidden', { value: h, configurable: true });
+    document.dispatchEvent(new Event('visibilitychange'));
+  }, hidden);
+}
+
 // The game stops after its autoplay and writes its data folder back to IndexedDB.
 async function waitSaved(page, log) {
   const stopped = await log.waitFor(/spindle stopped with exit code/, LEVEL_TIMEOUT);
@@ -347,7 +356,7 @@ test('with site data blocked the player is told once and retries back off; every
   await context.close();
 });
 
-test('one tab writes the save: a second shows the notice, takes over with its button, and nothing is lost', async () => {
+test('one tab writes the save: a second shows the notice, takes over with its button, and nothing is lost, not even to a tab no lock stops', async () => {
   const context = await browser.createBrowserContext();
   const a = await context.newPage();
   const logA = await openGame(a, '?autoplay=3&seed=1&external-taps');
@@ -355,6 +364,12 @@ test('one tab writes the save: a second shows the notice, takes over with its bu
   const b = await context.newPage();
   const logB = await openGame(b, '?external-taps');
   await logB.waitFor(/^I another tab has the save: this one shows its notice/, 60_000);
+  // D is a browser without Web Locks: nothing but the save's generation keeps it from writing the
+  // save as it loads it now over the newer one A and B are about to make.
+  const d = await context.newPage();
+  await d.evaluateOnNewDocument(() => Object.defineProperty(Navigator.prototype, 'locks', { value: undefined }));
+  let logD = await openGame(d, '?external-taps');
+  await logD.waitFor(/^I player record: /, 60_000);
 
   // A wins two levels and saves them; its autoplay then waits on the level-complete screen.
   await a.bringToFront();
@@ -376,7 +391,24 @@ test('one tab writes the save: a second shows the notice, takes over with its bu
   await a.bringToFront();
   await logA.waitFor(/^I another tab has the save: this one shows its notice/, 30_000);
 
+  // D, hidden, saves what it has once B's saves have landed (a later one of B's would hide a loss):
+  // the write-back finds the newer save, says so once, and D shows the notice, whose button loads
+  // the newer save.
+  await sleep(500);
+  await b.waitForFunction(() => Module._spindle_saving() === 0, { timeout: 30_000 });
+  await setHidden(d, true);
+  await logD.waitFor(/^E IndexedDB holds a newer save/, 30_000);
+  await setHidden(d, false);
+  await d.bringToFront();
+  await logD.waitFor(/^I another tab has the save: this one shows its notice/, 30_000);
+  assert.deepEqual(logD.errors().map((l) => l.replace(/\d+/g, 'N')),
+    ["E IndexedDB holds a newer save (generation N) than this tab's (generation N), written by another tab; this tab writes nothing more"]);
+  const logD2 = watchConsole(d);
+  await d.touchscreen.tap(PHONE.viewport.width / 2, PHONE.viewport.height / 2 + 155 * unit);
+  assert.ok(await record(logD2), 'D after its button');
+
   // A reload of A and a third tab see the same progress, under the notice.
+  await a.bringToFront();
   const logA2 = watchConsole(a);
   await a.reload({ waitUntil: 'load' });
   assert.ok(await record(logA2), 'a reload of A');
@@ -384,7 +416,7 @@ test('one tab writes the save: a second shows the notice, takes over with its bu
   const c = await context.newPage();
   const logC = await openGame(c, '');
   assert.ok(await record(logC), 'a third tab');
-  assert.deepEqual([...logA.errors(), ...logB.errors(), ...logC.errors()], []);
+  assert.deepEqual([...logA.errors(), ...logB.errors(), ...logC.errors(), ...logD2.errors()], []);
   await context.close();
 });
 
@@ -495,11 +527,6 @@ test('a hidden page holds the game clock and draws nothing, then goes on where i
   const log = await openGame(page, '?seed=1');
   await log.waitFor(/ProcedureGamePlay:Enter/, 60_000);
   const clock = () => page.evaluate(() => [Module._spindle_game_time_ms(), Module._spindle_frames_drawn()]);
-  const setHidden = (hidden) => page.evaluate((h) => {
-    Object.defineProperty(document, 'visibilityState', { value: h ? 'hidden' : 'visible', configurable: true });
-    Object.defineProperty(document, 'hidden', { value: h, configurable: true });
-    document.dispatchEvent(new Event('visibilitychange'));
-  }, hidden);
   const wait = (ms) => new Promise((r) => setTimeout(r, ms));
 
   await wait(500);
@@ -508,7 +535,7 @@ test('a hidden page holds the game clock and draws nothing, then goes on where i
   const [stillShown] = await clock();
   assert.ok(stillShown > shownAt, 'the clock runs while the page is seen');
 
-  await setHidden(true);
+  await setHidden(page, true);
   await page.waitForFunction(() => Module._spindle_saving() === 0, { timeout: 30_000 });
   const [hiddenAt, drawnAt] = await clock();
   await wait(1000);
@@ -516,7 +543,7 @@ test('a hidden page holds the game clock and draws nothing, then goes on where i
   assert.equal(hiddenLater, hiddenAt, 'the game clock holds while the page is hidden');
   assert.equal(drawnLater, drawnAt, 'nothing is drawn while the page is hidden');
 
-  await setHidden(false);
+  await setHidden(page, false);
   await wait(500);
   const [resumed, drawnResumed] = await clock();
   assert.ok(resumed > hiddenLater && resumed - hiddenLater < 1000, `the clock goes on from where it was (${hiddenLater} -> ${resumed} ms)`);
