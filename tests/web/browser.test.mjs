@@ -59,6 +59,15 @@ async function tapUntil(page, log, pattern, timeout, by = 'touch') {
   return log.find(pattern);
 }
 
+// The buttons as the game lays them out now: name, left, top, width, height in CSS pixels.
+async function touchAreas(page, log) {
+  const before = log.lines.length;
+  await page.evaluate(() => Module._spindle_log_touch_areas());
+  const line = await log.waitFor(/^I touch areas:/, 10_000).then(() => log.lines.slice(before).find((l) => /^I touch areas:/.test(l)));
+  return line.replace(/^I touch areas:/, '').split(';').map((a) => a.trim()).filter(Boolean)
+    .map((a) => { const [name, ...n] = a.split(' '); const [x, y, w, h] = n.map(Number); return { name, x, y, w, h }; });
+}
+
 // What the page sees when the browser hides it (another tab in front, the phone locked) or shows it again.
 function setHidden(page, hidden) {
   return page.evaluate((h) => {
@@ -336,6 +345,18 @@ test('with site data blocked the player is told once and retries back off; every
   // The taps the autoplay asks for now wait: the level-complete screen stays up.
   await sleep(2500);
   while (shots.length < 12) { await sleep(300); await shoot('the level-complete screen'); }
+  // The pause screen over the next level: the autoplay's taps go on until its pause button is up.
+  let pause;
+  while (!(pause = (await touchAreas(page, log)).find((a) => a.name === 'btnPause'))) {
+    const tap = await page.evaluate(() => window.spindleTaps.shift());
+    if (tap) await page.touchscreen.tap(tap[0], tap[1]);
+    else await sleep(100);
+  }
+  await page.touchscreen.tap(pause.x + pause.w / 2, pause.y + pause.h / 2);
+  while (!(await touchAreas(page, log)).some((a) => a.name === 'btnBack')) await sleep(100);
+  // Past the screen's opening animation.
+  await sleep(600);
+  for (let i = 0; i < 3; i++) { await sleep(300); await shoot('the pause screen'); }
   const broken = [];
   for (const [what, png] of shots) {
     const n = await blackBlocks(png);
@@ -425,14 +446,7 @@ test('every button takes touches over at least 44 x 44 CSS pixels on a 390 x 844
   await context.overridePermissions(origin, ['clipboard-read', 'clipboard-sanitized-write']);
   const page = await context.newPage();
   const log = await openGame(page, '?external-taps');
-  // The buttons as the game lays them out now: name, left, top, width, height in CSS pixels.
-  const areas = async () => {
-    const before = log.lines.length;
-    await page.evaluate(() => Module._spindle_log_touch_areas());
-    const line = await log.waitFor(/^I touch areas:/, 10_000).then(() => log.lines.slice(before).find((l) => /^I touch areas:/.test(l)));
-    return line.replace(/^I touch areas:/, '').split(';').map((a) => a.trim()).filter(Boolean)
-      .map((a) => { const [name, ...n] = a.split(' '); const [x, y, w, h] = n.map(Number); return { name, x, y, w, h }; });
-  };
+  const areas = () => touchAreas(page, log);
   // Taps the middle of button `name` until a screen with button `next` is up (the splash may still
   // lie over the main screen; screens open with a short animation), and gives that screen's areas.
   const tapUntil = async (list, name, next) => {
