@@ -1,5 +1,6 @@
 // The data folder on the browser's IndexedDB: loaded before the game starts, written back after
-// each change; a failed write is logged and tried again, less often the longer it fails.
+// each change but never over a newer save; a failed write is logged and tried again, less often
+// the longer it fails.
 #pragma once
 
 #include <cstdint>

@@ -146,7 +146,8 @@ void BrowserFrame() {
 
 void Start() {
     auto persisting = [](std::unique_ptr<engine::KeyValueStore> store) -> std::unique_ptr<engine::KeyValueStore> {
-        // IndexedDB is told the folder's save generation as each write-back reads the folder.
+        // The save generation the folder holds, which each write-back checks IndexedDB's against:
+        // the store's as it opens, then after every commit.
         const engine::KeyValueStore* saves = store.get();
         IdbfsFolder::SetGeneration(SavedProgress::StoredGeneration(*saves));
         auto persist = [saves] {
