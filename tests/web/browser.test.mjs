@@ -59,6 +59,24 @@ async function tapUntil(page, log, pattern, timeout, by = 'touch') {
   return log.find(pattern);
 }
 
+// The buttons as the game lays them out now: name, left, top, width, height in CSS pixels.
+async function touchAreas(page, log) {
+  const before = log.lines.length;
+  await page.evaluate(() => Module._spindle_log_touch_areas());
+  const line = await log.waitFor(/^I touch areas:/, 10_000).then(() => log.lines.slice(before).find((l) => /^I touch areas:/.test(l)));
+  return line.replace(/^I touch areas:/, '').split(';').map((a) => a.trim()).filter(Boolean)
+    .map((a) => { const [name, ...n] = a.split(' '); const [x, y, w, h] = n.map(Number); return { name, x, y, w, h }; });
+}
+
+// What the page sees when the browser hides it (another tab in front, the phone locked) or shows it again.
+function setHidden(page, hidden) {
+  return page.evaluate((h) => {
+    Object.defineProperty(document, 'visibilityState', { value: h ? 'hidden' : 'visible', configurable: true });
+    Object.defineProperty(document, 'hidden', { value: h, configurable: true });
+    document.dispatchEvent(new Event('visibilitychange'));
+  }, hidden);
+}
+
 // The game stops after its autoplay and writes its data folder back to IndexedDB.
 async function waitSaved(page, log) {
   const stopped = await log.waitFor(/spindle stopped with exit code/, LEVEL_TIMEOUT);
@@ -327,6 +345,18 @@ test('with site data blocked the player is told once and retries back off; every
   // The taps the autoplay asks for now wait: the level-complete screen stays up.
   await sleep(2500);
   while (shots.length < 12) { await sleep(300); await shoot('the level-complete screen'); }
+  // The pause screen over the next level: the autoplay's taps go on until its pause button is up.
+  let pause;
+  while (!(pause = (await touchAreas(page, log)).find((a) => a.name === 'btnPause'))) {
+    const tap = await page.evaluate(() => window.spindleTaps.shift());
+    if (tap) await page.touchscreen.tap(tap[0], tap[1]);
+    else await sleep(100);
+  }
+  await page.touchscreen.tap(pause.x + pause.w / 2, pause.y + pause.h / 2);
+  while (!(await touchAreas(page, log)).some((a) => a.name === 'btnBack')) await sleep(100);
+  // Past the screen's opening animation.
+  await sleep(600);
+  for (let i = 0; i < 3; i++) { await sleep(300); await shoot('the pause screen'); }
   const broken = [];
   for (const [what, png] of shots) {
     const n = await blackBlocks(png);
@@ -347,7 +377,7 @@ test('with site data blocked the player is told once and retries back off; every
   await context.close();
 });
 
-test('one tab writes the save: a second shows the notice, takes over with its button, and nothing is lost', async () => {
+test('one tab writes the save: a second shows the notice, takes over with its button, and nothing is lost, not even to a tab no lock stops', async () => {
   const context = await browser.createBrowserContext();
   const a = await context.newPage();
   const logA = await openGame(a, '?autoplay=3&seed=1&external-taps');
@@ -355,6 +385,12 @@ test('one tab writes the save: a second shows the notice, takes over with its bu
   const b = await context.newPage();
   const logB = await openGame(b, '?external-taps');
   await logB.waitFor(/^I another tab has the save: this one shows its notice/, 60_000);
+  // D is a browser without Web Locks: nothing but the save's generation keeps it from writing the
+  // save as it loads it now over the newer one A and B are about to make.
+  const d = await context.newPage();
+  await d.evaluateOnNewDocument(() => Object.defineProperty(Navigator.prototype, 'locks', { value: undefined }));
+  let logD = await openGame(d, '?external-taps');
+  await logD.waitFor(/^I player record: /, 60_000);
 
   // A wins two levels and saves them; its autoplay then waits on the level-complete screen.
   await a.bringToFront();
@@ -376,7 +412,24 @@ test('one tab writes the save: a second shows the notice, takes over with its bu
   await a.bringToFront();
   await logA.waitFor(/^I another tab has the save: this one shows its notice/, 30_000);
 
+  // D, hidden, saves what it has once B's saves have landed (a later one of B's would hide a loss):
+  // the write-back finds the newer save, says so once, and D shows the notice, whose button loads
+  // the newer save.
+  await sleep(500);
+  await b.waitForFunction(() => Module._spindle_saving() === 0, { timeout: 30_000 });
+  await setHidden(d, true);
+  await logD.waitFor(/^E IndexedDB holds a newer save/, 30_000);
+  await setHidden(d, false);
+  await d.bringToFront();
+  await logD.waitFor(/^I another tab has the save: this one shows its notice/, 30_000);
+  assert.deepEqual(logD.errors().map((l) => l.replace(/\d+/g, 'N')),
+    ["E IndexedDB holds a newer save (generation N) than this tab's (generation N), written by another tab; this tab writes nothing more"]);
+  const logD2 = watchConsole(d);
+  await d.touchscreen.tap(PHONE.viewport.width / 2, PHONE.viewport.height / 2 + 155 * unit);
+  assert.ok(await record(logD2), 'D after its button');
+
   // A reload of A and a third tab see the same progress, under the notice.
+  await a.bringToFront();
   const logA2 = watchConsole(a);
   await a.reload({ waitUntil: 'load' });
   assert.ok(await record(logA2), 'a reload of A');
@@ -384,7 +437,7 @@ test('one tab writes the save: a second shows the notice, takes over with its bu
   const c = await context.newPage();
   const logC = await openGame(c, '');
   assert.ok(await record(logC), 'a third tab');
-  assert.deepEqual([...logA.errors(), ...logB.errors(), ...logC.errors()], []);
+  assert.deepEqual([...logA.errors(), ...logB.errors(), ...logC.errors(), ...logD2.errors()], []);
   await context.close();
 });
 
@@ -393,14 +446,7 @@ test('every button takes touches over at least 44 x 44 CSS pixels on a 390 x 844
   await context.overridePermissions(origin, ['clipboard-read', 'clipboard-sanitized-write']);
   const page = await context.newPage();
   const log = await openGame(page, '?external-taps');
-  // The buttons as the game lays them out now: name, left, top, width, height in CSS pixels.
-  const areas = async () => {
-    const before = log.lines.length;
-    await page.evaluate(() => Module._spindle_log_touch_areas());
-    const line = await log.waitFor(/^I touch areas:/, 10_000).then(() => log.lines.slice(before).find((l) => /^I touch areas:/.test(l)));
-    return line.replace(/^I touch areas:/, '').split(';').map((a) => a.trim()).filter(Boolean)
-      .map((a) => { const [name, ...n] = a.split(' '); const [x, y, w, h] = n.map(Number); return { name, x, y, w, h }; });
-  };
+  const areas = () => touchAreas(page, log);
   // Taps the middle of button `name` until a screen with button `next` is up (the splash may still
   // lie over the main screen; screens open with a short animation), and gives that screen's areas.
   const tapUntil = async (list, name, next) => {
@@ -495,11 +541,6 @@ test('a hidden page holds the game clock and draws nothing, then goes on where i
   const log = await openGame(page, '?seed=1');
   await log.waitFor(/ProcedureGamePlay:Enter/, 60_000);
   const clock = () => page.evaluate(() => [Module._spindle_game_time_ms(), Module._spindle_frames_drawn()]);
-  const setHidden = (hidden) => page.evaluate((h) => {
-    Object.defineProperty(document, 'visibilityState', { value: h ? 'hidden' : 'visible', configurable: true });
-    Object.defineProperty(document, 'hidden', { value: h, configurable: true });
-    document.dispatchEvent(new Event('visibilitychange'));
-  }, hidden);
   const wait = (ms) => new Promise((r) => setTimeout(r, ms));
 
   await wait(500);
@@ -508,7 +549,7 @@ test('a hidden page holds the game clock and draws nothing, then goes on where i
   const [stillShown] = await clock();
   assert.ok(stillShown > shownAt, 'the clock runs while the page is seen');
 
-  await setHidden(true);
+  await setHidden(page, true);
   await page.waitForFunction(() => Module._spindle_saving() === 0, { timeout: 30_000 });
   const [hiddenAt, drawnAt] = await clock();
   await wait(1000);
@@ -516,7 +557,7 @@ test('a hidden page holds the game clock and draws nothing, then goes on where i
   assert.equal(hiddenLater, hiddenAt, 'the game clock holds while the page is hidden');
   assert.equal(drawnLater, drawnAt, 'nothing is drawn while the page is hidden');
 
-  await setHidden(false);
+  await setHidden(page, false);
   await wait(500);
   const [resumed, drawnResumed] = await clock();
   assert.ok(resumed > hiddenLater && resumed - hiddenLater < 1000, `the clock goes on from where it was (${hiddenLater} -> ${resumed} ms)`);

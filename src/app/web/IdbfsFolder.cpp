@@ -13,10 +13,6 @@ namespace {
 // again less and less often, each try one line in the console.
 constexpr int kFirstRetryMs = 2000;
 constexpr int kLongestRetryMs = 60000;
-// emscripten's ENOENT: a file of the folder was gone by the time the write-back read it (a journal
-// SQLite deleted as it committed, between the write-back's listing and its reading).
-constexpr int kNoSuchFile = 44;
-constexpr int kVanishedRewrites = 8;
 
 struct SyncState {
     std::function<void(bool)> loaded;
@@ -24,10 +20,11 @@ struct SyncState {
     bool again = false;     // a change came in while writing
     bool retrying = false;  // a failed write waits for its retry
     int failures = 0;
-    int vanished = 0;       // write-backs in a row that met a file just deleted
+    uint64_t generation = 0;  // the save generation the folder holds
     bool loadFailed = false;  // what IndexedDB holds was never read into the folder
     bool mayWrite = true;     // false while another tab holds the save
     std::function<void()> handedOver;  // runs once the last write before a hand-over is done
+    std::function<void()> overtaken;   // runs when IndexedDB turns out to hold a newer save
     std::string error;        // why the folder is not in IndexedDB now; empty while it is
 };
 
@@ -45,36 +42,78 @@ EM_JS(int, spindle_idbfs_available, (), {
 
 EM_JS(void, spindle_idbfs_sync, (const char* path, int populate, int keepStored), {
     var folder = UTF8ToString(path);
-    if (populate) FS.mount(IDBFS, {}, folder);
+    var told = false;
     var done = function(err) {
+        if (told) return;
+        told = true;
         var text = err ? String(err.message || err) + (err.errno !== undefined ? " (errno " + err.errno + ")" : "") : "";
         var size = lengthBytesUTF8(text) + 1;
         var buf = _malloc(size);
         stringToUTF8(text, buf, size);
-        _spindle_idbfs_synced(populate, err ? 0 : 1, err && err.errno !== undefined ? err.errno : 0, buf);
+        _spindle_idbfs_synced(populate, err ? 0 : 1, buf);
         _free(buf);
     };
-    var sync = function() { FS.syncfs(!!populate, done); };
-    if (!keepStored) return sync();
-    // The folder was never loaded: a write-back would replace whatever IndexedDB holds with this
-    // session's folder. It goes ahead only while IndexedDB holds nothing of it.
-    try {
-        var open = indexedDB.open(folder);
-        open.onerror = function() { done(open.error || new Error("IndexedDB cannot be opened")); };
-        open.onsuccess = function() {
-            var db = open.result;
-            var empty = !db.objectStoreNames.contains("FILE_DATA");
-            var finish = function(isEmpty) {
-                db.close();
-                if (isEmpty) sync();
-                else done(new Error("IndexedDB holds saved data that could not be read when the game started; it is not written over"));
+    if (populate) {
+        FS.mount(IDBFS, {}, folder);
+        return FS.syncfs(true, done);
+    }
+    // The write-back is one IndexedDB transaction, which no other tab's can interleave with: what
+    // IndexedDB holds is looked at and written over in it, the folder's files read from memory in
+    // the same task as the save generation they hold. Beside the files (keyed by their paths) the
+    // key "playerData.generation" holds the generation of the save last written: a bare number,
+    // which IDBFS's index of timestamps leaves out, so it never becomes a file.
+    IDBFS.getDB(folder, function(err, db) {
+        if (err || !db) return done(err || new Error("IndexedDB cannot be opened"));
+        try {
+            var tx = db.transaction([IDBFS.DB_STORE_NAME], "readwrite");
+            var files = tx.objectStore(IDBFS.DB_STORE_NAME);
+            var failure = null, newer = null;
+            var fail = function(e) {
+                failure = e;
+                try { tx.abort(); } catch (ended) { done(e); }
             };
-            if (empty) return finish(true);
-            var count = db.transaction("FILE_DATA", "readonly").objectStore("FILE_DATA").count();
-            count.onsuccess = function() { finish(count.result === 0); };
-            count.onerror = function() { db.close(); done(count.error); };
-        };
-    } catch (e) { done(e); }
+            tx.oncomplete = function() {
+                if (!newer) return done(null);
+                if (told) return;
+                told = true;
+                _spindle_idbfs_newer(newer[0], newer[1]);
+            };
+            tx.onabort = function() { done(failure || tx.error || new Error("the write to IndexedDB was aborted")); };
+            var stamp = files.get("playerData.generation");
+            var stored = {};
+            files.index("timestamp").openKeyCursor().onsuccess = function(e) {
+                var cursor = e.target.result;
+                if (cursor) {
+                    stored[cursor.primaryKey] = cursor.key.getTime();
+                    return cursor.continue();
+                }
+                try {
+                    // A folder that was never loaded would replace whatever IndexedDB holds: it goes
+                    // ahead only while IndexedDB holds nothing of it.
+                    if (keepStored && (stamp.result !== undefined || Object.keys(stored).length > 0))
+                        return fail(new Error("IndexedDB holds saved data that could not be read when the game started; it is not written over"));
+                    var kept = typeof stamp.result === "number" ? stamp.result : 0;
+                    var own = _spindle_idbfs_generation();
+                    if (kept > own) {
+                        newer = [kept, own];
+                        return;
+                    }
+                    IDBFS.getLocalSet({ mountpoint: folder }, function(err, local) {
+                        if (err) throw err;
+                        Object.keys(local.entries).sort().forEach(function(file) {
+                            if (stored[file] === local.entries[file].timestamp.getTime()) return;
+                            IDBFS.loadLocalEntry(file, function(err, entry) {
+                                if (err) throw err;
+                                files.put(entry, file);
+                            });
+                        });
+                        Object.keys(stored).forEach(function(file) { if (!(file in local.entries)) files.delete(file); });
+                    });
+                    files.put(own, "playerData.generation");
+                } catch (e) { fail(e); }
+            };
+        } catch (e) { done(e); }
+    });
 });
 // clang-format on
 
@@ -85,9 +124,15 @@ std::string& MountPath() {
 }
 }  // namespace
 
-extern "C" EMSCRIPTEN_KEEPALIVE void spindle_idbfs_synced(int populate, int ok, int errnoValue, const char* error) {
-    IdbfsFolder::OnSynced(populate != 0, ok != 0, errnoValue, error ? error : "");
+extern "C" EMSCRIPTEN_KEEPALIVE void spindle_idbfs_synced(int populate, int ok, const char* error) {
+    IdbfsFolder::OnSynced(populate != 0, ok != 0, error ? error : "");
 }
+
+extern "C" EMSCRIPTEN_KEEPALIVE void spindle_idbfs_newer(double stored, double own) {
+    IdbfsFolder::OnNewerSaved(uint64_t(stored), uint64_t(own));
+}
+
+extern "C" EMSCRIPTEN_KEEPALIVE double spindle_idbfs_generation() { return double(IdbfsFolder::Generation()); }
 
 bool IdbfsFolder::Available() { return spindle_idbfs_available() != 0; }
 
@@ -96,6 +141,12 @@ void IdbfsFolder::MountAndLoad(const std::string& path, std::function<void(bool)
     State().loaded = std::move(loaded);
     spindle_idbfs_sync(path.c_str(), 1, 0);
 }
+
+void IdbfsFolder::SetGeneration(uint64_t generation) { State().generation = generation; }
+
+uint64_t IdbfsFolder::Generation() { return State().generation; }
+
+void IdbfsFolder::SetOvertaken(std::function<void()> overtaken) { State().overtaken = std::move(overtaken); }
 
 void IdbfsFolder::SetWriting(bool on) { State().mayWrite = on; }
 
@@ -137,7 +188,7 @@ void IdbfsFolder::StartWrite() {
     spindle_idbfs_sync(MountPath().c_str(), 0, s.loadFailed ? 1 : 0);
 }
 
-void IdbfsFolder::OnSynced(bool populate, bool ok, int errnoValue, const std::string& error) {
+void IdbfsFolder::OnSynced(bool populate, bool ok, const std::string& error) {
     SyncState& s = State();
     if (populate) {
         if (!ok) {
@@ -149,13 +200,6 @@ void IdbfsFolder::OnSynced(bool populate, bool ok, int errnoValue, const std::st
         return;
     }
     s.writing = false;
-    // The folder changed under the write-back: nothing failed, it is written again as it now stands.
-    if (!ok && errnoValue == kNoSuchFile && s.vanished < kVanishedRewrites) {
-        ++s.vanished;
-        StartWrite();
-        return;
-    }
-    s.vanished = 0;
     if (!ok) {
         ++s.failures;
         s.error = error;
@@ -179,4 +223,17 @@ void IdbfsFolder::OnSynced(bool populate, bool ok, int errnoValue, const std::st
     s.error.clear();
     if (s.again) StartWrite();
     else if (s.handedOver) FinishHandOver();
+}
+
+void IdbfsFolder::OnNewerSaved(uint64_t stored, uint64_t own) {
+    SyncState& s = State();
+    s.writing = false;
+    // Trying again would meet the same newer save: this tab is done writing.
+    s.mayWrite = false;
+    s.again = false;
+    engine::Log::Error("IndexedDB holds a newer save (generation " + std::to_string(stored) +
+                       ") than this tab's (generation " + std::to_string(own) +
+                       "), written by another tab; this tab writes nothing more");
+    if (s.handedOver) return FinishHandOver();
+    if (s.overtaken) s.overtaken();
 }

@@ -1,7 +1,9 @@
 // The data folder on the browser's IndexedDB: loaded before the game starts, written back after
-// each change; a failed write is logged and tried again, less often the longer it fails.
+// each change but never over a newer save; a failed write is logged and tried again, less often
+// the longer it fails.
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <string>
 
@@ -14,6 +16,13 @@ public:
     static void MountAndLoad(const std::string& path, std::function<void(bool)> loaded);
     // Writes the folder back. Requests made while a write runs are folded into one more write.
     static void Persist();
+    // The save generation the folder holds now (the store's "playerData.generation"). IndexedDB
+    // keeps it beside the files it writes, and a write-back never replaces files kept with a
+    // higher one: another tab saved later than this one.
+    static void SetGeneration(uint64_t generation);
+    static uint64_t Generation();
+    // Runs once a write-back finds a newer save in IndexedDB; this tab has stopped writing then.
+    static void SetOvertaken(std::function<void()> overtaken);
     // Whether this page may write the folder back at all (false while another tab holds the save).
     static void SetWriting(bool on);
     // Writes back what is pending, then stops writing and calls `done` (the save handed to another tab).
@@ -23,8 +32,9 @@ public:
     // True while a write is running or waiting to be retried (what the browser test waits out).
     static bool Busy();
 
-    // Called from the page's script when a write or the load ends.
-    static void OnSynced(bool populate, bool ok, int errnoValue, const std::string& error);
+    // Called from the page's script when the load or a write ends, or a write finds a newer save.
+    static void OnSynced(bool populate, bool ok, const std::string& error);
+    static void OnNewerSaved(uint64_t stored, uint64_t own);
 
 private:
     static void StartWrite();

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "app/App.h"
+#include "game/playerdata/SavedProgress.h"
 #include "game/puzzle/DailyPuzzle.h"
 #include "app/web/IdbfsFolder.h"
 #include "engine/core/GameObject.h"
@@ -97,13 +98,15 @@ EM_JS(void, spindle_claim_save, (), {
     });
 });
 EM_JS(void, spindle_release_save, (), {
-    var release = Module.spindleSave && Module.spindleSave.release;
-    Module.spindleSave.release = null;
+    var save = Module.spindleSave;
+    var release = save && save.release;
+    if (save) save.release = null;
     if (release) release();
 });
 EM_JS(void, spindle_take_save, (), {
     var save = Module.spindleSave;
-    if (!save) return;
+    // Without Web Locks no tab holds the save to ask: the reload loads what is saved now.
+    if (!save) return location.reload();
     var reload = function() {
         sessionStorage.setItem('spindle-take-save', '1');
         location.reload();
@@ -143,7 +146,15 @@ void BrowserFrame() {
 
 void Start() {
     auto persisting = [](std::unique_ptr<engine::KeyValueStore> store) -> std::unique_ptr<engine::KeyValueStore> {
-        return std::make_unique<engine::PersistingStore>(std::move(store), [] { IdbfsFolder::Persist(); },
+        // The save generation the folder holds, which each write-back checks IndexedDB's against:
+        // the store's as it opens, then after every commit.
+        const engine::KeyValueStore* saves = store.get();
+        IdbfsFolder::SetGeneration(SavedProgress::StoredGeneration(*saves));
+        auto persist = [saves] {
+            IdbfsFolder::SetGeneration(SavedProgress::StoredGeneration(*saves));
+            IdbfsFolder::Persist();
+        };
+        return std::make_unique<engine::PersistingStore>(std::move(store), persist,
                                                          [] { return !IdbfsFolder::Error().empty(); });
     };
     if (!g_app->Boot(kAssetRoot, persisting)) {
@@ -180,6 +191,12 @@ void SaveHeldElsewhere() {
     IdbfsFolder::SetWriting(false);
     engine::Platform::SetSaveHeldElsewhere(true);
 }
+
+// This tab writes no more: the notice shows, and the lock goes to whichever tab takes the save.
+void LetSaveGo() {
+    SaveHeldElsewhere();
+    spindle_release_save();
+}
 }  // namespace
 
 extern "C" EMSCRIPTEN_KEEPALIVE void spindle_save_claimed(int held) {
@@ -199,10 +216,7 @@ extern "C" EMSCRIPTEN_KEEPALIVE void spindle_save_asked() {
     engine::Log::Info("another tab takes the save");
     if (g_app) g_app->SaveNow();
     IdbfsFolder::Persist();
-    IdbfsFolder::HandOver([] {
-        SaveHeldElsewhere();
-        spindle_release_save();
-    });
+    IdbfsFolder::HandOver(LetSaveGo);
 }
 
 extern "C" EMSCRIPTEN_KEEPALIVE void spindle_save_lost() {
@@ -296,6 +310,8 @@ int main(int argc, char** argv) {
     engine::Platform::SetSaveTaker([] { spindle_take_save(); });
 
     g_app = std::make_unique<App>(options);
+    // Another tab saved later than this one (its lock was stolen, or the browser has no Web Locks).
+    IdbfsFolder::SetOvertaken(LetSaveGo);
     if (!IdbfsFolder::Available()) {
         Start();
         return 0;

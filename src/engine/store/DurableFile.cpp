@@ -47,8 +47,8 @@ bool SyncFolderOf(const std::string& path, std::string& why) {
 bool DurableFile::Replace(const std::string& path, std::string_view bytes, std::string& why) {
 #ifdef __EMSCRIPTEN__
     // The browser's files live in memory and reach IndexedDB only through the page's write-back,
-    // which reads every file of the folder as it stands: a temporary file that vanishes while one
-    // is in flight fails it, and there is no disk whose crash a rename would guard against.
+    // which copies the folder as it stands in one transaction: there is no disk whose crash a
+    // rename would guard against.
     const std::string temp = path;
 #else
     const std::string temp = path + ".tmp";
