@@ -486,48 +486,78 @@ test('every button takes touches over at least 44 x 44 CSS pixels on a 390 x 844
   await context.close();
 });
 
-test('an update replaces the whole cached site at once', async () => {
-  // Two builds of one site: B differs from A in its page, manifest and worker (so in its cache's name).
+test('an update replaces the whole cached site at once, and a page of the build before keeps its files', async () => {
+  // Builds of one site: each next one differs in its page, manifest and worker (so in its cache's
+  // name, which the page also asks for its files by).
   const dir = mkdtempSync(path.join(tmpdir(), 'spindle-update-site-'));
   const own = ['index.html', 'sw.js', 'spindle.webmanifest'];
   for (const f of readdirSync(SITE)) {
     if (own.includes(f)) writeFileSync(path.join(dir, f), readFileSync(path.join(SITE, f)));
     else symlinkSync(path.join(SITE, f), path.join(dir, f));
   }
+  const manifest = JSON.parse(readFileSync(path.join(SITE, 'spindle.webmanifest'), 'utf8'));
+  const publish = (suffix) => {
+    writeFileSync(path.join(dir, 'index.html'), readFileSync(path.join(SITE, 'index.html'), 'utf8')
+      .replace(/var BUILD = '([^']*)'/, `var BUILD = '$1${suffix}'`) + `<!-- build ${suffix} -->\n`);
+    writeFileSync(path.join(dir, 'sw.js'), readFileSync(path.join(SITE, 'sw.js'), 'utf8').replace(/'spindle-([^']*)'/, `'spindle-$1${suffix}'`));
+    writeFileSync(path.join(dir, 'spindle.webmanifest'), JSON.stringify({ ...manifest, description: `build ${suffix}` }));
+  };
   const server = await serveSite(dir);
   const context = await browser.createBrowserContext();
   try {
     const page = await context.newPage();
     const origin = `http://127.0.0.1:${server.address().port}`;
     const cacheNames = () => page.evaluate(async () => (await caches.keys()).filter((n) => n.startsWith('spindle-')));
+    const waitForCaches = async (want) => {
+      const end = Date.now() + 60_000;
+      let names = await cacheNames();
+      while (names.join() !== want.join()) {
+        assert.ok(Date.now() < end, `caches ${names.join(', ')}, not ${want.join(', ')}`);
+        await sleep(200);
+        names = await cacheNames();
+      }
+    };
     // ?help: the page and its worker, without starting a game.
     await page.goto(`${origin}/?help`, { waitUntil: 'load' });
     await page.waitForFunction(() => navigator.serviceWorker.controller !== null, { timeout: 60_000 });
     const [a] = await cacheNames();
     assert.ok(a);
+    const build = a.slice('spindle-'.length);
+    const pageBuild = await page.evaluate(() => BUILD);
+    assert.equal(pageBuild, build, 'the page names the build its worker caches');
 
-    writeFileSync(path.join(dir, 'index.html'), readFileSync(path.join(SITE, 'index.html'), 'utf8') + '<!-- build B -->\n');
-    writeFileSync(path.join(dir, 'sw.js'), readFileSync(path.join(SITE, 'sw.js'), 'utf8').replace(/'spindle-([^']*)'/, "'spindle-$1b'"));
-    const manifest = JSON.parse(readFileSync(path.join(SITE, 'spindle.webmanifest'), 'utf8'));
-    writeFileSync(path.join(dir, 'spindle.webmanifest'), JSON.stringify({ ...manifest, description: 'build B' }));
+    const served = (query) => page.evaluate(async (q) => (await (await fetch(`spindle.webmanifest${q}`)).json()).description, query);
+    // The new worker is in charge once what it serves unasked is its own build's.
+    const waitForBuild = async (description) => {
+      const end = Date.now() + 60_000;
+      while (await served('') !== description) {
+        assert.ok(Date.now() < end, `still not ${description}`);
+        await sleep(200);
+      }
+    };
+    publish('b');
     await page.goto(`${origin}/?help`, { waitUntil: 'load' });  // the browser checks the worker on navigation
-    const end = Date.now() + 60_000;
-    let names = await cacheNames();
-    while (!(names.length === 1 && names[0] !== a)) {
-      assert.ok(Date.now() < end, `caches ${names.join(', ')}`);
-      await sleep(200);
-      names = await cacheNames();
-    }
-    assert.equal(names[0], `${a}b`);
+    await waitForBuild('build b');
+    await waitForCaches([a, `${a}b`]);
     // The new cache holds B's files only, every one of them.
     const held = await page.evaluate(async (name) => {
       const cache = await caches.open(name);
       const text = async (f) => (await (await cache.match(f)).text());
       return { count: (await cache.keys()).length, page: await text('index.html'), manifest: JSON.parse(await text('spindle.webmanifest')).description };
-    }, names[0]);
-    assert.deepEqual([held.count, held.page.endsWith('<!-- build B -->\n'), held.manifest], [8, true, 'build B']);
+    }, `${a}b`);
+    assert.deepEqual([held.count, held.page.endsWith('<!-- build b -->\n'), held.manifest], [8, true, 'build b']);
+    // What a page of each build gets from the worker now in charge: a page of A that was still
+    // loading when B came in gets A's files, never B's.
+    assert.deepEqual([await served(`?build=${build}`), await served(`?build=${build}b`), await served('')],
+                     [manifest.description, 'build b', 'build b']);
     await page.reload({ waitUntil: 'load' });
-    assert.match(await page.content(), /build B/, 'the page after the update is B');
+    assert.match(await page.content(), /build b/, 'the page after the update is B');
+
+    // The next update drops A's files, keeping B's for a page of B still loading.
+    publish('c');
+    await page.goto(`${origin}/?help`, { waitUntil: 'load' });
+    await waitForBuild('build c');
+    await waitForCaches([`${a}b`, `${a}c`]);
   } finally {
     await context.close();
     server.close();
