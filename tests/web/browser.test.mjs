@@ -302,8 +302,9 @@ test('frames per second at 390 x 844 x 3 on level 1 and on a 13-stick board', as
     if (save) await seedDataFolder(page, origin, save);
     // Drawing every frame: an idle screen otherwise draws nothing, and the count is of what a frame costs.
     const log = await openGame(page, '?autoplay=1&seed=1&external-taps&redraw-always');
-    // Nobody taps: the main screen stands over the board for the count.
-    await page.waitForFunction(() => window.spindleTaps.length > 0, { timeout: 60_000 });
+    // Nobody taps: the main screen stands over the board for the count, once the splash that covers
+    // it (and costs a fraction of its frame) has gone.
+    await page.waitForFunction(() => window.spindleTaps.length > 0 && !Module._spindle_splash_shown(), { timeout: 60_000 });
     if (save) assert.ok(log.find(new RegExp(`^I player record: generation \\d+, level ${big}, from the store`)), log.tail());
     const fps = await page.evaluate(() => new Promise((resolve) => {
       const f0 = Module._spindle_frames_drawn();

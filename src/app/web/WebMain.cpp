@@ -14,6 +14,7 @@
 #include "app/App.h"
 #include "game/playerdata/SavedProgress.h"
 #include "game/puzzle/DailyPuzzle.h"
+#include "game/startup/Splash.h"
 #include "app/web/IdbfsFolder.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Runtime.h"
@@ -265,6 +266,9 @@ extern "C" EMSCRIPTEN_KEEPALIVE double spindle_game_time_ms() {
 extern "C" EMSCRIPTEN_KEEPALIVE double spindle_frames_drawn() {
     return g_app && g_app->Running() ? double(g_app->Runtime().FramesDrawn()) : 0;
 }
+// For the browser test's frame rates: the splash still covers the main screen (which takes taps
+// under it while the splash counts to 100) and draws nothing else.
+extern "C" EMSCRIPTEN_KEEPALIVE int spindle_splash_shown() { return Splash::Instance ? 1 : 0; }
 
 int main(int argc, char** argv) {
     std::vector<std::string> args(argv + 1, argv + argc);

@@ -129,6 +129,7 @@ struct GlRenderer::Impl {
     GLuint resolveFbo = 0, resolveColor = 0;  // made only for reading pixels back, or a window without a direct resolve
     GLenum colorFormat = GL_RGBA8;
     bool directResolve = true;
+    bool directResolveSeen = false;  // a direct resolve has worked into these targets: no more error checks
     std::shared_ptr<Texture> white = Texture::Solid(glm::vec4(1.0f));
     std::shared_ptr<Texture> softDot = Texture::SoftDot();  // particles without a texture of their own
     uint64_t generation = 0;
@@ -218,6 +219,7 @@ void GlRenderer::EnsureTargets(int w, int h) {
     if (glGetError() != GL_NO_ERROR) alphaBits = 8;
     d.colorFormat = alphaBits > 0 ? GL_RGBA8 : GL_RGB8;
     d.directResolve = true;
+    d.directResolveSeen = false;
     width_ = w;
     height_ = h;
     glGenFramebuffers(1, &d.msFbo);
@@ -525,11 +527,22 @@ void GlRenderer::RenderFrame(Runtime& rt, int w, int h, bool workedOut) {
     const std::vector<Camera*>& cams = built_.cameras;
     const glm::vec3 &lightDir = built_.lightDir, &lightColor = built_.lightColor, &ambient = built_.ambient;
 
-    auto clearToBackground = [](const Camera& cam) {
-        if (!cam.clearColor) return;
-        glClearColor(cam.backgroundColor.r, cam.backgroundColor.g, cam.backgroundColor.b, 1.0f);
-        glClear(GL_COLOR_BUFFER_BIT);
+    // A clear is a pass over every pixel it covers (on a CPU rasteriser a memory pass), so the
+    // frame clears only what shows: a view whose farthest backdrop is opaque needs no clear colour
+    // under it, and nothing a camera before it painted shows.
+    auto coveredByBackdrop = [&](size_t i) {
+        const RenderQueue& q = frame_[i];
+        if (q.backdrops.empty()) return false;
+        const Material& m = *q.backdrops.front().material;
+        return !m.IsTransparent() && m.color.a >= 0.999f;
     };
+    size_t first = 0;  // the first camera whose painting shows
+    for (size_t i = cams.size(); i-- > 0;)
+        if (coveredByBackdrop(i) || cams[i]->clearColor) {
+            first = i;
+            break;
+        }
+    const bool needsBlack = cams.empty() || !(coveredByBackdrop(first) || cams[first]->clearColor);
     // Multisampling pays only where edges are: around the meshes and particles. The rest of the
     // frame (clear colours, full-screen backdrops, then the screens on top) goes straight into the
     // window; the multisampled target holds just the rectangle with the scene's detail, resolved
@@ -537,10 +550,16 @@ void GlRenderer::RenderFrame(Runtime& rt, int w, int h, bool workedOut) {
     auto paintBackdrops = [&] {
         glBindFramebuffer(GL_FRAMEBUFFER, 0);
         glDisable(GL_DEPTH_TEST);
-        glClearColor(0, 0, 0, 1);
-        glClear(GL_COLOR_BUFFER_BIT);
-        for (size_t i = 0; i < cams.size(); ++i) {
-            clearToBackground(*cams[i]);
+        if (needsBlack) {
+            glClearColor(0, 0, 0, 1);
+            glClear(GL_COLOR_BUFFER_BIT);
+        }
+        for (size_t i = first; i < cams.size(); ++i) {
+            if (cams[i]->clearColor && !coveredByBackdrop(i)) {
+                const glm::vec4& c = cams[i]->backgroundColor;
+                glClearColor(c.r, c.g, c.b, 1.0f);
+                glClear(GL_COLOR_BUFFER_BIT);
+            }
             if (!frame_[i].backdrops.empty()) DrawQueue(frame_[i], int(i), true, lightDir, lightColor, ambient);
         }
     };
@@ -551,11 +570,15 @@ void GlRenderer::RenderFrame(Runtime& rt, int w, int h, bool workedOut) {
         glBindFramebuffer(GL_FRAMEBUFFER, d.msFbo);
         glEnable(GL_SCISSOR_TEST);
         glScissor(ms.x, ms.y, ms.z - ms.x, ms.w - ms.y);
-        glClearColor(0, 0, 0, 1);
-        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
         for (size_t i = 0; i < cams.size(); ++i) {
-            clearToBackground(*cams[i]);
-            glClear(GL_DEPTH_BUFFER_BIT);
+            // Colour and depth in one clear: black under the first camera unless it clears its own.
+            GLbitfield bits = GL_DEPTH_BUFFER_BIT;
+            const glm::vec4 c = cams[i]->clearColor ? cams[i]->backgroundColor : glm::vec4(0, 0, 0, 1);
+            if (cams[i]->clearColor || i == 0) {
+                glClearColor(c.r, c.g, c.b, 1.0f);
+                bits |= GL_COLOR_BUFFER_BIT;
+            }
+            glClear(bits);
             glEnable(GL_DEPTH_TEST);
             glDepthFunc(GL_LEQUAL);
             DrawQueue(frame_[i], int(i), false, lightDir, lightColor, ambient);
@@ -585,11 +608,21 @@ void GlRenderer::ResolveInto(unsigned target, int x0, int y0, int x1, int y1) {
     // target's (chosen so in EnsureTargets); where it does not, through a plain target first.
     Impl& d = *impl_;
     glBindFramebuffer(GL_READ_FRAMEBUFFER, d.msFbo);
+    if (d.directResolveSeen) {
+        // Asking for errors waits for the browser's GPU process to catch up, twice a frame: once
+        // the window has taken a resolve it takes them all.
+        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, target);
+        glBlitFramebuffer(x0, y0, x1, y1, x0, y0, x1, y1, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+        return;
+    }
     if (d.directResolve) {
         while (glGetError() != GL_NO_ERROR) {}  // what the frame left must not read as the blit's
         glBindFramebuffer(GL_DRAW_FRAMEBUFFER, target);
         glBlitFramebuffer(x0, y0, x1, y1, x0, y0, x1, y1, GL_COLOR_BUFFER_BIT, GL_NEAREST);
-        if (glGetError() == GL_NO_ERROR) return;
+        if (glGetError() == GL_NO_ERROR) {
+            d.directResolveSeen = true;
+            return;
+        }
         Log::Warning("the window takes no direct multisample resolve; resolving through a second target");
         d.directResolve = false;
     }
