@@ -268,7 +268,7 @@ void LocalAdService::UpdateOverlay() {
     const bool done = left <= 0.0;
     if (GameObject* s = skipButton_.Get(); s && s->ActiveSelf() == done) s->SetActive(!done);
     if (GameObject* c = closeButton_.Get(); c && c->ActiveSelf() != done) c->SetActive(done);
-    if (Text* t = countdown_.Get())
+    if (Text* t = countdown_.Get()) {
         if (done) {
             t->SetText(texts_.rewardEarned);
         } else {
@@ -276,6 +276,7 @@ void LocalAdService::UpdateOverlay() {
             if (size_t at = s.find("{0}"); at != std::string::npos) s.replace(at, 3, std::to_string(int(std::ceil(left))));
             t->SetText(s);
         }
+    }
 }
 
 void LocalAdService::FinishShow(AdShowCompletionState state) {
