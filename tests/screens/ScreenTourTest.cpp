@@ -565,6 +565,10 @@ TEST_F(ScreenTour, ColourMarksOnTheLargestTwelveColourBoard) {
     ASSERT_TRUE(game->Click("UIRoot/UIPause/Panel/btnBack"));
     game->Seconds(0.5);
     const Picture marked = Shot("colour-marks");
+    // The symbols grow with the portrait column the board stands in: at the centre of a large one
+    // on a white nut only white shows, its dark rim farther out.
+    const double column = std::min(double(game->rt().ScreenWidth()), game->rt().ScreenHeight() * 9.0 / 16.0);
+    const int radius = std::max(2, int(std::lround(2.0 * column / 540.0)));
     std::set<int32_t> colours;
     for (auto& stick : LevelPlayMgr::Instance->listStickBev)
         for (auto& ref : stick->listNutBev) {
@@ -573,7 +577,7 @@ TEST_F(ScreenTour, ColourMarksOnTheLargestTwelveColourBoard) {
             if (engine::EventSystem::ButtonAt(at)) continue;  // under the bottom buttons
             colours.insert(nut.color);
             // The symbol (white with a dark rim) stands out of the nut's own colour on its front.
-            EXPECT_GT(Change(plain, marked, at, 2), 0.35f) << "colour " << nut.color << " at " << at.x << "," << at.y;
+            EXPECT_GT(Change(plain, marked, at, radius), 0.35f) << "colour " << nut.color << " at " << at.x << "," << at.y;
         }
     EXPECT_EQ(colours.size(), 12u);
 }
