@@ -107,23 +107,21 @@ void Runtime::Guard(Component* c, const char* hook, const std::function<void()>&
 
 // ---- frame ----
 
-void Runtime::WakeAtGameTime(double gameTime) {
-    if (time_.Paused() || time_.TimeScale() <= 0.0f) return;  // no game time passes until something else runs
-    WakeAt(time_.RealTime() + std::max(0.0, gameTime - time_.GameTime()) / double(time_.TimeScale()));
+double Runtime::RealTimeAtGameTime(double gameTime) const {
+    if (time_.Paused() || time_.TimeScale() <= 0.0f) return std::numeric_limits<double>::infinity();
+    return time_.RealTime() + std::max(0.0, gameTime - time_.GameTime()) / double(time_.TimeScale());
 }
+
+void Runtime::WakeAtGameTime(double gameTime) { WakeAt(RealTimeAtGameTime(gameTime)); }
 
 double Runtime::SecondsUntilDue() const {
     const double now = time_.RealTime();
     if (now - drawnAtTime_ < kAwakeAfterDrawing || maybeLastFrame_ || covered_ || tweens_.ActiveCount() > 0 ||
         !sceneLoads_.empty() || !pendingStart_.empty() || !destroyQueue_.empty())
         return 0.0;
-    double due = std::min(wakeAt_, frameReportAt_);
     const double taskMs = tasks_.NextDueMs();
-    if (taskMs < std::numeric_limits<double>::infinity()) {
-        if (taskMs <= 0.0) return 0.0;
-        if (!time_.Paused() && time_.TimeScale() > 0.0f)
-            due = std::min(due, now + std::max(0.0, taskMs / 1000.0 - time_.GameTime()) / double(time_.TimeScale()));
-    }
+    if (taskMs <= 0.0) return 0.0;
+    const double due = std::min({wakeAt_, frameReportAt_, RealTimeAtGameTime(taskMs / 1000.0)});
     return std::clamp(due - now, 0.0, kLongestSleep);
 }
 

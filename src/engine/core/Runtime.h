@@ -72,9 +72,9 @@ public:
     bool Hidden() const { return hidden_; }
 
     // Something that shows may have changed since the last drawn frame. The engine's own setters
-    // raise it (transforms, activation, the tree, materials, fills, window size, loaded textures),
-    // and so does whatever moves by itself: input, running tweens, animators and particle systems,
-    // and task steps. A frame is drawn only when it was raised since the last drawn one.
+    // raise it (transforms, activation, the tree, materials, what screens show, window size, loaded
+    // textures), and so does whatever moves by itself: input, running tweens and animators, and task
+    // steps. A frame is drawn only when it was raised since the last drawn one.
     void MarkChanged() { ++changes_; }
     uint64_t Changes() const { return changes_; }
     // Something moved that may show or not (a particle effect, perhaps under an opaque panel): the
@@ -190,6 +190,8 @@ public:
 
 private:
     void Awaken(Component* c);
+    // The real time at which the game clock reaches gameTime; infinity while it stands still.
+    double RealTimeAtGameTime(double gameTime) const;
     void QueueStart(Component* c);  // into pendingStart_ once, if it has not started
     void RunStarts();
     void RunUpdates();

@@ -137,6 +137,8 @@ TEST_F(EventPumpTest, AStillWindowSleepsUntilAnEventOrTheDueTimeAndKeepsRealTime
     // An event in the middle of a sleep ends it, rather than waiting for the sleep's end.
     ASSERT_GT(rt_.SecondsUntilDue(), 0.2);
     backend_->PaceFrame(rt_);
+    // Whatever the window sent meanwhile would end the sleep on its own.
+    SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
     std::thread tap([] {
         std::this_thread::sleep_for(std::chrono::milliseconds(30));
         SDL_Event e{};
