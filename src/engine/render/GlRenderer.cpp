@@ -21,12 +21,14 @@ namespace {
 
 #ifdef __EMSCRIPTEN__
 // A browser's drawing buffer loses what the frame drew into it before a blit into it (Chromium
-// presents the blitted rectangle over black): there the detail is resolved first and the clear
+// presents the blitted rectangle over black): there the detail is drawn in first and the clear
 // colours and backdrops are painted around it.
 constexpr bool kResolveFirst = true;
 #else
 constexpr bool kResolveFirst = false;
 #endif
+// The detail target grows and shrinks in steps, so that a board's moves do not make it anew.
+constexpr int kDetailStep = 128;
 
 // GPU copies remember the context they were made in: a texture or mesh that outlives one window
 // (fonts and cached assets do) is uploaded again in the next instead of using a stale name.
@@ -37,6 +39,7 @@ struct GpuTexture {
     GLuint id = 0;
     int width = 0, height = 0;
     uint64_t version = 0, generation = 0;
+    GLint minFilter = 0;  // as last set
     ~GpuTexture() {
         if (id && generation == g_liveGeneration) glDeleteTextures(1, &id);
     }
@@ -92,6 +95,27 @@ GLuint Link(const char* vs, const char* fs, std::string* error) {
     return p;
 }
 
+// What untextured materials and screen elements sample: one colour, so filtering and mipmaps would
+// only cost time.
+std::shared_ptr<Texture> PlainWhite() {
+    auto t = Texture::Solid(glm::vec4(1.0f), 1);
+    t->linear = false;
+    t->mipmaps = false;
+    return t;
+}
+
+// Whether a screen triangle shows its texture magnified: every pixel step moves at most one texel
+// along either axis (what GL's level-of-detail test asks of the two derivatives).
+bool TriangleMagnifies(const UiVertex& a, const UiVertex& b, const UiVertex& c, const glm::vec2& texels) {
+    const glm::mat2 screen(b.position - a.position, c.position - a.position);
+    const glm::mat2 tex((b.uv - a.uv) * texels, (c.uv - a.uv) * texels);
+    const float det = glm::determinant(screen);
+    if (std::abs(det) < 1e-6f) return true;  // covers no pixel
+    const glm::mat2 perPixel = tex * glm::inverse(screen);
+    constexpr float kSlack = 1.001f;
+    return glm::length(perPixel[0]) <= kSlack && glm::length(perPixel[1]) <= kSlack;
+}
+
 }  // namespace
 
 // The buffers of a merged run (MergedRuns keeps the run).
@@ -127,10 +151,13 @@ struct GlRenderer::Impl {
     size_t uiCapacity = 0;
     GLuint msFbo = 0, msColor = 0, msDepth = 0;
     GLuint resolveFbo = 0, resolveColor = 0;  // made only for reading pixels back, or a window without a direct resolve
+    glm::ivec2 msSize{0};                      // of the multisampled target
+    GLuint detailFbo = 0, detailTex = 0;       // the detail resolved, to be drawn into the window
+    GLuint detailVao = 0, detailVbo = 0;
     GLenum colorFormat = GL_RGBA8;
     bool directResolve = true;
     bool directResolveSeen = false;  // a direct resolve has worked into these targets: no more error checks
-    std::shared_ptr<Texture> white = Texture::Solid(glm::vec4(1.0f));
+    std::shared_ptr<Texture> white = PlainWhite();
     std::shared_ptr<Texture> softDot = Texture::SoftDot();  // particles without a texture of their own
     uint64_t generation = 0;
 };
@@ -145,14 +172,18 @@ GlRenderer::~GlRenderer() {
     GLuint vaos[2] = {impl_->flatVao, impl_->uiVao}, bufs[2] = {impl_->flatVbo, impl_->uiVbo};
     glDeleteVertexArrays(2, vaos);
     glDeleteBuffers(2, bufs);
-    GLuint fbos[2] = {impl_->msFbo, impl_->resolveFbo}, rbs[3] = {impl_->msColor, impl_->msDepth, impl_->resolveColor};
-    glDeleteFramebuffers(2, fbos);
+    GLuint fbos[3] = {impl_->msFbo, impl_->resolveFbo, impl_->detailFbo}, rbs[3] = {impl_->msColor, impl_->msDepth, impl_->resolveColor};
+    glDeleteFramebuffers(3, fbos);
     glDeleteRenderbuffers(3, rbs);
+    glDeleteTextures(1, &impl_->detailTex);
+    glDeleteVertexArrays(1, &impl_->detailVao);
+    glDeleteBuffers(1, &impl_->detailVbo);
     // Anything still holding GPU copies of this context must not free them in another.
     g_liveGeneration = 0;
 }
 
-bool GlRenderer::Init(int samples, std::string* error) {
+bool GlRenderer::Init(int samples, bool detailOnItsOwn, std::string* error) {
+    detailOnItsOwn_ = detailOnItsOwn;
     impl_->generation = ++g_contextGeneration;
     g_liveGeneration = impl_->generation;
     Impl& d = *impl_;
@@ -185,16 +216,19 @@ bool GlRenderer::Init(int samples, std::string* error) {
     glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(BillboardVertex), (void*)offsetof(BillboardVertex, position));
     glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, sizeof(BillboardVertex), (void*)offsetof(BillboardVertex, uv));
     glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, sizeof(BillboardVertex), (void*)offsetof(BillboardVertex, color));
-    glGenVertexArrays(1, &d.uiVao);
-    glGenBuffers(1, &d.uiVbo);
-    glBindVertexArray(d.uiVao);
-    glBindBuffer(GL_ARRAY_BUFFER, d.uiVbo);
-    glEnableVertexAttribArray(0);
-    glEnableVertexAttribArray(1);
-    glEnableVertexAttribArray(2);
-    glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, sizeof(UiVertex), (void*)offsetof(UiVertex, position));
-    glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, sizeof(UiVertex), (void*)offsetof(UiVertex, uv));
-    glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, sizeof(UiVertex), (void*)offsetof(UiVertex, color));
+    // Screen elements and the drawn-in detail: vec2 positions in window pixels.
+    for (auto [vao, vbo] : {std::pair{&d.uiVao, &d.uiVbo}, std::pair{&d.detailVao, &d.detailVbo}}) {
+        glGenVertexArrays(1, vao);
+        glGenBuffers(1, vbo);
+        glBindVertexArray(*vao);
+        glBindBuffer(GL_ARRAY_BUFFER, *vbo);
+        glEnableVertexAttribArray(0);
+        glEnableVertexAttribArray(1);
+        glEnableVertexAttribArray(2);
+        glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, sizeof(UiVertex), (void*)offsetof(UiVertex, position));
+        glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, sizeof(UiVertex), (void*)offsetof(UiVertex, uv));
+        glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, sizeof(UiVertex), (void*)offsetof(UiVertex, color));
+    }
     glBindVertexArray(0);
 
     GLint maxSamples = 0;
@@ -204,14 +238,8 @@ bool GlRenderer::Init(int samples, std::string* error) {
 }
 
 void GlRenderer::EnsureTargets(int w, int h) {
-    if (w == width_ && h == height_ && impl_->msFbo) return;
     Impl& d = *impl_;
-    if (d.msFbo) {
-        GLuint fbos[2] = {d.msFbo, d.resolveFbo}, rbs[3] = {d.msColor, d.msDepth, d.resolveColor};
-        glDeleteFramebuffers(2, fbos);  // names 0 are ignored
-        glDeleteRenderbuffers(3, rbs);
-        d.resolveFbo = d.resolveColor = 0;
-    }
+    if (w == width_ && h == height_ && d.msFbo) return;
     // The target takes the window's colour format, so that it resolves straight into it.
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
     GLint alphaBits = 8;
@@ -222,23 +250,112 @@ void GlRenderer::EnsureTargets(int w, int h) {
     d.directResolveSeen = false;
     width_ = w;
     height_ = h;
+    if (d.resolveFbo) {
+        glDeleteFramebuffers(1, &d.resolveFbo);
+        glDeleteRenderbuffers(1, &d.resolveColor);
+        d.resolveFbo = d.resolveColor = 0;
+    }
+    MakeMultisampled(detailOnItsOwn_ ? glm::ivec2(std::min(w, kDetailStep), std::min(h, kDetailStep)) : glm::ivec2(w, h));
+}
+
+void GlRenderer::MakeMultisampled(glm::ivec2 size) {
+    Impl& d = *impl_;
+    if (d.msFbo) {
+        glDeleteFramebuffers(1, &d.msFbo);
+        GLuint rbs[2] = {d.msColor, d.msDepth};
+        glDeleteRenderbuffers(2, rbs);
+    }
+    d.msSize = size;
     glGenFramebuffers(1, &d.msFbo);
     glGenRenderbuffers(1, &d.msColor);
     glGenRenderbuffers(1, &d.msDepth);
     glBindRenderbuffer(GL_RENDERBUFFER, d.msColor);
-    glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples_, d.colorFormat, w, h);
+    glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples_, d.colorFormat, size.x, size.y);
     glBindRenderbuffer(GL_RENDERBUFFER, d.msDepth);
-    glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples_, GL_DEPTH_COMPONENT24, w, h);
+    glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples_, GL_DEPTH_COMPONENT24, size.x, size.y);
     glBindFramebuffer(GL_FRAMEBUFFER, d.msFbo);
     glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, d.msColor);
     glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, d.msDepth);
     if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) Log::Error("multisampled frame target is incomplete");
+    if (!detailOnItsOwn_) return;
+    if (!d.detailFbo) glGenFramebuffers(1, &d.detailFbo);
+    // Made anew rather than resized: its storage is immutable.
+    glDeleteTextures(1, &d.detailTex);  // name 0 is ignored
+    glGenTextures(1, &d.detailTex);
+    glBindTexture(GL_TEXTURE_2D, d.detailTex);
+    glTexStorage2D(GL_TEXTURE_2D, 1, d.colorFormat, size.x, size.y);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    glBindFramebuffer(GL_FRAMEBUFFER, d.detailFbo);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, d.detailTex, 0);
+    if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) Log::Error("detail frame target is incomplete");
+}
+
+void GlRenderer::FitDetailTarget(glm::ivec2 need) {
+    const Impl& d = *impl_;
+    auto step = [](int n, int most) { return std::min(most, (n + kDetailStep - 1) / kDetailStep * kDetailStep); };
+    const glm::ivec2 want{step(need.x, width_), step(need.y, height_)};
+    const bool tooSmall = d.msSize.x < need.x || d.msSize.y < need.y;
+    // Shrunk only when it holds twice what is wanted: a move's flying nuts grow the rectangle and
+    // shrink it again.
+    const bool tooLarge = d.msSize.x * d.msSize.y > 2 * want.x * want.y;
+    if (tooSmall || tooLarge) MakeMultisampled(want);
+}
+
+void GlRenderer::UseScreenProgram(int w, int h) {
+    const Impl& d = *impl_;
+    glUseProgram(d.flat);
+    const glm::mat4 ortho(glm::vec4(2.0f / float(w), 0, 0, 0), glm::vec4(0, 2.0f / float(h), 0, 0), glm::vec4(0, 0, 1, 0),
+                          glm::vec4(-1, -1, 0, 1));
+    glUniformMatrix4fv(d.flatViewProj, 1, GL_FALSE, &ortho[0][0]);
+    glUniform1i(d.flatTex, 0);
+}
+
+void GlRenderer::DrawDetail(const glm::ivec4& ms, int w, int h) {
+    Impl& d = *impl_;
+    // The whole target, so that the resolve takes its fast path.
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, d.msFbo);
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, d.detailFbo);
+    glBlitFramebuffer(0, 0, d.msSize.x, d.msSize.y, 0, 0, d.msSize.x, d.msSize.y, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    glViewport(0, 0, w, h);
+    glDisable(GL_DEPTH_TEST);
+    glDisable(GL_BLEND);
+    glDisable(GL_CULL_FACE);
+    UseScreenProgram(w, h);
+    glActiveTexture(GL_TEXTURE0);
+    glBindTexture(GL_TEXTURE_2D, d.detailTex);
+    // Texel for pixel: the rectangle's pixel centres fall on the texels' centres.
+    const glm::vec2 lo(ms.x, ms.y), hi(ms.z, ms.w);
+    const glm::vec2 uv = (hi - lo) / glm::vec2(d.msSize);
+    const glm::vec4 white(1.0f);
+    const UiVertex quad[6] = {{lo, {0, 0}, white},          {{hi.x, lo.y}, {uv.x, 0}, white}, {hi, uv, white},
+                              {lo, {0, 0}, white},          {hi, uv, white},                  {{lo.x, hi.y}, {0, uv.y}, white}};
+    glBindVertexArray(d.detailVao);
+    glBindBuffer(GL_ARRAY_BUFFER, d.detailVbo);
+    glBufferData(GL_ARRAY_BUFFER, sizeof quad, quad, GL_STREAM_DRAW);
+    glDrawArrays(GL_TRIANGLES, 0, 6);
+    glBindVertexArray(0);
+    ++stats_.drawCalls;
 }
 
 unsigned GlRenderer::TextureId(const Texture* t) {
     if (!t) t = impl_->white.get();
     auto gpu = std::static_pointer_cast<GpuTexture>(t->deviceData);
-    if (gpu && gpu->generation == impl_->generation && gpu->version == t->Version()) return gpu->id;
+    auto withFilter = [&](GpuTexture& g) {
+        auto seen = built_.magnified.find(t);
+        const bool magnified = seen != built_.magnified.end() && seen->second;
+        const GLint want = !t->linear ? GL_NEAREST : t->mipmaps && !magnified ? GL_LINEAR_MIPMAP_LINEAR : GL_LINEAR;
+        if (g.minFilter != want) {
+            glBindTexture(GL_TEXTURE_2D, g.id);
+            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, want);
+            g.minFilter = want;
+        }
+        return g.id;
+    };
+    if (gpu && gpu->generation == impl_->generation && gpu->version == t->Version()) return withFilter(*gpu);
     const glm::ivec4 dirty = t->TakeDirty();
     if (gpu && gpu->generation == impl_->generation && !t->mipmaps && gpu->width == t->width && gpu->height == t->height &&
         dirty.z > dirty.x) {
@@ -252,7 +369,7 @@ unsigned GlRenderer::TextureId(const Texture* t) {
         glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
         glTexSubImage2D(GL_TEXTURE_2D, 0, dirty.x, t->height - dirty.w, w, h, GL_RGBA, GL_UNSIGNED_BYTE, part.data());
         gpu->version = t->Version();
-        return gpu->id;
+        return withFilter(*gpu);
     }
     if (!gpu || gpu->generation != impl_->generation) {
         gpu = std::make_shared<GpuTexture>();
@@ -271,14 +388,47 @@ unsigned GlRenderer::TextureId(const Texture* t) {
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
     glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, t->width, t->height, 0, GL_RGBA, GL_UNSIGNED_BYTE, flipped.data());
     if (t->mipmaps) glGenerateMipmap(GL_TEXTURE_2D);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER,
-                    !t->linear ? GL_NEAREST : t->mipmaps ? GL_LINEAR_MIPMAP_LINEAR : GL_LINEAR);
+    gpu->minFilter = 0;
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, t->linear ? GL_LINEAR : GL_NEAREST);
     const GLint wrap = t->repeat ? GL_REPEAT : GL_CLAMP_TO_EDGE;
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, wrap);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, wrap);
     gpu->version = t->Version();
-    return gpu->id;
+    return withFilter(*gpu);
+}
+
+void GlRenderer::FindMagnified(int w, int h) {
+    auto& seen = built_.magnified;
+    seen.clear();
+    auto note = [&](const Texture* t, bool magnified) {
+        if (!t || !t->mipmaps) return;
+        auto [it, fresh] = seen.emplace(t, magnified);
+        if (!fresh) it->second = it->second && magnified;
+    };
+    for (size_t i = 0; i < frame_.Count(); ++i) {
+        const RenderQueue& q = frame_[i];
+        // A backdrop covers the whole view: one no larger than the view is shown magnified. Other
+        // meshes' texels are not worked out here; they keep their mipmaps.
+        for (const DrawItem& it : q.backdrops) {
+            const Texture* t = it.material->mainTexture.get();
+            note(t, t && t->width <= w && t->height <= h);
+        }
+        for (const auto* list : {&q.opaque, &q.transparent})
+            for (const DrawItem& it : *list)
+                if (std::find_if(q.backdrops.begin(), q.backdrops.end(),
+                                 [&](const DrawItem& b) { return b.material == it.material && b.mesh == it.mesh; }) == q.backdrops.end())
+                    note(it.material->mainTexture.get(), false);
+        for (const BillboardBatch& b : q.billboardBatches) note(b.texture, false);
+    }
+    const std::vector<UiVertex>& v = ui_.vertices;
+    for (const UiBatch& b : ui_.batches) {
+        if (!b.texture || !b.texture->mipmaps) continue;
+        const glm::vec2 texels(float(b.texture->width), float(b.texture->height));
+        bool magnified = true;
+        for (size_t k = b.first; magnified && k + 2 < b.first + b.count; k += 3)
+            magnified = TriangleMagnifies(v[k], v[k + 1], v[k + 2], texels);
+        note(b.texture, magnified);
+    }
 }
 
 void GlRenderer::BindMesh(const Mesh& m) {
@@ -450,11 +600,7 @@ void GlRenderer::DrawUi(const UiDrawList& list, int w, int h) {
     glDisable(GL_DEPTH_TEST);
     glEnable(GL_BLEND);
     glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
-    glUseProgram(d.flat);
-    const glm::mat4 ortho(glm::vec4(2.0f / float(w), 0, 0, 0), glm::vec4(0, 2.0f / float(h), 0, 0), glm::vec4(0, 0, 1, 0),
-                          glm::vec4(-1, -1, 0, 1));
-    glUniformMatrix4fv(d.flatViewProj, 1, GL_FALSE, &ortho[0][0]);
-    glUniform1i(d.flatTex, 0);
+    UseScreenProgram(w, h);
     glActiveTexture(GL_TEXTURE0);
     glBindVertexArray(d.uiVao);
     glBindBuffer(GL_ARRAY_BUFFER, d.uiVbo);
@@ -503,6 +649,7 @@ void GlRenderer::BuildFrame(Runtime& rt, int w, int h) {
     covered_.areas.clear();
     for (const UiRect& a : ui_.opaqueAreas) covered_.areas.emplace_back(a.min.x, a.min.y, a.max.x, a.max.y);
     frame_.Build(b.cameras, w, h, &covered_);
+    FindMagnified(w, h);
     b.digest = FrameDigest::Of(b.cameras, frame_, ui_, b.lightDir, b.lightColor, b.ambient, w, h);
 }
 
@@ -567,9 +714,13 @@ void GlRenderer::RenderFrame(Runtime& rt, int w, int h, bool workedOut) {
     const bool detail = ms.x < ms.z;
     if (!detail || !kResolveFirst) paintBackdrops();
     if (detail) {
+        // Where the window's pixel (0, 0) lies in the multisampled target.
+        const glm::ivec2 shift = detailOnItsOwn_ ? glm::ivec2(ms.x, ms.y) : glm::ivec2(0);
+        if (detailOnItsOwn_) FitDetailTarget({ms.z - ms.x, ms.w - ms.y});
         glBindFramebuffer(GL_FRAMEBUFFER, d.msFbo);
+        glViewport(-shift.x, -shift.y, w, h);
         glEnable(GL_SCISSOR_TEST);
-        glScissor(ms.x, ms.y, ms.z - ms.x, ms.w - ms.y);
+        glScissor(ms.x - shift.x, ms.y - shift.y, ms.z - ms.x, ms.w - ms.y);
         for (size_t i = 0; i < cams.size(); ++i) {
             // Colour and depth in one clear: black under the first camera unless it clears its own.
             GLbitfield bits = GL_DEPTH_BUFFER_BIT;
@@ -584,7 +735,12 @@ void GlRenderer::RenderFrame(Runtime& rt, int w, int h, bool workedOut) {
             DrawQueue(frame_[i], int(i), false, lightDir, lightColor, ambient);
         }
         glDisable(GL_SCISSOR_TEST);
-        ResolveInto(0, ms.x, ms.y, ms.z, ms.w);
+        if (detailOnItsOwn_) {
+            DrawDetail(ms, w, h);
+        } else {
+            glViewport(0, 0, w, h);
+            ResolveInto(0, ms.x, ms.y, ms.z, ms.w);
+        }
     }
     if (detail && kResolveFirst) {
         // The bands of the window around the resolved rectangle, each painted on its own.

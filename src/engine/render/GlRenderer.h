@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "engine/render/FrameQueues.h"
@@ -34,8 +35,13 @@ public:
     GlRenderer(const GlRenderer&) = delete;
     GlRenderer& operator=(const GlRenderer&) = delete;
 
-    // Compiles the shaders; false with a reason if the context cannot run them.
-    bool Init(int samples, std::string* error);
+    // Compiles the shaders; false with a reason if the context cannot run them. With
+    // `detailOnItsOwn` the multisampled target is only as large as the scene's detail rectangle
+    // (its corner at the target's origin), resolved whole into a texture that is drawn into place;
+    // without, the rectangle is resolved straight into the window. The picture is the same; a CPU
+    // rasteriser (the browser's, without a GPU) resolves a whole image in one fast pass but a part
+    // of one pixel by pixel on one thread, which cost a third of its frame.
+    bool Init(int samples, bool detailOnItsOwn, std::string* error);
     // Draws a frame of this size into the window's framebuffer (shown by the caller's swap). With
     // `workedOut`, the frame FrameDiffers just worked out (nothing changed since) is drawn as it is.
     void RenderFrame(Runtime& rt, int width, int height, bool workedOut = false);
@@ -55,6 +61,12 @@ public:
 private:
     struct Impl;
     void EnsureTargets(int width, int height);
+    // The multisampled target (and in the browser the texture it resolves into) of this size.
+    void MakeMultisampled(glm::ivec2 size);
+    // In the browser: a multisampled target that holds a detail rectangle of this size.
+    void FitDetailTarget(glm::ivec2 need);
+    // In the browser: resolves the multisampled target and draws the rectangle `ms` of it into the window.
+    void DrawDetail(const glm::ivec4& ms, int width, int height);
     // Works out what a frame draws into frame_, ui_ and built_.
     void BuildFrame(Runtime& rt, int width, int height);
     // One camera's queue (its index `slot` keys its merged runs): everything, or its backdrops alone.
@@ -68,7 +80,11 @@ private:
     void UseMaterial(const Material& m, bool blendByMaterial);
     void DrawBillboards(const RenderQueue& q, const glm::mat4& viewProj);
     void DrawUi(const UiDrawList& list, int width, int height);
+    // The screen-element program, with window pixels (origin bottom left) as its positions.
+    void UseScreenProgram(int width, int height);
     unsigned TextureId(const Texture* t);
+    // Which of this frame's textures every draw shows magnified (into built_.magnified).
+    void FindMagnified(int width, int height);
     void BindMesh(const Mesh& m);
     // Binds the buffers of a merged run of `n` items sharing one mesh, uploading it again if it changed.
     void BindBatch(MergedRuns::Run& run, const DrawItem* items, size_t n);
@@ -84,11 +100,16 @@ private:
         std::vector<Camera*> cameras;
         glm::vec3 lightDir{0.0f}, lightColor{1.0f}, ambient{0.0f};
         uint64_t digest = 0;
+        // Textures drawn this frame, and whether every draw shows them no smaller than they are:
+        // those are sampled without their mipmaps (the same pixels, and on a CPU rasteriser the
+        // trilinear filter costs a fifth of a frame).
+        std::unordered_map<const Texture*, bool> magnified;
     } built_;
     FrameStats stats_;
     uint64_t drawn_ = 0;  // the digest of the last frame drawn
     bool drawnOnce_ = false;
     int samples_ = 0;
+    bool detailOnItsOwn_ = false;
     int width_ = 0, height_ = 0;
 };
 

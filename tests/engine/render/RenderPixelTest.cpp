@@ -214,6 +214,76 @@ TEST_F(WindowTest, SceneEdgesAreSmoothedAndTheClearColourSurroundsThem) {
     }
 }
 
+// The browser draws the scene's detail on a target of its own, drawn into place afterwards; the
+// desktop resolves it straight into the window. Both must give the same picture wherever the
+// detail lies, as the target grows and shrinks with it.
+TEST_F(WindowTest, TheDetailDrawnOnATargetOfItsOwnIsTheSamePicture) {
+    MakeCamera({0.1f, 0.2f, 0.5f, 1});
+    if (backend_->Renderer().Samples() < 2) GTEST_SKIP() << "this context has no multisampling";
+    GameObject* light = GameObject::Create("Light");
+    light->transform().SetLocalEulerAngles(glm::vec3(-35, -25, 0));
+    light->AddComponent<Light>();
+    GameObject* card = GameObject::Create("Card");
+    auto* r = card->AddComponent<MeshRenderer>();
+    r->SetMesh(MeshFactory::Quad());
+    r->OwnMaterial().SetColor(glm::vec4(1, 0.2f, 0, 1));
+    r->OwnMaterial().lit = false;
+    GameObject* box = GameObject::Create("Box");
+    auto* b = box->AddComponent<MeshRenderer>();
+    b->SetMesh(MeshFactory::Box(glm::vec3(1.0f)));
+    b->OwnMaterial().SetColor(glm::vec4(0.9f, 0.9f, 0.2f, 1));
+    box->transform().SetLocalEulerAngles(glm::vec3(30, 40, 0));
+    auto shoot = [&](bool ownTarget, const std::string& name) {
+        backend_.reset();
+        SdlOptions o;
+        o.width = 540;
+        o.height = 960;
+        o.hidden = true;
+        o.vsync = false;
+        o.detailOnItsOwn = ownTarget;
+        backend_ = SdlBackend::Create(*rt_, o);
+        EXPECT_NE(backend_, nullptr);
+        Picture pic;
+        if (!backend_) return pic;
+        rt_->MarkChanged();
+        rt_->StepFrames(1);
+        EXPECT_TRUE(pic.Load(Shot(name)));
+        return pic;
+    };
+    struct Layout {
+        glm::vec3 card, box;
+        float cardScale, cardTurn;
+    };
+    // A small detail off the centre, one much larger (the target grows), a small one again at
+    // the other corner (it shrinks), and one that reaches the window's edge.
+    const std::vector<Layout> layouts = {{{-1.5f, 2.0f, 0}, {-0.5f, 2.5f, 0}, 0.6f, 20},
+                                         {{0.3f, -1.0f, 0}, {1.5f, 3.0f, 0}, 4.0f, 35},
+                                         {{1.6f, -3.8f, 0}, {2.0f, -3.0f, 0}, 0.4f, 10},
+                                         {{-2.6f, 0.0f, 0}, {2.8f, 4.8f, 0}, 1.5f, 50}};
+    for (size_t i = 0; i < layouts.size(); ++i) {
+        SCOPED_TRACE("layout " + std::to_string(i));
+        const Layout& l = layouts[i];
+        card->transform().SetLocalPosition(l.card);
+        card->transform().SetLocalScale(glm::vec3(l.cardScale));
+        card->transform().SetLocalEulerAngles(glm::vec3(0, 0, l.cardTurn));
+        box->transform().SetLocalPosition(l.box);
+        const Picture window = shoot(false, "spindle_detail_window.png");
+        const Picture own = shoot(true, "spindle_detail_own.png");
+        ASSERT_EQ(window.px.size(), own.px.size());
+        ASSERT_FALSE(window.px.empty());
+        // Resolves may round an edge pixel's average differently: one level either way.
+        int differ = 0, scene = 0;
+        for (size_t k = 0; k < window.px.size(); k += 4) {
+            int most = 0;
+            for (size_t c = 0; c < 3; ++c) most = std::max(most, std::abs(int(window.px[k + c]) - int(own.px[k + c])));
+            if (most > 1) ++differ;
+            if (window.px[k] > 60) ++scene;  // the clear colour's red is 26
+        }
+        EXPECT_EQ(differ, 0);
+        EXPECT_GT(scene, 1000) << "the layout shows too little of the scene to compare";
+    }
+}
+
 TEST_F(WindowTest, FinishedStickEffectLightsTheStick) {
     Camera* cam = MakeCamera({0.05f, 0.05f, 0.08f, 1});
     GameObject* fx = GameObject::Create("DoneEffect");
@@ -328,6 +398,41 @@ TEST_F(ScreenPixelTest, RadialFillCoversItsShareOfTheImage) {
         const float area = (r.Size().x - 2) * (r.Size().y - 2);
         EXPECT_NEAR(float(white) / area, cases[i].fill, 0.03f);
     }
+}
+
+// Textures every draw shows magnified are sampled without their mipmaps. One drawn smaller than
+// itself must still be averaged, also when the same texture is drawn larger in the same frame.
+TEST_F(ScreenPixelTest, ATextureDrawnSmallerThanItselfIsAveragedEvenWhereItIsAlsoDrawnLarger) {
+    MakeCamera();
+    Canvas* canvas = MakeCanvas(0);
+    // Columns of single black and white texels: shrunk by an uneven factor without mipmaps, a
+    // pixel lands on black, white or a mix; with them, on the grey of the smaller levels.
+    auto stripes = std::make_shared<Texture>();
+    stripes->width = stripes->height = 64;
+    stripes->pixels.resize(64 * 64 * 4);
+    for (int y = 0; y < 64; ++y)
+        for (int x = 0; x < 64; ++x)
+            for (int c = 0; c < 4; ++c) stripes->pixels[(size_t(y) * 64 + size_t(x)) * 4 + size_t(c)] = c == 3 || x % 2 ? 255 : 0;
+    auto sprite = std::make_shared<Sprite>(Sprite{stripes});
+    auto image = [&](const std::string& name, glm::vec2 pos, glm::vec2 size) {
+        auto* img = Element(canvas, name, pos, size)->AddComponent<Image>();
+        img->SetSprite(sprite);
+        return img;
+    };
+    Image* small = image("small", {-200, 0}, {50, 50});
+    // A plain element between them: the two are drawn as separate batches.
+    Element(canvas, "plain", {-200, -300}, {50, 50})->AddComponent<Image>()->SetColor(glm::vec4(1, 0, 0, 1));
+    image("large", {150, 0}, {500, 500});
+    rt_->StepFrames(1);
+    Picture pic;
+    ASSERT_TRUE(pic.Load(Shot("spindle_minified.png")));
+    const UiRect r = small->Rect()->ScreenRect();
+    ASSERT_LT(r.Size().x, 40.0f) << "the small image must be drawn smaller than its texture";
+    int far = 0;
+    for (int y = int(r.min.y) + 2; y < int(r.max.y) - 2; ++y)
+        for (int x = int(r.min.x) + 2; x < int(r.max.x) - 2; ++x)
+            if (std::fabs(pic.At(glm::vec2(x, y)).g - 0.5f) > 0.2f) ++far;
+    EXPECT_EQ(far, 0) << "pixels of the shrunk stripes far from their average grey";
 }
 
 TEST_F(WindowTest, ResizingTheRuntimeScreenFollowsTheWindow) {

@@ -64,7 +64,7 @@ std::unique_ptr<SdlBackend> SdlBackend::Create(Runtime& rt, const SdlOptions& o)
     b->context_ = ctx;
     b->renderer_ = std::make_unique<GlRenderer>();
     std::string error;
-    if (!b->renderer_->Init(o.msaaSamples, &error)) {
+    if (!b->renderer_->Init(o.msaaSamples, o.detailOnItsOwn, &error)) {
         Log::Error("the GL ES renderer cannot start: " + error);
         return nullptr;
     }

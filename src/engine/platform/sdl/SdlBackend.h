@@ -21,6 +21,11 @@ struct SdlOptions {
     bool resizable = true;
     bool vsync = true;
     int msaaSamples = 4;
+#ifdef __EMSCRIPTEN__
+    bool detailOnItsOwn = true;  // see GlRenderer::Init
+#else
+    bool detailOnItsOwn = false;
+#endif
 };
 
 class SdlBackend : public Backend {
