@@ -88,8 +88,12 @@ test('level 1 played by touch, the progress kept over reloads, then played offli
   const page = await browser.newPage();
   let log = await openGame(page, '?autoplay=1&seed=1&external-taps');
   await log.waitFor(/ProcedureGamePlay:Enter/, 60_000);
-  const size = await page.evaluate(() => [Module.canvas.width, Module.canvas.height]);
-  assert.deepEqual(size, [390 * 3, 844 * 3], 'the canvas renders at the device pixel ratio');
+  const size = await page.evaluate(() => {
+    const r = Module.canvas.getBoundingClientRect();
+    return [Module.canvas.width, Module.canvas.height, r.width, r.height];
+  });
+  // A three-times screen gets two canvas pixels per CSS pixel, the canvas filling the page.
+  assert.deepEqual(size, [390 * 2, 844 * 2, 390, 844], 'the canvas draws at most two pixels per CSS pixel');
   const won = await tapUntil(page, log, /^level 1: won/, LEVEL_TIMEOUT);
   assert.match(won, /^level 1: won in \d+ moves/);
   await waitSaved(page, log);
@@ -306,12 +310,13 @@ test('frames per second at 390 x 844 x 3 on level 1 and on a 13-stick board', as
     // it (and costs a fraction of its frame) has gone.
     await page.waitForFunction(() => window.spindleTaps.length > 0 && !Module._spindle_splash_shown(), { timeout: 60_000 });
     if (save) assert.ok(log.find(new RegExp(`^I player record: generation \\d+, level ${big}, from the store`)), log.tail());
-    const fps = await page.evaluate(() => new Promise((resolve) => {
+    const [fps, drawn] = await page.evaluate(() => new Promise((resolve) => {
       const f0 = Module._spindle_frames_drawn();
       const t0 = performance.now();
-      setTimeout(() => resolve((Module._spindle_frames_drawn() - f0) / ((performance.now() - t0) / 1000)), 4000);
+      setTimeout(() => resolve([(Module._spindle_frames_drawn() - f0) / ((performance.now() - t0) / 1000),
+        `${Module.canvas.width} x ${Module.canvas.height}`]), 4000);
     }));
-    console.log(`${what}: ${fps.toFixed(1)} frames per second (390 x 844 x 3, 4 s)`);
+    console.log(`${what}: ${fps.toFixed(1)} frames per second (390 x 844 x 3, drawn at ${drawn}, 4 s)`);
     assert.ok(fps > 0);
     assert.deepEqual(log.errors(), []);
     await context.close();

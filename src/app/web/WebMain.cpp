@@ -117,7 +117,6 @@ EM_JS(void, spindle_take_save, (), {
     var timer = setTimeout(reload, 3000);
     navigator.locks.request(save.name, function() { clearTimeout(timer); reload(); });
 });
-EM_JS(double, spindle_pixel_ratio, (), { return window.devicePixelRatio || 1; });
 // What stops the game before it draws is said on the page, not only in the console.
 EM_JS(void, spindle_page_error, (const char* title, const char* detail), {
     if (Module.showError) Module.showError(UTF8ToString(title), UTF8ToString(detail));
@@ -178,7 +177,7 @@ void Start() {
         return;
     }
     // A fingertip needs about 44 CSS pixels, however small a button is drawn.
-    engine::Button::SetMinTouchSize(float(kLeastTouchCss * spindle_pixel_ratio()));
+    engine::Button::SetMinTouchSize(float(kLeastTouchCss * emscripten_get_device_pixel_ratio()));
     if (g_app->Flags().externalTaps)
         g_app->Runtime().input().RouteTaps([](glm::vec2 p) { spindle_external_tap(p.x, p.y); });
     spindle_watch_page();
@@ -237,7 +236,7 @@ extern "C" EMSCRIPTEN_KEEPALIVE void spindle_page_hidden() {
 extern "C" EMSCRIPTEN_KEEPALIVE void spindle_log_touch_areas() {
     if (!g_app) return;
     const engine::Runtime& rt = g_app->Runtime();
-    const double ratio = spindle_pixel_ratio();
+    const double ratio = emscripten_get_device_pixel_ratio();
     std::string line = "touch areas:";
     for (engine::Canvas* canvas : engine::Canvas::SortedRoots(rt))
         for (engine::Graphic* g : engine::Graphic::InDrawOrder(*canvas)) {
