@@ -8,6 +8,7 @@ void FrameQueues::Build(const std::vector<Camera*>& cameras, int width, int heig
     count_ = cameras.size();
     detail = kNoArea;
     for (size_t i = 0; i < count_; ++i) {
+        queues_[i].lodScale = lodScale;
         queues_[i].Build(*cameras[i], covered);
         detail = UnionOfAreas(detail, queues_[i].detail);
     }

@@ -20,6 +20,7 @@ public:
     size_t Count() const { return count_; }
     const RenderQueue& operator[](size_t i) const { return queues_[i]; }
 
+    float lodScale = 1.0f;       // given to every queue (RenderQueue::lodScale)
     glm::vec4 detail = kNoArea;  // every camera's detail area together
     // That area in the target's pixels (x0, y0, x1, y1); empty (x0 >= x1) when the frame holds only
     // clear colours and backdrops.

@@ -56,6 +56,8 @@ public:
     // it is shown; false before the first frame.
     bool Capture(Runtime& rt, std::vector<uint8_t>& rgba, int& width, int& height);
     const FrameStats& Stats() const { return stats_; }
+    // Screen pixels a window pixel covers (RenderQueue::lodScale).
+    void SetLodScale(float s) { frame_.lodScale = s; }
     int Samples() const { return samples_; }
 
 private:

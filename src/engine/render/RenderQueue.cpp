@@ -151,8 +151,7 @@ void RenderQueue::Build(const Camera& camera, const CoveredAreas* covered) {
     const glm::vec3 camPos(camWorld[3]);
     // Pixels one world unit covers on screen, at unit distance for a perspective camera.
     const Runtime& rt = camera.runtime();
-    const float screenHeight = pixelHeight > 0.0f ? pixelHeight : float(rt.ScreenHeight());
-    const float unitPixels = projection[1][1] * 0.5f * screenHeight;
+    const float unitPixels = projection[1][1] * 0.5f * float(rt.ScreenHeight()) * lodScale;
 
     for (MeshRenderer* r : rt.Render().renderers.All()) {
         if (!r->mesh || !r->SharedMaterial() || !((unsigned(camera.cullingMask) >> r->layer) & 1u) || !r->IsActiveAndEnabled())

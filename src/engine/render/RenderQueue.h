@@ -66,7 +66,9 @@ class RenderQueue {
 public:
     glm::mat4 view{1.0f}, projection{1.0f};
     glm::vec3 viewForward{0, 0, -1};
-    float pixelHeight = 0.0f;  // the target's height for choosing levels of detail; 0: the screen's
+    // Screen pixels a pixel of the target covers, for choosing levels of detail by what the player
+    // sees: more than 1 where the browser draws the canvas at fewer pixels than the screen has.
+    float lodScale = 1.0f;
     std::vector<DrawItem> opaque;       // runs of one mesh and material state (colours aside), nearest run first
     std::vector<DrawItem> transparent;  // far to near
     std::vector<BillboardVertex> billboards;

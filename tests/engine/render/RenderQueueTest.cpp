@@ -98,16 +98,21 @@ TEST(RenderQueueTest, LevelOfDetailFollowsProjectedSizeAndRunsDrawNearestFirst) 
     r->lods = {MeshLod{coarse, 300.0f}, MeshLod{tiny, 50.0f}};
     r->SetSharedMaterial(mat);
     // The box's diagonal is sqrt(3) world units; 1920 pixels show 2 * orthographicSize of them.
+    // A target pixel covering 1.5 screen pixels (the browser drawing fewer than the screen has)
+    // counts as that much: the size the player sees.
     struct Case {
         float orthographicSize;
         const Mesh* drawn;
+        float lodScale = 1.0f;
     };
-    for (const Case& c : {Case{5.0f, fine.get()}, Case{8.0f, coarse.get()}, Case{20.0f, coarse.get()}, Case{80.0f, tiny.get()}}) {
+    for (const Case& c : {Case{5.0f, fine.get()}, Case{8.0f, coarse.get()}, Case{8.0f, fine.get(), 1.5f}, Case{20.0f, coarse.get()},
+                          Case{80.0f, tiny.get()}, Case{80.0f, coarse.get(), 4.0f}}) {
         cam->SetOrthographicSize(c.orthographicSize);
         RenderQueue q;
+        q.lodScale = c.lodScale;
         q.Build(*cam);
         ASSERT_EQ(q.opaque.size(), 1u);
-        EXPECT_EQ(q.opaque[0].mesh, c.drawn) << "orthographic size " << c.orthographicSize;
+        EXPECT_EQ(q.opaque[0].mesh, c.drawn) << "orthographic size " << c.orthographicSize << ", scale " << c.lodScale;
     }
 
     // Two runs: the far one (one item behind everything) goes after the near one whatever the materials.

@@ -4,7 +4,13 @@
 #include <SDL2/SDL.h>
 #include <stb/stb_image_write.h>
 
+#include <algorithm>
 #include <vector>
+
+#ifdef __EMSCRIPTEN__
+#include <emscripten.h>
+#include <emscripten/html5.h>
+#endif
 
 #include "engine/platform/Log.h"
 #include "engine/render/GlRenderer.h"
@@ -93,6 +99,12 @@ void SdlBackend::UpdateSize(Runtime& rt) {
     SDL_GL_GetDrawableSize(win, &drawW_, &drawH_);
     // The game lays itself out in drawable pixels, the same units pointer positions are given in.
     rt.SetScreenSize(drawW_, drawH_);
+#ifdef __EMSCRIPTEN__
+    // The page may draw fewer pixels than the screen has (see pixel-ratio.js): models keep the
+    // detail of the size they are seen at.
+    const double screen = EM_ASM_DOUBLE({ return window.devicePixelRatio || 1; });
+    renderer_->SetLodScale(float(std::max(1.0, screen / emscripten_get_device_pixel_ratio())));
+#endif
 }
 
 void SdlBackend::QueuePointer(Runtime& rt, int kind, float x, float y) {
