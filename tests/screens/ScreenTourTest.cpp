@@ -695,8 +695,9 @@ TEST_F(ScreenTour, DailyPuzzleAndItsResult) {
     DTLocalization& loc = *DTLocalization::Instance;
     const std::string line = loc.GetList_ByModule(DTLocalization::LocalizationModuleType::Uihall).at("DailyResult");
     EXPECT_EQ(Complete()->tMoves->text, DTLocalization::Format(line, {"2026-03-02", moves, moves}));
-    if (loc.Language() == engine::SystemLanguage::English)
+    if (loc.Language() == engine::SystemLanguage::English) {
         EXPECT_EQ(Complete()->tMoves->text, "Daily 2026-03-02: " + moves + " moves (best possible " + moves + ")");
+    }
 
     // Back on the main screen: the day won, a streak of one.
     ASSERT_TRUE(game->Click("UIRoot/UILevelComplete/PopupWin/btnNextLevel"));
