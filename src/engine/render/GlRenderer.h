@@ -63,11 +63,12 @@ public:
 private:
     struct Impl;
     void EnsureTargets(int width, int height);
-    // The multisampled target (and in the browser the texture it resolves into) of this size.
+    // The multisampled target (and, with the detail on its own, the texture it resolves into) of this size.
     void MakeMultisampled(glm::ivec2 size);
-    // In the browser: a multisampled target that holds a detail rectangle of this size.
+    // With the detail on its own: a multisampled target that holds a detail rectangle of this size.
     void FitDetailTarget(glm::ivec2 need);
-    // In the browser: resolves the multisampled target and draws the rectangle `ms` of it into the window.
+    // With the detail on its own: resolves the multisampled target and draws its part that is the
+    // window's rectangle `ms` into the window.
     void DrawDetail(const glm::ivec4& ms, int width, int height);
     // Works out what a frame draws into frame_, ui_ and built_.
     void BuildFrame(Runtime& rt, int width, int height);
@@ -104,7 +105,7 @@ private:
         uint64_t digest = 0;
         // Textures drawn this frame, and whether every draw shows them no smaller than they are:
         // those are sampled without their mipmaps (the same pixels, and on a CPU rasteriser the
-        // trilinear filter costs a fifth of a frame).
+        // trilinear filter cost about a fifth of a frame).
         std::unordered_map<const Texture*, bool> magnified;
     } built_;
     FrameStats stats_;
