@@ -649,7 +649,6 @@ void GlRenderer::BuildFrame(Runtime& rt, int w, int h) {
     covered_.areas.clear();
     for (const UiRect& a : ui_.opaqueAreas) covered_.areas.emplace_back(a.min.x, a.min.y, a.max.x, a.max.y);
     frame_.Build(b.cameras, w, h, &covered_);
-    FindMagnified(w, h);
     b.digest = FrameDigest::Of(b.cameras, frame_, ui_, b.lightDir, b.lightColor, b.ambient, w, h);
 }
 
@@ -669,6 +668,8 @@ void GlRenderer::RenderFrame(Runtime& rt, int w, int h, bool workedOut) {
     glDepthMask(GL_TRUE);
 
     if (!workedOut) BuildFrame(rt, w, h);
+    // Only a frame that is drawn needs its filters: working one out to compare leaves them.
+    FindMagnified(w, h);
     drawn_ = built_.digest;
     drawnOnce_ = true;
     const std::vector<Camera*>& cams = built_.cameras;

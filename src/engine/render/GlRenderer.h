@@ -86,7 +86,8 @@ private:
     // The screen-element program, with window pixels (origin bottom left) as its positions.
     void UseScreenProgram(int width, int height);
     unsigned TextureId(const Texture* t);
-    // Which of this frame's textures every draw shows magnified (into built_.magnified).
+    // Which of the frame's textures every draw shows magnified (into built_.magnified), for a
+    // frame about to be drawn.
     void FindMagnified(int width, int height);
     void BindMesh(const Mesh& m);
     // Binds the buffers of a merged run of `n` items sharing one mesh, uploading it again if it changed.
