@@ -58,7 +58,8 @@ Stamp ReadStamp(const engine::KeyValueStore& store) {
 }
 
 std::string Describe(uint64_t generation, const Msg::PlayerData& record) {
-    return "generation " + std::to_string(generation) + ", level " + std::to_string(record.normaldata().currlevelid());
+    return "generation " + std::to_string(generation) + ", level " + std::to_string(record.normaldata().currlevelid()) +
+           ", " + std::to_string(record.normaldata().goldcount()) + " gems";
 }
 
 }  // namespace

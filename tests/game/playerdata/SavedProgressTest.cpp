@@ -60,7 +60,7 @@ TEST_F(TwoCopies, AStartPlaysOnFromTheNewestCopyThatReadsAndSaysWhich) {
              uint64_t g = 1;
              SavedProgress::Save(s, AtLevel(12), g, false);
          },
-         SavedProgress::Source::SecondCopy, 20, "older record (generation 2, level 12)"},
+         SavedProgress::Source::SecondCopy, 20, "older record (generation 2, level 12, 0 gems)"},
         {"the store lost the record", [](engine::MemoryStore& s) { s.Delete("playerData"); s.Commit(); },
          SavedProgress::Source::SecondCopy, 20, "the store holds no record"},
         {"a flip in the store's text that still decodes",
