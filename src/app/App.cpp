@@ -45,6 +45,9 @@ bool App::Boot(const std::string& assetRoot, const StoreWrapper& wrapStore) {
         std::fprintf(stderr, "spindle: cannot create the data folder %s: %s\n", dataDir_.c_str(), ec.message().c_str());
         return false;
     }
+    // Asked before the lock and the log are made: a folder that was played but holds no record has
+    // lost the player's progress, which a first run has not.
+    const bool playedBefore = engine::SqliteStore::FolderShowsPlay(dataDir_);
     // One game saves into a data folder at a time; a second one headless stops before touching it.
     std::string why;
     const engine::DataFolderLock::Result lock = engine::DataFolderLock::Take(dataDir_, lock_, why);
@@ -72,11 +75,13 @@ bool App::Boot(const std::string& assetRoot, const StoreWrapper& wrapStore) {
     if (!flags_.run.language.empty()) engine::Platform::SetSystemLanguage(engine::Platform::ParseLanguage(flags_.run.language));
     if (levels::DailyDate day; levels::ParseDailyDate(flags_.dailyDate, &day, nullptr)) DailyPuzzle::SetToday(day);
 
-    std::unique_ptr<engine::KeyValueStore> store =
+    std::unique_ptr<engine::SqliteStore> sqlite =
         shared ? engine::SqliteStore::OpenReadOnly(dataDir_ + "/save.db",
                                                    "another game is using this data folder, so this one plays without saving")
                : engine::SqliteStore::Open(dataDir_ + "/save.db");
-    if (!store) return false;
+    if (!sqlite) return false;
+    sqlite->SetFolderPlayedBefore(playedBefore);
+    std::unique_ptr<engine::KeyValueStore> store = std::move(sqlite);
     if (wrapStore) store = wrapStore(std::move(store));
     rt_->SetStore(std::move(store));
     RegisterGameComponents();

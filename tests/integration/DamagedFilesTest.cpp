@@ -268,7 +268,7 @@ TEST_F(DamagedFiles, ARecordAtTheLargestLevelPlaysOn) {
         record.mutable_normaldata()->set_currthemefragcount(INT32_MAX - 1);
         record.mutable_normaldata()->set_propundocount(INT32_MAX);
         uint64_t generation = SavedProgress::StoredGeneration(*store);
-        ASSERT_EQ(SavedProgress::Save(*store, record, generation, false), SavedProgress::SaveResult::Saved);
+        ASSERT_EQ(SavedProgress::Save(*store, record, generation), SavedProgress::SaveResult::Saved);
     }
     ASSERT_EQ(Run({"--autoplay", "1"}), 0);
     EXPECT_GT(Level(), NormalDataCheck::kMaxLevelId - 1);
@@ -288,7 +288,7 @@ TEST_F(DamagedFiles, NearlyFullCountersStopAtTheirMaximum) {
         record.mutable_normaldata()->set_currchestfragcount(NormalDataCheck::kMaxCount);
         record.mutable_normaldata()->set_currthemefragcount(NormalDataCheck::kMaxCount);
         uint64_t generation = SavedProgress::StoredGeneration(*store);
-        ASSERT_EQ(SavedProgress::Save(*store, record, generation, false), SavedProgress::SaveResult::Saved);
+        ASSERT_EQ(SavedProgress::Save(*store, record, generation), SavedProgress::SaveResult::Saved);
     }
     ASSERT_EQ(Run({"--autoplay", "2"}), 0);
     EXPECT_NE(GameLog().find("saved record: goldCount was 2147483640, now 1000000000"), std::string::npos);

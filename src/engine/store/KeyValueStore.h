@@ -28,6 +28,9 @@ public:
     // Why the last Get failed to read, so that its nullopt is not taken for "absent"; empty after
     // a read that worked.
     virtual std::string ReadError() const { return {}; }
+    // Opened only to read (another game owns the folder, or it cannot be written): every commit
+    // fails, so there is no point in trying one.
+    virtual bool ReadOnly() const { return false; }
     // Removes every key, durably.
     virtual void EraseAll() = 0;
 
@@ -47,6 +50,10 @@ public:
         (void)key;
         return {};
     }
+    // The folder this store lives in showed, before this run touched it, that a game was played
+    // there (its log, analytics, lock or damaged files set aside): a missing record there is lost
+    // progress, not a first run.
+    virtual bool FolderPlayedBefore() const { return false; }
 };
 
 }  // namespace engine

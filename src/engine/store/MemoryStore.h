@@ -23,6 +23,9 @@ public:
     std::optional<std::string> ReadSecondCopy() const override { return copy_; }
     std::string SecondCopyError() const override { return failure_; }
     std::vector<std::string> RecoveredValues(const std::string& key) const override;
+    bool FolderPlayedBefore() const override { return playedBefore_; }
+    // As if the folder held a log or a lock of an earlier game.
+    void SetFolderPlayedBefore(bool played) { playedBefore_ = played; }
 
     // What the second copy holds now; tests damage or remove it through this.
     std::optional<std::string>& SecondCopy() { return copy_; }
@@ -43,6 +46,7 @@ private:
     std::optional<std::string> copy_;
     std::map<std::string, std::vector<std::string>> recoverable_;
     int commits_ = 0;
+    bool playedBefore_ = false;
     std::string failure_;
     std::string readFailure_;
 };

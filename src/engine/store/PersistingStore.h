@@ -36,6 +36,8 @@ public:
     std::vector<std::string> RecoveredValues(const std::string& key) const override {
         return inner_->RecoveredValues(key);
     }
+    bool ReadOnly() const override { return inner_->ReadOnly(); }
+    bool FolderPlayedBefore() const override { return inner_->FolderPlayedBefore(); }
 
 private:
     std::unique_ptr<KeyValueStore> inner_;

@@ -180,6 +180,16 @@ std::string SqliteStore::FolderPathError(const std::string& dir) {
            std::to_string(kMaxFolderPath);
 }
 
+bool SqliteStore::FolderShowsPlay(const std::string& dir) {
+    namespace fs = std::filesystem;
+    std::error_code ec;
+    for (const char* name : {"spindle.lock", "spindle.log", "spindle.log.1", "analytics.db", "save.copy", "save.db-wal"})
+        if (fs::exists(fs::path(dir) / name, ec)) return true;
+    for (fs::directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec))
+        if (it->path().filename().string().rfind("save.db.damaged-", 0) == 0) return true;
+    return false;
+}
+
 std::string SqliteStore::SecondCopyPath(const std::string& path) {
     return std::filesystem::path(path).replace_extension(".copy").string();
 }

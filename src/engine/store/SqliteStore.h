@@ -33,11 +33,18 @@ public:
     std::string CommitError() const override { return commitError_; }
     std::string ReadError() const override { return readError_; }
     void EraseAll() override;
+    bool ReadOnly() const override { return !readOnlyCause_.empty(); }
     // The second copy is "<name>.copy" beside the database ("save.copy" beside "save.db").
     bool WriteSecondCopy(const std::string& bytes) override;
     std::optional<std::string> ReadSecondCopy() const override;
     std::string SecondCopyError() const override { return copyError_; }
     std::vector<std::string> RecoveredValues(const std::string& key) const override;
+    bool FolderPlayedBefore() const override { return playedBefore_; }
+    // Told by whoever opened the store, which looked at the folder before making anything in it.
+    void SetFolderPlayedBefore(bool played) { playedBefore_ = played; }
+    // Whether `dir` holds what a game leaves behind (its lock, log, analytics, second copy or damaged
+    // files set aside); asked before this run makes any of them.
+    static bool FolderShowsPlay(const std::string& dir);
 
     static std::string SecondCopyPath(const std::string& path);
 
@@ -63,6 +70,7 @@ private:
     mutable std::string copyError_;
     // Set for a store opened only to read: why nothing is written.
     std::string readOnlyCause_;
+    bool playedBefore_ = false;
     // The damaged files set aside this session, for RecoveredValues.
     mutable std::vector<std::string> asides_;
     // A full disk is told once when saving starts to fail and once when it works again.

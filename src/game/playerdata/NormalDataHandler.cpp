@@ -25,7 +25,9 @@ NormalDataHandler::GoldCountUpdateEvent* NormalDataHandler::GoldCountUpdateEvent
     return e;
 }
 
-NormalDataHandler::NormalDataHandler(Msg::PlayerData& playerData) {
+NormalDataHandler::NormalDataHandler(Msg::PlayerData& playerData) { Attach(playerData); }
+
+void NormalDataHandler::Attach(Msg::PlayerData& playerData) {
     normalData = playerData.mutable_normaldata();
     if (normalData->currlevelid() == 0) {
         normalData->set_currlevelid(1);

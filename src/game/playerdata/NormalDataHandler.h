@@ -25,6 +25,11 @@ public:
     // missing; marks nothing.
     explicit NormalDataHandler(Msg::PlayerData& playerData);
     ~NormalDataHandler() override;
+    // Works on another record from now on (a newer one saved by another game, an imported one),
+    // filling in its missing first-run values as the constructor does. The handler stays the same
+    // object, so what screens hold of it stays valid; the marks and the facts about the level
+    // being played are kept.
+    void Attach(Msg::PlayerData& playerData);
     NormalDataHandler(const NormalDataHandler&) = delete;
     NormalDataHandler& operator=(const NormalDataHandler&) = delete;
 

@@ -6,6 +6,8 @@
 #include "engine/store/KeyValueStore.h"
 #include "game/config/DTSkin.h"
 #include "game/config/DTTheme.h"
+#include "game/framework/GpEventMgr.h"
+#include "game/framework/GpEvtSystem.h"
 #include "game/playerdata/NormalDataCheck.h"
 #include "game/playerdata/NormalDataHandler.h"
 #include "game/playerdata/ProgressCode.h"
@@ -25,32 +27,38 @@ void PlayerLocalDataMgr::Load(engine::PropReader& props) {
 }
 
 void PlayerLocalDataMgr::Init() {
-    // The handler points into the record, so it goes before the record is replaced.
-    listDataHandler.clear();
-    const SavedProgress::Loaded loaded = SavedProgress::Load(Store(), playerData);
+    Msg::PlayerData record;
+    const SavedProgress::Loaded loaded = SavedProgress::Load(Store(), record);
     recordNotRead = loaded.storeUnread;
     generation = loaded.generation;
-    copied.reset();
-    lastSavedGold = playerData.normaldata().goldcount();
-    auto handler = std::make_unique<NormalDataHandler>(playerData);
+    progressLost = progressLost || loaded.progressLost;
+    NormalDataHandler& handler = Adopt(std::move(record));
     // Mended values, and a record the store lost, are written back at once, so the warnings are not
     // repeated on every launch.
-    if (NormalDataCheck::Apply(*handler->normalData, DTTheme::Instance, DTSkin::Instance) > 0 || loaded.storeBehind) {
-        handler->SetBDirty(true);
-        handler->SetBNowSave(true);
+    if (NormalDataCheck::Apply(*handler.normalData, DTTheme::Instance, DTSkin::Instance) > 0 || loaded.storeBehind) {
+        handler.SetBDirty(true);
+        handler.SetBNowSave(true);
     }
-    listDataHandler.push_back(std::move(handler));
     inited = true;
 }
 
-bool PlayerLocalDataMgr::CopyDue() const {
-    if (!copied) return true;
-    const Msg::NormalData& now = playerData.normaldata();
-    const Msg::NormalData& then = copied->normaldata();
-    // A level end moves a level number; a purchase spends gems or unlocks a look.
-    return now.currlevelid() != then.currlevelid() || now.currspeciallevelid() != then.currspeciallevelid() ||
-           now.goldcount() < lastSavedGold || now.unlockedbackgroundid_size() != then.unlockedbackgroundid_size() ||
-           now.unlockednutid_size() != then.unlockednutid_size();
+NormalDataHandler& PlayerLocalDataMgr::Adopt(Msg::PlayerData record) {
+    playerData = std::move(record);
+    // Screens and their running sequences hold the handler: it is made once and then moved onto
+    // each new record, never destroyed while the game runs.
+    if (!normalHandler) {
+        auto handler = std::make_unique<NormalDataHandler>(playerData);
+        normalHandler = handler.get();
+        listDataHandler.push_back(std::move(handler));
+    } else {
+        normalHandler->Attach(playerData);
+    }
+    return *normalHandler;
+}
+
+void PlayerLocalDataMgr::ShowNewRecord(int32_t goldBefore) {
+    GpEvtSystem::PostEvent(GpEventMgr::Instance(),
+                           NormalDataHandler::GoldCountUpdateEvent::Create(goldBefore, normalHandler->GoldCount()));
 }
 
 void PlayerLocalDataMgr::Update() {
@@ -87,17 +95,16 @@ void PlayerLocalDataMgr::Update() {
 
 void PlayerLocalDataMgr::SavePlayerDataToDrive() {
     lastSaveToDriveTime = Now();
-    // The record on disk could not be read: this session's fresh one must not replace it.
-    if (recordNotRead) return;
-    const bool copy = CopyDue();
-    const SavedProgress::SaveResult result = SavedProgress::Save(Store(), playerData, generation, copy);
-    if (result == SavedProgress::SaveResult::Refused) {
+    // The record on disk could not be read: this session's fresh one must not replace it. A store
+    // opened only to read takes no save at all.
+    if (recordNotRead || Store().ReadOnly()) return;
+    if (SavedProgress::Save(Store(), playerData, generation) == SavedProgress::SaveResult::Refused) {
         // Another game (or an import) saved a newer record: that one is played on, not overwritten.
+        const int32_t goldBefore = playerData.normaldata().goldcount();
         Init();
+        ShowNewRecord(goldBefore);
         return;
     }
-    if (copy && result == SavedProgress::SaveResult::Saved) copied = playerData;
-    lastSavedGold = playerData.normaldata().goldcount();
     SavePlayerDataToServer(false);
 }
 
@@ -109,12 +116,12 @@ void PlayerLocalDataMgr::SavePlayerDataToServer(bool bForce) {
 void PlayerLocalDataMgr::ClearPlayerData() { Store().EraseAll(); }
 
 bool PlayerLocalDataMgr::ReplaceRecord(const Msg::PlayerData& record) {
+    if (Store().ReadOnly()) return false;
     SavePlayerDataToDrive();
-    if (!ProgressCode::Replace(Store(), record, generation)) return false;
-    listDataHandler.clear();
-    playerData = record;
-    copied = playerData;
-    listDataHandler.push_back(std::make_unique<NormalDataHandler>(playerData));
+    if (!ProgressCode::Replace(Store(), record, generation).saved) return false;
+    const int32_t goldBefore = playerData.normaldata().goldcount();
+    Adopt(record);
+    ShowNewRecord(goldBefore);
     lastSaveToDriveTime = Now();
     return true;
 }

@@ -3,7 +3,6 @@
 
 #include <cstdint>
 #include <memory>
-#include <optional>
 #include <vector>
 
 #include "engine/core/Component.h"
@@ -13,6 +12,7 @@
 namespace engine {
 class KeyValueStore;
 }
+class NormalDataHandler;
 
 class PlayerLocalDataMgr : public engine::Component {
 public:
@@ -27,11 +27,12 @@ public:
     void Load(engine::PropReader& props) override;
 
     // Reads the record from the newest of its two copies that reads (a damaged one is set aside;
-    // with none, a fresh record) and creates NormalDataHandler on it. Nothing is written until a handler marks a change, or teardown;
+    // with none, a fresh record) and puts NormalDataHandler on it (made on the first call, moved
+    // onto the new record after). Nothing is written until a handler marks a change, or teardown;
     // when the store could not read at all, nothing is written this session.
     void Init();
-    // Writes now, whatever the marks say (the second copy too at a level end or a purchase). A
-    // newer record saved meanwhile by another game is never overwritten: it is loaded instead.
+    // Writes now, whatever the marks say, into both copies. A newer record saved meanwhile by
+    // another game is never overwritten: it is loaded in place of this one and played on.
     void SavePlayerDataToDrive();
     // There is no server copy: this only keeps the upload clock.
     void SavePlayerDataToServer(bool bForce);
@@ -45,6 +46,8 @@ public:
     void UnInit();
 
     bool IsInited() const { return inited; }
+    // No record could be read from a folder that was played before: the player is told.
+    bool ProgressLost() const { return progressLost; }
 
     std::vector<std::unique_ptr<IPlayerLocalDataHandler>> listDataHandler;
     float saveToDriveInterval = 1.0f;
@@ -56,14 +59,14 @@ public:
 private:
     static engine::KeyValueStore& Store();
     static double Now();
-    // The second copy is written at every level end and purchase, and at the first save of a run.
-    bool CopyDue() const;
+    NormalDataHandler& Adopt(Msg::PlayerData record);
+    // Tells the screens that show gems about a record put in place of the one they showed.
+    void ShowNewRecord(int32_t goldBefore);
     bool inited = false;
     bool recordNotRead = false;
+    bool progressLost = false;
     // The generation last read or written; the next save writes the one after it.
     uint64_t generation = 0;
-    // The record as the second copy last got it this run.
-    std::optional<Msg::PlayerData> copied;
-    // Gems at the last save: fewer now means something was bought.
-    int32_t lastSavedGold = 0;
+    // The one handler, owned by listDataHandler.
+    NormalDataHandler* normalHandler = nullptr;
 };

@@ -110,22 +110,19 @@ const char* ProgressCode::Explain(Refusal refusal) {
 }
 
 bool ProgressCode::Export(const engine::KeyValueStore& store, std::string* code, std::string* error) {
-    const std::optional<std::string> text = store.Get(PlayerLocalDataMgr::kStoreKey);
-    std::string bytes;
-    Msg::PlayerData record;
-    if (!text || text->empty()) {
-        *error = "no progress has been saved here yet";
-        return false;
+    // The record a start would play on: the newest copy that reads, not only the store's.
+    const SavedProgress::Choice choice = SavedProgress::Choose(store);
+    switch (choice.source) {
+        case SavedProgress::Source::NotRead:
+            *error = "the saved progress cannot be read (" + store.ReadError() + ")";
+            return false;
+        case SavedProgress::Source::Fresh:
+            *error = choice.recordLost ? "the saved progress is damaged and no copy of it can be read"
+                                       : "no progress has been saved here yet";
+            return false;
+        default: break;
     }
-    if (!Base64::Decode(*text, bytes) || !record.ParseFromString(bytes)) {
-        *error = "the saved progress is damaged and cannot be exported";
-        return false;
-    }
-    if (!record.has_normaldata()) {
-        *error = "no progress has been saved here yet";
-        return false;
-    }
-    *code = Encode(record);
+    *code = Encode(choice.record);
     return true;
 }
 
@@ -140,18 +137,32 @@ std::vector<std::string> ProgressCode::Replaced(const engine::KeyValueStore& sto
     return out;
 }
 
-bool ProgressCode::Replace(engine::KeyValueStore& store, const Msg::PlayerData& record, uint64_t& generation) {
-    if (const std::optional<std::string> old = store.Get(PlayerLocalDataMgr::kStoreKey); old && !old->empty()) {
-        std::vector<std::string> kept = Replaced(store);
-        kept.insert(kept.begin(), *old);
-        if (kept.size() > kKeptReplaced) kept.resize(kKeptReplaced);
-        std::string joined;
-        for (const std::string& t : kept) joined += (joined.empty() ? "" : "\n") + t;
-        store.Set(kReplacedKey, joined);
+ProgressCode::Replacement ProgressCode::Replace(engine::KeyValueStore& store, const Msg::PlayerData& record,
+                                                uint64_t& generation) {
+    Replacement out;
+    // The record being replaced is the one a start would play on, whichever copy holds it.
+    const SavedProgress::Choice current = SavedProgress::Choose(store);
+    // What the store holds is unknown: nothing may be written over it.
+    if (current.source == SavedProgress::Source::NotRead) return out;
+    if (current.damagedText) StoredRecord::Quarantine(store, PlayerLocalDataMgr::kStoreKey, *current.damagedText, current.damagedWhy);
+    const std::string incoming = StoredRecord::Encode(record);
+    if (current.source != SavedProgress::Source::Fresh) {
+        const std::string old = StoredRecord::Encode(current.record);
+        out.same = old == incoming;
+        if (!out.same) {
+            // Each record once, newest first: a record replaced again moves to the front.
+            std::vector<std::string> kept = Replaced(store);
+            kept.erase(std::remove(kept.begin(), kept.end(), old), kept.end());
+            kept.insert(kept.begin(), old);
+            if (kept.size() > kKeptReplaced) kept.resize(kKeptReplaced);
+            std::string joined;
+            for (const std::string& t : kept) joined += (joined.empty() ? "" : "\n") + t;
+            store.Set(kReplacedKey, joined);
+            out.keptOld = true;
+        }
     }
     // Above every generation either copy holds, so that neither is taken for newer at the next start.
-    std::string why;
-    const std::optional<SavedProgress::Copy> copy = SavedProgress::ReadCopy(store, why);
-    generation = std::max({generation, SavedProgress::StoredGeneration(store), copy ? copy->generation : 0});
-    return SavedProgress::Save(store, record, generation, true) == SavedProgress::SaveResult::Saved;
+    generation = std::max(generation, current.highest);
+    out.saved = SavedProgress::Save(store, record, generation) == SavedProgress::SaveResult::Saved;
+    return out;
 }

@@ -34,13 +34,20 @@ public:
     // One sentence for the player or the command line.
     static const char* Explain(Refusal refusal);
 
-    // The code of the record saved under "playerData"; false with `error` set when none can be read
-    // (nothing saved yet, or damaged). Reads only.
+    // The code of the record a start would play on (the newest copy that reads and checks, then
+    // what the damaged file's pages hold); false with `error` set when there is none (nothing
+    // saved yet, damaged, or unreadable). Reads only.
     static bool Export(const engine::KeyValueStore& store, std::string* code, std::string* error);
     // The texts kept under kReplacedKey, newest first.
     static std::vector<std::string> Replaced(const engine::KeyValueStore& store);
-    // Keeps the saved record's text first under kReplacedKey and saves `record` in its place, in one
-    // commit, and in the second copy, as a generation above any saved (`generation`, the caller's
-    // own, becomes the one written); false when the commit failed.
-    static bool Replace(engine::KeyValueStore& store, const Msg::PlayerData& record, uint64_t& generation);
+    struct Replacement {
+        bool saved = false;    // both copies hold `record` now
+        bool keptOld = false;  // the record it replaced went first under kReplacedKey
+        bool same = false;     // `record` is the saved progress already: nothing was kept aside
+    };
+    // Keeps the record a start would play on first under kReplacedKey (once: unless it is `record`
+    // itself) and saves `record` in its place in both copies, as a generation above any saved
+    // (`generation`, the caller's own, becomes the one written). Writes nothing when the store
+    // cannot be read.
+    static Replacement Replace(engine::KeyValueStore& store, const Msg::PlayerData& record, uint64_t& generation);
 };

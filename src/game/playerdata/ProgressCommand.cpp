@@ -21,11 +21,18 @@ int ProgressCommand::Import(engine::KeyValueStore& store, const std::string& cod
         return kRefused;
     }
     uint64_t generation = 0;
-    if (!ProgressCode::Replace(store, record, generation)) {
+    const ProgressCode::Replacement done = ProgressCode::Replace(store, record, generation);
+    if (!done.saved) {
         std::fprintf(err, "spindle: the progress could not be saved; nothing was changed\n");
         return kFailed;
     }
-    std::fprintf(out, "progress imported: level %d, %d gems; the record it replaced is kept under \"%s\"\n",
-                 record.normaldata().currlevelid(), record.normaldata().goldcount(), ProgressCode::kReplacedKey);
+    const int level = record.normaldata().currlevelid(), gems = record.normaldata().goldcount();
+    if (done.keptOld)
+        std::fprintf(out, "progress imported: level %d, %d gems; the record it replaced is kept under \"%s\"\n", level,
+                     gems, ProgressCode::kReplacedKey);
+    else if (done.same)
+        std::fprintf(out, "progress imported: level %d, %d gems, the same as the saved progress\n", level, gems);
+    else
+        std::fprintf(out, "progress imported: level %d, %d gems; there was no saved progress to replace\n", level, gems);
     return kOk;
 }

@@ -1,8 +1,10 @@
 // Two copies of the player's record: their format, the choice between them at start, and saves.
 #include "game/playerdata/SavedProgress.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cstdio>
+#include <vector>
 
 #include "engine/platform/Log.h"
 #include "engine/store/KeyValueStore.h"
@@ -43,9 +45,8 @@ struct Stamp {
     uint32_t crc = 0;
 };
 
-Stamp ReadStamp(const engine::KeyValueStore& store) {
+Stamp ParseStamp(const std::optional<std::string>& text) {
     Stamp s;
-    const std::optional<std::string> text = store.Get(SavedProgress::kGenerationKey);
     if (!text) return s;
     s.present = true;
     const size_t space = text->find(' ');
@@ -57,9 +58,48 @@ Stamp ReadStamp(const engine::KeyValueStore& store) {
     return s;
 }
 
+uint32_t StampSum(uint64_t generation, std::string_view text) {
+    std::string covered = std::to_string(generation) + " ";
+    covered += text;
+    return Crc32::Of(covered);
+}
+
+std::string MakeStamp(uint64_t generation, std::string_view text) {
+    return std::to_string(generation) + " " + Hex(StampSum(generation, text));
+}
+
+// The stamp's generation can be trusted for this text: its CRC covers both (or, in a save from
+// before that, the text alone).
+bool StampFits(const Stamp& s, std::string_view text) {
+    return s.readable && (s.crc == StampSum(s.generation, text) || s.crc == Crc32::Of(text));
+}
+
 std::string Describe(uint64_t generation, const Msg::PlayerData& record) {
     return "generation " + std::to_string(generation) + ", level " + std::to_string(record.normaldata().currlevelid()) +
            ", " + std::to_string(record.normaldata().goldcount()) + " gems";
+}
+
+// The newest record whose stamp was found beside it on the pages of a damaged file set aside:
+// the record the store held when it was damaged.
+bool NewestOnDamagedPages(const engine::KeyValueStore& store, Msg::PlayerData& record, uint64_t& generation) {
+    const std::vector<std::string> texts = store.RecoveredValues(kRecordKey);
+    if (texts.empty()) return false;
+    bool found = false;
+    for (const std::string& stampText : store.RecoveredValues(SavedProgress::kGenerationKey)) {
+        const Stamp stamp = ParseStamp(stampText);
+        if (!stamp.readable || (found && stamp.generation <= generation)) continue;
+        for (const std::string& text : texts) {
+            Msg::PlayerData candidate;
+            std::string why;
+            if (!StampFits(stamp, text) || !StoredRecord::Decode(text, candidate, why) || !candidate.has_normaldata())
+                continue;
+            record = std::move(candidate);
+            generation = stamp.generation;
+            found = true;
+            break;
+        }
+    }
+    return found;
 }
 
 }  // namespace
@@ -110,109 +150,150 @@ std::optional<SavedProgress::Copy> SavedProgress::ReadCopy(const engine::KeyValu
     return copy;
 }
 
-uint64_t SavedProgress::StoredGeneration(const engine::KeyValueStore& store) { return ReadStamp(store).generation; }
+uint64_t SavedProgress::StoredGeneration(const engine::KeyValueStore& store) {
+    const Stamp stamp = ParseStamp(store.Get(kGenerationKey));
+    const std::optional<std::string> text = store.Get(kRecordKey);
+    return text && StampFits(stamp, *text) ? stamp.generation : 0;
+}
 
-SavedProgress::Loaded SavedProgress::Load(engine::KeyValueStore& store, Msg::PlayerData& record) {
-    Loaded out;
-    record.Clear();
+SavedProgress::Choice SavedProgress::Choose(const engine::KeyValueStore& store) {
+    Choice out;
 
     // The store's copy: present, checked against its stamp, decoded.
     const std::optional<std::string> text = store.Get(kRecordKey);
     const bool storeNotRead = !text && !store.ReadError().empty();
-    const Stamp stamp = ReadStamp(store);
+    const Stamp stamp = ParseStamp(store.Get(kGenerationKey));
     Msg::PlayerData fromStore;
     std::string storeWhy;
     bool storeOk = false;
     if (text) {
-        if (stamp.readable && Crc32::Of(*text) != stamp.crc) storeWhy = "its checksum does not match its text";
+        if (stamp.readable && !StampFits(stamp, *text)) storeWhy = "its checksum does not match its text";
         else storeOk = StoredRecord::Decode(*text, fromStore, storeWhy);
+        if (!storeOk) {
+            out.damagedText = *text;
+            out.damagedWhy = storeWhy;
+        }
     }
+    const uint64_t storeGeneration = storeOk ? stamp.generation : 0;
 
     // The second copy.
-    std::string copyWhy;
-    std::optional<Copy> copy = ReadCopy(store, copyWhy);
+    std::optional<Copy> copy = ReadCopy(store, out.copyWhy);
     Msg::PlayerData fromCopy;
-    if (copy && !StoredRecord::Decode(copy->playerData, fromCopy, copyWhy)) copy.reset();
-    const bool copyLost = !copy && !copyWhy.empty();
+    if (copy && !StoredRecord::Decode(copy->playerData, fromCopy, out.copyWhy)) copy.reset();
+    const uint64_t copyGeneration = copy ? copy->generation : 0;
 
-    out.generation = std::max(stamp.generation, copy ? copy->generation : 0);
+    // A damaged file set aside at this open may still hold a record newer than either copy.
+    Msg::PlayerData fromPages;
+    uint64_t pagesGeneration = 0;
+    const bool onPages = NewestOnDamagedPages(store, fromPages, pagesGeneration);
+
+    // A stamp that does not check may still be right; saving above it costs nothing.
+    out.highest = std::max({stamp.generation, copyGeneration, onPages ? pagesGeneration : 0});
     out.storeUnread = storeNotRead;
-    if (text && !storeOk) StoredRecord::Quarantine(store, kRecordKey, *text, storeWhy);
-    if (copyLost) engine::Log::Warning("the second copy of the player's record is damaged (" + copyWhy +
-                                       "); it is written again at the next level end");
+    if (storeNotRead) out.source = Source::NotRead;
 
-    if (storeOk && (!copy || stamp.generation >= copy->generation)) {
-        record = std::move(fromStore);
+    std::string lost;
+    if (storeOk) lost = "the store holds an older record (" + Describe(stamp.generation, fromStore) + ")";
+    else if (text) lost = "the store's record is damaged (" + storeWhy + ")";
+    else if (storeNotRead) lost = "the store cannot be read (" + store.ReadError() + ")";
+    else lost = "the store holds no record";
+
+    if (onPages && pagesGeneration > copyGeneration && (!storeOk || pagesGeneration > storeGeneration)) {
+        out.record = std::move(fromPages);
+        out.source = Source::DamagedPages;
+        out.generation = pagesGeneration;
+        out.fellBack = lost + "; the game goes on from the record found on the pages of the damaged store's file, " +
+                       Describe(pagesGeneration, out.record);
+        return out;
+    }
+    if (storeOk && (!copy || storeGeneration >= copyGeneration)) {
+        out.record = std::move(fromStore);
         out.source = Source::Store;
-        engine::Log::Info("player record: " + Describe(stamp.generation, record) + ", from the store");
+        out.generation = storeGeneration;
         return out;
     }
     if (copy) {
-        record = std::move(fromCopy);
+        out.record = std::move(fromCopy);
         out.source = Source::SecondCopy;
-        out.storeBehind = !storeNotRead;
-        std::string lost;
-        if (storeOk) lost = "the store holds an older record (" + Describe(stamp.generation, fromStore) + ")";
-        else if (text) lost = "the store's record is damaged (" + storeWhy + ")";
-        else if (storeNotRead) lost = "the store cannot be read (" + store.ReadError() + ")";
-        else lost = "the store holds no record";
-        engine::Log::Warning(lost + "; the game goes back to the second copy's " + Describe(copy->generation, record));
+        out.generation = copyGeneration;
+        out.fellBack = lost + "; the game goes back to the second copy's " + Describe(copyGeneration, out.record);
         return out;
     }
-    if (storeNotRead) {
-        out.source = Source::NotRead;
-        return out;
-    }
-    // Neither copy reads: the newest text found on the damaged file's pages that decodes.
+    if (storeNotRead) return out;
+    // Neither copy reads and no stamp was found with a record: the newest text found on the damaged
+    // file's pages that decodes.
     const std::vector<std::string> found = store.RecoveredValues(kRecordKey);
     for (auto it = found.rbegin(); it != found.rend(); ++it) {
         std::string why;
-        if (!StoredRecord::Decode(*it, record, why) || !record.has_normaldata()) continue;
+        if (!StoredRecord::Decode(*it, out.record, why) || !out.record.has_normaldata()) continue;
         out.source = Source::DamagedPages;
-        out.storeBehind = true;
-        engine::Log::Warning("the player's record was found on the pages of the damaged store and is played on (level " +
-                             std::to_string(record.normaldata().currlevelid()) + ")");
+        out.fellBack = "the player's record was found on the pages of the damaged store and is played on (level " +
+                       std::to_string(out.record.normaldata().currlevelid()) + ")";
         return out;
     }
-    record.Clear();
-    // Damaged text has been told about as it was set aside; a record that vanished has not.
-    if (!text && (stamp.present || copyLost))
-        engine::Log::Error("the player's record is missing from the store and no copy of it can be read; the game "
-                           "starts as on a first run");
-    else if (!text)
-        engine::Log::Info("player record: none saved yet, a first run");
+    out.record.Clear();
+    out.recordLost = text || stamp.present || !out.copyWhy.empty() || !found.empty();
+    return out;
+}
+
+SavedProgress::Loaded SavedProgress::Load(engine::KeyValueStore& store, Msg::PlayerData& record) {
+    Choice choice = Choose(store);
+    Loaded out;
+    out.source = choice.source;
+    out.generation = choice.highest;
+    out.storeUnread = choice.storeUnread;
+    out.storeBehind = !out.storeUnread && (choice.source == Source::SecondCopy || choice.source == Source::DamagedPages);
+    record = std::move(choice.record);
+
+    if (choice.damagedText) StoredRecord::Quarantine(store, kRecordKey, *choice.damagedText, choice.damagedWhy);
+    if (!choice.copyWhy.empty())
+        engine::Log::Warning("the second copy of the player's record is damaged (" + choice.copyWhy +
+                             "); it is written again at the next save");
+    switch (choice.source) {
+        case Source::Store:
+            engine::Log::Info("player record: " + Describe(choice.generation, record) + ", from the store");
+            break;
+        case Source::SecondCopy:
+        case Source::DamagedPages: engine::Log::Warning(choice.fellBack); break;
+        case Source::NotRead: break;
+        case Source::Fresh:
+            out.progressLost = choice.recordLost || store.FolderPlayedBefore();
+            // Damaged text has been told about as it was set aside.
+            if (choice.damagedText) break;
+            if (out.progressLost)
+                engine::Log::Error(std::string(choice.recordLost ? "the player's record is missing from the store and no "
+                                                                   "copy of it can be read"
+                                                                 : "this data folder was played before (its log, "
+                                                                   "analytics or lock show it) but holds no player "
+                                                                   "record") +
+                                   "; the game starts as on a first run");
+            else
+                engine::Log::Info("player record: none saved yet, a first run");
+            break;
+    }
     return out;
 }
 
 SavedProgress::SaveResult SavedProgress::Save(engine::KeyValueStore& store, const Msg::PlayerData& record,
-                                              uint64_t& generation, bool alsoCopy) {
+                                              uint64_t& generation) {
     const uint64_t stored = StoredGeneration(store);
-    if (stored > generation) {
-        engine::Log::Error("a newer player record (generation " + std::to_string(stored) +
+    std::string why;
+    const std::optional<Copy> copy = ReadCopy(store, why);
+    const uint64_t newer = std::max(stored, copy ? copy->generation : 0);
+    if (newer > generation) {
+        engine::Log::Error("a newer player record (generation " + std::to_string(newer) +
                            ") was saved meanwhile by another game or an import; this game's generation " +
                            std::to_string(generation) + " is not written");
         return SaveResult::Refused;
     }
-    std::string why;
-    std::optional<Copy> copy;
-    if (alsoCopy) {
-        copy = ReadCopy(store, why);
-        if (copy && copy->generation > generation) {
-            engine::Log::Error("a newer second copy (generation " + std::to_string(copy->generation) +
-                               ") was saved meanwhile by another game; this game's generation " +
-                               std::to_string(generation) + " is not written");
-            return SaveResult::Refused;
-        }
-    }
     const uint64_t next = generation + 1;
     const std::string text = StoredRecord::Encode(record);
     store.Set(kRecordKey, text);
-    store.Set(kGenerationKey, std::to_string(next) + " " + Hex(Crc32::Of(text)));
+    store.Set(kGenerationKey, MakeStamp(next, text));
     generation = next;
     const bool committed = store.Commit();
-    if (!alsoCopy) return committed ? SaveResult::Saved : SaveResult::Failed;
-    Copy fresh{next, text, store.GetString(kCacheKey)};
-    // The store tells about failing writes, once per episode.
-    if (!store.WriteSecondCopy(EncodeCopy(fresh))) return SaveResult::Failed;
-    return committed ? SaveResult::Saved : SaveResult::Failed;
+    // Written even when the commit failed: the copy then holds the newest record on its own. The
+    // store tells about failing writes, once per episode.
+    const bool copied = store.WriteSecondCopy(EncodeCopy(Copy{next, text, store.GetString(kCacheKey)}));
+    return committed && copied ? SaveResult::Saved : SaveResult::Failed;
 }

@@ -6,6 +6,7 @@
 #include "engine/store/KeyValueStore.h"
 #include "engine/store/PersistingStore.h"
 #include "game/config/DTLocalization.h"
+#include "game/playerdata/PlayerLocalDataMgr.h"
 
 std::string SaveErrorNotice::MessageFor(const std::string& cause) {
     // Before the tables are read (or when they failed) there is no localisation to ask.
@@ -19,6 +20,15 @@ std::string SaveErrorNotice::MessageFor(const std::string& cause) {
 }
 
 void SaveErrorNotice::Update() {
+    if (const PlayerLocalDataMgr* data = PlayerLocalDataMgr::Instance;
+        !lostTold && data && data->ProgressLost() && DTLocalization::Instance) {
+        lostTold = true;
+        const std::string text =
+            DTLocalization::Instance->GetString(DTLocalization::LocalizationModuleType::Global, "ProgressNotFound");
+        engine::Log::Info("save notice shown: " + text);
+        ShowFor(text, kLostShowSeconds);
+        return;
+    }
     engine::Runtime& rt = engine::Runtime::Current();
     std::string cause = rt.Store().CommitError();
     if (cause.empty()) cause = rt.Store().ReadError();

@@ -1,5 +1,5 @@
 // A strip across the top of every screen telling the player, once per cause in each episode of
-// failing saves, that saving fails.
+// failing saves, that saving fails; and, once at start, that the saved progress could not be found.
 #pragma once
 
 #include <set>
@@ -10,6 +10,8 @@
 class SaveErrorNotice : public NoticeStrip {
 public:
     static constexpr double kShowSeconds = 6.0;
+    // Long enough to outlast the splash, under which the record is read.
+    static constexpr double kLostShowSeconds = 12.0;
 
     void Update() override;
 
@@ -19,4 +21,5 @@ public:
 private:
     // Causes already shown since saving last worked: a full disk is told once, not on every failed write.
     std::set<std::string> told;
+    bool lostTold = false;
 };

@@ -189,3 +189,61 @@ TEST(ProgressCommand, ExportSaysWhenThereIsNothingToExport) {
     }
     EXPECT_EQ(damaged.Get(PlayerLocalDataMgr::kStoreKey), "not base64!");
 }
+
+// The commands read the record a start would play on: the second copy when the store lost its
+// record or holds an older one; and each record is kept aside once.
+TEST(ProgressCommand, ExportAndImportReadTheNewestCopyAsAStartDoes) {
+    const Msg::PlayerData level20 = With([](Msg::NormalData& n) {
+        n.set_currlevelid(20);
+        n.set_goldcount(300);
+    });
+    const Msg::PlayerData level11 = With([](Msg::NormalData& n) { n.set_currlevelid(11); });
+    const struct {
+        const char* what;
+        std::function<void(engine::MemoryStore&)> damage;
+    } cases[] = {
+        {"the store lost its record", [](engine::MemoryStore& s) { s.EraseAll(); }},
+        {"an older store copied over the newer one",
+         [&](engine::MemoryStore& s) {
+             const auto copy = s.SecondCopy();
+             s.EraseAll();
+             s.SecondCopy().reset();
+             uint64_t g = 1;
+             ASSERT_EQ(SavedProgress::Save(s, level11, g), SavedProgress::SaveResult::Saved);
+             s.SecondCopy() = copy;
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        engine::MemoryStore store;
+        uint64_t g = 4;
+        ASSERT_EQ(SavedProgress::Save(store, level20, g), SavedProgress::SaveResult::Saved);
+        c.damage(store);
+
+        Capture exported;
+        ASSERT_EQ(ProgressCommand::Export(store, exported.out, exported.err), ProgressCommand::kOk);
+        std::string code = Capture::Read(exported.out);
+        code.pop_back();
+        Msg::PlayerData read;
+        ASSERT_EQ(ProgressCode::Decode(code, &read), ProgressCode::Refusal::None);
+        EXPECT_EQ(read.normaldata().currlevelid(), 20);
+        EXPECT_EQ(read.normaldata().goldcount(), 300);
+
+        // Imported twice: the level-20 record is kept first, and only once.
+        const std::string level3 = ProgressCode::Encode(With([](Msg::NormalData& n) { n.set_currlevelid(3); }));
+        for (int i = 0; i < 2; ++i) {
+            Capture imported;
+            ASSERT_EQ(ProgressCommand::Import(store, level3, imported.out, imported.err), ProgressCommand::kOk);
+            EXPECT_NE(Capture::Read(imported.out).find(i == 0 ? "is kept under" : "the same as the saved progress"),
+                      std::string::npos);
+        }
+        EXPECT_EQ(ProgressCode::Replaced(store), std::vector<std::string>{Stored(level20)});
+        EXPECT_GT(SavedProgress::StoredGeneration(store), 5u);
+        Msg::PlayerData now;
+        std::string why;
+        std::optional<SavedProgress::Copy> copy = SavedProgress::ReadCopy(store, why);
+        ASSERT_TRUE(copy) << why;
+        EXPECT_EQ(copy->generation, SavedProgress::StoredGeneration(store));
+        EXPECT_EQ(copy->playerData, store.GetString(PlayerLocalDataMgr::kStoreKey));
+    }
+}

@@ -9,6 +9,7 @@
 #include "game/playerdata/PlayerData.pb.h"
 #include "game/playerdata/PlayerLocalDataMgr.h"
 #include "game/playerdata/SavedProgress.h"
+#include "game/playerdata/StoredRecord.h"
 
 namespace {
 
@@ -25,7 +26,7 @@ protected:
     void SetUp() override {
         PlayerDataFixture::SetUp();
         uint64_t g = 4;
-        ASSERT_EQ(SavedProgress::Save(*store, AtLevel(20), g, true), SavedProgress::SaveResult::Saved);
+        ASSERT_EQ(SavedProgress::Save(*store, AtLevel(20), g), SavedProgress::SaveResult::Saved);
     }
     PlayerLocalDataMgr* Boot() {
         PlayerLocalDataMgr* mgr = Make<PlayerLocalDataMgr>("PlayerLocalDataMgr");
@@ -48,19 +49,24 @@ TEST_F(TwoCopies, AStartPlaysOnFromTheNewestCopyThatReadsAndSaysWhich) {
         const char* told;  // in a warning or error line, or "" when only the information line says it
     };
     const Case cases[] = {
-        {"the store saved after the copy",
+        {"the store saved after the copy (killed between the two writes)",
          [](engine::MemoryStore& s) {
+             const auto copy = s.SecondCopy();
              uint64_t g = 5;
-             SavedProgress::Save(s, AtLevel(20), g, false);
+             SavedProgress::Save(s, AtLevel(20), g);
+             s.SecondCopy() = copy;
          },
          SavedProgress::Source::Store, 20, ""},
         {"the store's log rolled back to an older generation",
          [](engine::MemoryStore& s) {
-             s.EraseAll();  // the second copy is a file of its own: it stays
+             const auto copy = s.SecondCopy();
+             s.EraseAll();
+             s.SecondCopy().reset();
              uint64_t g = 1;
-             SavedProgress::Save(s, AtLevel(12), g, false);
+             SavedProgress::Save(s, AtLevel(12), g);
+             s.SecondCopy() = copy;
          },
-         SavedProgress::Source::SecondCopy, 20, "older record (generation 2, level 12, 0 gems)"},
+         SavedProgress::Source::SecondCopy, 20, "older record (generation 2, level 12, 120 gems)"},
         {"the store lost the record", [](engine::MemoryStore& s) { s.Delete("playerData"); s.Commit(); },
          SavedProgress::Source::SecondCopy, 20, "the store holds no record"},
         {"a flip in the store's text that still decodes",
@@ -71,6 +77,27 @@ TEST_F(TwoCopies, AStartPlaysOnFromTheNewestCopyThatReadsAndSaysWhich) {
              s.Commit();
          },
          SavedProgress::Source::SecondCopy, 20, "its checksum does not match its text"},
+        {"a digit of the store's generation changed: the copy holds the same record",
+         [](engine::MemoryStore& s) {
+             std::string stamp = s.GetString("playerData.generation");
+             stamp[0] = '9';
+             s.Set("playerData.generation", stamp);
+             s.Commit();
+         },
+         SavedProgress::Source::SecondCopy, 20, "its checksum does not match its text"},
+        {"the store damaged, its file set aside holding a newer record than the copy",
+         [](engine::MemoryStore& s) {
+             engine::MemoryStore newer;
+             uint64_t g = 5;
+             SavedProgress::Save(newer, AtLevel(21), g);
+             s.Recoverable()["playerData"] = {s.GetString("playerData"), newer.GetString("playerData")};
+             s.Recoverable()["playerData.generation"] = {newer.GetString("playerData.generation"),
+                                                         s.GetString("playerData.generation")};
+             s.Delete("playerData");
+             s.Delete("playerData.generation");
+             s.Commit();
+         },
+         SavedProgress::Source::DamagedPages, 21, "found on the pages of the damaged store's file, generation 6"},
         {"the second copy damaged",
          [](engine::MemoryStore& s) { (*s.SecondCopy())[30] ^= 0x10; },
          SavedProgress::Source::Store, 20, "second copy of the player's record is damaged"},
@@ -121,32 +148,38 @@ TEST_F(TwoCopies, AStartPlaysOnFromTheNewestCopyThatReadsAndSaysWhich) {
     }
 }
 
-TEST_F(TwoCopies, TheSecondCopyFollowsLevelEndsAndPurchasesNotEveryGain) {
+TEST_F(TwoCopies, EverySaveWritesBothCopiesWithTheSameRecordAndGeneration) {
     PlayerLocalDataMgr* mgr = Boot();
     NormalDataHandler& h = *NormalDataHandler::Instance;
-    h.SetGoldCount(h.GoldCount() + 5);  // the first save of a run also refreshes the copy
-    rt->StepFrames(1);
-    const uint64_t first = CopyGeneration();
-    EXPECT_EQ(first, SavedProgress::StoredGeneration(*store));
-    h.SetGoldCount(h.GoldCount() + 10);
-    rt->StepFrames(1);
-    EXPECT_EQ(CopyGeneration(), first);
-    EXPECT_EQ(SavedProgress::StoredGeneration(*store), first + 1);
-    h.SetGoldCount(h.GoldCount() - 3);  // spent
-    rt->StepFrames(1);
-    EXPECT_EQ(CopyGeneration(), first + 2);
+    // A level end, then the level-complete screen's rewards a moment later.
     h.SetCurrNormalLevelId(21);
     rt->StepFrames(1);
-    EXPECT_EQ(CopyGeneration(), first + 3);
+    h.AddGoldCount(10);
+    rt->StepFrames(1);
+    h.AddCurrChestFragCount(1);
+    rt->StepSeconds(1.5);
+    std::string why;
+    const auto copy = SavedProgress::ReadCopy(*store, why);
+    ASSERT_TRUE(copy) << why;
+    EXPECT_EQ(copy->generation, SavedProgress::StoredGeneration(*store));
+    EXPECT_EQ(copy->generation, 8u);
+    EXPECT_EQ(copy->playerData, store->Committed().at("playerData"));
+    Msg::PlayerData fromCopy;
+    ASSERT_TRUE(StoredRecord::Decode(copy->playerData, fromCopy, why)) << why;
+    EXPECT_EQ(fromCopy.normaldata().goldcount(), 210);
+    EXPECT_EQ(fromCopy.normaldata().currchestfragcount(), 1);
     Destroy(mgr);
 }
 
 TEST_F(TwoCopies, ASaveNeverReplacesANewerGenerationAndTheNewerOneIsPlayedOn) {
     PlayerLocalDataMgr* mgr = Boot();
     ASSERT_EQ(NormalDataHandler::Instance->CurrNormalLevelId(), 20);
+    // What the level-complete screen's reward sequence holds across its waits.
+    NormalDataHandler* held = NormalDataHandler::Instance;
+    held->CurrIsNormalLevel = true;
     // Another game on the same folder wins a few levels meanwhile.
     uint64_t other = SavedProgress::StoredGeneration(*store);
-    ASSERT_EQ(SavedProgress::Save(*store, AtLevel(27), other, true), SavedProgress::SaveResult::Saved);
+    ASSERT_EQ(SavedProgress::Save(*store, AtLevel(27), other), SavedProgress::SaveResult::Saved);
 
     engine::LogCapture log;
     NormalDataHandler::Instance->SetGoldCount(1);
@@ -156,7 +189,10 @@ TEST_F(TwoCopies, ASaveNeverReplacesANewerGenerationAndTheNewerOneIsPlayedOn) {
     ASSERT_TRUE(Committed("playerData", saved));
     EXPECT_EQ(saved.normaldata().currlevelid(), 27);
     EXPECT_EQ(saved.normaldata().goldcount(), 270);
-    EXPECT_EQ(NormalDataHandler::Instance->CurrNormalLevelId(), 27);
+    EXPECT_EQ(NormalDataHandler::Instance, held);
+    EXPECT_EQ(held->CurrNormalLevelId(), 27);
+    EXPECT_EQ(held->GoldCount(), 270);
+    EXPECT_TRUE(held->CurrIsNormalLevel) << "the level being played is still played";
     // From there this game saves again, above the other's generation.
     NormalDataHandler::Instance->SetGoldCount(300);
     rt->StepFrames(1);
