@@ -17,7 +17,9 @@ constexpr const char* kSchema = "CREATE TABLE IF NOT EXISTS kv(key TEXT PRIMARY 
 
 std::unique_ptr<SqliteStore> SqliteStore::Open(const std::string& path) {
     std::string why, aside;
-    sqlite3* db = SqliteSalvage::OpenChecked(path, "kv", kSchema, why, &aside);
+    // The store is a few pages: the full check costs little and finds an index that lost a key,
+    // which would let a second row under that key in.
+    sqlite3* db = SqliteSalvage::OpenChecked(path, "kv", kSchema, why, &aside, SqliteSalvage::Depth::Full);
     if (!db) {
         Log::Error("cannot open store " + path + ": " + why);
         return nullptr;
