@@ -9,6 +9,7 @@
 #include "app/App.h"
 #include "game/puzzle/DailyPuzzle.h"
 #include "engine/platform/DataFolderLock.h"
+#include "engine/platform/Log.h"
 #include "engine/store/SqliteStore.h"
 #include "game/playerdata/ProgressCommand.h"
 
@@ -26,6 +27,8 @@ std::string FindAssetRoot(const engine::AppOptions& o) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    // The progress commands parse records before any runtime exists to do this.
+    engine::Log::RouteProtobufLog();
     AppFlags options;
     std::string error;
     if (!AppFlags::Parse(std::vector<std::string>(argv + 1, argv + argc), options, error)) {

@@ -1,6 +1,6 @@
 // Data folders the game may read but not write, or whose lock file is unusable: a game plays from
 // what is saved without writing and says so, an export still reads the progress, an import says
-// why it cannot and changes nothing.
+// why it cannot and changes nothing. And what the progress commands print is their own lines.
 #include <gtest/gtest.h>
 
 #include <sys/wait.h>
@@ -16,6 +16,7 @@
 
 #include "AutoplayChild.h"
 #include "GameHarness.h"
+#include "game/playerdata/ProgressCode.h"
 
 namespace {
 
@@ -203,3 +204,23 @@ INSTANTIATE_TEST_SUITE_P(Folders, UnwritableFolder, ::testing::ValuesIn(kFolders
                                  if (std::isalnum(static_cast<unsigned char>(*c))) name += *c;
                              return name;
                          });
+
+// A string field that is not UTF-8 makes protobuf log while the code is read: that line is one of
+// the game's log entries, not the library's raw output, and the refusal follows.
+TEST(ProgressCommandOutput, ProtobufsOwnMessagesArriveAsLogEntries) {
+    const fs::path dir = GameHarness::FreshDir();
+    Msg::PlayerData record;
+    record.mutable_normaldata()->set_currlevelid(7);
+    const std::string code =
+        ProgressCode::Frame(ProgressCode::kVersion, record.SerializeAsString() + std::string("\x12\x03\xff\xfe\xfd", 5));
+    const CommandRun imported = Spindle({"--import-progress", code, "--data-dir", dir.string()});
+    EXPECT_EQ(imported.exitCode, 2) << imported.All();
+    EXPECT_TRUE(imported.Says("protobuf: ")) << imported.All();
+    for (const std::string& line : imported.lines) {
+        SCOPED_TRACE(line);
+        const bool entry = line.size() > 2 && std::string("IWE").find(line[0]) != std::string::npos && line[1] == ' ';
+        EXPECT_TRUE(entry || line.rfind("spindle: ", 0) == 0);
+    }
+    EXPECT_TRUE(imported.Says("spindle: progress code refused")) << imported.All();
+    fs::remove_all(dir);
+}
