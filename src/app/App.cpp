@@ -49,20 +49,23 @@ bool App::Boot(const std::string& assetRoot, const StoreWrapper& wrapStore) {
     // lost the player's progress, which a first run has not.
     const bool playedBefore = engine::SqliteStore::FolderShowsPlay(dataDir_);
     // One game saves into a data folder at a time; a second one headless stops before touching it.
+    // A game that cannot take the lock for another reason (a directory in its place, a read-only
+    // folder) plays as the second one in a window does: from what is saved, writing nothing.
     std::string why;
     const engine::DataFolderLock::Result lock = engine::DataFolderLock::Take(dataDir_, lock_, why);
-    if (lock == engine::DataFolderLock::Result::Failed) {
-        std::fprintf(stderr, "spindle: %s\n", why.c_str());
-        return false;
-    }
-    const bool shared = lock == engine::DataFolderLock::Result::Busy;
-    if (shared && flags_.run.headless) {
+    if (lock == engine::DataFolderLock::Result::Busy && flags_.run.headless) {
         std::fprintf(stderr, "spindle: another game is using the data folder %s; this one does not start\n",
                      dataDir_.c_str());
         exitCode_ = kExitFolderInUse;
         return false;
     }
-    if (!shared) engine::Log::SetFile(dataDir_ + "/spindle.log");
+    const bool owned = lock == engine::DataFolderLock::Result::Taken;
+    std::string readOnlyCause;
+    if (lock == engine::DataFolderLock::Result::Busy)
+        readOnlyCause = "another game is using this data folder, so this one plays without saving";
+    else if (!owned)
+        readOnlyCause = "this game cannot save in its data folder (" + why + "), so it plays without saving";
+    if (owned) engine::Log::SetFile(dataDir_ + "/spindle.log");
 
     engine::RuntimeConfig config;
     config.screenWidth = flags_.run.width > 0 ? flags_.run.width : 1080;
@@ -75,10 +78,8 @@ bool App::Boot(const std::string& assetRoot, const StoreWrapper& wrapStore) {
     if (!flags_.run.language.empty()) engine::Platform::SetSystemLanguage(engine::Platform::ParseLanguage(flags_.run.language));
     if (levels::DailyDate day; levels::ParseDailyDate(flags_.dailyDate, &day, nullptr)) DailyPuzzle::SetToday(day);
 
-    std::unique_ptr<engine::SqliteStore> sqlite =
-        shared ? engine::SqliteStore::OpenReadOnly(dataDir_ + "/save.db",
-                                                   "another game is using this data folder, so this one plays without saving")
-               : engine::SqliteStore::Open(dataDir_ + "/save.db");
+    std::unique_ptr<engine::SqliteStore> sqlite = owned ? engine::SqliteStore::Open(dataDir_ + "/save.db")
+                                                        : engine::SqliteStore::OpenReadOnly(dataDir_ + "/save.db", readOnlyCause);
     if (!sqlite) return false;
     sqlite->SetFolderPlayedBefore(playedBefore);
     std::unique_ptr<engine::KeyValueStore> store = std::move(sqlite);
@@ -87,7 +88,7 @@ bool App::Boot(const std::string& assetRoot, const StoreWrapper& wrapStore) {
     RegisterGameComponents();
 
     // The offline services: analytics rows in the data folder, ads shown by the game itself.
-    if (!shared) analytics_ = engine::LocalAnalytics::Open(dataDir_ + "/analytics.db");
+    if (owned) analytics_ = engine::LocalAnalytics::Open(dataDir_ + "/analytics.db");
     if (analytics_) {
         engine::AnalyticsService::SetCurrent(analytics_.get());
         // A frame's events go to disk together, after everything in the frame has run.

@@ -9,6 +9,7 @@
 #include "app/App.h"
 #include "game/puzzle/DailyPuzzle.h"
 #include "engine/platform/DataFolderLock.h"
+#include "engine/platform/Log.h"
 #include "engine/store/SqliteStore.h"
 #include "game/playerdata/ProgressCommand.h"
 
@@ -26,6 +27,8 @@ std::string FindAssetRoot(const engine::AppOptions& o) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    // The progress commands parse records before any runtime exists to do this.
+    engine::Log::RouteProtobufLog();
     AppFlags options;
     std::string error;
     if (!AppFlags::Parse(std::vector<std::string>(argv + 1, argv + argc), options, error)) {
@@ -50,15 +53,29 @@ int main(int argc, char** argv) {
         }
         std::error_code made;
         std::filesystem::create_directories(dir, made);
+        if (made) {
+            std::fprintf(stderr, "spindle: cannot make the data folder %s: %s\n", dir.c_str(), made.message().c_str());
+            return 1;
+        }
         // A running game owns the folder: an import would be overwritten by its next save.
         std::unique_ptr<engine::DataFolderLock> lock;
         std::string why;
-        const auto taken = made ? engine::DataFolderLock::Result::Failed : engine::DataFolderLock::Take(dir, lock, why);
+        const auto taken = engine::DataFolderLock::Take(dir, lock, why);
         if (taken == engine::DataFolderLock::Result::Busy) {
             std::fprintf(stderr, "spindle: a game is running on the data folder %s; close it first\n", dir.c_str());
             return App::kExitFolderInUse;
         }
-        auto store = lock ? engine::SqliteStore::Open(dir + "/save.db") : nullptr;
+        // A folder that cannot be written (read-only, or its lock file unusable) is still read.
+        std::unique_ptr<engine::SqliteStore> store;
+        if (taken == engine::DataFolderLock::Result::Taken) {
+            store = engine::SqliteStore::Open(dir + "/save.db");
+        } else if (options.exportProgress) {
+            store = engine::SqliteStore::OpenReadOnly(dir + "/save.db", "the data folder is only read here: " + why);
+        } else {
+            std::fprintf(stderr, "spindle: the progress cannot be imported into %s (%s); nothing was changed\n",
+                         dir.c_str(), why.c_str());
+            return ProgressCommand::kFailed;
+        }
         if (!store) {
             std::fprintf(stderr, "spindle: cannot open the saved game in %s\n", dir.c_str());
             return 1;

@@ -27,23 +27,30 @@ public:
     }
 
     // Starts `spindle args...` with the source tree's assets; false if it could not be started.
-    bool Start(const std::vector<std::string>& args) {
+    // `runUnder` goes before the binary (a command that runs the rest, like setpriv); with
+    // `stderrToo` standard error comes back among the lines.
+    bool Start(const std::vector<std::string>& args, const std::vector<std::string>& runUnder = {},
+               bool stderrToo = false) {
         int fds[2];
         if (::pipe(fds) != 0) return false;
         posix_spawn_file_actions_t actions;
         posix_spawn_file_actions_init(&actions);
         posix_spawn_file_actions_adddup2(&actions, fds[1], STDOUT_FILENO);
-        posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
+        if (stderrToo)
+            posix_spawn_file_actions_adddup2(&actions, fds[1], STDERR_FILENO);
+        else
+            posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
         posix_spawn_file_actions_addclose(&actions, fds[0]);
         posix_spawn_file_actions_addclose(&actions, fds[1]);
-        std::vector<std::string> all{Binary()};
+        std::vector<std::string> all = runUnder;
+        all.push_back(Binary());
         all.push_back("--assets");
         all.push_back(testsupport::AssetRoot());
         all.insert(all.end(), args.begin(), args.end());
         std::vector<char*> argv;
         for (auto& a : all) argv.push_back(a.data());
         argv.push_back(nullptr);
-        const int rc = posix_spawn(&pid_, all[0].c_str(), &actions, nullptr, argv.data(), environ);
+        const int rc = posix_spawnp(&pid_, all[0].c_str(), &actions, nullptr, argv.data(), environ);
         posix_spawn_file_actions_destroy(&actions);
         ::close(fds[1]);
         out_ = fds[0];

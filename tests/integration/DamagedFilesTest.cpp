@@ -160,11 +160,14 @@ TEST_F(DamagedFiles, NoCrashNoHangNoLostLevel) {
         {"store: a flipped byte in the record's key in the key index",
          [](DamagedFiles& f) {
              // The index's entry for row 1 (the record's): its header (3 bytes: a text of 10, the
-             // constant 1), then the key. quick_check does not compare an index with its table.
+             // constant 1), then the key. Only integrity_check compares an index with its table.
              f.DropLog();
              ASSERT_TRUE(f.Patch("save.db", std::string("\x03!\tplayerData", 13), std::string("\x03!\tplayerD!ta", 13)));
          },
-         Outcome::Plays, true, [](DamagedFiles& f) { return f.LogSays("the store holds no record"); }},
+         Outcome::Plays, true,
+         [](DamagedFiles& f) {
+             return f.DamagedCopyKept() && f.LogSays("missing from index") && !f.LogSays("the store holds no record");
+         }},
         {"store: a flipped byte in the schema",
          [](DamagedFiles& f) {
              f.DropLog();

@@ -13,7 +13,9 @@ public:
 
     enum class Result { Taken, Busy, Failed };
     // Takes the lock without waiting. Busy: another process holds it; Failed: the lock file cannot
-    // be made (`why` says why). In the browser, whose tabs need a lock of their own, it is always taken.
+    // be made or locked (a directory in its place), or the folder cannot be written (a read-only
+    // mount, no write permission); `why` says why. A lock file that is only readable is still
+    // locked. In the browser, whose tabs need a lock of their own, it is always taken.
     static Result Take(const std::string& dir, std::unique_ptr<DataFolderLock>& lock, std::string& why);
     ~DataFolderLock();
     DataFolderLock(const DataFolderLock&) = delete;

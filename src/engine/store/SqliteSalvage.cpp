@@ -111,9 +111,10 @@ bool SqliteSalvage::IsDamage(int code) {
            (code & 0xff) == SQLITE_CORRUPT;
 }
 
-std::string SqliteSalvage::Check(sqlite3* db) {
+std::string SqliteSalvage::Check(sqlite3* db, Depth depth) {
     sqlite3_stmt* st = nullptr;
-    int rc = sqlite3_prepare_v2(db, "PRAGMA quick_check", -1, &st, nullptr);
+    int rc = sqlite3_prepare_v2(db, depth == Depth::Full ? "PRAGMA integrity_check" : "PRAGMA quick_check", -1, &st,
+                                nullptr);
     if (rc != SQLITE_OK) {
         std::string why = IsDamage(sqlite3_extended_errcode(db)) ? ErrorText(db) : "";
         sqlite3_finalize(st);
@@ -166,7 +167,7 @@ std::vector<std::string> SqliteSalvage::FindValues(const std::string& path, cons
 }
 
 sqlite3* SqliteSalvage::OpenChecked(const std::string& path, const std::string& table, const std::string& createSql,
-                                    std::string& why, std::string* aside) {
+                                    std::string& why, std::string* aside, Depth depth) {
     sqlite3* db = nullptr;
     if (sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) != SQLITE_OK) {
         why = ErrorText(db);
@@ -175,7 +176,7 @@ sqlite3* SqliteSalvage::OpenChecked(const std::string& path, const std::string& 
     }
     sqlite3_extended_result_codes(db, 1);
     sqlite3_busy_timeout(db, 2000);
-    std::string damage = Check(db);
+    std::string damage = Check(db, depth);
     if (damage.empty()) damage = CheckSchema(db, table, createSql);
     if (!damage.empty()) Salvage(db, path, table, createSql, damage, aside);
     return db;
@@ -217,7 +218,9 @@ bool SqliteSalvage::Salvage(sqlite3*& db, const std::string& path, const std::st
         made = Exec(out, "PRAGMA synchronous=FULL") && Exec(out, createSql) && Exec(out, "BEGIN");
         sqlite3_stmt* st = nullptr;
         if (made && !rows.empty()) {
-            std::string sql = "INSERT OR IGNORE INTO " + Quoted(table) + " VALUES(";
+            // In rowid order, so that of two rows under one key (let in by a damaged index) the
+            // later write is the one kept.
+            std::string sql = "INSERT OR REPLACE INTO " + Quoted(table) + " VALUES(";
             for (size_t i = 0; i < rows.begin()->second.size(); ++i) sql += i ? ",?" : "?";
             sql += ")";
             sqlite3_prepare_v2(out, sql.c_str(), -1, &st, nullptr);
@@ -226,9 +229,14 @@ bool SqliteSalvage::Salvage(sqlite3*& db, const std::string& path, const std::st
             if (!st) break;
             sqlite3_reset(st);
             for (size_t i = 0; i < row.size(); ++i) sqlite3_bind_value(st, int(i) + 1, row[i].get());
-            // A row that breaks the schema's rules (a NULL where none may be) is the one thing dropped.
-            if (sqlite3_step(st) == SQLITE_DONE && sqlite3_changes(out) > 0) ++saved;
+            // A row that breaks the schema's rules (a NULL where none may be) is dropped.
+            sqlite3_step(st);
         }
+        sqlite3_finalize(st);
+        st = nullptr;
+        const std::string count = "SELECT count(*) FROM " + Quoted(table);
+        if (made && sqlite3_prepare_v2(out, count.c_str(), -1, &st, nullptr) == SQLITE_OK && sqlite3_step(st) == SQLITE_ROW)
+            saved = size_t(sqlite3_column_int64(st, 0));
         sqlite3_finalize(st);
         made = made && Exec(out, "COMMIT");
     }

@@ -15,19 +15,23 @@ public:
     static std::string ErrorText(sqlite3* db);
     // True when a result code means the file itself is damaged rather than busy or unwritable.
     static bool IsDamage(int code);
-    // Runs PRAGMA quick_check; "" when the file is sound, else what is wrong with it.
-    static std::string Check(sqlite3* db);
+    // Quick: PRAGMA quick_check, the pages and their records; Full: PRAGMA integrity_check, which
+    // also reads every index against its table (an index that lost a key lets a second row of it in).
+    enum class Depth { Quick, Full };
+    // "" when the file is sound, else what is wrong with it.
+    static std::string Check(sqlite3* db, Depth depth = Depth::Quick);
     // "" when `table` is absent or was made by `createSql` (a "CREATE TABLE IF NOT EXISTS"), else
     // what differs: a damaged schema reads well but names columns no statement can use.
     static std::string CheckSchema(sqlite3* db, const std::string& table, const std::string& createSql);
-    // Opens `path` read-write (creating it), checks it and, when damaged, salvages `table`
+    // Opens `path` read-write (creating it), checks it to `depth` and, when damaged, salvages `table`
     // (`aside`, when given, is set to where the damaged file was kept). Returns null only when the
     // file cannot be opened at all; `why` then names the cause.
     static sqlite3* OpenChecked(const std::string& path, const std::string& table, const std::string& createSql,
-                                std::string& why, std::string* aside = nullptr);
+                                std::string& why, std::string* aside = nullptr, Depth depth = Depth::Quick);
     // Keeps the damaged file (and its -wal) unchanged and synced beside it as
     // "<path>.damaged-<UTC time>", logs what it is about to do, copies every row of `table` that a
-    // scan can still read into a fresh file made by `createSql` under a temporary name, puts that in
+    // scan can still read (of rows under one key, the last written) into a fresh file made by
+    // `createSql` under a temporary name, puts that in
     // place of `path` and reopens `db` on it. An error names both files and the rows saved. When the
     // copy cannot be kept, nothing is deleted and `db` is left as it was (false).
     static bool Salvage(sqlite3*& db, const std::string& path, const std::string& table, const std::string& createSql,

@@ -3,6 +3,7 @@
 
 #include <sqlite3.h>
 
+#include <cctype>
 #include <filesystem>
 
 #include "engine/platform/Log.h"
@@ -13,11 +14,37 @@ namespace engine {
 
 namespace {
 constexpr const char* kSchema = "CREATE TABLE IF NOT EXISTS kv(key TEXT PRIMARY KEY, value TEXT NOT NULL)";
+
+// SQLite's URI for a file: every byte a URI would read as syntax ('?', '#', '%', ...) is escaped.
+std::string FileUri(const std::string& path) {
+    static const char* hex = "0123456789ABCDEF";
+    std::string uri = "file:";
+    for (const char c : path) {
+        const auto u = static_cast<unsigned char>(c);
+        if (std::isalnum(u) || c == '/' || c == '-' || c == '_' || c == '.' || c == '~') {
+            uri += c;
+        } else {
+            uri += '%';
+            uri += hex[u >> 4];
+            uri += hex[u & 15];
+        }
+    }
+    return uri;
 }
+
+// SQLITE_OK when the schema can be read, else the extended code of the failure.
+int ProbeRead(sqlite3* db) {
+    if (sqlite3_exec(db, "SELECT count(*) FROM sqlite_master", nullptr, nullptr, nullptr) == SQLITE_OK) return SQLITE_OK;
+    return sqlite3_extended_errcode(db);
+}
+
+}  // namespace
 
 std::unique_ptr<SqliteStore> SqliteStore::Open(const std::string& path) {
     std::string why, aside;
-    sqlite3* db = SqliteSalvage::OpenChecked(path, "kv", kSchema, why, &aside);
+    // The store is a few pages: the full check costs little and finds an index that lost a key,
+    // which would let a second row under that key in.
+    sqlite3* db = SqliteSalvage::OpenChecked(path, "kv", kSchema, why, &aside, SqliteSalvage::Depth::Full);
     if (!db) {
         Log::Error("cannot open store " + path + ": " + why);
         return nullptr;
@@ -39,6 +66,26 @@ std::unique_ptr<SqliteStore> SqliteStore::OpenReadOnly(const std::string& path, 
     }
     sqlite3_extended_result_codes(db, 1);
     sqlite3_busy_timeout(db, 2000);
+    // A write-ahead-log database is read through a shared-memory file beside it, which SQLite
+    // cannot make in a folder nobody may write (a read-only mount, mode 555). Read as the file
+    // stands instead: immutable, so SQLite takes no lock and makes nothing.
+    if (const int rc = ProbeRead(db); rc != SQLITE_OK && !SqliteSalvage::IsDamage(rc) && (rc & 0xff) != SQLITE_BUSY) {
+        const std::string first = sqlite3_errmsg(db);
+        sqlite3* frozen = nullptr;
+        const std::string uri = FileUri(path) + "?immutable=1";
+        if (sqlite3_open_v2(uri.c_str(), &frozen, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, nullptr) == SQLITE_OK &&
+            ProbeRead(frozen) == SQLITE_OK) {
+            sqlite3_close(db);
+            db = frozen;
+            sqlite3_extended_result_codes(db, 1);
+            std::error_code ec;
+            const bool log = std::filesystem::file_size(path + "-wal", ec) > 0 && !ec;
+            Log::Warning("store " + path + " is read as the file stands" + (log ? ", without its write-ahead log" : "") +
+                         ": its shared-memory file cannot be made in this folder (" + first + ")");
+        } else {
+            sqlite3_close(frozen);
+        }
+    }
     std::unique_ptr<SqliteStore> store(new SqliteStore(db, path));
     store->readOnlyCause_ = cause;
     store->commitError_ = cause;

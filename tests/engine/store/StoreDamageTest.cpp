@@ -10,6 +10,7 @@
 #include <fstream>
 
 #include "engine/platform/Log.h"
+#include "engine/store/SqliteSalvage.h"
 #include "engine/store/SqliteStore.h"
 
 using namespace engine;
@@ -124,6 +125,75 @@ TEST_F(StoreDamageTest, DamagedPagesAreKeptAsideAndEveryReadableRowSalvaged) {
         store.reset();
         LogCapture again;
         EXPECT_EQ(SqliteStore::Open(path)->Get("after"), "x");
+        EXPECT_EQ(again.Count(LogLevel::Error), 0);
+    }
+}
+
+// A flipped bit in a key of the key index passes quick_check: the key is then not found, and every
+// commit under it adds another row. The full check at open finds it, and the salvage reads the table.
+TEST_F(StoreDamageTest, AKeyIndexThatLostAKeyIsFoundAtOpenAndSalvagedWithoutDuplicates) {
+    struct Case {
+        const char* what;
+        bool writtenThrough;  // a game that did not find the damage already wrote a second row
+    };
+    for (Case c : {Case{"found at the next open", false}, Case{"after a second row was written", true}}) {
+        SCOPED_TRACE(c.what);
+        fs::remove_all(dir);
+        fs::create_directories(dir);
+        Fill(200);
+        sqlite3* db = nullptr;
+        sqlite3_open(path.c_str(), &db);
+        sqlite3_exec(db, "PRAGMA wal_checkpoint(TRUNCATE)", nullptr, nullptr, nullptr);
+        sqlite3_close(db);
+        const int page = RootPage("sqlite_autoindex_kv_1");
+        ASSERT_GT(page, 1);
+        {
+            std::string bytes = Bytes(path);
+            const size_t at = bytes.find("playerData", size_t(page - 1) * 4096);
+            ASSERT_LT(at, size_t(page) * 4096) << "the key is in the index page";
+            bytes[at + 9] ^= 0x01;  // "playerDat`": still in order after every "key..."
+            std::ofstream(path, std::ios::binary | std::ios::trunc) << bytes;
+        }
+        sqlite3_open(path.c_str(), &db);
+        sqlite3_extended_result_codes(db, 1);
+        EXPECT_EQ(SqliteSalvage::Check(db, SqliteSalvage::Depth::Quick), "");
+        EXPECT_NE(SqliteSalvage::Check(db, SqliteSalvage::Depth::Full), "");
+        if (c.writtenThrough) {
+            ASSERT_EQ(sqlite3_exec(db,
+                                   "INSERT INTO kv(key, value) VALUES('playerData', 'the newer record') "
+                                   "ON CONFLICT(key) DO UPDATE SET value = excluded.value",
+                                   nullptr, nullptr, nullptr),
+                      SQLITE_OK);
+        }
+        sqlite3_close(db);
+
+        LogCapture log;
+        auto store = SqliteStore::Open(path);
+        ASSERT_TRUE(store);
+        EXPECT_EQ(DamagedCopies().size(), 1u);
+        EXPECT_TRUE(log.ContainsText("missing from index")) << "the check's finding is named";
+        EXPECT_EQ(store->Get("playerData"), c.writtenThrough ? "the newer record" : "the record");
+        int kept = 0;
+        for (int i = 0; i < 200; ++i) kept += store->Has("key" + std::to_string(i));
+        EXPECT_EQ(kept, 200);
+        for (int i = 0; i < 3; ++i) {
+            store->Set("playerData", "commit " + std::to_string(i));
+            ASSERT_TRUE(store->Commit());
+        }
+        store.reset();
+
+        sqlite3_open(path.c_str(), &db);
+        EXPECT_EQ(SqliteSalvage::Check(db, SqliteSalvage::Depth::Full), "");
+        sqlite3_stmt* st = nullptr;
+        ASSERT_EQ(sqlite3_prepare_v2(db, "SELECT count(*), count(DISTINCT key) FROM kv NOT INDEXED", -1, &st, nullptr),
+                  SQLITE_OK);
+        ASSERT_EQ(sqlite3_step(st), SQLITE_ROW);
+        EXPECT_EQ(sqlite3_column_int(st, 0), 201);
+        EXPECT_EQ(sqlite3_column_int(st, 1), 201);
+        sqlite3_finalize(st);
+        sqlite3_close(db);
+        LogCapture again;
+        EXPECT_EQ(SqliteStore::Open(path)->Get("playerData"), "commit 2");
         EXPECT_EQ(again.Count(LogLevel::Error), 0);
     }
 }
