@@ -81,7 +81,8 @@ bool App::Boot(const std::string& assetRoot, const StoreWrapper& wrapStore) {
     std::unique_ptr<engine::SqliteStore> sqlite = owned ? engine::SqliteStore::Open(dataDir_ + "/save.db")
                                                         : engine::SqliteStore::OpenReadOnly(dataDir_ + "/save.db", readOnlyCause);
     if (!sqlite) return false;
-    sqlite->SetFolderPlayedBefore(playedBefore);
+    // A live game's lock and log prove nothing lost: it may not have saved its first record yet.
+    sqlite->SetFolderPlayedBefore(playedBefore && lock != engine::DataFolderLock::Result::Busy);
     std::unique_ptr<engine::KeyValueStore> store = std::move(sqlite);
     if (wrapStore) store = wrapStore(std::move(store));
     rt_->SetStore(std::move(store));
