@@ -152,6 +152,8 @@ TEST(OneWriter, ASaveRefusedForANewerRecordLeavesTheScreensWhole) {
                     1200.0);
                 const bool played = player.Results().size() == 2 && !player.Failed();
                 second.Quit();
+                // _Exit runs no destructor: the window's own data folder goes here.
+                if (!lockDeleted) fs::remove_all(second.DataDir());
                 std::_Exit(played ? 0 : 1);
             },
             ::testing::ExitedWithCode(0), "")
