@@ -1,15 +1,19 @@
 // One game saves into a data folder at a time: a second one headless, and the progress-code
 // commands, stop with exit code 3 and touch nothing; one in a window plays without saving and says so.
+// A save refused because another game saved a newer record leaves the screens whole.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <regex>
 #include <sstream>
 
 #include "AutoplayChild.h"
 #include "GameHarness.h"
 #include "engine/platform/DataFolderLock.h"
 #include "engine/ui/Text.h"
+#include "game/autoplay/AutoPlayer.h"
 #include "game/playerdata/NormalDataHandler.h"
 #include "game/ui/SaveErrorNotice.h"
 
@@ -30,6 +34,30 @@ std::string Contents(const fs::path& p) {
     std::stringstream ss;
     ss << in.rdbuf();
     return ss.str();
+}
+
+// The highest normal level reported won so far.
+int LastWon(const std::vector<std::string>& lines) {
+    static const std::regex won(R"(level (\d+)( hard)?: won in .*)");
+    std::smatch m;
+    int last = 0;
+    for (const std::string& line : lines)
+        if (std::regex_match(line, m, won)) last = std::max(last, std::stoi(m[1]));
+    return last;
+}
+
+// A headless game playing on and on in `dir`, past its first saved level end.
+bool StartWriter(AutoplayChild& writer, const fs::path& dir) {
+    if (!writer.Start({"--headless", "--autoplay", "100000", "--seed", "1", "--data-dir", dir.string()})) return false;
+    while (LastWon(writer.Lines()) < 2)
+        if (!writer.Read(1.0)) return false;
+    return true;
+}
+
+// True while `writer` still plays: it goes on winning levels over `seconds`.
+bool StillPlaying(AutoplayChild& writer, double seconds) {
+    const int before = LastWon(writer.Lines());
+    return writer.Read(seconds) && LastWon(writer.Lines()) > before;
 }
 
 }  // namespace
@@ -87,4 +115,51 @@ TEST(OneWriter, InAWindowTheSecondGamePlaysWithoutSavingAndSaysSo) {
     }
     EXPECT_EQ(Contents(dir / "save.db"), db);
     fs::remove_all(dir);
+}
+
+// A second game whose saves are refused because a first one keeps saving newer records: the second
+// window (a read-only store), and a second writer once the lock file was deleted, each play their
+// levels to the end, and the first game plays on.
+TEST(OneWriter, ASaveRefusedForANewerRecordLeavesTheScreensWhole) {
+    const std::string cause = "another game is using this data folder, so this one plays without saving";
+    for (const bool lockDeleted : {false, true}) {
+        SCOPED_TRACE(lockDeleted ? "spindle.lock deleted, a second writer" : "the second window");
+        const fs::path dir = GameHarness::FreshDir();
+        AutoplayChild first;
+        ASSERT_TRUE(StartWriter(first, dir));
+        if (lockDeleted) fs::remove(dir / engine::DataFolderLock::kFileName);
+        // In a process of its own, so that a crash or a sanitizer's report fails this test alone.
+        GTEST_FLAG_SET(death_test_style, "fast");
+        EXPECT_EXIT(
+            {
+                // What App::Boot opens: with the lock file gone, the lock is taken again and the store written.
+                std::unique_ptr<engine::DataFolderLock> lock;
+                std::string why;
+                if (lockDeleted && engine::DataFolderLock::Take(dir.string(), lock, why) != engine::DataFolderLock::Result::Taken)
+                    std::_Exit(2);
+                GameHarness second(lockDeleted ? dir : fs::path());
+                if (!lockDeleted) second.rt().SetStore(engine::SqliteStore::OpenReadOnly((dir / "save.db").string(), cause));
+                AutoPlayer player(second.rt(), {.levels = 2, .report = [](const std::string& line) {
+                                                    std::fprintf(stderr, "%s\n", line.c_str());
+                                                }});
+                second.Boot();
+                // The level-complete screen at a window's pace, so that the first game saves while it pays.
+                second.StepUntil(
+                    [&] {
+                        if (UIMgr::Instance && UIMgr::Instance->IsShow("UILevelComplete")) ::usleep(16000);
+                        return player.Done();
+                    },
+                    1200.0);
+                const bool played = player.Results().size() == 2 && !player.Failed();
+                second.Quit();
+                // _Exit runs no destructor: the window's own data folder goes here.
+                if (!lockDeleted) fs::remove_all(second.DataDir());
+                std::_Exit(played ? 0 : 1);
+            },
+            ::testing::ExitedWithCode(0), "")
+            << "the second game's two levels";
+        EXPECT_TRUE(StillPlaying(first, 5.0)) << "the first game stopped while the second one played";
+        first.Kill();
+        fs::remove_all(dir);
+    }
 }
