@@ -1,8 +1,11 @@
 // Log sinks: standard error, an optional file, and whatever tests install.
 #include "engine/platform/Log.h"
 
+#include <cerrno>
 #include <cstdio>
 #include <map>
+
+#include "engine/platform/DiskSpace.h"
 
 #include <google/protobuf/stubs/logging.h>
 
@@ -16,6 +19,9 @@ struct LogState {
     FILE* file = nullptr;
     std::string path;
     long size = 0;
+    // While the disk is short of room the file is not written, so that the room goes to the save.
+    bool held = false;
+    long heldLines = 0;
 };
 
 // Past the limit the file becomes "<path>.1" (replacing the older one) and a new one is begun.
@@ -70,19 +76,20 @@ std::string_view Bounded(std::string_view text, std::string& buffer) {
 
 }  // namespace
 
-void Log::Write(LogLevel level, std::string_view whole) {
-    LogState& s = State();
-    std::string cut;
-    const std::string_view text = Bounded(whole, cut);
-    const char letter = LevelLetter(level);
+namespace {
+
+void Emit(LogState& s, LogLevel level, std::string_view text, bool toFile) {
+    const char letter = Log::LevelLetter(level);
     if (s.toStderr) std::fprintf(stderr, "%c %.*s\n", letter, int(text.size()), text.data());
-    if (s.file) {
+    if (s.file && toFile) {
         // Rotated before the line that would pass the limit, so the file never does.
-        if (s.size + long(text.size()) + 3 > kMaxFileBytes) Rotate(s);
+        if (s.size + long(text.size()) + 3 > Log::kMaxFileBytes) Rotate(s);
         if (s.file) {
             const int n = std::fprintf(s.file, "%c %.*s\n", letter, int(text.size()), text.data());
-            std::fflush(s.file);
-            if (n > 0) s.size += n;
+            const bool flushed = std::fflush(s.file) == 0;
+            if (n > 0 && flushed) s.size += n;
+            if ((n < 0 || !flushed) && DiskSpace::IsFullErrno(errno)) DiskSpace::ReportFull();
+            std::clearerr(s.file);
         }
     }
     if (s.sinks.empty()) return;
@@ -94,6 +101,37 @@ void Log::Write(LogLevel level, std::string_view whole) {
         auto it = s.sinks.find(id);
         if (it != s.sinks.end()) it->second(entry);
     }
+}
+
+// The file stops when the disk becomes short of room, with a last line that says so if it fits,
+// and goes on when there is room again with a line that counts what it missed.
+void HoldOrResumeFile(LogState& s) {
+    const bool shortOfRoom = DiskSpace::Short();
+    if (shortOfRoom == s.held) return;
+    if (shortOfRoom) {
+        Emit(s, LogLevel::Warning,
+             "log file " + s.path + " stops here while the disk is short of room; standard error still gets every line",
+             true);
+        s.held = true;
+        s.heldLines = 0;
+    } else {
+        s.held = false;
+        Emit(s, LogLevel::Info,
+             "log file " + s.path + " goes on: " + std::to_string(s.heldLines) +
+                 " lines were left out while the disk was short of room",
+             true);
+    }
+}
+
+}  // namespace
+
+void Log::Write(LogLevel level, std::string_view whole) {
+    LogState& s = State();
+    std::string cut;
+    const std::string_view text = Bounded(whole, cut);
+    if (s.file) HoldOrResumeFile(s);
+    if (s.held) ++s.heldLines;
+    Emit(s, level, text, !s.held);
 }
 
 int Log::AddSink(Sink sink) {
@@ -115,6 +153,8 @@ bool Log::SetFile(const std::string& path) {
     }
     s.path = path;
     s.size = 0;
+    s.held = false;
+    s.heldLines = 0;
     if (path.empty()) return true;
     s.file = std::fopen(path.c_str(), "a");
     if (s.file) {

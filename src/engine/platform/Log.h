@@ -30,7 +30,9 @@ public:
     // Standard error is a sink like any other; tests switch it off to keep their output readable.
     static void SetStderr(bool on);
     // Appends to a file; an empty path closes it. Past kMaxFileBytes the file is renamed
-    // "<path>.1" (one old file is kept) and a new one begun.
+    // "<path>.1" (one old file is kept) and a new one begun. While the disk is short of room
+    // (`DiskSpace::Short`, or a line that failed for a full disk) the file is not written; the
+    // other sinks still get every line.
     static bool SetFile(const std::string& path);
     static constexpr long kMaxFileBytes = 4L * 1024 * 1024;
     // One entry's text is cut to this many bytes and "... (N more bytes)", so that no single line

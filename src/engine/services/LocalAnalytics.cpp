@@ -5,9 +5,12 @@
 
 #include <chrono>
 #include <ctime>
+#include <filesystem>
 
+#include "engine/platform/DiskSpace.h"
 #include "engine/platform/Log.h"
 #include "engine/store/SqliteSalvage.h"
+#include "engine/store/SqliteStore.h"
 
 namespace engine {
 
@@ -48,7 +51,8 @@ std::unique_ptr<LocalAnalytics> LocalAnalytics::Open(const std::string& path) {
         sqlite3_close(db);
         return nullptr;
     }
-    std::unique_ptr<LocalAnalytics> out(new LocalAnalytics(db));
+    std::string folder = std::filesystem::path(path).parent_path().string();
+    std::unique_ptr<LocalAnalytics> out(new LocalAnalytics(db, folder.empty() ? "." : folder));
     // Values are always bound, never spliced into the statement text.
     if (sqlite3_prepare_v2(db, "INSERT INTO analytics_events(at, kind, name, detail) VALUES(?, ?, ?, ?)", -1,
                            &out->insert_, nullptr) != SQLITE_OK) {
@@ -60,6 +64,8 @@ std::unique_ptr<LocalAnalytics> LocalAnalytics::Open(const std::string& path) {
 
 LocalAnalytics::~LocalAnalytics() {
     Flush();
+    if (dropping_)
+        Log::Warning("analytics: " + std::to_string(dropped_) + " events dropped while the disk was short of room");
     if (!pending_.empty())
         Log::Warning("analytics: " + std::to_string(pending_.size()) + " events dropped: the service was never started");
     if (insert_) sqlite3_finalize(insert_);
@@ -104,15 +110,45 @@ void LocalAnalytics::Add(const std::string& kind, const std::string& name, const
 
 bool LocalAnalytics::Flush() {
     if (unwritten_.empty()) return true;
+    DiskSpace::Measure(folder_);
+    if (DiskSpace::Short()) {
+        GiveWay();
+        return false;
+    }
+    if (dropping_) {
+        Log::Info("analytics: storing events again; " + std::to_string(dropped_) +
+                  " were dropped while the disk was short of room");
+        dropping_ = false;
+        dropped_ = 0;
+    }
     bool ok = sqlite3_exec(db_, "BEGIN", nullptr, nullptr, nullptr) == SQLITE_OK;
     for (const Row& row : unwritten_) ok = ok && Insert(row);
     ok = ok && sqlite3_exec(db_, "COMMIT", nullptr, nullptr, nullptr) == SQLITE_OK;
     if (!ok) {
-        Log::Warning("analytics: " + std::to_string(unwritten_.size()) + " events not stored: " + sqlite3_errmsg(db_));
+        const bool full = SqliteStore::IsDiskFull(db_);
+        const std::string why = sqlite3_errmsg(db_);
         sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+        if (full) {
+            DiskSpace::ReportFull();
+            GiveWay();
+            return false;
+        }
+        Log::Warning("analytics: " + std::to_string(unwritten_.size()) + " events not stored: " + why);
     }
     unwritten_.clear();
     return ok;
+}
+
+void LocalAnalytics::GiveWay() {
+    if (!dropping_) {
+        dropping_ = true;
+        Log::Warning("analytics: the disk is short of room; events are dropped until there is room again");
+        // What the write-ahead log holds goes into the file and the log is cut to nothing: its
+        // pages are the room the saved game needs.
+        sqlite3_wal_checkpoint_v2(db_, nullptr, SQLITE_CHECKPOINT_TRUNCATE, nullptr, nullptr);
+    }
+    dropped_ += unwritten_.size();
+    unwritten_.clear();
 }
 
 bool LocalAnalytics::Insert(const Row& row) {

@@ -34,7 +34,9 @@ public:
                     const std::string& adPlacement) override;
 
     // Writes the events added since the last call in one transaction (the game calls it once a
-    // frame); false if they could not be stored (they are logged as lost).
+    // frame); false if they could not be stored (they are logged as lost). While the disk is short
+    // of room (`DiskSpace`) they are dropped and counted instead, and the log says so when that
+    // starts and when it ends, with the count.
     bool Flush();
     // Events added but not yet written by Flush.
     size_t UnwrittenCount() const { return unwritten_.size(); }
@@ -44,11 +46,16 @@ public:
     size_t PendingCount() const { return pending_.size(); }
 
 private:
-    explicit LocalAnalytics(sqlite3* db) : db_(db) {}
+    LocalAnalytics(sqlite3* db, std::string folder) : db_(db), folder_(std::move(folder)) {}
     void Add(const std::string& kind, const std::string& name, const std::string& detail);
     bool Insert(const Row& row);
+    // Drops what is unwritten; at the start of a run of drops, hands back its write-ahead log.
+    void GiveWay();
 
     sqlite3* db_;
+    std::string folder_;  // where the disk's free room is measured
+    bool dropping_ = false;
+    size_t dropped_ = 0;
     sqlite3_stmt* insert_ = nullptr;
     bool initialized_ = false;
     std::vector<Row> pending_;

@@ -4,8 +4,10 @@
 #include <sqlite3.h>
 
 #include <cctype>
+#include <cerrno>
 #include <filesystem>
 
+#include "engine/platform/DiskSpace.h"
 #include "engine/platform/Log.h"
 #include "engine/store/DurableFile.h"
 #include "engine/store/SqliteSalvage.h"
@@ -101,7 +103,22 @@ void SqliteStore::Prepare() {
     Exec(kSchema);
 }
 
+SqliteStore::SqliteStore(sqlite3* db, std::string path)
+    : db_(db), path_(std::move(path)), folder_(std::filesystem::path(path_).parent_path().string()) {
+    if (folder_.empty()) folder_ = ".";
+}
+
 SqliteStore::~SqliteStore() { sqlite3_close(db_); }
+
+bool SqliteStore::IsDiskFull(sqlite3* db) {
+    const int code = sqlite3_extended_errcode(db);
+    if ((code & 0xff) == SQLITE_FULL) return true;
+    return (code & 0xff) == SQLITE_IOERR && DiskSpace::IsFullErrno(sqlite3_system_errno(db));
+}
+
+bool SqliteStore::CheckpointAndTruncate() {
+    return sqlite3_wal_checkpoint_v2(db_, nullptr, SQLITE_CHECKPOINT_TRUNCATE, nullptr, nullptr) == SQLITE_OK;
+}
 
 bool SqliteStore::Exec(const char* sql) {
     if (sqlite3_exec(db_, sql, nullptr, nullptr, nullptr) != SQLITE_OK) {
@@ -175,9 +192,11 @@ void SqliteStore::Set(const std::string& key, const std::string& value) { pendin
 
 void SqliteStore::Delete(const std::string& key) { pending_[key] = std::nullopt; }
 
-bool SqliteStore::TryCommit(std::string& cause) {
+bool SqliteStore::TryCommit(std::string& cause, bool& full) {
+    full = false;
     if (sqlite3_exec(db_, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) != SQLITE_OK) {
         cause = SqliteSalvage::ErrorText(db_);
+        full = IsDiskFull(db_);
         return false;
     }
     sqlite3_stmt* put = nullptr;
@@ -194,7 +213,10 @@ bool SqliteStore::TryCommit(std::string& cause) {
         ok = sqlite3_step(st) == SQLITE_DONE;
     }
     if (ok) ok = sqlite3_exec(db_, "COMMIT", nullptr, nullptr, nullptr) == SQLITE_OK;
-    if (!ok) cause = SqliteSalvage::ErrorText(db_);
+    if (!ok) {
+        cause = SqliteSalvage::ErrorText(db_);
+        full = IsDiskFull(db_);
+    }
     sqlite3_finalize(put);
     sqlite3_finalize(del);
     // A failed COMMIT can leave the transaction open; every later BEGIN would fail on it.
@@ -206,15 +228,32 @@ bool SqliteStore::Commit() {
     if (!readOnlyCause_.empty()) return false;
     if (pending_.empty()) return true;
     std::string cause;
-    if (!TryCommit(cause)) {
-        commitError_ = cause;
+    bool full = false;
+    if (!TryCommit(cause, full)) {
         saving_.Failed(cause, "the changes are kept and saved once this is fixed");
-        return false;  // changes stay pending for the next try
+        commitError_ = cause;
+        if (!full) return false;  // changes stay pending for the next try
+        // The saved game comes first: analytics and the log file stop writing until a commit works.
+        DiskSpace::ReportFull();
+        // The failed write left the log file as long as it got; its committed pages go into the
+        // database and the file is cut to nothing, which is room for one more try at once.
+        if (!CheckpointAndTruncate()) return false;
+        if (!TryCommit(cause, full)) {
+            CheckpointAndTruncate();  // what the second try wrote
+            commitError_ = cause;
+            return false;
+        }
     }
     commitError_.clear();
     pending_.clear();
-    // The log grew while nothing could be checkpointed; a full disk refills at once if it stays.
-    if (saving_.Succeeded()) Exec("PRAGMA wal_checkpoint(TRUNCATE)");
+    const bool ended = saving_.Succeeded();
+    DiskSpace::ReportSaved(folder_);
+    // The log grew while nothing could be checkpointed; and on a disk short of room every page it
+    // keeps is room the next save may need, so it is emptied after each commit until room returns.
+    if (ended || DiskSpace::Short()) {
+        CheckpointAndTruncate();
+        DiskSpace::Measure(folder_);
+    }
     return true;
 }
 
@@ -245,6 +284,8 @@ bool SqliteStore::WriteSecondCopy(const std::string& bytes) {
     copyError_ = readOnlyCause_;
     if (!readOnlyCause_.empty()) return false;
     if (!DurableFile::Replace(SecondCopyPath(path_), bytes, copyError_)) {
+        // The failing call's errno: what runs after it (closing, removing the temporary file) works.
+        if (DiskSpace::IsFullErrno(errno)) DiskSpace::ReportFull();
         copying_.Failed(copyError_, "the store still holds the record");
         return false;
     }

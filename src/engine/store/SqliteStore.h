@@ -53,17 +53,24 @@ public:
     static constexpr size_t kMaxFolderPath = 480;
     // Why the store could not live in `dir`, naming the limit; "" when it can.
     static std::string FolderPathError(const std::string& dir);
+    // Whether the last call on `db` failed because the disk is full (SQLite's own "disk is full",
+    // or an I/O error whose system error is no space or no quota).
+    static bool IsDiskFull(sqlite3* db);
 
 private:
-    SqliteStore(sqlite3* db, std::string path) : db_(db), path_(std::move(path)) {}
+    SqliteStore(sqlite3* db, std::string path);
     bool Exec(const char* sql);
     void Prepare();
-    bool TryCommit(std::string& cause);
+    bool TryCommit(std::string& cause, bool& full);
+    // Moves the write-ahead log's pages into the database and cuts the log file to nothing; false
+    // when that could not be done (a reader in the way, or no room for the database to grow).
+    bool CheckpointAndTruncate();
     std::optional<std::string> Read(const std::string& key, int& rc) const;
 
     // Salvage swaps the connection, which a read may need to do.
     mutable sqlite3* db_;
     std::string path_;
+    std::string folder_;  // where the disk's free room is measured
     std::map<std::string, std::optional<std::string>> pending_;
     std::string commitError_;
     mutable std::string readError_;
