@@ -81,7 +81,8 @@ Record FirstRecord(const std::string& log) {
             return {true, std::stoi(m[1]), std::stoi(m[2]), false};
         if (std::regex_match(line, m, pages)) return {true, std::stoi(m[1]), -1, false};
         if (line == "I player record: none saved yet, a first run" ||
-            (line.rfind("E ", 0) == 0 && line.find("the game starts as on a first run") != std::string::npos))
+            ((line.rfind("W ", 0) == 0 || line.rfind("E ", 0) == 0) &&
+             line.find("the game starts as on a first run") != std::string::npos))
             return {true, 1, 0, true};
     }
     return {};
@@ -111,7 +112,7 @@ Outcome Spindle(const std::vector<std::string>& args, const fs::path& dir) {
     const fs::path log = dir / "spindle.log";
     const size_t before = fs::exists(log) ? fs::file_size(log) : 0;
     AutoplayChild child;
-    if (!child.Start(args)) {
+    if (!child.Start(args, {}, true)) {
         r.code = -2;
         return r;
     }
@@ -119,7 +120,10 @@ Outcome Spindle(const std::vector<std::string>& args, const fs::path& dir) {
     r.lines = child.Lines();
     Won(r.lines, r);
     const std::string text = Contents(log);
-    const std::string mine = text.size() > before ? text.substr(before) : "";
+    std::string mine = text.size() > before ? text.substr(before) : "";
+    // A game that cannot write its folder keeps no log file there: what it said went to stderr.
+    if (mine.empty())
+        for (const std::string& line : r.lines) mine += line + "\n";
     r.start = FirstRecord(mine);
     r.trouble = Trouble(mine);
     return r;

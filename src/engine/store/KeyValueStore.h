@@ -44,6 +44,12 @@ public:
     }
     virtual std::optional<std::string> ReadSecondCopy() const { return std::nullopt; }
     virtual std::string SecondCopyError() const { return {}; }
+    // A line kept in a third file beside the two copies, written without syncing after both of them
+    // are durable, so that it never claims more than they hold: the game notes there the newest
+    // generation it saved, which tells when both copies were put back to older files. Nothing is
+    // reported: a note that is lost or torn only says less.
+    virtual void WriteNote(const std::string& text) { (void)text; }
+    virtual std::optional<std::string> ReadNote() const { return std::nullopt; }
     // The values of `key` found in the raw pages of the damaged files this store set aside since it
     // was opened, oldest first: a last resort when neither the store nor the second copy reads.
     virtual std::vector<std::string> RecoveredValues(const std::string& key) const {

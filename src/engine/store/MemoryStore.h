@@ -22,6 +22,9 @@ public:
     bool WriteSecondCopy(const std::string& bytes) override;
     std::optional<std::string> ReadSecondCopy() const override { return copy_; }
     std::string SecondCopyError() const override { return failure_; }
+    void WriteNote(const std::string& text) override { note_ = text; }
+    std::optional<std::string> ReadNote() const override { return note_; }
+    std::optional<std::string>& Note() { return note_; }
     std::vector<std::string> RecoveredValues(const std::string& key) const override;
     bool FolderPlayedBefore() const override { return playedBefore_; }
     // As if the folder held a log or a lock of an earlier game.
@@ -44,6 +47,7 @@ private:
     std::map<std::string, std::string> committed_;
     std::map<std::string, std::optional<std::string>> pending_;
     std::optional<std::string> copy_;
+    std::optional<std::string> note_;
     std::map<std::string, std::vector<std::string>> recoverable_;
     int commits_ = 0;
     bool playedBefore_ = false;

@@ -33,6 +33,8 @@ public:
     bool WriteSecondCopy(const std::string& bytes) override;
     std::optional<std::string> ReadSecondCopy() const override { return inner_->ReadSecondCopy(); }
     std::string SecondCopyError() const override { return inner_->SecondCopyError(); }
+    void WriteNote(const std::string& text) override { inner_->WriteNote(text); }
+    std::optional<std::string> ReadNote() const override { return inner_->ReadNote(); }
     std::vector<std::string> RecoveredValues(const std::string& key) const override {
         return inner_->RecoveredValues(key);
     }

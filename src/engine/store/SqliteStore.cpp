@@ -5,6 +5,7 @@
 
 #include <cctype>
 #include <cerrno>
+#include <cstdio>
 #include <filesystem>
 
 #include "engine/platform/DiskSpace.h"
@@ -269,7 +270,8 @@ std::string SqliteStore::FolderPathError(const std::string& dir) {
 bool SqliteStore::FolderShowsPlay(const std::string& dir) {
     namespace fs = std::filesystem;
     std::error_code ec;
-    for (const char* name : {"spindle.lock", "spindle.log", "spindle.log.1", "analytics.db", "save.copy", "save.db-wal"})
+    for (const char* name :
+         {"spindle.lock", "spindle.log", "spindle.log.1", "analytics.db", "save.copy", "save.newest", "save.db-wal"})
         if (fs::exists(fs::path(dir) / name, ec)) return true;
     for (fs::directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec))
         if (it->path().filename().string().rfind("save.db.damaged-", 0) == 0) return true;
@@ -291,6 +293,19 @@ bool SqliteStore::WriteSecondCopy(const std::string& bytes) {
     }
     copying_.Succeeded();
     return true;
+}
+
+void SqliteStore::WriteNote(const std::string& text) {
+    if (!readOnlyCause_.empty()) return;
+    std::FILE* f = std::fopen(std::filesystem::path(path_).replace_extension(".newest").c_str(), "wb");
+    if (!f) return;
+    std::fwrite(text.data(), 1, text.size(), f);
+    std::fclose(f);
+}
+
+std::optional<std::string> SqliteStore::ReadNote() const {
+    std::string why;
+    return DurableFile::Read(std::filesystem::path(path_).replace_extension(".newest").string(), why);
 }
 
 std::optional<std::string> SqliteStore::ReadSecondCopy() const {

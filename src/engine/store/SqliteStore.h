@@ -38,6 +38,9 @@ public:
     bool WriteSecondCopy(const std::string& bytes) override;
     std::optional<std::string> ReadSecondCopy() const override;
     std::string SecondCopyError() const override { return copyError_; }
+    // The note is "<name>.newest" beside the database ("save.newest").
+    void WriteNote(const std::string& text) override;
+    std::optional<std::string> ReadNote() const override;
     std::vector<std::string> RecoveredValues(const std::string& key) const override;
     bool FolderPlayedBefore() const override { return playedBefore_; }
     // Told by whoever opened the store, which looked at the folder before making anything in it.

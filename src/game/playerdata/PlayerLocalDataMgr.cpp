@@ -31,7 +31,7 @@ void PlayerLocalDataMgr::Init() {
     const SavedProgress::Loaded loaded = SavedProgress::Load(Store(), record);
     recordNotRead = loaded.storeUnread;
     generation = loaded.generation;
-    progressLost = progressLost || loaded.progressLost;
+    if (loaded.lost != SavedProgress::Loaded::Lost::Nothing) lost = loaded.lost;
     NormalDataHandler& handler = Adopt(std::move(record));
     // Mended values, and a record the store lost, are written back at once, so the warnings are not
     // repeated on every launch.

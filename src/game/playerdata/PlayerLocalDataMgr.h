@@ -8,6 +8,7 @@
 #include "engine/core/Component.h"
 #include "game/playerdata/IPlayerLocalDataHandler.h"
 #include "game/playerdata/PlayerData.pb.h"
+#include "game/playerdata/SavedProgress.h"
 
 namespace engine {
 class KeyValueStore;
@@ -46,8 +47,9 @@ public:
     void UnInit();
 
     bool IsInited() const { return inited; }
-    // No record could be read from a folder that was played before: the player is told.
-    bool ProgressLost() const { return progressLost; }
+    // What of the saved progress could not be found at a start (none of it, or the newest), which
+    // the player is told.
+    SavedProgress::Loaded::Lost LostProgress() const { return lost; }
 
     std::vector<std::unique_ptr<IPlayerLocalDataHandler>> listDataHandler;
     float saveToDriveInterval = 1.0f;
@@ -64,7 +66,7 @@ private:
     void ShowNewRecord(int32_t goldBefore);
     bool inited = false;
     bool recordNotRead = false;
-    bool progressLost = false;
+    SavedProgress::Loaded::Lost lost = SavedProgress::Loaded::Lost::Nothing;
     // The generation last read or written; the next save writes the one after it.
     uint64_t generation = 0;
     // The one handler, owned by listDataHandler.

@@ -187,8 +187,10 @@ SavedProgress::Choice SavedProgress::Choose(const engine::KeyValueStore& store) 
     uint64_t pagesGeneration = 0;
     const bool onPages = NewestOnDamagedPages(store, fromPages, pagesGeneration);
 
+    uint64_t noted = 0;
+    if (const std::optional<std::string> note = store.ReadNote(); note && ParseUnsigned(*note, noted)) out.noted = noted;
     // A stamp that does not check may still be right; saving above it costs nothing.
-    out.highest = std::max({stamp.generation, copyGeneration, onPages ? pagesGeneration : 0});
+    out.highest = std::max({stamp.generation, copyGeneration, onPages ? pagesGeneration : 0, out.noted});
     out.storeUnread = storeNotRead;
     if (storeNotRead) out.source = Source::NotRead;
 
@@ -227,12 +229,13 @@ SavedProgress::Choice SavedProgress::Choose(const engine::KeyValueStore& store) 
         std::string why;
         if (!StoredRecord::Decode(*it, out.record, why) || !out.record.has_normaldata()) continue;
         out.source = Source::DamagedPages;
+        out.generationKnown = false;
         out.fellBack = "the player's record was found on the pages of the damaged store and is played on (level " +
                        std::to_string(out.record.normaldata().currlevelid()) + ")";
         return out;
     }
     out.record.Clear();
-    out.recordLost = text || stamp.present || !out.copyWhy.empty() || !found.empty();
+    out.recordLost = text || stamp.present || !out.copyWhy.empty() || !found.empty() || out.noted > 0;
     return out;
 }
 
@@ -257,19 +260,27 @@ SavedProgress::Loaded SavedProgress::Load(engine::KeyValueStore& store, Msg::Pla
         case Source::DamagedPages: engine::Log::Warning(choice.fellBack); break;
         case Source::NotRead: break;
         case Source::Fresh:
-            out.progressLost = choice.recordLost || store.FolderPlayedBefore();
+            if (choice.recordLost || store.FolderPlayedBefore()) out.lost = Loaded::Lost::All;
             // Damaged text has been told about as it was set aside.
             if (choice.damagedText) break;
-            if (out.progressLost)
-                engine::Log::Error(std::string(choice.recordLost ? "the player's record is missing from the store and no "
-                                                                   "copy of it can be read"
-                                                                 : "this data folder was played before (its log, "
-                                                                   "analytics or lock show it) but holds no player "
-                                                                   "record") +
-                                   "; the game starts as on a first run");
+            if (out.lost == Loaded::Lost::All)
+                engine::Log::Warning(std::string(choice.recordLost ? "the player's record is missing from the store and "
+                                                                     "no copy of it can be read"
+                                                                   : "this data folder was played before (its log, "
+                                                                     "analytics or lock show it) but holds no player "
+                                                                     "record") +
+                                     "; the game starts as on a first run");
             else
                 engine::Log::Info("player record: none saved yet, a first run");
             break;
+    }
+    if (choice.source != Source::Fresh && choice.source != Source::NotRead && choice.generationKnown &&
+        choice.generation < choice.noted) {
+        out.lost = Loaded::Lost::Newest;
+        out.storeBehind = true;
+        engine::Log::Warning("the player's record played on (" + Describe(choice.generation, record) +
+                             ") is older than the newest this folder saved (generation " + std::to_string(choice.noted) +
+                             "): both copies were put back to older files");
     }
     return out;
 }
@@ -295,5 +306,7 @@ SavedProgress::SaveResult SavedProgress::Save(engine::KeyValueStore& store, cons
     // Written even when the commit failed: the copy then holds the newest record on its own. The
     // store tells about failing writes, once per episode.
     const bool copied = store.WriteSecondCopy(EncodeCopy(Copy{next, text, store.GetString(kCacheKey)}));
-    return committed && copied ? SaveResult::Saved : SaveResult::Failed;
+    if (!committed || !copied) return SaveResult::Failed;
+    store.WriteNote(std::to_string(next));
+    return SaveResult::Saved;
 }

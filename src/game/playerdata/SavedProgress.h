@@ -42,6 +42,8 @@ public:
         // from the one after the highest).
         uint64_t generation = 0;
         uint64_t highest = 0;
+        // False for a record found on damaged pages without its stamp: its generation is unknown.
+        bool generationKnown = true;
         // The store's text under "playerData" when it is damaged (to be set aside), and why.
         std::optional<std::string> damagedText;
         std::string damagedWhy;
@@ -51,8 +53,11 @@ public:
         std::string fellBack;
         // The store could not be read at all (a disk error).
         bool storeUnread = false;
-        // A record was saved here once (a stamp, a damaged copy or text) but none can be read.
+        // A record was saved here once (a stamp, a damaged copy or text, the note) but none can be read.
         bool recordLost = false;
+        // The newest generation this folder noted saving (the store's note); the chosen record is
+        // older when both copies were put back to older files.
+        uint64_t noted = 0;
     };
     static Choice Choose(const engine::KeyValueStore& store);
 
@@ -65,9 +70,10 @@ public:
         // The store could not be read at all (a disk error): what it holds is unknown, so this
         // run must not write it, whichever copy it plays on.
         bool storeUnread = false;
-        // No record could be read from a folder that was played before: the player has lost
-        // progress and is told so.
-        bool progressLost = false;
+        // No record could be read from a folder that was played before (All), or the one read is
+        // older than the newest this folder saved (Newest): the player has lost progress and is told.
+        enum class Lost { Nothing, All, Newest };
+        Lost lost = Lost::Nothing;
     };
     // Fills `record` with the choice above and says in the log which copy it was; a newer copy that
     // was lost is a warning naming the level play goes on from. Damaged text in the store is kept

@@ -6,6 +6,7 @@
 #include "engine/store/KeyValueStore.h"
 #include "engine/store/PersistingStore.h"
 #include "game/config/DTLocalization.h"
+#include "game/playerdata/NormalDataHandler.h"
 #include "game/playerdata/PlayerLocalDataMgr.h"
 
 std::string SaveErrorNotice::MessageFor(const std::string& cause) {
@@ -20,11 +21,16 @@ std::string SaveErrorNotice::MessageFor(const std::string& cause) {
 }
 
 void SaveErrorNotice::Update() {
-    if (const PlayerLocalDataMgr* data = PlayerLocalDataMgr::Instance;
-        !lostTold && data && data->ProgressLost() && DTLocalization::Instance) {
+    using Lost = SavedProgress::Loaded::Lost;
+    if (const PlayerLocalDataMgr* data = PlayerLocalDataMgr::Instance; !lostTold && data &&
+        data->LostProgress() != Lost::Nothing && DTLocalization::Instance && NormalDataHandler::Instance) {
         lostTold = true;
+        const auto global = DTLocalization::LocalizationModuleType::Global;
         const std::string text =
-            DTLocalization::Instance->GetString(DTLocalization::LocalizationModuleType::Global, "ProgressNotFound");
+            data->LostProgress() == Lost::All
+                ? DTLocalization::Instance->GetString(global, "ProgressNotFound")
+                : DTLocalization::Instance->GetStringFormat(global, "ProgressOlder",
+                                                            std::to_string(NormalDataHandler::Instance->CurrNormalLevelId()));
         engine::Log::Info("save notice shown: " + text);
         ShowFor(text, kLostShowSeconds);
         return;

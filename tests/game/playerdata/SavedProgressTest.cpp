@@ -98,6 +98,16 @@ TEST_F(TwoCopies, AStartPlaysOnFromTheNewestCopyThatReadsAndSaysWhich) {
              s.Commit();
          },
          SavedProgress::Source::DamagedPages, 21, "found on the pages of the damaged store's file, generation 6"},
+        {"both copies put back to older files",
+         [](engine::MemoryStore& s) {
+             s.EraseAll();
+             s.SecondCopy().reset();
+             const auto note = s.Note();
+             uint64_t g = 1;
+             SavedProgress::Save(s, AtLevel(12), g);
+             s.Note() = note;
+         },
+         SavedProgress::Source::Store, 12, "both copies were put back to older files"},
         {"the second copy damaged",
          [](engine::MemoryStore& s) { (*s.SecondCopy())[30] ^= 0x10; },
          SavedProgress::Source::Store, 20, "second copy of the player's record is damaged"},
@@ -119,6 +129,7 @@ TEST_F(TwoCopies, AStartPlaysOnFromTheNewestCopyThatReadsAndSaysWhich) {
     };
     const auto pristine = store->Committed();
     const auto pristineCopy = store->SecondCopy();
+    const auto pristineNote = store->Note();
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         store->EraseAll();
@@ -126,6 +137,7 @@ TEST_F(TwoCopies, AStartPlaysOnFromTheNewestCopyThatReadsAndSaysWhich) {
         store->Commit();
         store->SecondCopy() = pristineCopy;
         store->Recoverable().clear();
+        store->Note() = pristineNote;
         c.damage(*store);
 
         engine::LogCapture log;
@@ -135,7 +147,11 @@ TEST_F(TwoCopies, AStartPlaysOnFromTheNewestCopyThatReadsAndSaysWhich) {
         EXPECT_EQ(record.normaldata().currlevelid(), c.level);
         EXPECT_GE(loaded.generation, 2u);
         EXPECT_EQ(loaded.storeBehind, c.source == SavedProgress::Source::SecondCopy ||
-                                          c.source == SavedProgress::Source::DamagedPages);
+                                          c.source == SavedProgress::Source::DamagedPages ||
+                                          loaded.lost == SavedProgress::Loaded::Lost::Newest);
+        EXPECT_EQ(loaded.lost, c.source == SavedProgress::Source::Fresh ? SavedProgress::Loaded::Lost::All
+                               : c.level < 20 ? SavedProgress::Loaded::Lost::Newest
+                                                                        : SavedProgress::Loaded::Lost::Nothing);
         bool told = false;
         for (auto level : {engine::LogLevel::Warning, engine::LogLevel::Error})
             for (const std::string& line : log.Texts(level)) told = told || (*c.told && line.find(c.told) != std::string::npos);
