@@ -9,7 +9,9 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
+#include <regex>
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -124,6 +126,15 @@ public:
 
     // Complete lines written so far.
     const std::vector<std::string>& Lines() const { return lines_; }
+    // The highest normal level the autoplay reported won so far.
+    int LastWon() const {
+        static const std::regex won(R"(level (\d+)( hard)?: won in .*)");
+        std::smatch m;
+        int last = 0;
+        for (const std::string& line : lines_)
+            if (std::regex_match(line, m, won)) last = std::max(last, std::stoi(m[1]));
+        return last;
+    }
 
 private:
     void Take(const std::string& chunk) {

@@ -21,16 +21,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// The highest normal level reported won so far.
-int LastWon(const std::vector<std::string>& lines) {
-    static const std::regex won(R"(level (\d+)( hard)?: won in .*)");
-    std::smatch m;
-    int last = 0;
-    for (const std::string& line : lines)
-        if (std::regex_match(line, m, won)) last = std::max(last, std::stoi(m[1]));
-    return last;
-}
-
 long long SizeOf(const fs::path& path) {
     std::error_code ec;
     const auto size = fs::file_size(path, ec);
@@ -68,7 +58,7 @@ TEST(NearlyFullDisk, TheGamesOwnFilesLeaveRoomAndSavingComesBackOnceAFewKiBAreFr
 
             // 1. The game alone on the small folder.
             playOn(30);
-            number("alone_won", LastWon(child.Lines()));
+            number("alone_won", child.LastWon());
             number("alone_least_free", (long long)leastFree);
             number("alone_save_wal", SizeOf(dir / "save.db-wal"));
             number("alone_others", OthersSize(dir));
@@ -80,7 +70,7 @@ TEST(NearlyFullDisk, TheGamesOwnFilesLeaveRoomAndSavingComesBackOnceAFewKiBAreFr
             number("full_free", (long long)testsupport::FreeBytes(disk));
             const long long othersAtFull = OthersSize(dir);
             playOn(5);
-            number("full_won", LastWon(child.Lines()));
+            number("full_won", child.LastWon());
 
             // 3. A few KiB freed: the next level ends are saved, and nothing else takes the room.
             const fs::path larger = SizeOf(disk / "filler") >= SizeOf(disk / "filler2") ? disk / "filler" : disk / "filler2";
@@ -90,7 +80,7 @@ TEST(NearlyFullDisk, TheGamesOwnFilesLeaveRoomAndSavingComesBackOnceAFewKiBAreFr
             number("freed_least_free", (long long)leastFree);
             number("others_growth", OthersSize(dir) - othersAtFull);
             child.Kill();
-            const int won = LastWon(child.Lines());
+            const int won = child.LastWon();
             number("freed_won", won);
 
             fs::remove(disk / "filler");

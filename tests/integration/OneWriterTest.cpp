@@ -36,28 +36,18 @@ std::string Contents(const fs::path& p) {
     return ss.str();
 }
 
-// The highest normal level reported won so far.
-int LastWon(const std::vector<std::string>& lines) {
-    static const std::regex won(R"(level (\d+)( hard)?: won in .*)");
-    std::smatch m;
-    int last = 0;
-    for (const std::string& line : lines)
-        if (std::regex_match(line, m, won)) last = std::max(last, std::stoi(m[1]));
-    return last;
-}
-
 // A headless game playing on and on in `dir`, past its first saved level end.
 bool StartWriter(AutoplayChild& writer, const fs::path& dir) {
     if (!writer.Start({"--headless", "--autoplay", "100000", "--seed", "1", "--data-dir", dir.string()})) return false;
-    while (LastWon(writer.Lines()) < 2)
+    while (writer.LastWon() < 2)
         if (!writer.Read(1.0)) return false;
     return true;
 }
 
 // True while `writer` still plays: it goes on winning levels over `seconds`.
 bool StillPlaying(AutoplayChild& writer, double seconds) {
-    const int before = LastWon(writer.Lines());
-    return writer.Read(seconds) && LastWon(writer.Lines()) > before;
+    const int before = writer.LastWon();
+    return writer.Read(seconds) && writer.LastWon() > before;
 }
 
 }  // namespace
