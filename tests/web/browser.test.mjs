@@ -309,7 +309,7 @@ test('frames per second at 390 x 844 x 3 on level 1 and on a 13-stick board', as
     // Nobody taps: the main screen stands over the board for the count, once the splash that covers
     // it (and costs a fraction of its frame) has gone.
     await page.waitForFunction(() => window.spindleTaps.length > 0 && !Module._spindle_splash_shown(), { timeout: 60_000 });
-    if (save) assert.ok(log.find(new RegExp(`^I player record: generation \\d+, level ${big}, from the store`)), log.tail());
+    if (save) assert.ok(log.find(new RegExp(`^I player record: generation \\d+, level ${big}, \\d+ gems, from the store`)), log.tail());
     const [fps, drawn] = await page.evaluate(() => new Promise((resolve) => {
       const f0 = Module._spindle_frames_drawn();
       const t0 = performance.now();
@@ -412,7 +412,7 @@ test('one tab writes the save: a second shows the notice, takes over with its bu
   await logA.waitFor(/^I another tab takes the save/, 30_000);
   // The record as loaded: level 3, with the gems the two wins paid.
   const record = (log) => log.waitFor(/^I \{"goldCount":[1-9]\d*,"currLevelId":3\b/, 60_000)
-    .then(() => log.find(/^I player record: .*level 3, from the store/));
+    .then(() => log.find(/^I player record: .*level 3, \d+ gems, from the store/));
   assert.ok(await record(logB), 'B starts again from the level A reached');
   // A, back in front (a page in the background draws nothing), shows the notice.
   await a.bringToFront();
