@@ -420,6 +420,15 @@ TEST_F(ScreenTour, PlayingPropPopupPauseAndNoMoveBanner) {
     Picture popup = Shot("get-prop-popup");
     ExpectDrawn(popup, "UIRoot/UILevelPlaying/Panel/PopupAddItem/Window");
     ExpectDrawn(popup, "UIRoot/UILevelPlaying/Panel/PopupAddItem/Window/btnBuyItem");
+    // Short of gems, the purchase opens the store over the popup.
+    NormalDataHandler::Instance->SetGoldCount(100);
+    ASSERT_TRUE(ClickOn(*game, "PopupAddItem/Window/btnBuyItem"));
+    ASSERT_TRUE(UIMgr::Instance->IsShow("UIStore"));
+    game->Seconds(0.5);
+    Picture store = Shot("get-prop-store");
+    ExpectDrawn(store, "UIRoot/UIStore/Panel/tfContent/Slot1", 0.03f);
+    ASSERT_TRUE(game->Click("UIRoot/UIStore/Panel/btnClose"));
+    ASSERT_TRUE(Shown(*game, "PopupAddItem"));
     ASSERT_TRUE(ClickOn(*game, "PopupAddItem/Window/btnCloseMoreItem"));
     ASSERT_FALSE(Shown(*game, "PopupAddItem"));
 
