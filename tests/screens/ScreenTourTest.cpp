@@ -705,8 +705,11 @@ TEST_F(ScreenTour, DailyPuzzleAndItsResult) {
     const std::string line = loc.GetList_ByModule(DTLocalization::LocalizationModuleType::Uihall).at("DailyResult");
     EXPECT_EQ(Complete()->tMoves->text, DTLocalization::Format(line, {"2026-03-02", moves, moves}));
     if (loc.Language() == engine::SystemLanguage::English) {
-        EXPECT_EQ(Complete()->tMoves->text, "Daily 2026-03-02: " + moves + " moves (best possible " + moves + ")");
+        EXPECT_EQ(Complete()->tMoves->text, "Daily 2026-03-02: " + moves + " moves (best\u00A0possible\u00A0" + moves + ")");
     }
+    // The line breaks before the parenthesis, not inside it.
+    for (const std::string& shown : Complete()->tMoves->WrappedLines())
+        EXPECT_EQ(std::count(shown.begin(), shown.end(), '('), std::count(shown.begin(), shown.end(), ')')) << shown;
 
     // Back on the main screen: the day won, a streak of one.
     ASSERT_TRUE(game->Click("UIRoot/UILevelComplete/PopupWin/btnNextLevel"));
