@@ -1,7 +1,10 @@
 // The daily puzzle played from the main screen: the board of the date, the pay of its first win and
 // none for a replay, the result to share, the streak over days, and the level the player was on.
 #include <fstream>
+#include <map>
+#include <set>
 #include <sstream>
+#include <vector>
 
 #include "LevelPlayingTest.h"
 #include "engine/platform/Clipboard.h"
@@ -25,6 +28,19 @@ public:
     ~DailyDay() { DailyPuzzle::SetToday(std::nullopt); }
     void Set(const levels::DailyDate& date) { DailyPuzzle::SetToday(date); }
 };
+
+std::vector<uint32_t> CodePoints(const std::string& s) {
+    std::vector<uint32_t> out;
+    for (size_t i = 0; i < s.size();) {
+        const auto c = static_cast<unsigned char>(s[i]);
+        const size_t n = c < 0x80 ? 1 : c < 0xE0 ? 2 : c < 0xF0 ? 3 : 4;
+        uint32_t cp = n == 1 ? c : c & (0xFF >> (n + 1));
+        for (size_t k = 1; k < n && i + k < s.size(); ++k) cp = (cp << 6) | (static_cast<unsigned char>(s[i + k]) & 0x3F);
+        out.push_back(cp);
+        i += n;
+    }
+    return out;
+}
 
 bool On(GameHarness& game, const std::string& path) {
     engine::GameObject* g = game.rt().Find(path);
@@ -110,9 +126,14 @@ TEST(Daily, AFirstWinPaysAndCountsTheDayAReplayPaysNothingAndAMissedDayEndsTheSt
     ASSERT_GT(par, 0);
     const int sticks = LevelPlayMgr::Instance->Board().StickCount();
     ASSERT_TRUE(WinInFewest(*game));
-    const std::string line = "Daily 2026-03-02: " + std::to_string(par) + " moves (best possible " +
+    // No-break spaces keep the parenthesis whole on one line of the screen.
+    const std::string line = "Daily 2026-03-02: " + std::to_string(par) + " moves (best\u00A0possible\u00A0" +
                              std::to_string(par) + ")";
     EXPECT_EQ(Label(*game, std::string(kComplete) + "tMoves"), line);
+    const engine::Text* moves = game->rt().Find(std::string(kComplete) + "tMoves")->GetComponent<engine::Text>();
+    for (const std::string& shown : moves->WrappedLines())
+        EXPECT_EQ(std::count(shown.begin(), shown.end(), '('), std::count(shown.begin(), shown.end(), ')'))
+            << "the parenthesis is broken at \"" << shown << "\"";
     // Paid as a special level is: 10 gems, a chest fragment and, past level 4, a theme fragment;
     // no level number moves.
     EXPECT_EQ(data.GoldCount(), 110);
@@ -138,7 +159,18 @@ TEST(Daily, AFirstWinPaysAndCountsTheDayAReplayPaysNothingAndAMissedDayEndsTheSt
     ASSERT_EQ(copied.rfind(line + "\n", 0), 0u) << copied;
     EXPECT_EQ(copied.substr(line.size() + 1), DailyPuzzle::Squares(LevelPlayMgr::Instance->Board()));
     const std::string squares = copied.substr(line.size() + 1);
-    EXPECT_EQ(squares.size(), size_t(sticks - 2) * 4 + 2 * 3) << "four-byte colour squares, three-byte empties";
+    const std::vector<uint32_t> symbols = CodePoints(squares);
+    ASSERT_EQ(symbols.size(), size_t(sticks)) << "one symbol per stick";
+    std::map<int32_t, std::set<uint32_t>> byColour;  // 0: empty
+    for (int i = 0; i < sticks; ++i) {
+        const auto& nuts = LevelPlayMgr::Instance->Board().Stick(i).nuts;
+        byColour[nuts.empty() ? 0 : nuts.back().color].insert(symbols[size_t(i)]);
+    }
+    std::set<uint32_t> used;
+    for (const auto& [colour, each] : byColour) {
+        EXPECT_EQ(each.size(), 1u) << "colour " << colour << " has one symbol";
+        EXPECT_TRUE(used.insert(*each.begin()).second) << "colour " << colour << " shares its symbol";
+    }
     EXPECT_EQ(Label(*game, std::string(kComplete) + "btnCopyDaily/Label"), "Copied");
 
     // Back on the main screen with the level the player was on, the day marked won.
@@ -200,4 +232,15 @@ TEST(Daily, LeavingItFromThePauseScreenGoesBackToTheLevelUnpaid) {
     EXPECT_EQ(NormalDataHandler::Instance->GoldCount(), 100);
     EXPECT_FALSE(DailyPuzzle::WonToday());
     EXPECT_FALSE(On(*game, std::string(kMain) + "btnDaily/Done"));
+}
+
+TEST(Daily, EveryNutColourAndTheEmptyStickShareAsASymbolOfTheirOwn) {
+    std::vector<std::vector<int32_t>> sticks;
+    for (int32_t c = 1; c <= 12; ++c) sticks.push_back({c});
+    sticks.push_back({});
+    const std::vector<uint32_t> symbols = CodePoints(DailyPuzzle::Squares(levels::LevelBoard(4, sticks, false)));
+    ASSERT_EQ(symbols.size(), 13u) << "one symbol per stick";
+    EXPECT_EQ(std::set<uint32_t>(symbols.begin(), symbols.end()).size(), 13u) << "no two share a symbol";
+    // The geometric shapes' block draws at a letter's size beside the emoji squares.
+    for (uint32_t cp : symbols) EXPECT_FALSE(cp >= 0x25A0 && cp <= 0x25FF) << std::hex << cp;
 }

@@ -2,6 +2,7 @@
 // rects and keep their buttons' margins, and every character has a glyph; the ad overlay speaks it too.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
 #include <memory>
 #include <sstream>
@@ -12,6 +13,8 @@
 #include "engine/assets/AssetSystem.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Font.h"
+#include "engine/ui/Graphic.h"
+#include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
 #include "game/config/DTLocalization.h"
@@ -84,6 +87,86 @@ void ExpectClearOfItsButtonsEdges(const engine::Text& t) {
     }
 }
 
+// A line of a label ends at a space, after a hyphen or at a line break of its own, never inside a
+// word, except in a script written without spaces.
+void ExpectWordsWhole(const engine::Text& t) {
+    const std::vector<std::string> lines = t.WrappedLines();
+    size_t at = 0;
+    for (size_t i = 0; i < lines.size(); ++i) {
+        const std::string& line = lines[i];
+        ASSERT_EQ(t.text.compare(at, line.size(), line), 0) << line;
+        at += line.size();
+        if (i + 1 == lines.size()) break;
+        if (at < t.text.size() && (t.text[at] == ' ' || t.text[at] == '\n')) {
+            ++at;
+            continue;
+        }
+        EXPECT_TRUE((!line.empty() && line.back() == '-') || LocalizedText::BreaksAnywhere(line + lines[i + 1]))
+            << "a word is broken after \"" << line << "\"";
+    }
+}
+
+// Where a label's lines are drawn, in canvas units: as wide as its widest line, as tall as its lines,
+// with its outline unless only the letters are asked for.
+engine::UiRect InkOf(const engine::Text& t, bool withOutline = true) {
+    const engine::UiRect r = t.Rect()->CanvasRect();
+    const float toCanvas = r.Size().x / t.Rect()->LocalRect().Size().x;
+    float widest = 0.0f;
+    const std::vector<std::string> lines = t.WrappedLines();
+    for (const std::string& line : lines) widest = std::max(widest, t.MeasureLine(line) * toCanvas);
+    const float h = float(lines.size()) * t.fontSize * t.lineSpacing * toCanvas;
+    const int col = int(t.alignment) % 3, row = int(t.alignment) / 3;
+    const float x0 = col == 0 ? r.min.x : col == 1 ? r.Center().x - widest * 0.5f : r.max.x - widest;
+    const float top = row == 0 ? r.max.y : row == 1 ? r.Center().y + h * 0.5f : r.min.y + h;
+    // An outline is drawn around the letters.
+    const glm::vec2 rim = withOutline && t.effect == engine::Text::Effect::Outline ? glm::abs(t.effectDistance) * toCanvas
+                                                                                   : glm::vec2(0.0f);
+    return {glm::vec2(x0, top - h) - rim, glm::vec2(x0 + widest, top) + rim};
+}
+
+bool Overlap(const engine::UiRect& a, const engine::UiRect& b) {
+    return a.min.x < b.max.x && b.min.x < a.max.x && a.min.y < b.max.y && b.min.y < a.max.y;
+}
+bool Holds(const engine::UiRect& outer, const engine::UiRect& inner) {
+    return outer.min.x <= inner.min.x && outer.min.y <= inner.min.y && outer.max.x >= inner.max.x && outer.max.y >= inner.max.y;
+}
+
+// No label of the screen touches another element: what is drawn of it stays off every other shown
+// picture and label of the screen, except what lies wholly under it (a backdrop, a highlight), its
+// own parents, and what its plate (the nearest parent picture it lies wholly on, such as a badge's)
+// is drawn over.
+void ExpectLabelsClearOfOtherElements(engine::GameObject& screen) {
+    std::vector<LocalizedText*> labels;
+    screen.GetComponentsInChildren<LocalizedText>(labels, false);
+    std::vector<engine::Graphic*> others;  // in drawing order
+    screen.GetComponentsInChildren<engine::Graphic>(others, false);
+    auto order = [&](const engine::Graphic* g) { return std::find(others.begin(), others.end(), g) - others.begin(); };
+    for (const LocalizedText* l : labels) {
+        const auto* t = l->gameObject()->GetComponent<engine::Text>();
+        if (!t || t->text.empty()) continue;
+        const engine::UiRect ink = InkOf(*t);
+        std::vector<const engine::GameObject*> parents;
+        for (const engine::GameObject* up = t->gameObject()->Parent(); up; up = up->Parent()) parents.push_back(up);
+        long plate = -1;
+        for (const engine::GameObject* up : parents)
+            if (const auto* img = up->GetComponent<engine::Image>(); img && Holds(img->Rect()->CanvasRect(), InkOf(*t, false))) {
+                plate = order(img);
+                break;
+            }
+        for (const engine::Graphic* g : others) {
+            if (g == t || g->DrawColor().a <= 0.0f || order(g) < plate) continue;
+            if (std::find(parents.begin(), parents.end(), g->gameObject()) != parents.end()) continue;
+            const auto* text = dynamic_cast<const engine::Text*>(g);
+            if (text && text->text.empty()) continue;
+            const engine::UiRect other = text ? InkOf(*text) : g->Rect()->CanvasRect();
+            if (Holds(other, ink)) continue;
+            EXPECT_FALSE(Overlap(ink, other)) << l->key << " \"" << t->text << "\" touches " << g->gameObject()->Name() << ": drawn over x "
+                << ink.min.x << ".." << ink.max.x << ", y " << ink.min.y << ".." << ink.max.y << "; it over x " << other.min.x
+                << ".." << other.max.x << ", y " << other.min.y << ".." << other.max.y;
+        }
+    }
+}
+
 TEST(Languages, EveryScreenLabelIsTranslatedFitsItsRectAndHasItsGlyphs) {
     std::map<std::string, float> rowTitleSizes;  // the settings rows' titles, as English draws them
     for (const Tongue& tongue : kTongues) {
@@ -118,6 +201,7 @@ TEST(Languages, EveryScreenLabelIsTranslatedFitsItsRectAndHasItsGlyphs) {
                 EXPECT_LE(float(n) * t.fontSize * t.lineSpacing, size.y + 0.15f * t.fontSize) << n << " lines";
             }
             ExpectClearOfItsButtonsEdges(t);
+            ExpectWordsWhole(t);
         };
         for (LocalizedText* l : labels) {
             auto* t = l->gameObject()->GetComponent<engine::Text>();
@@ -135,6 +219,21 @@ TEST(Languages, EveryScreenLabelIsTranslatedFitsItsRectAndHasItsGlyphs) {
                 expectFits(*t);
                 l->SetKey("BigBoard");
             }
+        }
+        // The main screen (with its daily streak and today's mark), the shop, the store and the
+        // prop popup: no label touches another element.
+        for (const char* shown : {"UIMain/Panel/btnDaily/Streak", "UIMain/Panel/btnDaily/Done",
+                                  "UILevelPlaying/Panel/PopupAddItem"}) {
+            engine::GameObject* g = game.rt().Find("UIRoot")->Find(shown);
+            ASSERT_NE(g, nullptr) << shown;
+            g->SetActive(true);
+        }
+        game.Frames(1);
+        for (const char* screen : {"UIMain", "UIShop", "UIStore", "UILevelPlaying/Panel/PopupAddItem"}) {
+            SCOPED_TRACE(screen);
+            engine::GameObject* g = game.rt().Find(std::string("UIRoot/") + screen);
+            ASSERT_NE(g, nullptr);
+            ExpectLabelsClearOfOtherElements(*g);
         }
         // A settings row's title wraps rather than shrinks: every language draws it at English's size.
         for (const char* row : {"btnSoundRow", "btnHapticRow", "btnColourMarksRow"}) {

@@ -216,6 +216,20 @@ TEST(LevelPlaying, PropPopupSellsSevenForOneHundredFiftyGemsAndFiveForAnAdAndPau
         ASSERT_TRUE(ClickOn(*game, "PopupAddItem/Window/btnBuyItem"));
         EXPECT_EQ(data->GoldCount(), 149) << "149 gems buy nothing";
         EXPECT_EQ(count(), 7);
+        // ... and lead to the store over the popup, as the shop's random unlock does; what an ad
+        // there pays shows in the popup's counter once the store closes.
+        ASSERT_TRUE(UIMgr::Instance->IsShow("UIStore"));
+        EXPECT_GT(UIMgr::Instance->SortingOrderOf("UIStore"), UIMgr::Instance->SortingOrderOf("UILevelPlaying"));
+        ASSERT_TRUE(AdReady(*game));
+        ASSERT_TRUE(game->Click("UIRoot/UIStore/Panel/btnWatch"));
+        ASSERT_TRUE(WatchAd(*game));
+        EXPECT_EQ(data->GoldCount(), 169);
+        ASSERT_TRUE(game->Click("UIRoot/UIStore/Panel/btnClose"));
+        EXPECT_FALSE(UIMgr::Instance->IsShow("UIStore"));
+        EXPECT_TRUE(Shown(*game, "PopupAddItem"));
+        EXPECT_TRUE(LevelPlayMgr::Instance->bPause);
+        EXPECT_EQ(TextOf(*game, "topDiamondUI/tDiamond"), "169");
+        EXPECT_EQ(count(), 7);
 
         ASSERT_TRUE(AdReady(*game));
         ASSERT_TRUE(ClickOn(*game, "PopupAddItem/Window/btnWatchAdsItem"));

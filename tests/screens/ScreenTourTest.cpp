@@ -420,6 +420,15 @@ TEST_F(ScreenTour, PlayingPropPopupPauseAndNoMoveBanner) {
     Picture popup = Shot("get-prop-popup");
     ExpectDrawn(popup, "UIRoot/UILevelPlaying/Panel/PopupAddItem/Window");
     ExpectDrawn(popup, "UIRoot/UILevelPlaying/Panel/PopupAddItem/Window/btnBuyItem");
+    // Short of gems, the purchase opens the store over the popup.
+    NormalDataHandler::Instance->SetGoldCount(100);
+    ASSERT_TRUE(ClickOn(*game, "PopupAddItem/Window/btnBuyItem"));
+    ASSERT_TRUE(UIMgr::Instance->IsShow("UIStore"));
+    game->Seconds(0.5);
+    Picture store = Shot("get-prop-store");
+    ExpectDrawn(store, "UIRoot/UIStore/Panel/tfContent/Slot1", 0.03f);
+    ASSERT_TRUE(game->Click("UIRoot/UIStore/Panel/btnClose"));
+    ASSERT_TRUE(Shown(*game, "PopupAddItem"));
     ASSERT_TRUE(ClickOn(*game, "PopupAddItem/Window/btnCloseMoreItem"));
     ASSERT_FALSE(Shown(*game, "PopupAddItem"));
 
@@ -696,8 +705,11 @@ TEST_F(ScreenTour, DailyPuzzleAndItsResult) {
     const std::string line = loc.GetList_ByModule(DTLocalization::LocalizationModuleType::Uihall).at("DailyResult");
     EXPECT_EQ(Complete()->tMoves->text, DTLocalization::Format(line, {"2026-03-02", moves, moves}));
     if (loc.Language() == engine::SystemLanguage::English) {
-        EXPECT_EQ(Complete()->tMoves->text, "Daily 2026-03-02: " + moves + " moves (best possible " + moves + ")");
+        EXPECT_EQ(Complete()->tMoves->text, "Daily 2026-03-02: " + moves + " moves (best\u00A0possible\u00A0" + moves + ")");
     }
+    // The line breaks before the parenthesis, not inside it.
+    for (const std::string& shown : Complete()->tMoves->WrappedLines())
+        EXPECT_EQ(std::count(shown.begin(), shown.end(), '('), std::count(shown.begin(), shown.end(), ')')) << shown;
 
     // Back on the main screen: the day won, a streak of one.
     ASSERT_TRUE(game->Click("UIRoot/UILevelComplete/PopupWin/btnNextLevel"));

@@ -21,12 +21,16 @@ Msg::DailyRecord* Record() {
     return store ? store->playerData.mutable_daily() : nullptr;
 }
 
-// The nearest of the share squares to each of the twelve nut colours.
+// One symbol per nut colour, each its own, all drawn as emoji of one size: the square of the
+// colour where the emoji squares have one (red, blue, green, yellow, purple, orange, brown, white,
+// black for the dark grey), and for cyan, pink and lime, which have none, the shape of that
+// colour's mark (ring, heart, wedge).
 constexpr const char* kSquares[12] = {
-    "\U0001F7E7", "\U0001F7E6", "\U0001F7E9", "\U0001F7E8", "\U0001F7E6", "\U0001F7E5",
-    "\U0001F7EA", "\u2B1B",     "\U0001F7EA", "\U0001F7EB", "\U0001F7EB", "\u2B1C",
+    "\U0001F7E5", "\U0001F7E6", "\U0001F7E9", "\U0001F7E8", "\U0001F7EA", "\U0001F7E7",
+    "\u2B55",     "\U0001F497", "\U0001F7EB", "\u2B1C",     "\u2B1B",     "\U0001F53B",
 };
-constexpr const char* kEmptySquare = "\u25AB";
+// An empty stick: a square as large as the others, with nothing in it.
+constexpr const char* kEmptySquare = "\U0001F533";
 
 }  // namespace
 

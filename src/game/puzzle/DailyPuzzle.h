@@ -28,8 +28,9 @@ public:
 
     // "Daily 2026-12-25: 19 moves (best possible 17)" in the player's language.
     static std::string ResultLine(const levels::DailyDate& date, int32_t moves, int32_t par);
-    // One coloured square per stick of the won board, by the colour it holds (a small white one
-    // for an empty stick).
+    // One symbol per stick of the won board, by the colour it holds: a coloured square, or the
+    // colour's mark where no square has its colour, each colour its own; an empty stick is an
+    // empty framed square of the same size.
     static std::string Squares(const levels::LevelBoard& board);
 
     // `--print-daily`: the board of the day as one line of its level file and "par N", as

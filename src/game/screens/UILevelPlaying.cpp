@@ -26,6 +26,7 @@
 #include "game/puzzle/LevelPlayMgr.h"
 #include "game/puzzle/StickBev.h"
 #include "game/screens/UIPause.h"
+#include "game/screens/UIStore.h"
 #include "game/screens/UITopDiamond.h"
 #include "game/services/RewardAdMgr.h"
 #include "game/ui/LocalizedText.h"
@@ -121,6 +122,11 @@ void UILevelPlaying::OnInit() {
     });
     GpEvtSystem::Register<LevelPlayMgr::LevelDeadEndEvent>(bus, this, [self](EventArgsBase* e) {
         if (UILevelPlaying* me = self.Get()) me->OnDeadEnd(static_cast<LevelPlayMgr::LevelDeadEndEvent*>(e)->bDeadEnd);
+    });
+    // The popup's counter follows gems earned in the store opened over it.
+    GpEvtSystem::Register<NormalDataHandler::GoldCountUpdateEvent>(bus, this, [self](EventArgsBase*) {
+        if (UILevelPlaying* me = self.Get())
+            if (UITopDiamond* gems = me->topDiamondUI.Get()) gems->RefreshDiamondCount();
     });
     GpEvtSystem::Register<LevelPlayMgr::LevelHintEvent>(bus, this, [self](EventArgsBase* e) {
         auto* hint = static_cast<LevelPlayMgr::LevelHintEvent*>(e);
@@ -437,7 +443,12 @@ void UILevelPlaying::CloseGetMoveProp() {
 
 void UILevelPlaying::OnClickBuyItem() {
     NormalDataHandler* data = NormalDataHandler::Instance;
-    if (data->GoldCount() < kPopupPrice) return;
+    // Short of gems, the purchase leads to where gems are earned, as the shop's does; the popup
+    // stays under the store and the board stays paused.
+    if (data->GoldCount() < kPopupPrice) {
+        UIMgr::Instance->OpenUI<UIStore>(nullptr);
+        return;
+    }
     data->AddGoldCount(-kPopupPrice);
     if (bCurrGetPropHint)
         data->AddPropHintCount(kPopupBuyAmount);

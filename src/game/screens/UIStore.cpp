@@ -61,7 +61,7 @@ void UIStore::RefreshState() {
         if (engine::GameObject* g = slot->Find("ImageSelected")) g->SetActive(index == n);
         if (engine::GameObject* g = slot->Find("ImageClaimed")) g->SetActive(index < n);
         if (engine::GameObject* g = slot->Find("Step"))
-            if (engine::Text* t = g->GetComponent<engine::Text>()) t->SetText(LocalizedText::Format("AdStep", index + 1));
+            if (LocalizedText* l = g->GetComponent<LocalizedText>()) l->SetArgs(index + 1);
         if (engine::GameObject* g = slot->Find("ImageGem/Value"))
             if (engine::Text* t = g->GetComponent<engine::Text>())
                 t->SetText(std::to_string(DTGlobalCfg::Instance->GetIntByKey(ConfigPB::GlobalCfgKeyType(index + 1))));

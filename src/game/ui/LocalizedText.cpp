@@ -2,6 +2,7 @@
 #include "game/ui/LocalizedText.h"
 
 #include <algorithm>
+#include <cmath>
 #include <limits>
 
 #include "engine/core/GameObject.h"
@@ -9,6 +10,7 @@
 #include "engine/platform/Log.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Font.h"
+#include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
 
@@ -28,18 +30,41 @@ void LocalizedText::UseFontsFor(engine::SystemLanguage language) {
     engine::Font::SetFallbacks(std::move(chain));
 }
 
+bool LocalizedText::BreaksAnywhere(const std::string& word) {
+    for (size_t i = 0; i < word.size();) {
+        const auto c = static_cast<unsigned char>(word[i]);
+        const size_t n = c < 0x80 ? 1 : c < 0xE0 ? 2 : c < 0xF0 ? 3 : 4;
+        uint32_t cp = n == 1 ? c : c & (0xFF >> (n + 1));
+        for (size_t k = 1; k < n && i + k < word.size(); ++k) cp = (cp << 6) | (static_cast<unsigned char>(word[i + k]) & 0x3F);
+        i += n;
+        // Thai, Lao; kana and Han with their punctuation and full-width forms (Hangul is written with spaces).
+        if ((cp >= 0x0E00 && cp < 0x0F00) || (cp >= 0x3000 && cp < 0xA000) || (cp >= 0xF900 && cp < 0xFB00) ||
+            (cp >= 0xFF00 && cp < 0xFFF0) || cp >= 0x20000)
+            return true;
+    }
+    return false;
+}
+
 float LocalizedText::ButtonRoom(const engine::Text& t) {
     const engine::GameObject* parent = t.gameObject()->Parent();
-    const engine::Button* button = parent ? parent->GetComponent<engine::Button>() : nullptr;
-    const engine::RectTransform* buttonRect = button ? parent->GetComponent<engine::RectTransform>() : nullptr;
+    if (!parent) return std::numeric_limits<float>::infinity();
+    const engine::GameObject* icon = parent->Find("Icon");
+    if (icon == t.gameObject()) icon = nullptr;
+    // A button, or a plate drawn as one: a picture with an icon beside the label (a tab's look, the
+    // shop's "in use" sign).
+    const bool plate = parent->GetComponent<engine::Button>() || (icon && parent->GetComponent<engine::Image>());
+    const engine::RectTransform* buttonRect = plate ? parent->GetComponent<engine::RectTransform>() : nullptr;
     if (!buttonRect) return std::numeric_limits<float>::infinity();
     const engine::UiRect b = buttonRect->CanvasRect(), label = t.Rect()->CanvasRect();
     float lo = b.min.x + kButtonMargin * b.Size().x, hi = b.max.x - kButtonMargin * b.Size().x;
-    // The button's icon beside the label stands in for that edge.
-    if (const engine::GameObject* icon = parent->Find("Icon"); icon && icon != t.gameObject())
+    // The button's icon beside the label stands in for that edge, clear of the label's outline.
+    if (icon)
         if (const auto* r = icon->GetComponent<engine::RectTransform>()) {
             const engine::UiRect i = r->CanvasRect();
-            const float gap = kIconGap * b.Size().x;
+            const float outline = t.effect == engine::Text::Effect::Outline
+                                      ? std::abs(t.effectDistance.x) * label.Size().x / std::max(1e-6f, t.Rect()->LocalRect().Size().x)
+                                      : 0.0f;
+            const float gap = kIconGap * b.Size().x + outline;
             if (i.Center().x < label.Center().x) lo = std::max(lo, i.max.x + gap);
             else hi = std::min(hi, i.min.x - gap);
         }
@@ -70,11 +95,17 @@ void LocalizedText::FitToRect(engine::Text& t, float own, int maxLines) {
             }
             return true;
         }
+        // A word wider than the rect would be cut inside: the font shrinks first. Words end at a
+        // space or after a hyphen, where lines break; a run of a script written without spaces
+        // (Thai, Chinese, Japanese) breaks between any letters and is no word.
         for (size_t i = 0; i < t.text.size();) {
-            size_t end = t.text.find_first_of(" \n", i);
-            if (end == std::string::npos) end = t.text.size();
-            if (end > i && t.text.find(' ') != std::string::npos && t.MeasureLine(t.text.substr(i, end - i)) > size.x) return false;
-            i = end + 1;
+            size_t end = t.text.find_first_of(" \n-", i), next;
+            if (end == std::string::npos) end = next = t.text.size();
+            else if (t.text[end] == '-') next = ++end;  // the hyphen stays with its word
+            else next = end + 1;
+            const std::string word = t.text.substr(i, end - i);
+            if (!word.empty() && !BreaksAnywhere(word) && t.MeasureLine(word) > size.x) return false;
+            i = next;
         }
         const int lines = int(wrapped.size());
         if (maxLines > 0 && lines > maxLines) return false;
@@ -105,7 +136,7 @@ bool LocalizedText::Apply() {
     t->SetText(DTLocalization::Instance->GetEnglishText(module, key));
     t->SetFontSize(ownFontSize);
     const int englishLines = t->text.empty() ? 0 : int(t->WrappedLines().size());
-    t->SetText(Of(key, module));
+    t->SetText(formatted.empty() ? Of(key, module) : formatted);
     FitToRect(*t, ownFontSize, maxLines > 0 ? maxLines : englishLines);
     return true;
 }
@@ -114,6 +145,7 @@ void LocalizedText::Awake() { applied = Apply(); }
 
 void LocalizedText::SetKey(const std::string& newKey) {
     key = newKey;
+    formatted.clear();
     applied = Apply();
 }
 

@@ -40,11 +40,19 @@ public:
     static constexpr float kMinScale = 0.7f;
     static constexpr float kButtonMargin = 0.08f;
     static constexpr float kIconGap = 0.02f;  // between the text and the button's icon
+    // Whether the text holds letters of a script written without spaces, which lines break anywhere.
+    static bool BreaksAnywhere(const std::string& text);
     // The widest line the label may draw on its button (canvas units), or infinity off a button.
     static float ButtonRoom(const engine::Text& t);
 
     // Shows another text of the table in this label from now on.
     void SetKey(const std::string& newKey);
+    // Shows the key's text with these values put in ("AD {0}"), fitted as the key's own text is.
+    template <class... A>
+    void SetArgs(const A&... args) {
+        formatted = Format(key, args...);
+        applied = Apply();
+    }
 
     void Awake() override;
     void Update() override;
@@ -54,5 +62,6 @@ private:
     // The launch scene's labels exist before the table does; they fill in once it is loaded.
     bool Apply();
     bool applied = false;
+    std::string formatted;  // the key's text with its values put in, when a screen gave them
     float ownFontSize = 0.0f;
 };
