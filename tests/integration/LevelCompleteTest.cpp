@@ -248,8 +248,13 @@ TEST(LevelComplete, ATapOnContinueEndsTheCountAtOnceAndNoTapMeantForItClaimsTheC
             d.set_currchestfragcount(chest ? 3 : 1);
         });
         ASSERT_TRUE(WinLevel(*game));
+        // Where Continue stands once the panel has opened: the panel grows from 0.6 of its size.
+        auto centre = [&](const std::string& path) {
+            return game->rt().Find(kComplete + path)->GetComponent<engine::RectTransform>()->ScreenRect().Center();
+        };
+        const glm::vec2 panel = centre("PopupWin");
         const glm::vec2 where =
-            game->rt().Find(std::string(kComplete) + kContinue)->GetComponent<engine::RectTransform>()->ScreenRect().Center();
+            panel + (centre(kContinue) - panel) / Complete()->PopupWin->transform().localScale.x;
         const double opened = game->rt().time().GameTime();
         auto taps = [&](double seconds, const std::function<bool()>& stop) {
             for (double t = 0.0; t < seconds && !stop(); t += 0.1) {
@@ -260,15 +265,16 @@ TEST(LevelComplete, ATapOnContinueEndsTheCountAtOnceAndNoTapMeantForItClaimsTheC
         if (!chest) {
             taps(2.0, [] { return !Complete(); });
             EXPECT_TRUE(UIMgr::Instance->IsShow("UIMain"));
-            EXPECT_LE(game->rt().time().GameTime() - opened, 0.15) << "the first tap goes on";
+            // Continue is under the tap from 0.2 s, as the panel's 0.3 s opening overshoots.
+            EXPECT_LE(game->rt().time().GameTime() - opened, 0.35) << "the first tap on Continue goes on";
             EXPECT_EQ(Data().GoldCount(), 10);
             EXPECT_EQ(Data().CurrChestFragCount(), 2) << "the count ended, not skipped";
             EXPECT_EQ(LevelPlayMgr::Instance->levelData.no(), 4);
             continue;
         }
-        taps(0.2, [&] { return On(*game, "PopupRewardChest"); });
+        taps(0.5, [&] { return On(*game, "PopupRewardChest"); });
         ASSERT_TRUE(On(*game, "PopupRewardChest"));
-        EXPECT_LE(game->rt().time().GameTime() - opened, 0.15) << "the first tap opens the chest";
+        EXPECT_LE(game->rt().time().GameTime() - opened, 0.35) << "the first tap on Continue opens the chest";
         EXPECT_EQ(Complete()->tChest->text, "4/4");
         EXPECT_FLOAT_EQ(Complete()->fillChest->FillAmount(), 1.0f);
         const double chestOpened = game->rt().time().GameTime();
