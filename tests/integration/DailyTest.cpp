@@ -139,6 +139,8 @@ TEST(Daily, AFirstWinPaysAndCountsTheDayAReplayPaysNothingAndAMissedDayEndsTheSt
     EXPECT_EQ(data.GoldCount(), 110);
     EXPECT_EQ(data.CurrChestFragCount(), 1);
     EXPECT_EQ(data.CurrThemeFragCount(), 1);
+    EXPECT_TRUE(On(*game, std::string(kComplete) + "Reward")) << "the +10 paid";
+    EXPECT_EQ(Label(*game, std::string(kComplete) + "Reward/Amount"), "+10");
     EXPECT_EQ(data.CurrNormalLevelId(), 7);
     EXPECT_EQ(data.CurrSpecialLevelId(), 1);
     game->Frames(1);
@@ -187,6 +189,7 @@ TEST(Daily, AFirstWinPaysAndCountsTheDayAReplayPaysNothingAndAMissedDayEndsTheSt
     EXPECT_EQ(data.CurrChestFragCount(), 1);
     EXPECT_EQ(data.CurrThemeFragCount(), 1);
     EXPECT_FALSE(On(*game, std::string(kComplete) + "btnWatchAds"));
+    EXPECT_FALSE(On(*game, std::string(kComplete) + "Reward")) << "no gem line for gems not paid";
     EXPECT_EQ(Label(*game, std::string(kComplete) + "tMoves"), line);
     ASSERT_TRUE(Continue(*game));
 

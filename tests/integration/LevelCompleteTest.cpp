@@ -140,11 +140,6 @@ TEST(LevelComplete, FirstWinOfAFreshGamePaysTenGemsSavedOnTheNextFrameAndFillsOn
     EXPECT_EQ(Label(game, "PopupWin/tfLevelChest/Bar/tChest"), "0/4");
     EXPECT_FLOAT_EQ(Fill(game, "PopupWin/tfLevelChest/Bar/fillChest"), 0.0f);
 
-    // Continue is ignored while the sequence runs.
-    ASSERT_TRUE(Tap(game, kContinue));
-    EXPECT_TRUE(UIMgr::Instance->IsShow("UILevelComplete"));
-    EXPECT_FALSE(UIMgr::Instance->IsShow("UIMain"));
-
     ASSERT_TRUE(game.StepUntil([&] { return Label(game, "PopupWin/tfLevelChest/Bar/tChest") == "1/4"; }, 2.0));
     EXPECT_NEAR(game.rt().time().GameTime() - opened, 1.5, 0.05);
     EXPECT_FLOAT_EQ(Fill(game, "PopupWin/tfLevelChest/Bar/fillChest"), 0.25f);
@@ -191,6 +186,9 @@ TEST(LevelComplete, FourthFragmentOpensTheChestAndItPaysOnceFreeWithoutThePropOr
             ASSERT_TRUE(Tap(*game, "PopupRewardChest/Panel/btnGetAllChest"));
             ASSERT_TRUE(WatchAd(*game));
             withProp = true;
+            game->Frames(1);
+            const Msg::NormalData saved = Stored(*game).normaldata();
+            EXPECT_EQ(saved.propundocount() + saved.propaddrowcount(), undo + sticks + 1) << "the prop is saved at once";
         }
         ASSERT_TRUE(Tap(*game, "PopupRewardChest/Panel/btnClaimChest"));
         // The chest shows what the claim gives, while it flies in: the free claim gives no prop.
@@ -209,6 +207,92 @@ TEST(LevelComplete, FourthFragmentOpensTheChestAndItPaysOnceFreeWithoutThePropOr
         EXPECT_EQ(Data().GoldCount(), 10 + 20);
         EXPECT_EQ(Data().PropUndoCount(), undo + (withProp && undoShown ? 1 : 0));
         EXPECT_EQ(Data().PropAddRowCount(), sticks + (withProp && !undoShown ? 1 : 0));
+    }
+}
+
+// A chest that has opened is in the saved record before it shows its contents: a game closed on it
+// (the teardown that SIGTERM runs) starts again with the chest's gems and the chest spent.
+TEST(LevelComplete, AChestIsPaidAndSavedAsItOpensSoClosingTheGameOnItKeepsItsGems) {
+    for (const bool contentsShown : {false, true}) {
+        SCOPED_TRACE(contentsShown ? "closed on the contents" : "closed as it opens");
+        Prepared game([](Msg::NormalData& d) {
+            d.set_currlevelid(10);
+            d.set_goldcount(190);
+            d.set_currchestfragcount(3);
+        });
+        ASSERT_TRUE(WinLevel(*game));
+        ASSERT_TRUE(game->StepUntil([&] { return On(*game, "PopupRewardChest"); }, 5.0));
+        game->Frames(1);
+        const Msg::NormalData saved = Stored(*game).normaldata();
+        EXPECT_EQ(saved.goldcount(), 190 + 10 + 20);
+        EXPECT_EQ(saved.currchestfragcount(), 0);
+        if (contentsShown) {
+            ASSERT_TRUE(game->StepUntil([&] { return On(*game, "PopupRewardChest/Panel/btnClaimChest"); }, 5.0));
+        }
+        game.Restart();
+        EXPECT_EQ(Data().GoldCount(), 220);
+        EXPECT_EQ(Data().CurrChestFragCount(), 0);
+        EXPECT_EQ(Data().CurrNormalLevelId(), 11);
+    }
+}
+
+// A player taps Continue where it stands, ten times a second, from the panel's first frame: the
+// first tap ends the count and goes on, or opens the chest the win filled; the chest's buttons, one
+// of them where Continue stood, come only once its contents have landed, so none of those taps
+// chooses for the player.
+TEST(LevelComplete, ATapOnContinueEndsTheCountAtOnceAndNoTapMeantForItClaimsTheChest) {
+    for (const bool chest : {false, true}) {
+        SCOPED_TRACE(chest ? "the win fills the chest" : "no chest");
+        Prepared game([&](Msg::NormalData& d) {
+            d.set_currlevelid(3);
+            d.set_currchestfragcount(chest ? 3 : 1);
+        });
+        ASSERT_TRUE(WinLevel(*game));
+        // Where Continue stands once the panel has opened: the panel grows from 0.6 of its size.
+        auto centre = [&](const std::string& path) {
+            return game->rt().Find(kComplete + path)->GetComponent<engine::RectTransform>()->ScreenRect().Center();
+        };
+        const glm::vec2 panel = centre("PopupWin");
+        const glm::vec2 where =
+            panel + (centre(kContinue) - panel) / Complete()->PopupWin->transform().localScale.x;
+        const double opened = game->rt().time().GameTime();
+        auto taps = [&](double seconds, const std::function<bool()>& stop) {
+            for (double t = 0.0; t < seconds && !stop(); t += 0.1) {
+                game->rt().input().QueueTap(where);
+                game->Seconds(0.1);
+            }
+        };
+        if (!chest) {
+            taps(2.0, [] { return !Complete(); });
+            EXPECT_TRUE(UIMgr::Instance->IsShow("UIMain"));
+            // Continue is under the tap from 0.2 s, as the panel's 0.3 s opening overshoots.
+            EXPECT_LE(game->rt().time().GameTime() - opened, 0.35) << "the first tap on Continue goes on";
+            EXPECT_EQ(Data().GoldCount(), 10);
+            EXPECT_EQ(Data().CurrChestFragCount(), 2) << "the count ended, not skipped";
+            EXPECT_EQ(LevelPlayMgr::Instance->levelData.no(), 4);
+            continue;
+        }
+        taps(0.5, [&] { return On(*game, "PopupRewardChest"); });
+        ASSERT_TRUE(On(*game, "PopupRewardChest"));
+        EXPECT_LE(game->rt().time().GameTime() - opened, 0.35) << "the first tap on Continue opens the chest";
+        EXPECT_EQ(Complete()->tChest->text, "4/4");
+        EXPECT_FLOAT_EQ(Complete()->fillChest->FillAmount(), 1.0f);
+        const double chestOpened = game->rt().time().GameTime();
+        taps(2.0, [&] { return On(*game, "PopupRewardChest/Panel/btnClaimChest"); });
+        EXPECT_FALSE(Complete()->bGetedChest);
+        ASSERT_TRUE(game->StepUntil([&] { return On(*game, "PopupRewardChest/Panel/btnClaimChest"); }, 3.0));
+        // The chest opened within the tap's tenth of a second.
+        EXPECT_NEAR(game->rt().time().GameTime() - chestOpened, 2.234, 0.1) << "once the contents have landed";
+        EXPECT_TRUE(On(*game, "PopupRewardChest/Panel/btnGetAllChest"));
+        EXPECT_EQ(Data().GoldCount(), 30);
+        // Answered, the chest leaves the win panel up: the taps before it asked to leave a panel the
+        // player has not seen since.
+        ASSERT_TRUE(Tap(*game, "PopupRewardChest/Panel/btnClaimChest"));
+        ASSERT_TRUE(SequenceOver(*game));
+        game->Seconds(1.0);
+        ASSERT_TRUE(UIMgr::Instance->IsShow("UILevelComplete"));
+        ASSERT_TRUE(Tap(*game, kContinue));
+        EXPECT_TRUE(UIMgr::Instance->IsShow("UIMain"));
     }
 }
 
@@ -279,7 +363,10 @@ TEST(LevelComplete, FifthThemeFragmentUnlocksTheDrawnThemeAfterTheChestAndUseNow
         ASSERT_NE(icon, nullptr);
         EXPECT_NE(icon->GetComponent<engine::Image>()->sprite, nullptr);
 
-        ASSERT_TRUE(Tap(*game, useNow ? "PopupRewardTheme/Panel/btnClaimTheme" : "PopupRewardTheme/Panel/btnLaterTheme"));
+        const std::string answer = useNow ? "PopupRewardTheme/Panel/btnClaimTheme" : "PopupRewardTheme/Panel/btnLaterTheme";
+        ASSERT_FALSE(On(*game, answer)) << "its buttons come after a beat";
+        ASSERT_TRUE(game->StepUntil([&] { return On(*game, answer); }, 1.0));
+        ASSERT_TRUE(Tap(*game, answer));
         EXPECT_FALSE(On(*game, "PopupRewardTheme"));
         EXPECT_TRUE(On(*game, "PopupWin"));
         EXPECT_EQ(Label(*game, "PopupWin/tfThemeProcess/Bar/tTheme"), "0/5") << "the theme has paid";

@@ -56,6 +56,14 @@ void AddGold(int amount) {
     data->AddGoldCount(amount);
 }
 
+// What a screen shows the player as theirs is on disk before it is shown: written on the next frame
+// rather than within the store's interval.
+void SaveNow() {
+    NormalDataHandler* data = NormalDataHandler::Instance;
+    data->SetBDirty(true);
+    data->SetBNowSave(true);
+}
+
 }  // namespace
 
 void UILevelComplete::Load(engine::PropReader& p) {
@@ -66,6 +74,7 @@ void UILevelComplete::Load(engine::PropReader& p) {
     p.ComponentRef("topDiamondUI", topDiamondUI);
     p.ComponentRef("btnNextLevel", btnNextLevel);
     p.ComponentRef("btnWatchAds", btnWatchAds);
+    p.ObjectRef("tfReward", tfReward);
     p.ObjectRef("tfLevelChest", tfLevelChest);
     p.ObjectRef("tfThemeProcess", tfThemeProcess);
     p.ComponentRef("btnClaimChest", btnClaimChest);
@@ -178,60 +187,103 @@ void UILevelComplete::ShowSavedProgress() {
     RefreshCounts(showTheme);
 }
 
+void UILevelComplete::FinishCount(bool showTheme) {
+    engine::TweenMgr& tweens = engine::CurrentTweens();
+    for (engine::GameObject* g : {tfLevelChest.Get(), tfThemeProcess.Get()})
+        if (g) tweens.KillTarget(g, true);
+    for (engine::Image* f : {fillChest.Get(), fillTheme.Get()})
+        if (f) tweens.KillTarget(f, true);
+    NormalDataHandler* data = NormalDataHandler::Instance;
+    if (engine::Image* f = fillChest.Get()) f->SetFillAmount(float(data->CurrChestFragCount()) * 0.25f);
+    if (engine::Image* f = fillTheme.Get(); f && showTheme) f->SetFillAmount(float(data->CurrThemeFragCount()) / 5.0f);
+    RefreshCounts(showTheme);
+}
+
 engine::Task UILevelComplete::RewardSequence() {
     NormalDataHandler* data = NormalDataHandler::Instance;
     if (const LevelPlayMgr* board = LevelPlayMgr::Instance; board && board->dailyDate && !board->bDailyFirstWin) {
         // The day's puzzle played again: its day has been paid, this win is for the score alone.
         SetShown(btnWatchAds, false);
+        SetShown(tfReward, false);
         animing = false;
         co_return;
     }
-    animing = true;
-    AddGold(kCompleteGold);
-    FlyGems(topDiamondUI);
-
-    // The theme being collected; with every theme owned there may be none to show.
-    const int32_t themeId = data->CurrThemeFragId();
-    if (DTTheme::Instance && DTTheme::Instance->dicThemes.ContainsKey(themeId)) {
-        const std::string& path = DTTheme::Instance->GetThemeByID(themeId).iconrespath();
-        std::shared_ptr<engine::Sprite> sprite = resLoader ? resLoader->LoadAsset<engine::Sprite>(path) : nullptr;
-        if (!sprite) engine::Log::Warning("UILevelComplete: theme icon \"" + path + "\" did not load");
-        if (engine::Image* i = iconTheme.Get()) i->SetSprite(sprite);
-        if (engine::Image* i = themeIcon.Get()) i->SetSprite(sprite);
-    }
-
-    co_await engine::Wait(500);
+    // A hurried run waits for nothing; the run it replaced ends when its wait is over.
+    const int run = ++sequenceRun;
     const bool showTheme = data->CurrNormalLevelId() > kThemeAfterLevel;
-    SetShown(tfLevelChest, true);
-    SetShown(tfThemeProcess, showTheme);
-    if (engine::GameObject* g = tfLevelChest.Get()) {
-        g->transform().SetLocalScale(glm::vec3(0.0f));
-        engine::Tween::Scale(g->transform(), 1.0f, 0.25f);
-    }
-    if (engine::GameObject* g = tfThemeProcess.Get(); g && showTheme) {
-        g->transform().SetLocalScale(glm::vec3(0.0f));
-        engine::Tween::Scale(g->transform(), 1.0f, 0.25f);
-    }
-    if (engine::Image* f = fillChest.Get()) f->SetFillAmount(float(data->CurrChestFragCount()) * 0.25f);
-    if (engine::Image* f = fillTheme.Get(); f && showTheme) f->SetFillAmount(float(data->CurrThemeFragCount()) / 5.0f);
-    RefreshCounts(showTheme);
 
-    co_await engine::Wait(400);
-    data->AddCurrChestFragCount(1);
-    if (showTheme) data->AddCurrThemeFragCount(1);
-    if (engine::Image* f = fillChest.Get())
-        engine::UiTween::FillAmount(*f, float(data->CurrChestFragCount()) * 0.25f, 0.6f);
-    if (engine::Image* f = fillTheme.Get(); f && showTheme)
-        engine::UiTween::FillAmount(*f, float(data->CurrThemeFragCount()) / 5.0f, 0.6f);
-
-    co_await engine::Wait(600);
-    RefreshCounts(showTheme);
-    co_await engine::Wait(1000);
+    if (count == Count::Start) {
+        animing = true;
+        AddGold(kCompleteGold);
+        FlyGems(topDiamondUI);
+        // The theme being collected; with every theme owned there may be none to show.
+        const int32_t themeId = data->CurrThemeFragId();
+        if (DTTheme::Instance && DTTheme::Instance->dicThemes.ContainsKey(themeId)) {
+            const std::string& path = DTTheme::Instance->GetThemeByID(themeId).iconrespath();
+            std::shared_ptr<engine::Sprite> sprite = resLoader ? resLoader->LoadAsset<engine::Sprite>(path) : nullptr;
+            if (!sprite) engine::Log::Warning("UILevelComplete: theme icon \"" + path + "\" did not load");
+            if (engine::Image* i = iconTheme.Get()) i->SetSprite(sprite);
+            if (engine::Image* i = themeIcon.Get()) i->SetSprite(sprite);
+        }
+        count = Count::Bars;
+    }
+    if (!hurry) {
+        co_await engine::Wait(500);
+        if (run != sequenceRun) co_return;
+    }
+    if (count == Count::Bars) {
+        SetShown(tfLevelChest, true);
+        SetShown(tfThemeProcess, showTheme);
+        if (engine::GameObject* g = tfLevelChest.Get()) {
+            g->transform().SetLocalScale(glm::vec3(0.0f));
+            engine::Tween::Scale(g->transform(), 1.0f, 0.25f);
+        }
+        if (engine::GameObject* g = tfThemeProcess.Get(); g && showTheme) {
+            g->transform().SetLocalScale(glm::vec3(0.0f));
+            engine::Tween::Scale(g->transform(), 1.0f, 0.25f);
+        }
+        if (engine::Image* f = fillChest.Get()) f->SetFillAmount(float(data->CurrChestFragCount()) * 0.25f);
+        if (engine::Image* f = fillTheme.Get(); f && showTheme)
+            f->SetFillAmount(float(data->CurrThemeFragCount()) / 5.0f);
+        RefreshCounts(showTheme);
+        count = Count::Gained;
+    }
+    if (!hurry) {
+        co_await engine::Wait(400);
+        if (run != sequenceRun) co_return;
+    }
+    if (count == Count::Gained) {
+        data->AddCurrChestFragCount(1);
+        if (showTheme) data->AddCurrThemeFragCount(1);
+        if (engine::Image* f = fillChest.Get())
+            engine::UiTween::FillAmount(*f, float(data->CurrChestFragCount()) * 0.25f, 0.6f);
+        if (engine::Image* f = fillTheme.Get(); f && showTheme)
+            engine::UiTween::FillAmount(*f, float(data->CurrThemeFragCount()) / 5.0f, 0.6f);
+        count = Count::Shown;
+    }
+    if (!hurry) {
+        co_await engine::Wait(600);
+        if (run != sequenceRun) co_return;
+    }
+    if (count == Count::Shown) RefreshCounts(showTheme);
+    if (!hurry) {
+        co_await engine::Wait(1000);
+        if (run != sequenceRun) co_return;
+    }
+    count = Count::Done;
+    if (hurry) FinishCount(showTheme);
 
     if (data->CurrChestFragCount() >= kChestFrags) {
+        // A popup to answer: a Continue tapped before it is not taken as leaving it unanswered.
+        continueWanted = false;
         SetShown(PopupWin, false);
         SetShown(PopupRewardChest, true);
+        // The chest pays its gems as it opens, saved at once, so a game closed on the popup has them;
+        // the popup's choice is only whether an ad adds the prop.
+        goldBeforeChest = data->GoldCount();
         data->AddCurrChestFragCount(-kChestFrags);
+        AddGold(kChestGold);
+        SaveNow();
 
         const engine::Ref<engine::GameObject>* contents[] = {&tfGem, &tfUndo, &tfAddRow};
         glm::vec2 home[3] = {};
@@ -242,6 +294,10 @@ engine::Task UILevelComplete::RewardSequence() {
                 r->SetAnchoredPosition(glm::vec2(0.0f));
             }
         }
+        // Its buttons come once the contents have landed: the claim stands where Continue stood,
+        // and taps meant for Continue must not choose for the player.
+        SetShown(btnClaimChest, false);
+        SetShown(btnGetAllChest, false);
 
         co_await engine::Wait(834);
         Play(Par_F);
@@ -260,6 +316,8 @@ engine::Task UILevelComplete::RewardSequence() {
         co_await engine::Wait(400);
         Play(fxGem);
         Play(addPropUndo ? fxUndo : fxAddRow);
+        SetShown(btnClaimChest, true);
+        SetShown(btnGetAllChest, true);
 
         while (IsShown(PopupRewardChest)) co_await engine::Wait(200);
         co_await engine::Wait(200);
@@ -272,18 +330,28 @@ engine::Task UILevelComplete::RewardSequence() {
         if (!DTTheme::Instance->dicThemes.ContainsKey(newThemeId) || data->CheckBackGroundUnlock(newThemeId)) {
             data->AddCurrThemeFragCount(-kThemeFrags);
             ShowSavedProgress();
-            animing = false;
-            co_return;
+        } else {
+            continueWanted = false;
+            SetShown(PopupWin, false);
+            SetShown(PopupRewardTheme, true);
+            data->AddCurrThemeFragCount(-kThemeFrags);
+            data->AddUnlockedBackGroundId(newThemeId);
+            SaveNow();
+            // Its buttons, too, stand where Continue stood: they come after a beat, so that taps
+            // meant for Continue do not answer for the player.
+            SetShown(btnClaimTheme, false);
+            SetShown(btnLaterTheme, false);
+            co_await engine::Wait(kThemeButtonsMs);
+            SetShown(btnClaimTheme, true);
+            SetShown(btnLaterTheme, true);
+            while (IsShown(PopupRewardTheme)) co_await engine::Wait(200);
+            co_await engine::Wait(200);
         }
-        SetShown(PopupWin, false);
-        SetShown(PopupRewardTheme, true);
-        data->AddCurrThemeFragCount(-kThemeFrags);
-        data->AddUnlockedBackGroundId(newThemeId);
-        while (IsShown(PopupRewardTheme)) co_await engine::Wait(200);
-        co_await engine::Wait(200);
     }
 
     animing = false;
+    // The screen closes here: nothing of it may be touched after.
+    if (continueWanted) GoOn();
 }
 
 void UILevelComplete::OnClickClaimChest() { engine::StartTask(this, TakeChest(false)); }
@@ -293,7 +361,15 @@ void UILevelComplete::GetAll() { engine::StartTask(this, TakeChest(true)); }
 engine::Task UILevelComplete::TakeChest(bool withProp) {
     if (bGetedChest) co_return;
     bGetedChest = true;
-    if (!withProp) {
+    NormalDataHandler* data = NormalDataHandler::Instance;
+    if (withProp) {
+        // The gems were paid as the chest opened; the ad's prop is paid before it is shown flying.
+        if (addPropUndo)
+            data->AddPropUndoCount(1);
+        else
+            data->AddPropAddRowCount(1);
+        SaveNow();
+    } else {
         // The free claim gives gems only: the prop goes from the chest rather than seem to be paid.
         SetShown(tfUndo, false);
         SetShown(tfAddRow, false);
@@ -303,14 +379,8 @@ engine::Task UILevelComplete::TakeChest(bool withProp) {
         if (engine::RectTransform* r = RectOf(*item)) engine::UiTween::AnchorPosX(*r, 0.0f, 0.2f);
     }
     co_await engine::Wait(250);
-    AddGold(kChestGold);
-    if (withProp) {
-        NormalDataHandler* data = NormalDataHandler::Instance;
-        if (addPropUndo)
-            data->AddPropUndoCount(1);
-        else
-            data->AddPropAddRowCount(1);
-    }
+    // The counter has not shown the chest's gems yet: they fly in now, from the total before it.
+    data->LastGoldCount = goldBeforeChest;
     FlyGems(topDiamondUI);
     co_await engine::Wait(500);
     SetShown(PopupRewardChest, false);
@@ -371,7 +441,20 @@ void UILevelComplete::OnClickCopyDaily() {
 }
 
 void UILevelComplete::OnClickNextLevel() {
-    if (animing) return;
+    if (animing) {
+        // The count ends at once and the screen goes on with the sequence's end; a reward popup
+        // that opens meanwhile still waits for its answer.
+        continueWanted = true;
+        if (count != Count::Done && !hurry) {
+            hurry = true;
+            engine::StartTask(this, RewardSequence());
+        }
+        return;
+    }
+    GoOn();
+}
+
+void UILevelComplete::GoOn() {
     NormalDataHandler* data = NormalDataHandler::Instance;
     LevelPlayMgr* board = LevelPlayMgr::Instance;
     if (data->CurrIsNormalLevel && !data->CurrNormalLevelIsHard) {

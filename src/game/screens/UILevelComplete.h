@@ -32,11 +32,17 @@ public:
     static constexpr int kThemeFrags = 5;
     // Theme progress shows and grows only once the next level is above this one.
     static constexpr int kThemeAfterLevel = 4;
+    // The theme popup's buttons come this long after it opens.
+    static constexpr int kThemeButtonsMs = 500;
 
     bool animing = true;
     int32_t newThemeId = 0;
     bool addPropUndo = false;
     bool bGetedChest = false;
+    // A tap on Continue during the count: the count ends at once, and the screen goes on as soon
+    // as no reward popup waits for an answer.
+    bool hurry = false;
+    bool continueWanted = false;
 
     engine::Ref<engine::GameObject> PopupWin;
     engine::Ref<engine::GameObject> PopupRewardChest;
@@ -44,6 +50,7 @@ public:
     engine::Ref<UITopDiamond> topDiamondUI;
     engine::Ref<engine::Button> btnNextLevel;
     engine::Ref<engine::Button> btnWatchAds;
+    engine::Ref<engine::GameObject> tfReward;    // the completion's "+10", shown only when it pays
     engine::Ref<engine::GameObject> tfLevelChest;
     engine::Ref<engine::GameObject> tfThemeProcess;
     engine::Ref<engine::Button> btnClaimChest;
@@ -89,12 +96,22 @@ public:
     void OnClickCopyDaily();
 
 private:
+    // How far the win panel's count has gone, so that a hurried run goes on from there.
+    enum class Count { Start, Bars, Gained, Shown, Done };
+
     engine::Task RewardSequence();
     engine::Task TakeChest(bool withProp);
+    // Ends the count's tweens where they were going.
+    void FinishCount(bool showTheme);
+    void GoOn();
     void ShowPopupWin();
     void RefreshCounts(bool showTheme);
     void ShowSavedProgress();
     void ShowScore();
 
     int32_t eventHandlerIndex = 0;
+    Count count = Count::Start;
+    // Each run of the sequence; a run left behind by a hurried one ends at its next wait.
+    int sequenceRun = 0;
+    int goldBeforeChest = 0;
 };
