@@ -62,9 +62,15 @@ void RewardAdMgr::Update() {
         // An ad earned in a game that ended before its close.
         if (data->PayUnpaidAdReward()) GAMgr::SendAdEvent(engine::AdAction::RewardReceived, engine::AdType::RewardedVideo);
     }
+    if (bForgetEarned_) {
+        bForgetEarned_ = false;
+        if (data) data->ClearUnpaidAdReward();
+    }
     if (bEarned) {
         bEarned = false;
-        if (data && !payout.Empty()) {
+        if (data && payout.Empty()) {
+            data->ClearUnpaidAdReward();
+        } else if (data) {
             Msg::AdReward owed;
             owed.set_goldcount(payout.gold);
             owed.set_propundocount(payout.propUndo);
@@ -82,7 +88,9 @@ void RewardAdMgr::Update() {
         std::function<void()> reward = onComplete;
         bComplete = false;
         // The callback pays it now; both land in the same write.
-        ForgetEarned();
+        bEarned = false;
+        bForgetEarned_ = false;
+        if (data) data->ClearUnpaidAdReward();
         if (reward) reward();
         GAMgr::SendAdEvent(engine::AdAction::RewardReceived, engine::AdType::RewardedVideo);
     }
@@ -135,6 +143,8 @@ void RewardAdMgr::ShowAd(std::function<void()> callback, engine::Button* from, P
         onComplete = std::move(callback);
         payout = reward;
         showingFrom_ = from;
+        // Already earned: what the record keeps for it is this request's now.
+        if (viewEarned_) bEarned = true;
         return;
     }
     if (bLoaded && adReady_) {
@@ -176,8 +186,9 @@ void RewardAdMgr::ClearPending() {
 }
 
 void RewardAdMgr::ForgetEarned() {
+    viewEarned_ = false;
     bEarned = false;
-    if (NormalDataHandler* data = NormalDataHandler::Instance) data->ClearUnpaidAdReward();
+    bForgetEarned_ = true;
 }
 
 void RewardAdMgr::OnAdLoaded(const std::string& adUnitId) {
@@ -232,6 +243,7 @@ void RewardAdMgr::OnShowComplete(const std::string& adUnitId, engine::AdShowComp
         return;
     }
     engine::Log::Info("Rewarded ad completed: " + adUnitId);
+    viewEarned_ = false;
     bComplete = true;
     // bLoaded stays true meanwhile: the next ad is on its way.
     RequestLoad();
@@ -239,5 +251,7 @@ void RewardAdMgr::OnShowComplete(const std::string& adUnitId, engine::AdShowComp
 
 void RewardAdMgr::OnShowRewardEarned(const std::string& adUnitId) {
     // Only raised here: the record is written from the main loop's tick, as the reward is paid.
-    if (adUnitId == _adUnitId && showing_) bEarned = true;
+    if (adUnitId != _adUnitId || !showing_) return;
+    viewEarned_ = true;
+    bEarned = true;
 }

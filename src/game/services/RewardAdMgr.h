@@ -86,7 +86,7 @@ private:
     void ScheduleRetry(double at);
     void ShowNow();
     void Pend(std::function<void()> callback, engine::Button* from, Payout payout);
-    // The view's end: what the record holds unpaid for it is paid by the callback or not owed.
+    // A view that ends without its reward: what the record holds unpaid for it is not owed.
     void ForgetEarned();
     void ClearPending();
 
@@ -98,6 +98,10 @@ private:
     Payout pendingPayout_;
     // What an earlier run left earned and unpaid is looked at once the record is read.
     bool unpaidChecked_ = false;
+    // The view on screen has been reported earned.
+    bool viewEarned_ = false;
+    // A view ended unpaid; the record is cleared on the next tick, as it is written.
+    bool bForgetEarned_ = false;
     bool bPendingHasButton_ = false;
     engine::Ref<engine::Button> pendingFrom_;
     engine::Ref<engine::Button> showingFrom_;  // the button of the show in progress
