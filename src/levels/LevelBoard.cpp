@@ -77,13 +77,24 @@ int LevelBoard::Apply(int from, int to) {
   return count;
 }
 
-bool LevelBoard::Touchable(int stick) const { return !sticks_[stick].moving && !sticks_[stick].finished; }
+bool LevelBoard::Touchable(int stick) const {
+  const BoardStick& s = sticks_[stick];
+  return !s.finished && !s.building && !FinishesWhenLanded(stick);
+}
+
+void LevelBoard::Release(BoardStick& stick) {
+  if (stick.moves > 0) --stick.moves;
+  stick.moving = stick.building || stick.moves > 0;
+}
 
 int LevelBoard::StartMove(int from, int to, int count) {
   BoardStick& s = sticks_[from];
   BoardStick& t = sticks_[to];
+  ++s.moves;
+  ++t.moves;
   s.moving = true;
   t.moving = true;
+  ++t.landing;
   ++landing_;
   if (count == 0) {
     count = std::min(s.topCount, height_ - static_cast<int>(t.nuts.size()));
@@ -91,31 +102,39 @@ int LevelBoard::StartMove(int from, int to, int count) {
   }
   count = std::max(0, std::min(count, static_cast<int>(s.nuts.size())));
   Transfer(from, to, count);
+  RefreshState(s);
+  RefreshState(t);
   return count;
 }
 
 bool LevelBoard::ReleaseSource(int stick) {
   BoardStick& s = sticks_[stick];
-  s.moving = false;
+  Release(s);
   RefreshState(s);
+  // Nuts of a later move still landing on it decide its finished state when they land.
+  if (s.landing > 0) return false;
   return RefreshEffect(s);
 }
 
 void LevelBoard::ReleaseTarget(int stick) {
   BoardStick& t = sticks_[stick];
-  t.moving = false;
+  Release(t);
   RefreshState(t);
 }
 
 bool LevelBoard::EndMove(int stick) {
   if (landing_ > 0) --landing_;
-  return RefreshEffect(sticks_[stick]);
+  BoardStick& t = sticks_[stick];
+  if (t.landing > 0) --t.landing;
+  // Another move's nuts still on their way: the last to land decides.
+  if (t.landing > 0) return false;
+  return RefreshEffect(t);
 }
 
 bool LevelBoard::WinsWhenLanded(int target) const {
   for (int i = 0; i < StickCount(); ++i) {
     const BoardStick& s = sticks_[i];
-    if (i != target && !s.nuts.empty() && !s.finished) return false;
+    if (i != target && !s.nuts.empty() && !s.finished && !FinishesWhenLanded(i)) return false;
   }
   const std::vector<Nut>& nuts = sticks_[target].nuts;
   if (static_cast<int>(nuts.size()) != height_) return false;
@@ -127,13 +146,17 @@ bool LevelBoard::WinsWhenLanded(int target) const {
   return true;
 }
 
-void LevelBoard::BeginBuild(int stick) { sticks_[stick].moving = true; }
+void LevelBoard::BeginBuild(int stick) {
+  sticks_[stick].building = true;
+  sticks_[stick].moving = true;
+}
 
 void LevelBoard::PlaceNut(int stick, int32_t color) { sticks_[stick].nuts.push_back(Nut{color, mask_}); }
 
 void LevelBoard::EndBuild(int stick) {
   BoardStick& s = sticks_[stick];
-  s.moving = false;
+  s.building = false;
+  s.moving = s.moves > 0;
   RefreshState(s);
 }
 

@@ -21,6 +21,9 @@ struct BoardStick {
   std::vector<Nut> nuts;  // bottom first; the last entry is the top nut
   bool finished = false;  // bEnd: set only where a move's stages refresh it (RefreshEffect)
   bool moving = false;    // bMoving: a move or the level build is working on the stick
+  bool building = false;  // the level build is placing its nuts
+  int moves = 0;          // moves started on it and not yet past their release
+  int landing = 0;        // moves whose nuts are still to land on it
   int32_t topColor = -1;  // -1 when empty
   int topCount = 0;       // the top nut and the uncovered nuts of its colour directly below it
 };
@@ -69,7 +72,9 @@ class LevelBoard {
 
   // ---- The game's play, stage by stage ----
 
-  // A tap on the stick is taken: it is neither moving nor finished.
+  // A tap on the stick is taken: it is not finished, nor being built, nor about to be finished by
+  // nuts still landing on it. A stick whose nuts are still moving is taken: the model already
+  // holds the move, and the animation catches up.
   bool Touchable(int stick) const;
   // The tapped stick `to` can take the nut lifted from `from`: it has room, and it is empty or
   // topped by the same colour.
@@ -79,17 +84,24 @@ class LevelBoard {
     return held < height_ && (held == 0 || t.topColor == sticks_[from].topColor);
   }
   // A move starts: both sticks are moving and the nuts change sticks at once, the source's top nut
-  // lowest of the new ones on the target. `count` 0 is the player's move: it takes the top run or
-  // as much of it as fits and is recorded for undo; above 0 (an undo) it is taken as it is.
-  // Returns the count that moved.
+  // lowest of the new ones on the target, and both top runs are counted again (uncovering the
+  // source's new top nut), so the next tap is decided on the board as the move leaves it. `count`
+  // 0 is the player's move: it takes the top run or as much of it as fits and is recorded for
+  // undo; above 0 (an undo) it is taken as it is. Returns the count that moved.
   int StartMove(int from, int to, int count);
-  // The source is released: no longer moving, its top run counted again (uncovering its top nut)
-  // and its finished state with it. True when the finished state changed.
+  // The source is released: this move no longer works on it, its top run counted again and its
+  // finished state with it, unless nuts of another move are still to land on it. True when the
+  // finished state changed.
   bool ReleaseSource(int stick);
-  // The target is released: no longer moving, its top run counted again.
+  // The target is released: this move no longer works on it, its top run counted again.
   void ReleaseTarget(int stick);
   // The move's last nut has landed: the target's finished state. True when it changed.
   bool EndMove(int stick);
+  // Nuts still landing on the stick will leave it full of one shown colour: finished once they land.
+  bool FinishesWhenLanded(int stick) const {
+    const BoardStick& s = sticks_[stick];
+    return s.landing > 0 && s.topCount == height_;
+  }
   // Whether the move now landing on `target` will leave every stick finished or empty: its top
   // run, as its release will count it, fills it, and every other stick is finished or empty.
   bool WinsWhenLanded(int target) const;
@@ -118,6 +130,8 @@ class LevelBoard {
 
  private:
   void Transfer(int from, int to, int count);
+  // One move no longer works on the stick.
+  void Release(BoardStick& stick);
   void RefreshState(BoardStick& stick);
   bool RefreshEffect(BoardStick& stick) const;
 

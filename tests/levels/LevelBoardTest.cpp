@@ -127,15 +127,16 @@ namespace {
 
 // The game's play: a move's stages, the level build, undo and the extra stick.
 
-TEST(LevelBoardPlay, AMoveChangesTheListsAtOnceAndTheDerivedValuesOnlyAtItsStages) {
+TEST(LevelBoardPlay, AMoveChangesTheListsAndTopRunsAtOnceAndTheFinishedStateWhenItLands) {
   LevelBoard board(4, Sticks{{2, 1, 1, 1}, {1}}, false);
   ASSERT_EQ(board.StartMove(0, 1, 0), 3);
   EXPECT_EQ(board.Stick(0).nuts.size(), 1u);
   EXPECT_EQ(board.Stick(1).nuts.size(), 4u);
   EXPECT_TRUE(board.Stick(0).moving && board.Stick(1).moving);
-  EXPECT_FALSE(board.Touchable(0) || board.Touchable(1));
-  EXPECT_EQ(board.Stick(0).topColor, 1);  // as it was before the move
-  EXPECT_EQ(board.Stick(1).topCount, 1);
+  EXPECT_EQ(board.Stick(0).topColor, 2);  // the next tap is decided on the board the move leaves
+  EXPECT_EQ(board.Stick(1).topCount, 4);
+  EXPECT_TRUE(board.Touchable(0)) << "a moving source takes the next tap";
+  EXPECT_FALSE(board.Touchable(1)) << "finished once its nuts land";
   EXPECT_FALSE(board.WinsWhenLanded(1));  // stick 0 still holds a nut of another colour
 
   EXPECT_FALSE(board.ReleaseSource(0));
@@ -149,6 +150,29 @@ TEST(LevelBoardPlay, AMoveChangesTheListsAtOnceAndTheDerivedValuesOnlyAtItsStage
   EXPECT_TRUE(board.Stick(1).finished);
   EXPECT_TRUE(board.Settled());
   EXPECT_FALSE(board.Touchable(1));
+}
+
+TEST(LevelBoardPlay, MovesOverlappingOnOneStickLeaveItFinishedOnlyWhenTheLastNutLands) {
+  LevelBoard board(3, Sticks{{1}, {1}, {2, 1}, {}}, false);
+  board.StartMove(0, 3, 0);
+  EXPECT_TRUE(board.Touchable(3)) << "taken while its nut is on its way";
+  board.StartMove(1, 3, 0);
+  board.StartMove(2, 3, 0);
+  EXPECT_FALSE(board.Touchable(3)) << "full of one colour once they land";
+  EXPECT_TRUE(board.Touchable(2));
+  EXPECT_EQ(board.Stick(2).topColor, 2);
+  for (int from : {0, 1, 2}) board.ReleaseSource(from);
+  board.ReleaseTarget(3);
+  EXPECT_TRUE(board.Stick(3).moving) << "two moves still work on it";
+  board.ReleaseTarget(3);
+  board.ReleaseTarget(3);
+  EXPECT_FALSE(board.Stick(3).moving);
+  EXPECT_FALSE(board.EndMove(3));
+  EXPECT_FALSE(board.EndMove(3));
+  EXPECT_FALSE(board.Stick(3).finished) << "a nut is still landing";
+  EXPECT_TRUE(board.EndMove(3));
+  EXPECT_TRUE(board.Stick(3).finished);
+  EXPECT_TRUE(board.Settled());
 }
 
 TEST(LevelBoardPlay, ThePlayersMoveTakesWhatFitsAndIsRecordedAnUndoIsTakenAsItIs) {

@@ -14,6 +14,9 @@ public:
     virtual void OnShowStart(const std::string& adUnitId) = 0;
     virtual void OnShowClick(const std::string& adUnitId) = 0;
     virtual void OnShowComplete(const std::string& adUnitId, AdShowCompletionState state) = 0;
+    // The viewer has watched long enough for the reward, before the ad is closed. Once per view, and
+    // never for a view that ends before it; a completed close follows.
+    virtual void OnShowRewardEarned(const std::string& adUnitId) { (void)adUnitId; }
 };
 
 }  // namespace engine

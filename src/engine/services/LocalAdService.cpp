@@ -215,10 +215,12 @@ void LocalAdService::Show(const std::string& adUnitId, IAdShowListener* listener
     showingUnit_ = adUnitId;
     showListener_ = ref;
     showStartedAt_ = runtime_->time().RealTime();
-    BuildOverlay();
+    earnedReported_ = false;
     Defer(0.0, [ref, adUnitId] {
         if (auto* l = ref.Get()) l->OnShowStart(adUnitId);
     });
+    // After the start's report, so a view with no countdown is started before it is earned.
+    BuildOverlay();
 }
 
 double LocalAdService::SecondsLeft() const {
@@ -268,6 +270,15 @@ void LocalAdService::UpdateOverlay() {
     const bool done = left <= 0.0;
     if (GameObject* s = skipButton_.Get(); s && s->ActiveSelf() == done) s->SetActive(!done);
     if (GameObject* c = closeButton_.Get(); c && c->ActiveSelf() != done) c->SetActive(done);
+    if (done && !earnedReported_) {
+        // Told as the overlay says so: the game keeps the reward from here on, closed or not.
+        earnedReported_ = true;
+        auto ref = showListener_;
+        const std::string unit = showingUnit_;
+        Defer(0.0, [ref, unit] {
+            if (auto* l = ref.Get()) l->OnShowRewardEarned(unit);
+        });
+    }
     if (Text* t = countdown_.Get()) {
         if (done) {
             t->SetText(texts_.rewardEarned);
@@ -283,6 +294,8 @@ void LocalAdService::FinishShow(AdShowCompletionState state) {
     if (!overlay_) return;
     // Completed once the countdown has run out, however the close button was reached.
     if (state == AdShowCompletionState::COMPLETED && SecondsLeft() > 0.0) return;
+    // Earned is always told before the completed close.
+    if (state == AdShowCompletionState::COMPLETED && !earnedReported_) UpdateOverlay();
     GameObject::Destroy(overlay_.Get());
     overlay_ = nullptr;
     runtime_->SetCovered(false);

@@ -99,6 +99,7 @@ private:
     AdOverlayTexts texts_;
     AdListenerRef<IAdShowListener> showListener_;
     double showStartedAt_ = 0.0;  // real time: the viewer's wait does not stretch with the game's speed
+    bool earnedReported_ = false;
     Ref<GameObject> overlay_;
     Ref<GameObject> skipButton_;
     Ref<GameObject> closeButton_;

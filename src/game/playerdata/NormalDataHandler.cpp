@@ -169,6 +169,34 @@ void NormalDataHandler::SetStoreAdWatchCount(int32_t value) {
     MarkDirty();
 }
 
+void NormalDataHandler::SetUnpaidAdReward(const Msg::AdReward& reward) {
+    *normalData->mutable_unpaidadreward() = reward;
+    MarkNowSave();
+}
+
+void NormalDataHandler::ClearUnpaidAdReward() {
+    if (!normalData->has_unpaidadreward()) return;
+    normalData->clear_unpaidadreward();
+    MarkNowSave();
+}
+
+bool NormalDataHandler::PayUnpaidAdReward() {
+    if (!normalData->has_unpaidadreward()) return false;
+    const Msg::AdReward r = normalData->unpaidadreward();
+    // Cleared first: whatever the payment writes goes out in the same save as the clearing.
+    ClearUnpaidAdReward();
+    if (r.goldcount() > 0) AddGoldCount(r.goldcount());
+    if (r.propundocount() > 0) AddPropUndoCount(r.propundocount());
+    if (r.propaddrowcount() > 0) AddPropAddRowCount(r.propaddrowcount());
+    if (r.prophintcount() > 0) AddPropHintCount(r.prophintcount());
+    if (r.freegemstep()) SetStoreAdWatchCount(StoreAdWatchCount() + 1);
+    engine::Log::Info("Rewarded ad earned before the game ended, paid now: " + std::to_string(r.goldcount()) +
+                      " gems, " + std::to_string(r.propundocount()) + " undo, " +
+                      std::to_string(r.propaddrowcount()) + " extra stick, " + std::to_string(r.prophintcount()) +
+                      " hint");
+    return true;
+}
+
 std::vector<int32_t> NormalDataHandler::GetUnlockedBackGroundId() const {
     const auto& list = normalData->unlockedbackgroundid();
     return std::vector<int32_t>(list.begin(), list.end());

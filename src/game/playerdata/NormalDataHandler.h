@@ -80,6 +80,14 @@ public:
     int32_t StoreAdWatchCount();
     void SetStoreAdWatchCount(int32_t value);
 
+    // A rewarded ad's reward reported earned, kept in the record (written at once) until it is paid,
+    // so that a game ending before the ad's close still pays it at the next start.
+    bool HasUnpaidAdReward() const { return normalData->has_unpaidadreward(); }
+    void SetUnpaidAdReward(const Msg::AdReward& reward);
+    void ClearUnpaidAdReward();
+    // Pays what is recorded unpaid and clears it; false when nothing was.
+    bool PayUnpaidAdReward();
+
     std::vector<int32_t> GetUnlockedBackGroundId() const;
     void AddUnlockedBackGroundId(int32_t id);
     bool CheckBackGroundUnlock(int32_t id) const;

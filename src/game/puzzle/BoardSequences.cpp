@@ -2,6 +2,7 @@
 // waits lands on the first frame after each planned time instead of drifting by a frame per wait.
 #include "game/puzzle/BoardSequences.h"
 
+#include <algorithm>
 #include <cmath>
 #include <map>
 #include <vector>
@@ -29,8 +30,20 @@ void FinishIfRunning(Tween& tween) {
     if (tween.IsActive()) tween.Kill(true);
 }
 
-Task DropOnto(Ref<BoardSequenceHost> mgrRef, Ref<StickBev> targetRef, Ref<NutBev> nutRef, int i, int flyTime, int waitTime,
-              bool last, Tween flight, double clock) {
+// A new sequence takes the nut over: whatever moved it stops where it is, and the sequence that
+// started that motion leaves the nut alone from now on. Returns the sequence's token.
+uint32_t Claim(NutBev& nut) {
+    if (nut.tweener.IsActive()) nut.tweener.Kill(false);
+    return ++nut.motion;
+}
+
+// A nut taken from a move under way is put on the stick it now belongs to, where it is.
+void SettleOn(NutBev& nut, StickBev& stick) {
+    if (nut.gameObject()->Parent() != stick.gameObject()) nut.gameObject()->SetParent(stick.gameObject(), true);
+}
+
+Task DropOnto(Ref<BoardSequenceHost> mgrRef, Ref<StickBev> targetRef, Ref<NutBev> nutRef, uint32_t token, int i,
+              int flyTime, int waitTime, bool last, float arriveY, double clock) {
     if (flyTime - waitTime > 0) {
         clock += flyTime - waitTime;
         co_await WaitTo(clock);
@@ -38,21 +51,27 @@ Task DropOnto(Ref<BoardSequenceHost> mgrRef, Ref<StickBev> targetRef, Ref<NutBev
     BoardSequenceHost* mgr = mgrRef.Get();
     StickBev* target = targetRef.Get();
     NutBev* nut = nutRef.Get();
-    if (!mgr || !target || !nut) co_return;
-    // Tasks run before tweens within a frame: the flight has had its time, let it arrive.
-    FinishIfRunning(flight);
-    nut->gameObject()->SetParent(target->gameObject(), true);
+    if (!mgr || !target) co_return;
     float speed = i == 0 ? mgr->downMoveSpeed : i == 1 ? mgr->downMoveSpeed2 : mgr->downMoveSpeed3;
-    float rest = BoardSequences::SlotHeight(nut->currPosY);
-    float moveTime = (WorldY(*nut) - rest) / speed;
-    BoardSequences::Spin(*nut, 720.0f, moveTime + 0.1f, engine::Ease::InSine);
-    Tween::LocalMove(nut->transform(), glm::vec3(0.0f, rest, 0.0f), moveTime)
-        .SetEase(mgr->easeDownMove)
-        .OnComplete([nutRef] {
-            if (NutBev* n = nutRef.Get()) BoardSequences::Landing(*n);
-        });
+    float moveTime = 0.0f;
+    if (nut && nut->motion == token) {
+        // Tasks run before tweens within a frame: the flight has had its time, let it arrive.
+        FinishIfRunning(nut->tweener);
+        nut->gameObject()->SetParent(target->gameObject(), true);
+        float rest = BoardSequences::SlotHeight(nut->currPosY);
+        moveTime = (WorldY(*nut) - rest) / speed;
+        BoardSequences::Spin(*nut, 720.0f, moveTime + 0.1f, engine::Ease::InSine);
+        nut->tweener = Tween::LocalMove(nut->transform(), glm::vec3(0.0f, rest, 0.0f), moveTime)
+                           .SetEase(mgr->easeDownMove)
+                           .OnComplete([nutRef] {
+                               if (NutBev* n = nutRef.Get()) BoardSequences::Landing(*n);
+                           });
+    } else if (nut) {
+        // Taken by a later tap: the move still ends when its drop would have.
+        moveTime = (arriveY - BoardSequences::SlotHeight(nut->currPosY)) / speed;
+    }
     if (!last) co_return;
-    clock += BoardSequences::ToMs(moveTime);
+    clock += BoardSequences::ToMs(std::max(0.0f, moveTime));
     co_await WaitTo(clock);
     mgr = mgrRef.Get();
     target = targetRef.Get();
@@ -76,36 +95,39 @@ struct MovePieces {
     }
 };
 
-Task MoveRun(MovePieces p, std::vector<Ref<NutBev>> nuts, float topPosY, double clock) {
+// `seen`: each nut's token when the move started. A nut that a later tap has taken since (a lift
+// on the target, or a move onward) is left to it; the move's stages keep their times regardless.
+Task MoveRun(MovePieces p, std::vector<Ref<NutBev>> nuts, std::vector<uint32_t> seen, float topPosY, double clock) {
     int n = int(nuts.size());
     for (int i = 0; i < n; ++i) {
         NutBev* nut = nuts[size_t(i)].Get();
-        if (!p.Fetch() || !nut) co_return;
-        if (i == 0) {
+        if (!p.Fetch()) co_return;
+        if (i == 0 && nut) {
             // Normally the nut is hovering already; a lift or drop back still under way ends first.
-            while (nut->tweener.IsActive()) {
+            while (nut && nut->motion == seen[0] && nut->tweener.IsActive()) {
                 clock += 30;
                 co_await WaitTo(clock);
                 nut = nuts[0].Get();
-                if (!nut) co_return;
             }
             if (!p.Fetch()) co_return;
         }
-        if (i >= 1) {
+        bool own = nut && nut->motion == seen[size_t(i)];
+        uint32_t token = own ? Claim(*nut) : 0;
+        if (i >= 1 && own) {
+            SettleOn(*nut, *p.source);
             float speed = i == 1 ? p.host->upMoveSpeed2 : p.host->upMoveSpeed3;
-            float moveTime = (topPosY - WorldY(*nut)) / speed;
-            Tween rise = Tween::LocalMove(nut->transform(), glm::vec3(0.0f, topPosY, 0.0f), moveTime);
+            float moveTime = std::max(0.0f, (topPosY - WorldY(*nut)) / speed);
+            nut->tweener = Tween::LocalMove(nut->transform(), glm::vec3(0.0f, topPosY, 0.0f), moveTime);
             BoardSequences::Spin(*nut, -720.0f, moveTime, engine::Ease::OutQuad);
             clock += BoardSequences::ToMs(moveTime);
             co_await WaitTo(clock);
             nut = nuts[size_t(i)].Get();
-            if (!p.Fetch() || !nut) co_return;
+            if (!p.Fetch()) co_return;
+            own = nut && nut->motion == token;
             // The rise must not go on writing a local position once the nut has left its stick.
-            FinishIfRunning(rise);
+            if (own) FinishIfRunning(nut->tweener);
         }
         BoardSequenceHost* host = p.host;
-        // In flight the nut belongs to no stick; it stays in the board so that clearing it goes too.
-        nut->gameObject()->SetParent(host->gameObject(), true);
         int flyTime = i == 0 ? host->XZMoveTime : i == 1 ? host->XZMoveTime2 : host->XZMoveTime3;
         int waitTime = i == 0   ? 0
                        : i == 1 ? host->UpWaitTime2
@@ -114,7 +136,11 @@ Task MoveRun(MovePieces p, std::vector<Ref<NutBev>> nuts, float topPosY, double 
         glm::vec3 arrive =
             p.target->goTop ? p.target->goTop->transform().Position() : p.target->transform().Position();
         arrive.y += 1.0f;
-        Tween flight = Tween::Move(nut->transform(), arrive, float(flyTime) * 0.001f).SetEase(host->easeXZMove);
+        if (own) {
+            // In flight the nut belongs to no stick; it stays in the board so that clearing it goes too.
+            nut->gameObject()->SetParent(host->gameObject(), true);
+            nut->tweener = Tween::Move(nut->transform(), arrive, float(flyTime) * 0.001f).SetEase(host->easeXZMove);
+        }
         if (waitTime > 0) {
             clock += waitTime;
             co_await WaitTo(clock);
@@ -122,8 +148,8 @@ Task MoveRun(MovePieces p, std::vector<Ref<NutBev>> nuts, float topPosY, double 
         }
         bool last = i == n - 1;
         if (last) p.host->OnSourceReleased(p.source);
-        engine::StartTask(p.host, DropOnto(p.hostRef, p.targetRef, nuts[size_t(i)], i, flyTime, waitTime, last,
-                                           flight, clock));
+        engine::StartTask(p.host, DropOnto(p.hostRef, p.targetRef, nuts[size_t(i)], own ? token : 0, i, flyTime,
+                                           waitTime, last, arrive.y, clock));
     }
     if (p.Fetch()) p.host->OnTargetReleased(p.target);
 }
@@ -212,9 +238,15 @@ void BoardSequences::Lift(BoardSequenceHost& mgr, StickBev& stick) {
     NutBev* nut = stick.TopNut();
     if (!nut) return;
     float hover = stick.HoverHeight();
+    // Still flying here from a move: its flight ends at the hover point, so it just stays up there.
+    if (nut->gameObject()->Parent() == mgr.gameObject() && nut->tweener.IsActive()) {
+        ++nut->motion;
+        return;
+    }
+    Claim(*nut);
+    SettleOn(*nut, stick);
     float y0 = WorldY(*nut);
-    if (nut->tweener.IsActive()) nut->tweener.Kill(false);
-    float duration = (hover - y0) / mgr.upMoveSpeed;
+    float duration = std::max(0.0f, (hover - y0) / mgr.upMoveSpeed);
     nut->tweener =
         Tween::LocalMove(nut->transform(), glm::vec3(0.0f, hover, 0.0f), duration).SetEase(mgr.easeUpMove);
     Spin(*nut, -720.0f, duration, engine::Ease::OutQuad).OnComplete([] {});
@@ -223,11 +255,12 @@ void BoardSequences::Lift(BoardSequenceHost& mgr, StickBev& stick) {
 void BoardSequences::DropBack(BoardSequenceHost& mgr, StickBev& stick, int levelHeight) {
     NutBev* nut = stick.TopNut();
     if (!nut) return;
+    Claim(*nut);
+    SettleOn(*nut, stick);
     float y0 = WorldY(*nut);
-    if (nut->tweener.IsActive()) nut->tweener.Kill(false);
     engine::Ease ease = stick.NutCount() >= levelHeight ? mgr.easeCancelPopDown : mgr.easeDownMove;
     float rest = SlotHeight(nut->currPosY);
-    float duration = (y0 - rest) / mgr.downMoveSpeed;
+    float duration = std::max(0.0f, (y0 - rest) / mgr.downMoveSpeed);
     Ref<NutBev> nutRef(nut);
     nut->tweener = Tween::LocalMove(nut->transform(), glm::vec3(0.0f, rest, 0.0f), duration)
                        .SetEase(ease)
@@ -239,10 +272,16 @@ void BoardSequences::DropBack(BoardSequenceHost& mgr, StickBev& stick, int level
 
 void BoardSequences::Move(BoardSequenceHost& mgr, StickBev& source, StickBev& target, int count, float topPosY) {
     std::vector<Ref<NutBev>> nuts;
+    std::vector<uint32_t> seen;
     int first = target.NutCount() - count;
     for (int k = 0; k < count; ++k)
-        if (first + k >= 0) nuts.push_back(target.listNutBev[size_t(first + k)]);
-    engine::StartTask(&mgr, MoveRun(MovePieces{&mgr, &source, &target}, std::move(nuts), topPosY, NowMs()));
+        if (first + k >= 0) {
+            NutBev* nut = target.listNutBev[size_t(first + k)].Get();
+            nuts.push_back(nut);
+            seen.push_back(nut ? nut->motion : 0);
+        }
+    engine::StartTask(&mgr, MoveRun(MovePieces{&mgr, &source, &target}, std::move(nuts), std::move(seen), topPosY,
+                                    NowMs()));
 }
 
 void BoardSequences::BuildStick(BoardSequenceHost& mgr, StickBev& stick, std::vector<int32_t> colours) {

@@ -193,6 +193,7 @@ void LevelPlayMgr::HandleTap() {
         StickBev* stick = hit.collider->gameObject()->GetComponentInParent<StickBev>();
         int32_t i = stick ? IndexOfStick(stick) : -1;
         if (i < 0) return;  // only the board's sticks answer taps
+        // A stick whose nuts are still moving answers too: the model already holds the move.
         if (!board_.Touchable(i)) return;
         if (i == currSelectStickIndex) {
             CancelPopStickFirst(stick);
@@ -285,6 +286,8 @@ void LevelPlayMgr::MoveNut(StickBev* s, StickBev* t, int32_t moveCount) {
         s->listNutBev.pop_back();
         t->listNutBev.push_back(nut);
     }
+    // The model has counted the source's new top, uncovering it: the next tap may already lift it.
+    s->ShowUncovered();
     if (board_.WinsWhenLanded(to)) winningTarget_ = t;
     Post<LevelMoveNutEvent>();
     BoardSequences::Move(*this, *s, *t, moveCount, topPosY);

@@ -32,7 +32,9 @@ public:
     glm::vec4 emissionColor{0.0f};
     engine::Ref<engine::ParticleSystem> ps;  // landing effect
     std::shared_ptr<engine::Material> mat;   // the colour's shared material; a private copy while hidden
-    engine::Tween tweener;               // the last lift or drop back
+    engine::Tween tweener;               // what moves it now: a lift, a drop back, or a move's rise, flight or drop
+    // Counted up by each sequence that takes the nut over; an older one leaves the nut alone then.
+    uint32_t motion = 0;
     engine::Ref<engine::MeshRenderer> colourMark;  // the colour's symbol, shown when the player asks for it
 
     void Init(int32_t color, bool bMask);

@@ -423,7 +423,7 @@ void UILevelComplete::OnClickWatchAds() {
                 r->SetAnchoredPosition(glm::vec2(-1000.0f, 0.0f));
             }
         }
-    }, btnWatchAds.Get());
+    }, btnWatchAds.Get(), {.gold = kAdGold});
 }
 
 void UILevelComplete::OnClickCopyDaily() {

@@ -290,7 +290,9 @@ void UILevelPlaying::OnClickReward() {
             default: data->AddGoldCount(amount); break;
         }
         if (UILevelPlaying* me = self.Get()) me->RefreshPropCount();
-    });
+    }, nullptr, type == ConfigPB::AdRewardType_UndoLastMove ? RewardAdMgr::Payout{.propUndo = amount}
+              : type == ConfigPB::AdRewardType_AddStick    ? RewardAdMgr::Payout{.propAddRow = amount}
+                                                           : RewardAdMgr::Payout{.gold = amount});
 }
 
 void UILevelPlaying::OnClickRollBack() {
@@ -474,7 +476,9 @@ void UILevelPlaying::OnClickWatchAdsItem() {
         else
             data->AddPropAddRowCount(kPopupAdAmount);
         if (UILevelPlaying* me = self.Get()) me->RefreshPropCount();
-    }, btnWatchAdsItem.Get());
+    }, btnWatchAdsItem.Get(), hint ? RewardAdMgr::Payout{.propHint = kPopupAdAmount}
+                              : undo ? RewardAdMgr::Payout{.propUndo = kPopupAdAmount}
+                                     : RewardAdMgr::Payout{.propAddRow = kPopupAdAmount});
 }
 
 void UILevelPlaying::PlayHardTip() { engine::StartTask(this, HardTip()); }

@@ -41,7 +41,7 @@ void UIMain::OnInit() {
                 me->RefreshFreeGem();
                 if (UITopDiamond* gems = me->topDiamondUI.Get()) gems->PlayDiamondFly();
             }
-        }, me ? me->btnFreeGem.Get() : nullptr);
+        }, me ? me->btnFreeGem.Get() : nullptr, {.gold = FreeGemAd::NextAmount(), .freeGemStep = true});
     });
     BindClick(btnCustomize, "btnCustomize", [] {
         UIMgr::Instance->CloseUI<UIMain>(true);

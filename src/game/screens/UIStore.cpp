@@ -81,5 +81,5 @@ void UIStore::OnClickWatch() {
         if (!me) return;
         me->RefreshState();
         if (UITopDiamond* d = me->topDiamondUI.Get()) d->PlayDiamondFly();
-    }, btnWatch.Get());
+    }, btnWatch.Get(), {.gold = FreeGemAd::NextAmount(), .freeGemStep = true});
 }

@@ -13,6 +13,7 @@
 #include "game/framework/EventArgsPool.h"
 #include "game/framework/GpEventMgr.h"
 #include "game/framework/GpEvtSystem.h"
+#include "game/playerdata/NormalDataHandler.h"
 #include "game/services/AdRetry.h"
 #include "game/services/GAMgr.h"
 
@@ -55,6 +56,30 @@ void RewardAdMgr::OnDestroy() {
 }
 
 void RewardAdMgr::Update() {
+    NormalDataHandler* data = NormalDataHandler::Instance;
+    if (!unpaidChecked_ && data) {
+        unpaidChecked_ = true;
+        // An ad earned in a game that ended before its close.
+        if (data->PayUnpaidAdReward()) GAMgr::SendAdEvent(engine::AdAction::RewardReceived, engine::AdType::RewardedVideo);
+    }
+    if (bForgetEarned_) {
+        bForgetEarned_ = false;
+        if (data) data->ClearUnpaidAdReward();
+    }
+    if (bEarned) {
+        bEarned = false;
+        if (data && payout.Empty()) {
+            data->ClearUnpaidAdReward();
+        } else if (data) {
+            Msg::AdReward owed;
+            owed.set_goldcount(payout.gold);
+            owed.set_propundocount(payout.propUndo);
+            owed.set_propaddrowcount(payout.propAddRow);
+            owed.set_prophintcount(payout.propHint);
+            owed.set_freegemstep(payout.freeGemStep);
+            data->SetUnpaidAdReward(owed);
+        }
+    }
     if (bClosedEarly) {
         bClosedEarly = false;
         GpEvtSystem::PostEvent<AdClosedEarlyEvent>(GpEventMgr::Instance(), EventArgsPool::Get<AdClosedEarlyEvent>());
@@ -62,6 +87,10 @@ void RewardAdMgr::Update() {
     if (bComplete) {
         std::function<void()> reward = onComplete;
         bComplete = false;
+        // The callback pays it now; both land in the same write.
+        bEarned = false;
+        bForgetEarned_ = false;
+        if (data) data->ClearUnpaidAdReward();
         if (reward) reward();
         GAMgr::SendAdEvent(engine::AdAction::RewardReceived, engine::AdType::RewardedVideo);
     }
@@ -102,7 +131,7 @@ void RewardAdMgr::ScheduleRetry(double at) {
     if (retryAt_ < 0.0 || at < retryAt_) retryAt_ = at;
 }
 
-void RewardAdMgr::ShowAd(std::function<void()> callback, engine::Button* from) {
+void RewardAdMgr::ShowAd(std::function<void()> callback, engine::Button* from, Payout reward) {
     engine::AdService* service = engine::AdService::Current();
     if (!service) {
         engine::Log::Warning("RewardAdMgr: no ad service installed");
@@ -112,24 +141,29 @@ void RewardAdMgr::ShowAd(std::function<void()> callback, engine::Button* from) {
     if (showing_) {
         // An ad already on screen: its reward becomes this request's.
         onComplete = std::move(callback);
+        payout = reward;
         showingFrom_ = from;
+        // Already earned: what the record keeps for it is this request's now.
+        if (viewEarned_) bEarned = true;
         return;
     }
     if (bLoaded && adReady_) {
         onComplete = std::move(callback);
+        payout = reward;
         showingFrom_ = from;
         ShowNow();
         return;
     }
     // Not ready: keep the request rather than drop the tap, and fetch the ad now, not after a backoff.
     engine::Log::Info("Rewarded ad not ready yet: " + _adUnitId + " opens once it has loaded");
-    Pend(std::move(callback), from);
+    Pend(std::move(callback), from, reward);
     if (!loading_) RequestLoad();
 }
 
-void RewardAdMgr::Pend(std::function<void()> callback, engine::Button* from) {
+void RewardAdMgr::Pend(std::function<void()> callback, engine::Button* from, Payout reward) {
     bShowPending_ = true;
     pendingComplete_ = std::move(callback);
+    pendingPayout_ = reward;
     bPendingHasButton_ = from != nullptr;
     pendingFrom_ = from;
     if (from) waitingMark_ = MakeWaitingMark(*from);
@@ -147,7 +181,14 @@ void RewardAdMgr::ClearPending() {
     bShowPending_ = false;
     bPendingHasButton_ = false;
     pendingComplete_ = nullptr;
+    pendingPayout_ = {};
     pendingFrom_ = nullptr;
+}
+
+void RewardAdMgr::ForgetEarned() {
+    viewEarned_ = false;
+    bEarned = false;
+    bForgetEarned_ = true;
 }
 
 void RewardAdMgr::OnAdLoaded(const std::string& adUnitId) {
@@ -159,6 +200,7 @@ void RewardAdMgr::OnAdLoaded(const std::string& adUnitId) {
     failures_ = 0;
     if (bShowPending_) {
         onComplete = std::move(pendingComplete_);
+        payout = pendingPayout_;
         showingFrom_ = pendingFrom_;
         ClearPending();
         ShowNow();
@@ -179,11 +221,12 @@ void RewardAdMgr::OnShowFailure(const std::string& adUnitId, engine::AdShowError
     if (adUnitId != _adUnitId) return;
     adReady_ = false;
     showing_ = false;
+    ForgetEarned();
     // The player asked for an ad: the request waits for the next one instead of vanishing.
     if (onComplete && !bShowPending_) {
         std::function<void()> request = std::move(onComplete);
         onComplete = nullptr;
-        Pend(std::move(request), showingFrom_.Get());
+        Pend(std::move(request), showingFrom_.Get(), payout);
     }
     // A fresh ad on the next frame; a load already out or a backoff already waiting covers it.
     if (!loading_) ScheduleRetry(AdRetry::Now());
@@ -196,10 +239,19 @@ void RewardAdMgr::OnShowComplete(const std::string& adUnitId, engine::AdShowComp
     if (state != engine::AdShowCompletionState::COMPLETED) {
         adReady_ = true;
         bClosedEarly = true;
+        ForgetEarned();
         return;
     }
     engine::Log::Info("Rewarded ad completed: " + adUnitId);
+    viewEarned_ = false;
     bComplete = true;
     // bLoaded stays true meanwhile: the next ad is on its way.
     RequestLoad();
+}
+
+void RewardAdMgr::OnShowRewardEarned(const std::string& adUnitId) {
+    // Only raised here: the record is written from the main loop's tick, as the reward is paid.
+    if (adUnitId != _adUnitId || !showing_) return;
+    viewEarned_ = true;
+    bEarned = true;
 }

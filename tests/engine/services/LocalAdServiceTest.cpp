@@ -43,6 +43,7 @@ struct Heard : IAdInitializationListener, IAdLoadListener, IAdShowListener {
     void OnShowComplete(const std::string& id, AdShowCompletionState s) override {
         lines.push_back("complete " + id + " " + AdCompletionName(s));
     }
+    void OnShowRewardEarned(const std::string& id) override { lines.push_back("earned " + id); }
 };
 
 const std::string kUnit = "Rewarded_Android";
@@ -167,11 +168,14 @@ TEST_F(LocalAdServiceTest, CloseAfterTheCountdownIsACompletedView) {
     EXPECT_TRUE(heard.lines.empty());
     rt.StepSeconds(0.2);
     EXPECT_EQ(ads.SecondsLeft(), 0.0);
-    EXPECT_TRUE(heard.lines.empty()) << "the countdown alone completes nothing";
+    // Earned as the overlay says so, once; the countdown alone completes nothing.
+    EXPECT_EQ(heard.lines, Lines{"earned " + kUnit});
+    rt.StepSeconds(1.0);
+    EXPECT_EQ(heard.lines, Lines{"earned " + kUnit});
     EXPECT_FALSE(ClickButton(kSkip));
     ASSERT_TRUE(ClickButton(kClose));
     rt.StepFrames(3);
-    EXPECT_EQ(heard.lines, Lines{"complete " + kUnit + " COMPLETED"});
+    EXPECT_EQ(heard.lines, (Lines{"earned " + kUnit, "complete " + kUnit + " COMPLETED"}));
     EXPECT_EQ(gameClicks, 0);
     EXPECT_FALSE(ads.IsLoaded(kUnit)) << "a watched ad is used up";
     rt.StepFrames(1);

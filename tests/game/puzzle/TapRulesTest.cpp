@@ -1,5 +1,10 @@
-// Tap rules through real taps: selecting, dropping back, moving runs, refused and untouchable targets.
+// Tap rules through real taps: selecting, dropping back, moving runs, refused and untouchable targets,
+// and taps on the sticks of a move still under way.
 #include "BoardFixture.h"
+
+#include <random>
+
+#include "game/puzzle/BoardSequences.h"
 
 namespace {
 
@@ -86,8 +91,8 @@ TEST_F(TapRules, RefusedTargetsDropTheNutBack) {
     }
 }
 
-TEST_F(TapRules, FinishedAndMovingTargetsKeepTheSelection) {
-    // Stick 0 is finished by the first move; stick 2 is still moving when tapped.
+TEST_F(TapRules, FinishedTargetsKeepTheSelectionMovingOnesTakeTheTap) {
+    // Stick 0 is finished by the first move; stick 3 is still taking nuts when tapped.
     Play({{1, 1, 0}, {1, 0, 0}, {3, 2, 2}, {0, 0, 0}, {3, 3, 0}});
     Tap(Stick(1));
     Tap(Stick(0));
@@ -103,8 +108,79 @@ TEST_F(TapRules, FinishedAndMovingTargetsKeepTheSelection) {
     Tap(Stick(4));
     ASSERT_EQ(mgr->currSelectStickIndex, 4);
     Tap(Stick(3));
-    EXPECT_EQ(mgr->currSelectStickIndex, 4) << "moving target";
+    EXPECT_EQ(mgr->currSelectStickIndex, -1) << "a moving target refuses another colour as any other does";
     EXPECT_EQ(tally.moves, 2);
+    Tap(Stick(3));
+    EXPECT_EQ(mgr->currSelectStickIndex, 3) << "moving stick";
+}
+
+// A quick player's next tap on either stick of a two-nut move still under way is taken at once,
+// and the nuts end where the board holds them, on their sticks and in their slots.
+TEST_F(TapRules, TapsOnTheSticksOfAMoveUnderWayAreTakenAndEveryNutEndsWhereTheBoardHoldsIt) {
+    for (int tapped : {0, 1})  // the move's source, its target
+        for (int delayMs : {0, 200, 400, 600}) {
+            SCOPED_TRACE(std::string(tapped ? "target" : "source") + " tapped " + std::to_string(delayMs) +
+                         " ms after the move");
+            Play({{3, 2, 2, 0}, {0, 0, 0, 0}, {0, 0, 0, 0}});
+            engine::LogCapture log;
+            const int moves = tally.moves;
+            Tap(Stick(0));
+            rt->StepSeconds(0.5);
+            Tap(Stick(1));  // 2 2 onto stick 1
+            ASSERT_EQ(tally.moves, moves + 1);
+            rt->StepSeconds(delayMs / 1000.0);
+            Tap(Stick(tapped));
+            EXPECT_EQ(mgr->currSelectStickIndex, tapped) << "the tap was dropped";
+            Tap(Stick(2));
+            EXPECT_EQ(tally.moves, moves + 2);
+            Settle();
+            EXPECT_EQ(Colours(Stick(2)), tapped ? (std::vector<int>{2, 2}) : (std::vector<int>{3}));
+            EXPECT_TRUE(mgr->ViewMatchesBoard());
+            EXPECT_TRUE(mgr->Board().Settled());
+            for (int k = 0; k < 3; ++k)
+                for (int j = 0; j < Stick(k)->NutCount(); ++j) {
+                    NutBev* nut = Stick(k)->listNutBev[size_t(j)].Get();
+                    EXPECT_EQ(nut->gameObject()->Parent(), Stick(k)->gameObject()) << "stick " << k << " nut " << j;
+                    EXPECT_EQ(nut->currPosY, j);
+                    const glm::vec3 at = nut->transform().localPosition;
+                    EXPECT_NEAR(glm::length(at - glm::vec3(0.0f, BoardSequences::SlotHeight(j), 0.0f)), 0.0f, 1e-3f)
+                        << "stick " << k << " nut " << j;
+                }
+            EXPECT_TRUE(log.Texts(engine::LogLevel::Error).empty()) << log.Texts(engine::LogLevel::Error).front();
+        }
+}
+
+// Quick taps at random on a board whose moves overlap (lifts of nuts still flying, moves onward of
+// nuts still landing, drop backs), plain and hidden: once it rests, every nut is on its stick in
+// its slot and the board never logged a view that differs from it.
+TEST_F(TapRules, RandomQuickTapsLeaveEveryNutWhereTheBoardHoldsIt) {
+    int moves = 0;
+    for (unsigned seed = 1; seed <= 12; ++seed) {
+        SCOPED_TRACE("seed " + std::to_string(seed));
+        Play({{1, 2, 3, 1}, {2, 3, 1, 2}, {3, 1, 2, 3}, {0, 0, 0, 0}, {0, 0, 0, 0}}, 7, seed % 2 == 0);
+        engine::LogCapture log;
+        std::mt19937 rng(seed);
+        for (int k = 0; k < 200 && !mgr->bInitViewing; ++k) {
+            rt->input().QueueTap(ScreenOf(Stick(int(rng() % 5))));
+            rt->StepSeconds(0.016 * double(1 + rng() % 12));
+        }
+        mgr->DropLiftedNut();
+        rt->StepSeconds(3.0);
+        if (mgr->bInitViewing) continue;  // won: the board is being cleared
+        EXPECT_TRUE(mgr->ViewMatchesBoard());
+        for (int k = 0; k < int(mgr->listStickBev.size()); ++k)
+            for (int j = 0; j < Stick(k)->NutCount(); ++j) {
+                NutBev* nut = Stick(k)->listNutBev[size_t(j)].Get();
+                EXPECT_EQ(nut->gameObject()->Parent(), Stick(k)->gameObject()) << "stick " << k << " nut " << j;
+                const glm::vec3 at = nut->transform().localPosition;
+                EXPECT_NEAR(glm::length(at - glm::vec3(0.0f, BoardSequences::SlotHeight(j), 0.0f)), 0.0f, 1e-3f)
+                    << "stick " << k << " nut " << j;
+            }
+        const std::vector<std::string> errors = log.Texts(engine::LogLevel::Error);
+        EXPECT_TRUE(errors.empty()) << errors.front();
+        moves = tally.moves;
+    }
+    EXPECT_GT(moves, 100) << "the taps made too few moves to overlap";
 }
 
 TEST_F(TapRules, TappingEmptySpaceDropsBack) {

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "AdTestFixture.h"
+#include "game/playerdata/NormalDataHandler.h"
 #include "game/services/RewardAdMgr.h"
 
 using engine::AdShowCompletionState;
@@ -131,6 +132,44 @@ TEST_F(RewardAdMgrTest, AViewNotWatchedToTheEndPaysNothingAndKeepsTheAdOffered) 
         EXPECT_EQ(ads.CountCalls(Kind::Show, kUnit), 2);
         engine::GameObject::Destroy(m->gameObject());
         rt.StepFrames(1);
+    }
+}
+
+// Once the service reports a view earned, its payout stands in the record until the view ends: the
+// close pays it through the callback, an unwatched end owes nothing; a request made meanwhile is
+// the one kept. A record left owing by an earlier run is paid once, on the first tick.
+TEST_F(RewardAdMgrTest, AnEarnedRewardStandsInTheRecordUntilTheViewEnds) {
+    Msg::PlayerData record;
+    record.mutable_normaldata()->set_goldcount(100);
+    record.mutable_normaldata()->mutable_unpaidadreward()->set_prophintcount(2);
+    NormalDataHandler data(record);
+    const int hintsBefore = data.PropHintCount();
+    RewardAdMgr* m = LoadedMgr();
+    rt.StepFrames(2);
+    EXPECT_EQ(data.PropHintCount(), hintsBefore + 2) << "left owing by an earlier run";
+    EXPECT_FALSE(data.HasUnpaidAdReward());
+    EXPECT_EQ(RewardRows().size(), 1u);
+
+    const Msg::NormalData& owed = record.normaldata();
+    for (auto [end, paid] : {std::pair{AdShowCompletionState::SKIPPED, false}, std::pair{AdShowCompletionState::COMPLETED, true}}) {
+        SCOPED_TRACE(engine::AdCompletionName(end));
+        int runs = 0;
+        m->ShowAd([&] { runs += 1; }, nullptr, {.gold = 40});
+        rt.StepFrames(1);
+        EXPECT_FALSE(data.HasUnpaidAdReward()) << "not before the service says it is earned";
+        m->OnShowRewardEarned(kUnit);
+        rt.StepFrames(1);
+        ASSERT_TRUE(data.HasUnpaidAdReward());
+        EXPECT_EQ(owed.unpaidadreward().goldcount(), 40);
+        EXPECT_TRUE(data.BNowSave()) << "written at once";
+        m->ShowAd([&] { runs += 10; }, nullptr, {.propUndo = 5});
+        rt.StepFrames(1);
+        EXPECT_EQ(owed.unpaidadreward().goldcount(), 0);
+        EXPECT_EQ(owed.unpaidadreward().propundocount(), 5);
+        ASSERT_TRUE(ads.FireShowComplete(kUnit, end));
+        rt.StepFrames(1);
+        EXPECT_FALSE(data.HasUnpaidAdReward());
+        EXPECT_EQ(runs, paid ? 10 : 0);
     }
 }
 
