@@ -108,3 +108,36 @@ TEST(ColourMarks, ShopSkinPreviewWearsTheMarksOfThePreviewedSkin) {
         }
     EXPECT_GT(nuts, 0);
 }
+
+// Marks turned on during play are the chosen skin's from the first frame they show, and the same
+// after the shop (whose leaving puts the skin on every nut again) as before it.
+TEST(ColourMarks, MarksKeepTheirSkinsShapeAcrossAShopVisit) {
+    Booted game(SavedGame{.level = 1});
+    // The nut template is built with the first skin's marks; a new player's skin is another.
+    ASSERT_NE(NormalDataHandler::Instance->CurrSelectNutId(), 1);
+    ASSERT_TRUE(StartLevel(*game));
+    ASSERT_TRUE(ClickOn(*game, "btnPause"));
+    ASSERT_TRUE(game->Click(kSwitch));
+    ASSERT_TRUE(game->Click("UIRoot/UIPause/Panel/btnBack"));
+    LevelPlayMgr* board = LevelPlayMgr::Instance;
+    const auto skinMesh = [board] { return board->listColourMarkMesh[size_t(NormalDataHandler::Instance->CurrSelectNutId() - 1)]; };
+    const auto expectSkinMarks = [&](const char* when) {
+        int nuts = 0;
+        for (auto& stick : board->listStickBev)
+            for (auto& ref : stick->listNutBev) {
+                ++nuts;
+                ASSERT_TRUE(MarkShown(*ref.Get())) << when;
+                EXPECT_EQ(ref->colourMark->mesh.get(), skinMesh().get()) << when;
+            }
+        EXPECT_GT(nuts, 0) << when;
+    };
+    expectSkinMarks("in play");
+
+    ASSERT_TRUE(ClickOn(*game, "btnPause"));
+    ASSERT_TRUE(game->Click("UIRoot/UIPause/Panel/btnRetry"));
+    game->Seconds(1.0);
+    expectSkinMarks("on the main screen");
+    ASSERT_TRUE(game->Click("UIRoot/UIMain/Panel/btnCustomize"));
+    ASSERT_TRUE(game->Click("UIRoot/UIShop/Panel/btnBack"));
+    expectSkinMarks("after the shop");
+}
