@@ -201,3 +201,43 @@ TEST(Clearance, AResizedWindowIsLaidOutAgainOnTheNextFrame) {
 }
 
 }  // namespace
+
+namespace {
+
+// The pause screen dims the whole window, beside a portrait column too, and its panel stands in the
+// column clear of the banner at every window shape.
+TEST(Clearance, ThePauseScreenDimsTheWholeWindowAndItsPanelStaysClearOfTheBanner) {
+    const glm::ivec2 windows[] = {{540, 960}, {1080, 2400}, {1920, 1080}, {768, 1024}};
+    for (const glm::ivec2 w : windows) {
+        SCOPED_TRACE(std::to_string(w.x) + " x " + std::to_string(w.y));
+        GameHarness game;
+        game.rt().SetScreenSize(w.x, w.y);
+        ASSERT_TRUE(game.BootToMainScreen());
+        ASSERT_TRUE(game.Click("UIRoot/UIMain/Panel/btnTapToStart"));
+        ASSERT_TRUE(game.StepUntil([] { return !LevelPlayMgr::Instance->bInitViewing; }, 10));
+        ASSERT_TRUE(game.Click("UIRoot/UILevelPlaying/Panel/btnPause"));
+        game.Seconds(0.5);
+        engine::GameObject* pause = game.rt().Find("UIRoot/UIPause");
+        ASSERT_TRUE(pause && pause->ActiveInHierarchy());
+        const engine::UiRect dim = pause->GetComponent<engine::Graphic>()->Rect()->ScreenRect();
+        EXPECT_NEAR(dim.min.x, 0.0f, 0.5f);
+        EXPECT_NEAR(dim.min.y, 0.0f, 0.5f);
+        EXPECT_NEAR(dim.max.x, float(w.x), 0.5f);
+        EXPECT_NEAR(dim.max.y, float(w.y), 0.5f);
+
+        const engine::UiRect panel = game.rt().Find("UIRoot/UIPause/Panel")->GetComponent<engine::RectTransform>()->ScreenRect();
+        const engine::UiRect area = engine::Canvas::ScreenArea();
+        EXPECT_TRUE(area.Contains(panel.min) && area.Contains(panel.max));
+        engine::GameObject* strip = game.rt().Find(std::string(engine::LocalAdService::kBannerName) + "/Strip");
+        ASSERT_NE(strip, nullptr);
+        ASSERT_TRUE(strip->ActiveInHierarchy());
+        const engine::UiRect banner = strip->GetComponent<engine::RectTransform>()->ScreenRect();
+        EXPECT_FALSE(Overlap(panel, banner)) << "panel from " << panel.min.y << ", banner up to " << banner.max.y;
+        // The panel's buttons still answer in the column.
+        ASSERT_TRUE(game.Click("UIRoot/UIPause/Panel/btnBack"));
+        game.Frames(2);
+        EXPECT_FALSE(LevelPlayMgr::Instance->bPause);
+    }
+}
+
+}  // namespace
