@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <map>
+#include <set>
 #include <sstream>
 #include <tuple>
 #include <vector>
@@ -187,7 +188,9 @@ TEST(Clearance, AResizedWindowIsLaidOutAgainOnTheNextFrame) {
     const engine::UiRect pause = game.rt().Find("UIRoot/UILevelPlaying/Panel/btnPause")->GetComponent<engine::RectTransform>()->ScreenRect();
     EXPECT_TRUE(area.Contains(pause.min) && area.Contains(pause.max));
     EXPECT_EQ(Faults(game, roots), "");
-    EXPECT_FALSE(ScreenShape::InPlayArea(glm::vec2(100.0f, 540.0f)));
+    // Beside the column the board's band takes taps; above and below it is background.
+    EXPECT_TRUE(ScreenShape::InPlayArea(glm::vec2(100.0f, 540.0f)));
+    EXPECT_FALSE(ScreenShape::InPlayArea(glm::vec2(100.0f, 60.0f)));
 
     // A tall phone: the view widens so the whole board stays in the width.
     game.rt().SetScreenSize(1080, 2400);
@@ -238,6 +241,55 @@ TEST(Clearance, ThePauseScreenDimsTheWholeWindowAndItsPanelStaysClearOfTheBanner
         game.Frames(2);
         EXPECT_FALSE(LevelPlayMgr::Instance->bPause);
     }
+}
+
+}  // namespace
+
+namespace {
+
+// On a landscape window the board is not held to the portrait column: the largest board takes
+// fewer, longer rows across the width, its nuts drawn larger, and a stick beside the column answers.
+TEST(Clearance, AWideWindowLaysTheLargestBoardOutInLongerRowsAcrossItsWidth) {
+    GameHarness game;
+    game.rt().SetScreenSize(1920, 1080);
+    ASSERT_TRUE(game.BootToMainScreen());
+    LevelPlayMgr* board = LevelPlayMgr::Instance;
+    board->LoadLevel(500, true);  // 14 sticks of 6
+    ASSERT_TRUE(game.StepUntil([board] { return !board->bInitViewing; }, 10));
+    ASSERT_TRUE(game.Click("UIRoot/UIMain/Panel/btnTapToStart"));
+    game.Seconds(0.5);
+    ASSERT_EQ(board->listStickBev.size(), 14u);
+    std::set<float> rows;
+    for (auto& s : board->listStickBev) rows.insert(s->transform().Position().z);
+    EXPECT_EQ(rows.size(), 2u);
+    const auto nutPixels = [] {
+        NutBev* nut = LevelPlayMgr::Instance->listStickBev[0]->listNutBev[0].Get();
+        const glm::vec3 p = nut->transform().Position();
+        return engine::Camera::Main()->WorldToScreenPoint(p + glm::vec3(0, 0.3864f, 0)).y - engine::Camera::Main()->WorldToScreenPoint(p).y;
+    };
+    const float wide = nutPixels();
+    EXPECT_EQ(Faults(game, {"UIRoot/UILevelPlaying", engine::LocalAdService::kBannerName}), "");
+
+    // A stick with nuts beside the column takes a tap.
+    const engine::UiRect column = engine::Canvas::ScreenArea();
+    int beside = -1;
+    for (size_t k = 0; k < board->listStickBev.size() && beside < 0; ++k) {
+        StickBev* s = board->listStickBev[k].Get();
+        const glm::vec3 at = engine::Camera::Main()->WorldToScreenPoint(s->HitBox()->WorldCenter());
+        if (s->topColor() != -1 && !column.Contains(glm::vec2(at))) beside = int(k);
+    }
+    ASSERT_GE(beside, 0);
+    game.TapWorld(board->listStickBev[size_t(beside)]->HitBox()->WorldCenter());
+    EXPECT_EQ(board->currSelectStickIndex, beside);
+
+    // Back to a phone's shape, the board takes its portrait rows again.
+    game.rt().SetScreenSize(540, 960);
+    game.Frames(1);
+    rows.clear();
+    for (auto& s : board->listStickBev) rows.insert(s->transform().Position().z);
+    EXPECT_EQ(rows.size(), 3u);
+    // Before, the column's three rows drew it only 1.125 times as large as a phone does.
+    EXPECT_GT(wide, 1.3f * nutPixels());
 }
 
 }  // namespace
