@@ -173,22 +173,40 @@ def _front_envelope(outline, x):
     return max(z for z in (_front_z(outline, x + BRIDGE * (k - 4) / 4) for k in range(9)) if z is not None)
 
 
+# The board camera looks down at this angle (Prefabs/Board.json): a point nearer the viewer shows lower.
+CAMERA_PITCH = math.radians(40.0)
+
+
 def mark_mesh(rfun, top_y, body_h=meshes.NUT_H, bevel=0.04):
     """Both marks for a skin whose outline is `rfun`, whose top face in front of the hole is at
     `top_y` and whose straight side runs from `bevel` to `body_h - bevel`. The front mark lies on the
-    side, strip by strip, so that it follows stars and gears instead of floating before them."""
+    side, strip by strip, so that it follows stars and gears instead of floating before them; each
+    strip is raised by as much as its depth lowers it in the board camera's view, so that on a
+    slanted face a circle still shows as a circle and not as a tilted ellipse."""
     m = MarkMesh()
     outline = _outline(rfun)
-    side = min(body_h - 2 * bevel, 0.3)
+    room = body_h - 2 * bevel
+    lift = math.tan(CAMERA_PITCH)
+
+    def strips(size):
+        xs = [-size / 2 + size * c / COLUMNS for c in range(COLUMNS + 1)]
+        zs = [_front_envelope(outline, x) + FRONT_LIFT for x in xs]
+        return xs, zs, (min(zs) + max(zs)) / 2
+
+    # The largest picture whose raised strips all stay on the side.
+    side = min(room, 0.3)
+    while side > 0.1:
+        xs, zs, zc = strips(side)
+        if side / 2 + max(abs(z - zc) for z in zs) * lift <= room / 2 + 1e-9:
+            break
+        side -= 0.005
+    xs, zs, zc = strips(side)
     h = side / 2
-    y0, y1 = body_h / 2 - h, body_h / 2 + h
     for c in range(COLUMNS):
-        xa = -h + side * c / COLUMNS
-        xb = -h + side * (c + 1) / COLUMNS
-        za = _front_envelope(outline, xa) + FRONT_LIFT
-        zb = _front_envelope(outline, xb) + FRONT_LIFT
+        xa, xb, za, zb = xs[c], xs[c + 1], zs[c], zs[c + 1]
+        ya, yb = body_h / 2 + (za - zc) * lift, body_h / 2 + (zb - zc) * lift
         base = len(m.v)
-        m.v.extend([(xa, y0, za), (xb, y0, zb), (xb, y1, zb), (xa, y1, za)])
+        m.v.extend([(xa, ya - h, za), (xb, yb - h, zb), (xb, yb + h, zb), (xa, ya + h, za)])
         m.n.extend([(0.0, 0.0, 1.0)] * 4)
         ua, ub = c / COLUMNS, (c + 1) / COLUMNS
         m.uv.extend([(ua, 0.0), (ub, 0.0), (ub, 1.0), (ua, 1.0)])

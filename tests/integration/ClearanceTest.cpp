@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <map>
+#include <set>
 #include <sstream>
 #include <tuple>
 #include <vector>
@@ -187,7 +188,9 @@ TEST(Clearance, AResizedWindowIsLaidOutAgainOnTheNextFrame) {
     const engine::UiRect pause = game.rt().Find("UIRoot/UILevelPlaying/Panel/btnPause")->GetComponent<engine::RectTransform>()->ScreenRect();
     EXPECT_TRUE(area.Contains(pause.min) && area.Contains(pause.max));
     EXPECT_EQ(Faults(game, roots), "");
-    EXPECT_FALSE(ScreenShape::InPlayArea(glm::vec2(100.0f, 540.0f)));
+    // Beside the column the board's band takes taps; above and below it is background.
+    EXPECT_TRUE(ScreenShape::InPlayArea(glm::vec2(100.0f, 540.0f)));
+    EXPECT_FALSE(ScreenShape::InPlayArea(glm::vec2(100.0f, 60.0f)));
 
     // A tall phone: the view widens so the whole board stays in the width.
     game.rt().SetScreenSize(1080, 2400);
@@ -198,6 +201,95 @@ TEST(Clearance, AResizedWindowIsLaidOutAgainOnTheNextFrame) {
     StickBev* s = board->listStickBev.at(0).Get();
     game.TapWorld(s->gameObject()->GetComponentInChildren<engine::BoxCollider>()->WorldCenter());
     EXPECT_EQ(board->currSelectStickIndex, 0);
+}
+
+}  // namespace
+
+namespace {
+
+// The pause screen dims the whole window, beside a portrait column too, and its panel stands in the
+// column clear of the banner at every window shape.
+TEST(Clearance, ThePauseScreenDimsTheWholeWindowAndItsPanelStaysClearOfTheBanner) {
+    const glm::ivec2 windows[] = {{540, 960}, {1080, 2400}, {1920, 1080}, {768, 1024}};
+    for (const glm::ivec2 w : windows) {
+        SCOPED_TRACE(std::to_string(w.x) + " x " + std::to_string(w.y));
+        GameHarness game;
+        game.rt().SetScreenSize(w.x, w.y);
+        ASSERT_TRUE(game.BootToMainScreen());
+        ASSERT_TRUE(game.Click("UIRoot/UIMain/Panel/btnTapToStart"));
+        ASSERT_TRUE(game.StepUntil([] { return !LevelPlayMgr::Instance->bInitViewing; }, 10));
+        ASSERT_TRUE(game.Click("UIRoot/UILevelPlaying/Panel/btnPause"));
+        game.Seconds(0.5);
+        engine::GameObject* pause = game.rt().Find("UIRoot/UIPause");
+        ASSERT_TRUE(pause && pause->ActiveInHierarchy());
+        const engine::UiRect dim = pause->GetComponent<engine::Graphic>()->Rect()->ScreenRect();
+        EXPECT_NEAR(dim.min.x, 0.0f, 0.5f);
+        EXPECT_NEAR(dim.min.y, 0.0f, 0.5f);
+        EXPECT_NEAR(dim.max.x, float(w.x), 0.5f);
+        EXPECT_NEAR(dim.max.y, float(w.y), 0.5f);
+
+        const engine::UiRect panel = game.rt().Find("UIRoot/UIPause/Panel")->GetComponent<engine::RectTransform>()->ScreenRect();
+        const engine::UiRect area = engine::Canvas::ScreenArea();
+        EXPECT_TRUE(area.Contains(panel.min) && area.Contains(panel.max));
+        engine::GameObject* strip = game.rt().Find(std::string(engine::LocalAdService::kBannerName) + "/Strip");
+        ASSERT_NE(strip, nullptr);
+        ASSERT_TRUE(strip->ActiveInHierarchy());
+        const engine::UiRect banner = strip->GetComponent<engine::RectTransform>()->ScreenRect();
+        EXPECT_FALSE(Overlap(panel, banner)) << "panel from " << panel.min.y << ", banner up to " << banner.max.y;
+        // The panel's buttons still answer in the column.
+        ASSERT_TRUE(game.Click("UIRoot/UIPause/Panel/btnBack"));
+        game.Frames(2);
+        EXPECT_FALSE(LevelPlayMgr::Instance->bPause);
+    }
+}
+
+}  // namespace
+
+namespace {
+
+// On a landscape window the board is not held to the portrait column: the largest board takes
+// fewer, longer rows across the width, its nuts drawn larger, and a stick beside the column answers.
+TEST(Clearance, AWideWindowLaysTheLargestBoardOutInLongerRowsAcrossItsWidth) {
+    GameHarness game;
+    game.rt().SetScreenSize(1920, 1080);
+    ASSERT_TRUE(game.BootToMainScreen());
+    LevelPlayMgr* board = LevelPlayMgr::Instance;
+    board->LoadLevel(500, true);  // 14 sticks of 6
+    ASSERT_TRUE(game.StepUntil([board] { return !board->bInitViewing; }, 10));
+    ASSERT_TRUE(game.Click("UIRoot/UIMain/Panel/btnTapToStart"));
+    game.Seconds(0.5);
+    ASSERT_EQ(board->listStickBev.size(), 14u);
+    std::set<float> rows;
+    for (auto& s : board->listStickBev) rows.insert(s->transform().Position().z);
+    EXPECT_EQ(rows.size(), 2u);
+    const auto nutPixels = [] {
+        NutBev* nut = LevelPlayMgr::Instance->listStickBev[0]->listNutBev[0].Get();
+        const glm::vec3 p = nut->transform().Position();
+        return engine::Camera::Main()->WorldToScreenPoint(p + glm::vec3(0, 0.3864f, 0)).y - engine::Camera::Main()->WorldToScreenPoint(p).y;
+    };
+    const float wide = nutPixels();
+    EXPECT_EQ(Faults(game, {"UIRoot/UILevelPlaying", engine::LocalAdService::kBannerName}), "");
+
+    // A stick with nuts beside the column takes a tap.
+    const engine::UiRect column = engine::Canvas::ScreenArea();
+    int beside = -1;
+    for (size_t k = 0; k < board->listStickBev.size() && beside < 0; ++k) {
+        StickBev* s = board->listStickBev[k].Get();
+        const glm::vec3 at = engine::Camera::Main()->WorldToScreenPoint(s->HitBox()->WorldCenter());
+        if (s->topColor() != -1 && !column.Contains(glm::vec2(at))) beside = int(k);
+    }
+    ASSERT_GE(beside, 0);
+    game.TapWorld(board->listStickBev[size_t(beside)]->HitBox()->WorldCenter());
+    EXPECT_EQ(board->currSelectStickIndex, beside);
+
+    // Back to a phone's shape, the board takes its portrait rows again.
+    game.rt().SetScreenSize(540, 960);
+    game.Frames(1);
+    rows.clear();
+    for (auto& s : board->listStickBev) rows.insert(s->transform().Position().z);
+    EXPECT_EQ(rows.size(), 3u);
+    // Before, the column's three rows drew it only 1.125 times as large as a phone does.
+    EXPECT_GT(wide, 1.3f * nutPixels());
 }
 
 }  // namespace

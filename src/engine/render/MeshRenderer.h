@@ -23,7 +23,12 @@ class MeshRenderer : public Component {
 public:
     // Read as a field; set through SetMesh, which tells the runtime when the shape changes.
     const std::shared_ptr<Mesh>& mesh = mesh_;
-    void SetMesh(std::shared_ptr<Mesh> m) { SetAndMarkChanged(mesh_, m); }
+    // A mesh set before a hidden renderer was first shown replaces the template's, which is then
+    // never read: reading it on showing would put the template's back over the one chosen.
+    void SetMesh(std::shared_ptr<Mesh> m) {
+        pendingMesh_.clear();
+        SetAndMarkChanged(mesh_, m);
+    }
     std::vector<MeshLod> lods;  // most detailed first (largest maxPixels)
     int sortingOrder = 0;  // among transparent renderers, higher draws later
     int layer = 0;         // 0..31; drawn by cameras whose culling mask has this bit

@@ -3,6 +3,7 @@
 
 #include "engine/core/GameObject.h"
 #include "engine/core/PropReader.h"
+#include "engine/core/Runtime.h"
 #include "engine/ui/Canvas.h"
 
 namespace engine {
@@ -27,9 +28,20 @@ UiRect RectTransform::ParentLocalRect() const {
     return UiRect{glm::vec2(0.0f), c ? c->CanvasSize() : glm::vec2(0.0f)};
 }
 
+UiRect RectTransform::WindowInCanvas() const {
+    Canvas* c = GetCanvas();
+    if (!c) return UiRect{};
+    const Runtime& rt = runtime();
+    const float s = c->ScaleFactor();
+    const glm::vec2 o = Canvas::ScreenArea(rt).min;
+    return UiRect{-o / s, (glm::vec2(float(rt.ScreenWidth()), float(rt.ScreenHeight())) - o) / s};
+}
+
 UiRect RectTransform::LocalRect() const {
     glm::vec2 size = sizeDelta;
-    if (Canvas* c = gameObject()->GetComponent<Canvas>(); c && !c->IsNested()) {
+    if (coverWindow && GetCanvas()) {
+        size = WindowInCanvas().Size();
+    } else if (Canvas* c = gameObject()->GetComponent<Canvas>(); c && !c->IsNested()) {
         size = c->CanvasSize();
     } else {
         const UiRect pr = ParentLocalRect();
@@ -43,6 +55,11 @@ glm::mat3 RectTransform::LocalToCanvas() const {
     glm::mat3 local(1.0f);
     local[0][0] = scale.x;
     local[1][1] = scale.y;
+    if (coverWindow && GetCanvas()) {
+        // Placed in canvas units directly: the window does not move with any parent.
+        const UiRect w = WindowInCanvas();
+        return glm::mat3(glm::vec3(1, 0, 0), glm::vec3(0, 1, 0), glm::vec3(w.min + w.Size() * pivot, 1.0f));
+    }
     Canvas* ownCanvas = gameObject()->GetComponent<Canvas>();
     if (ownCanvas && !ownCanvas->IsNested()) {
         // A root canvas covers the screen; its pivot sits at the matching point of the screen.
@@ -88,6 +105,7 @@ void RectTransform::Load(PropReader& p) {
     p.Vec2("sizeDelta", sizeDelta_);
     bool stretch = false;
     if (p.Bool("stretch", stretch) && stretch) SetStretch();
+    p.Bool("coverWindow", coverWindow);
 }
 
 }  // namespace engine

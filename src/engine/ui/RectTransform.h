@@ -34,6 +34,10 @@ public:
 
     // Stretches to fill the parent (anchors 0..1, no size delta).
     void SetStretch();
+    // The element spans the whole window, whatever part of it its canvas covers (the dimmed ground
+    // of a screen laid out in a portrait column on a wide window); its children lay out in that.
+    // Template key "coverWindow".
+    bool coverWindow = false;
     // The rectangle in its own space, relative to the pivot.
     UiRect LocalRect() const;
     // Local space (relative to the pivot) to canvas units, including every ancestor's scale.
@@ -51,6 +55,8 @@ public:
     UiRect ParentLocalRect() const;
 
 private:
+    // The window's rectangle in its canvas's units (the canvas's origin at its area's bottom left).
+    UiRect WindowInCanvas() const;
     glm::vec2 anchorMin_{0.5f};
     glm::vec2 anchorMax_{0.5f};
     glm::vec2 pivot_{0.5f};

@@ -24,7 +24,15 @@ engine::UiRect ScreenShape::BoardArea() {
     const float bottom = 0.16f * h + 110.0f * unit;  // start button row, props row below it
     const float top = 0.81f * h - 70.0f * unit;      // gem counter, title above it
     const float side = 24.0f * unit;
-    return engine::UiRect{area.min + glm::vec2(side, bottom), glm::vec2(area.max.x - side, area.min.y + top)};
+    const float left = Wide() ? 0.0f : area.min.x, right = Wide() ? float(engine::Runtime::Current().ScreenWidth()) : area.max.x;
+    return engine::UiRect{glm::vec2(left + side, area.min.y + bottom), glm::vec2(right - side, area.min.y + top)};
 }
 
-bool ScreenShape::InPlayArea(glm::vec2 screen) { return engine::Canvas::ScreenArea().Contains(screen); }
+bool ScreenShape::Wide() {
+    const engine::Runtime& rt = engine::Runtime::Current();
+    return engine::Canvas::ScreenArea(rt).Size().x + 1.0f < float(rt.ScreenWidth());
+}
+
+bool ScreenShape::InPlayArea(glm::vec2 screen) {
+    return engine::Canvas::ScreenArea().Contains(screen) || BoardArea().Contains(screen);
+}

@@ -169,7 +169,7 @@ StickBev* LevelPlayMgr::StickAt(int32_t index) const {
 
 void LevelPlayMgr::Update() {
     engine::Runtime& rt = engine::Runtime::Current();
-    if (fittedScreen != glm::ivec2(rt.ScreenWidth(), rt.ScreenHeight())) FitViewToWindow();
+    if (fittedScreen != glm::ivec2(rt.ScreenWidth(), rt.ScreenHeight())) RefreshStickPos();
     HandleTap();
     deadEnd_->Tick();
     UpdateHint();
@@ -696,9 +696,26 @@ void LevelPlayMgr::RefreshColourMarks() {
 
 void LevelPlayMgr::RefreshStickPos() {
     int n = int(listStickBev.size());
-    std::vector<glm::vec3> places = StickLayout::Positions(n, levelHeight);
-    for (int k = 0; k < n; ++k)
-        if (StickBev* s = listStickBev[size_t(k)].Get()) s->transform().SetPosition(places[size_t(k)]);
+    const auto place = [&](int rows) {
+        std::vector<glm::vec3> places = StickLayout::Positions(n, levelHeight, rows);
+        for (int k = 0; k < n; ++k)
+            if (StickBev* s = listStickBev[size_t(k)].Get()) s->transform().SetPosition(places[size_t(k)]);
+    };
+    int rows = StickLayout::RowCount(n);
+    if (ScreenShape::Wide() && mainCamera.Get()) {
+        // Beside the portrait column the board has the window's width: fewer, longer rows where
+        // they let the board be drawn larger.
+        float best = 0.0f;
+        for (int r = StickLayout::RowCount(n); r >= 1; --r) {
+            place(r);
+            const float size = FitSticks().size;
+            if (best == 0.0f || size < best * 0.999f) {
+                best = size;
+                rows = r;
+            }
+        }
+    }
+    place(rows);
     FitViewToWindow();
 }
 
@@ -707,6 +724,21 @@ void LevelPlayMgr::FitViewToWindow() {
     fittedScreen = glm::ivec2(rt.ScreenWidth(), rt.ScreenHeight());
     engine::Camera* cam = mainCamera.Get();
     if (!cam) return;
+    const ViewFit fit = FitSticks();
+    cam->SetOrthographicSize(fit.size);
+    cam->transform().SetPosition(fit.aim);
+    // The background covers the camera's whole view, whatever the window's shape, without stretching.
+    engine::MeshRenderer* bg = rendererBackGround.Get();
+    if (!bg) return;
+    if (backGroundScale == glm::vec3(0.0f)) backGroundScale = bg->transform().localScale;
+    const float viewH = 2.0f * cam->orthographicSize, viewW = viewH * cam->Aspect();
+    const float k = std::max({1.0f, viewW / backGroundScale.x, viewH / backGroundScale.y});
+    bg->transform().SetLocalScale(glm::vec3(backGroundScale.x * k, backGroundScale.y * k, backGroundScale.z));
+}
+
+LevelPlayMgr::ViewFit LevelPlayMgr::FitSticks() {
+    engine::Runtime& rt = engine::Runtime::Current();
+    engine::Camera* cam = mainCamera.Get();
     if (!cameraAimed) {
         cameraAim = cam->transform().Position();
         cameraAimed = true;
@@ -739,13 +771,5 @@ void LevelPlayMgr::FitViewToWindow() {
         const glm::vec2 shift = mid - target * (2.0f * size / h);
         aim += axes * glm::vec3(shift, 0.0f);
     }
-    cam->SetOrthographicSize(size);
-    cam->transform().SetPosition(aim);
-    // The background covers the camera's whole view, whatever the window's shape, without stretching.
-    engine::MeshRenderer* bg = rendererBackGround.Get();
-    if (!bg) return;
-    if (backGroundScale == glm::vec3(0.0f)) backGroundScale = bg->transform().localScale;
-    const float viewH = 2.0f * cam->orthographicSize, viewW = viewH * cam->Aspect();
-    const float k = std::max({1.0f, viewW / backGroundScale.x, viewH / backGroundScale.y});
-    bg->transform().SetLocalScale(glm::vec3(backGroundScale.x * k, backGroundScale.y * k, backGroundScale.z));
+    return ViewFit{size, aim};
 }

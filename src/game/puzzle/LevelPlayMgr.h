@@ -201,6 +201,12 @@ private:
     glm::vec3 backGroundScale{0.0f};  // the template's, for a 9:16 window
     glm::vec3 cameraAim{0.0f};        // the template's camera position, which each fit starts from
     bool cameraAimed = false;
+    // The zoom and aim that fit the sticks where they stand now into the window's board area.
+    struct ViewFit {
+        float size;
+        glm::vec3 aim;
+    };
+    ViewFit FitSticks();
     StickBev* MakeStick();
     void AppendStick(StickBev* stickBev);
     bool ReadLevelFile(const std::string& address);

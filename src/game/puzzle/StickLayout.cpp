@@ -1,6 +1,8 @@
 // Row split and stick positions of a board.
 #include "game/puzzle/StickLayout.h"
 
+#include <algorithm>
+
 int StickLayout::RowCount(int n) {
     if (n <= 4) return 1;
     if (n <= 10) return 2;
@@ -16,6 +18,15 @@ std::vector<int> StickLayout::RowLengths(int n) {
     }
 }
 
+std::vector<int> StickLayout::RowLengths(int n, int rows) {
+    if (n <= 0) return {};
+    rows = std::clamp(rows, 1, n);
+    if (rows == RowCount(n)) return RowLengths(n);
+    std::vector<int> out;
+    for (int r = 0; r < rows; ++r) out.push_back(n / rows + (r < n % rows ? 1 : 0));
+    return out;
+}
+
 float StickLayout::CameraSize(int n) {
     if (n == 2) return 5.0f;
     if (n >= 9) return 7.0f;
@@ -28,9 +39,11 @@ float StickLayout::RowDistance(int height) {
     return 5.0f + extra;
 }
 
-std::vector<glm::vec3> StickLayout::Positions(int n, int height) {
+std::vector<glm::vec3> StickLayout::Positions(int n, int height) { return Positions(n, height, RowCount(n)); }
+
+std::vector<glm::vec3> StickLayout::Positions(int n, int height, int rowCount) {
     std::vector<glm::vec3> out;
-    std::vector<int> rows = RowLengths(n);
+    std::vector<int> rows = RowLengths(n, rowCount);
     float d = rows.size() == 1 ? -3.0f : rows.size() == 2 ? -0.5f : 2.5f;
     float rowStep = RowDistance(height);
     for (size_t r = 0; r < rows.size(); ++r) {

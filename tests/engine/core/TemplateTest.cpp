@@ -145,6 +145,14 @@ TEST_F(TemplateTest, HiddenRenderersReadTheirModelsWhenFirstShownAndModelsAreKep
     EXPECT_TRUE(hidden->mesh);
     EXPECT_EQ(rt.Assets().FileLoads(), 4);
 
+    // A mesh the code sets while the renderer is still hidden is the one shown, not the template's.
+    GameObject* other = rt.Instantiate(*tpl);
+    auto* chosen = other->Find("Skin2")->GetComponent<MeshRenderer>();
+    chosen->SetMesh(shown->mesh);
+    other->Find("Skin2")->SetActive(true);
+    EXPECT_EQ(chosen->mesh.get(), shown->mesh.get());
+    rt.DestroyObject(other);
+
     rt.DestroyObject(nut);
     rt.StepFrames(1);
     std::filesystem::remove(root / "Assets/B.obj");

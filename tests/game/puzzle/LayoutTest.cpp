@@ -40,6 +40,24 @@ TEST(StickLayoutTable, RowLengthsAndCameraForEveryBoardSize) {
     }
 }
 
+// A wide window's fewer rows: as even as they can be, longer rows first; the board's own count is
+// the table above.
+TEST(StickLayoutTable, FewerRowsForAWideWindow) {
+    struct Case {
+        int n, rows;
+        std::vector<int> lengths;
+    };
+    for (const Case& c : {Case{14, 2, {7, 7}}, Case{15, 2, {8, 7}}, Case{11, 2, {6, 5}}, Case{9, 1, {9}},
+                          Case{13, 3, {5, 4, 4}}, Case{3, 5, {1, 1, 1}}}) {
+        SCOPED_TRACE(std::to_string(c.n) + " in " + std::to_string(c.rows));
+        EXPECT_EQ(StickLayout::RowLengths(c.n, c.rows), c.lengths);
+        const auto pos = StickLayout::Positions(c.n, 5, c.rows);
+        ASSERT_EQ(pos.size(), size_t(c.n));
+        EXPECT_NEAR(pos[0].x, -0.7f * float(c.lengths[0] - 1), 1e-5f);
+    }
+    for (int n = 1; n <= 15; ++n) EXPECT_EQ(StickLayout::Positions(n, 6, StickLayout::RowCount(n)), StickLayout::Positions(n, 6)) << n;
+}
+
 TEST(StickLayoutTable, RowPlacesAndDistance) {
     auto four = StickLayout::Positions(4, 4);
     std::vector<glm::vec3> want{{-2.1f, 0, -3}, {-0.7f, 0, -3}, {0.7f, 0, -3}, {2.1f, 0, -3}};
