@@ -204,3 +204,35 @@ TEST_F(ImageGeometryTest, AnOpaqueAreaIsOnlyWhereNothingUnderneathCanShow) {
 }
 
 }  // namespace
+
+namespace {
+
+// What lies wholly under an opaque element drawn after it is not drawn, so its changes change no
+// picture; what reaches out from under it, or lies on top of it, is drawn as before.
+TEST_F(ImageGeometryTest, ElementsWhollyUnderAnOpaquePanelAreLeftOut) {
+    Image* under = MakeImage(glm::vec2(100, 100));
+    Image* reachingOut = MakeImage(glm::vec2(100, 100));
+    reachingOut->Rect()->SetAnchoredPosition(glm::vec2(280, 0));
+    Image* panel = MakeImage(glm::vec2(600, 600));
+    Image* onTop = MakeImage(glm::vec2(50, 50));
+    UiDrawList list;
+    list.Build(rt);
+    EXPECT_TRUE(under->CoveredOnScreen());
+    EXPECT_FALSE(reachingOut->CoveredOnScreen());
+    EXPECT_FALSE(panel->CoveredOnScreen());
+    EXPECT_FALSE(onTop->CoveredOnScreen());
+    EXPECT_EQ(list.vertices.size(), 3u * 6u);
+    EXPECT_NEAR(Area(list), 100.0f * 100.0f + 600.0f * 600.0f + 50.0f * 50.0f, 0.5f);
+    // A see-through panel hides nothing; once moved out from under, it is drawn again.
+    panel->SetColor(glm::vec4(1, 1, 1, 0.9f));
+    list.Build(rt);
+    EXPECT_FALSE(under->CoveredOnScreen());
+    EXPECT_EQ(list.vertices.size(), 4u * 6u);
+    panel->SetColor(glm::vec4(1));
+    under->Rect()->SetAnchoredPosition(glm::vec2(0, 400));
+    list.Build(rt);
+    EXPECT_FALSE(under->CoveredOnScreen());
+    EXPECT_EQ(list.vertices.size(), 4u * 6u);
+}
+
+}  // namespace
