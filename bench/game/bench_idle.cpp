@@ -1,7 +1,8 @@
 // The real game left alone in a 540 × 960 window for 10 seconds on each idle screen, run by the
 // desktop's own frame loop: the share of one core the whole process takes (llvmpipe's drawing
 // threads included) and the frames drawn per second, drawing on change and with --redraw-always.
-// Run under xvfb-run, by hand: it takes about three minutes.
+// Over a board, the playing screen's ad offer changes once within the 10 s.
+// Run under xvfb-run, by hand: it takes about four minutes.
 #include <benchmark/benchmark.h>
 
 #include <SDL2/SDL.h>
@@ -24,6 +25,7 @@
 #include "game/playerdata/NormalDataHandler.h"
 #include "game/puzzle/LevelPlayMgr.h"
 #include "game/puzzle/StickBev.h"
+#include "game/screens/UILevelPlaying.h"
 #include "game/ui/UIMgr.h"
 #include "levels/LevelBoard.h"
 #include "levels/LevelSolver.h"
@@ -35,8 +37,11 @@ namespace {
 
 constexpr double kIdleSeconds = 10.0;
 
-enum Screen { kMain, kBoard, kPause, kShop, kLevelComplete, kHidden };
-const char* const kScreenNames[] = {"main screen", "level 20 settled", "pause", "shop", "level complete", "hidden window"};
+enum Screen { kMain, kBoard, kPause, kShop, kLevelComplete, kHidden, kGuidePause };
+const char* const kScreenNames[] = {"main screen", "level 20 settled", "pause", "shop", "level complete", "hidden window",
+                                    "pause over level 1's guide"};
+// Into the idle time, the playing screen's ad offer changes (it does every 15 s of play).
+constexpr double kOfferChangesAt = 4.0;
 
 double ProcessCpuSeconds() {
     timespec t{};
@@ -87,6 +92,7 @@ bool Reach(Game& game, Screen screen) {
             if (!game.StartLevel()) return false;
             break;
         case kPause:
+        case kGuidePause:
             if (!game.StartLevel() || !game.Click("UIRoot/UILevelPlaying/Panel/btnPause")) return false;
             break;
         case kShop:
@@ -110,6 +116,9 @@ bool Reach(Game& game, Screen screen) {
         game.Seconds(0.1);
         if (!game.rt->Hidden()) return false;
     }
+    if (UILevelPlaying* playing = UIMgr::Instance->FindUI<UILevelPlaying>(); playing && screen != kLevelComplete)
+        playing->lastRefreshAdRewardTime =
+            float(game.rt->time().GameTime() - UILevelPlaying::kAdRewardPeriod + kOfferChangesAt);
     return true;
 }
 
@@ -122,7 +131,7 @@ void BM_Idle(benchmark::State& state) {
     const fs::path dir = fs::temp_directory_path() / ("bench-idle-" + std::to_string(::getpid()));
     fs::remove_all(dir);
     fs::create_directories(dir);
-    {
+    if (screen != kGuidePause) {
         // A saved game on level 20, the guide long done.
         Game setup(dir);
         if (!setup.BootToMainScreen()) return state.SkipWithError("the main screen never opened");
@@ -157,7 +166,7 @@ void BM_Idle(benchmark::State& state) {
     fs::remove_all(dir);
 }
 BENCHMARK(BM_Idle)
-    ->ArgsProduct({{kMain, kBoard, kPause, kShop, kLevelComplete, kHidden}, {0, 1}})
+    ->ArgsProduct({{kMain, kBoard, kPause, kShop, kLevelComplete, kHidden, kGuidePause}, {0, 1}})
     ->Iterations(1)
     ->Unit(benchmark::kSecond)
     ->UseRealTime();

@@ -148,8 +148,12 @@ void Runtime::Step(double realSeconds) {
         // What the drawing itself touched is in this picture.
         drawnAt_ = changes_;
         drawnAtTime_ = time_.RealTime();
+        lost_ = false;
         ++framesDrawn_;
     } else {
+        // A window looked at every change and found the picture it shows (a change under an opaque
+        // panel, say): those changes are in what is shown.
+        if (!hidden_ && backend_) drawnAt_ = changes_;
         ++framesSkipped_;
     }
     maybeLastFrame_ = MayHaveChanged();
@@ -194,7 +198,7 @@ void Runtime::SetHidden(bool hidden) {
     time_.SetPaused(covered_ || hidden_);
     sound_->SetPaused(covered_ || hidden_);
     // A window shown again may have lost what it showed.
-    if (!hidden) MarkChanged();
+    if (!hidden) MarkLost();
 }
 
 void Runtime::Quit() {

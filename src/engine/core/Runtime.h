@@ -77,6 +77,15 @@ public:
     // steps. A frame is drawn only when it was raised since the last drawn one.
     void MarkChanged() { ++changes_; }
     uint64_t Changes() const { return changes_; }
+    // What the window showed may be gone (shown again, exposed): the next frame is drawn even if
+    // its picture is the one drawn last.
+    void MarkLost() {
+        lost_ = true;
+        MarkChanged();
+    }
+    // The next frame is drawn whatever it shows (drawing every frame, or the window lost its picture);
+    // else a window backend draws a changed frame only if its picture differs from the one shown.
+    bool MustDraw() const { return redrawAlways_ || lost_; }
     // Something moved that may show or not (a particle effect, perhaps under an opaque panel): the
     // window backend works the frame out and draws it only if the picture differs.
     void MarkMaybeChanged() { ++maybeChanges_; }
@@ -247,6 +256,7 @@ private:
     bool hidden_ = false;
     bool redrawAlways_ = false;
     uint64_t changes_ = 1;  // the first frame is always drawn
+    bool lost_ = false;
     uint64_t drawnAt_ = 0;
     uint64_t maybeChanges_ = 0, maybeSeen_ = 0;
     bool maybeLastFrame_ = false;  // the last frame had something that may have shown
@@ -281,8 +291,9 @@ class Backend {
 public:
     virtual ~Backend() = default;
     virtual void PollEvents(Runtime& rt) = 0;
-    // Draws and shows the frame when `changed`, or when the frame differs from the one shown in a
-    // way the runtime was not told of; returns whether it drew.
+    // Draws and shows the frame when its picture differs from the one shown (a `changed` frame is
+    // always looked at, others now and then, for what the runtime was not told of) or when the
+    // runtime must draw (`MustDraw`); returns whether it drew.
     virtual bool Render(Runtime& rt, bool changed) = 0;
     virtual bool QuitRequested() const = 0;
 };

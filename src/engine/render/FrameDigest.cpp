@@ -6,6 +6,8 @@
 #include "engine/render/Camera.h"
 #include "engine/render/FrameQueues.h"
 #include "engine/render/Material.h"
+#include "engine/render/Mesh.h"
+#include "engine/render/Texture.h"
 #include "engine/ui/UiDrawList.h"
 
 namespace engine {
@@ -28,11 +30,18 @@ namespace {
 static_assert(sizeof(UiVertex) == 8 * sizeof(float));
 static_assert(sizeof(BillboardVertex) == 9 * sizeof(float));
 
+// A picture edited in place (a font atlas taking a glyph) has a new version under the same address.
+void AddTexture(FrameDigest& d, const Texture* t) {
+    d.Add(t);
+    if (t) d.Add(t->Version());
+}
+
 void AddItems(FrameDigest& d, const std::vector<DrawItem>& items) {
     d.Add(items.size());
     const Material* last = nullptr;
     for (const DrawItem& it : items) {
         d.Add(it.mesh);
+        if (it.mesh) d.Add(it.mesh->Version());
         d.Add(it.model);
         d.Add(it.material);
         // A material's look may change in place (a colour written straight into its field); the
@@ -41,7 +50,7 @@ void AddItems(FrameDigest& d, const std::vector<DrawItem>& items) {
             last = m;
             d.Add(m->color);
             d.Add(m->Emission());
-            d.Add(m->mainTexture.get());
+            AddTexture(d, m->mainTexture.get());
             d.Add(m->blend);
             d.Add(m->lit);
             d.Add(m->glossiness);
@@ -74,7 +83,7 @@ uint64_t FrameDigest::Of(const std::vector<Camera*>& cameras, const FrameQueues&
         d.Add(q.billboards.size());
         d.Add(q.billboards.data(), q.billboards.size() * sizeof(BillboardVertex));
         for (const BillboardBatch& b : q.billboardBatches) {
-            d.Add(b.texture);
+            AddTexture(d, b.texture);
             d.Add(b.additive);
         }
     }
@@ -82,7 +91,7 @@ uint64_t FrameDigest::Of(const std::vector<Camera*>& cameras, const FrameQueues&
     d.Add(ui.vertices.size());
     d.Add(ui.vertices.data(), ui.vertices.size() * sizeof(UiVertex));
     for (const UiBatch& b : ui.batches) {
-        d.Add(b.texture);
+        AddTexture(d, b.texture);
         d.Add(b.first);
         d.Add(b.count);
     }

@@ -648,6 +648,7 @@ void GlRenderer::BuildFrame(Runtime& rt, int w, int h) {
     covered_.height = h;
     covered_.areas.clear();
     for (const UiRect& a : ui_.opaqueAreas) covered_.areas.emplace_back(a.min.x, a.min.y, a.max.x, a.max.y);
+    ++rt.Render().looks;  // what each particle effect's reach shows in, for the loop's sleep
     frame_.Build(b.cameras, w, h, &covered_);
     b.digest = FrameDigest::Of(b.cameras, frame_, ui_, b.lightDir, b.lightColor, b.ambient, w, h);
 }

@@ -21,6 +21,8 @@ void ParticleSystem::OnDestroy() {
 }
 
 void ParticleSystem::Play() {
+    // Shown until a frame finds otherwise: its settings may have been written since it was last looked at.
+    lookedIn_ = kNotLooked;
     playing_ = true;
     elapsed_ = 0.0f;
     emitCarry_ = 0.0f;
@@ -64,6 +66,14 @@ void ParticleSystem::Emit(int count) {
 }
 
 void ParticleSystem::Simulate(float dt) {
+    while (dt > kLongestStep) {
+        Step(kLongestStep);
+        dt -= kLongestStep;
+    }
+    Step(dt);
+}
+
+void ParticleSystem::Step(float dt) {
     for (Particle& p : particles_) {
         p.age += dt;
         p.velocity += gravity * dt;
@@ -89,8 +99,55 @@ void ParticleSystem::Simulate(float dt) {
 
 void ParticleSystem::Update() {
     if (particles_.empty() && !playing_) return;
-    runtime().MarkMaybeChanged();
+    // Under the level-complete panel the finished sticks' glow goes on unseen and lets the loop sleep.
+    if (!CoveredOnScreen()) runtime().MarkMaybeChanged();
     Simulate(runtime().time().DeltaTime());
+}
+
+bool ParticleSystem::CoveredOnScreen() const {
+    const uint64_t look = runtime().Render().looks;
+    return look != 0 && lookedIn_ != kNotLooked && (lookedIn_ != look || !shownInLook_);
+}
+
+void ParticleSystem::Reach(glm::vec3& lo, glm::vec3& hi) const {
+    lo = glm::vec3(1e30f);
+    hi = glm::vec3(-1e30f);
+    // A billboard's corners lie within half its diagonal of its centre. Along an axis a particle
+    // goes v t + g t² / 2 while its size goes linearly: the farthest a corner gets on the side the
+    // pull does not hold back is at the start or the end of its life (a convex function of time),
+    // and on the other side no farther than without the pull.
+    constexpr float kCorner = 0.7072f;
+    auto extend = [&](int i, float at, float go, float rest, float startSize, float endSize) {
+        const float pull = 0.5f * gravity[i] * rest * rest;
+        hi[i] = std::max(hi[i], at + std::max(kCorner * startSize, go + std::max(pull, 0.0f) + kCorner * endSize));
+        lo[i] = std::min(lo[i], at - std::max(kCorner * startSize, go - std::min(pull, 0.0f) + kCorner * endSize));
+    };
+    const float sizeFactor = size > 1e-6f ? endSize / size : 0.0f;
+    for (const Particle& p : particles_) {
+        const float rest = std::max(0.0f, p.lifetime - p.age);
+        for (int i = 0; i < 3; ++i) {
+            // Its own velocity: the end of its path on each side, as far as it goes that way.
+            const float run = p.velocity[i] * rest;
+            const float now = SizeOf(p), last = p.size * sizeFactor;
+            const float pull = 0.5f * gravity[i] * rest * rest;
+            hi[i] = std::max(hi[i], p.position[i] + std::max(kCorner * now, run + std::max(pull, 0.0f) + kCorner * last));
+            lo[i] = std::min(lo[i], p.position[i] + std::min(-kCorner * now, run + std::min(pull, 0.0f) - kCorner * last));
+        }
+    }
+    if (!playing_) return;
+    const glm::mat4 world = transform().WorldMatrix();
+    // Emitted from within the shape's box, in any direction at up to `speed`: through the world
+    // matrix a ball becomes an ellipsoid, whose extent along a world axis is that row's length.
+    const glm::vec3 half = glm::abs(shapeScale) * radius;
+    const glm::mat3 m(world);
+    for (int i = 0; i < 3; ++i) {
+        const glm::vec3 row(m[0][i], m[1][i], m[2][i]);
+        const float from = glm::dot(glm::abs(row), half);
+        const float run = std::abs(speed) * glm::length(row) * lifetime;
+        // The shape's far side on each side (each call's other side lies within the other's).
+        extend(i, world[3][i] + from, run, lifetime, size, std::max(endSize, 0.0f));
+        extend(i, world[3][i] - from, run, lifetime, size, std::max(endSize, 0.0f));
+    }
 }
 
 glm::vec4 ParticleSystem::ColorOf(const Particle& p) const {

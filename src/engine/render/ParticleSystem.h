@@ -1,6 +1,7 @@
 // A CPU particle effect: emits billboards from a shape, moves them on game time, fades them out.
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
@@ -58,8 +59,26 @@ public:
     glm::vec4 ColorOf(const Particle& p) const;
     float SizeOf(const Particle& p) const;
 
-    // Advances the effect; the component's Update calls it with the game delta.
+    // Advances the effect; the component's Update calls it with the game delta, in steps of at most
+    // kLongestStep (after the loop slept, the effect goes on as if it had not).
     void Simulate(float dt);
+    static constexpr float kLongestStep = 1.0f / 30.0f;
+
+    // A box (world space) that holds every particle it has and every one it may still emit before a
+    // change of its own (its transform or settings) or a Play: where it can show at all.
+    void Reach(glm::vec3& lo, glm::vec3& hi) const;
+    // Whether the frame last worked out found its reach shown in no camera (wholly under opaque
+    // screen elements, or out of view): then it shows nothing and does not keep the loop awake. A
+    // change of anything else works the frame out again.
+    bool CoveredOnScreen() const;
+    // From the frame's queues: one camera's look at it (see RenderRegistry::looks).
+    void Looked(uint64_t look, bool shown) {
+        if (lookedIn_ != look) {
+            lookedIn_ = look;
+            shownInLook_ = false;
+        }
+        shownInLook_ = shownInLook_ || shown;
+    }
 
     void Awake() override;
     void Update() override;
@@ -69,6 +88,10 @@ public:
 
 private:
     void Emit(int count);
+    void Step(float dt);
+    static constexpr uint64_t kNotLooked = ~uint64_t(0);
+    uint64_t lookedIn_ = kNotLooked;
+    bool shownInLook_ = false;
     std::vector<Particle> particles_;
     bool playing_ = false;
     float elapsed_ = 0.0f;

@@ -213,10 +213,21 @@ void RenderQueue::Build(const Camera& camera, const CoveredAreas* covered) {
     SplitIntoRuns(backdrops, backdropRuns);
 
     const glm::mat4 vp = projection * view;
+    const uint64_t look = rt.Render().looks;
     for (ParticleSystem* ps : rt.Render().particles.All()) {
-        if (ps->drawnOnCanvas || ps->Particles().empty() || !((unsigned(camera.cullingMask) >> ps->layer) & 1u) ||
-            !ps->IsActiveAndEnabled())
+        if (ps->drawnOnCanvas || !((unsigned(camera.cullingMask) >> ps->layer) & 1u) || !ps->IsActiveAndEnabled())
             continue;
+        if (ps->IsAlive()) {
+            // Where it can show before anything else changes, so that one wholly hidden lets the loop sleep.
+            glm::vec3 lo, hi;
+            ps->Reach(lo, hi);
+            ScreenBounds reach;
+            for (int k = 0; k < 8; ++k)
+                reach.Add(vp * glm::vec4(k & 1 ? hi.x : lo.x, k & 2 ? hi.y : lo.y, k & 4 ? hi.z : lo.z, 1.0f));
+            const glm::vec4 area = reach.InView();
+            ps->Looked(look, covered ? !covered->Hide(area) : area.x < area.z);
+        }
+        if (ps->Particles().empty()) continue;
         BillboardBatch batch{ps->texture ? ps->texture.get() : nullptr, ps->additive, billboards.size(), 0};
         ScreenBounds seen;
         for (const Particle& p : ps->Particles()) {

@@ -66,6 +66,29 @@ bool Texture::OpaqueWithin(int x0, int y0, int x1, int y1) const {
     return opaque;
 }
 
+int Texture::OpaqueBandInset(int from, int to, bool rows) const {
+    const int k = rows ? 1 : 0;
+    const glm::ivec2 q(from, to);
+    if (bandVersion_[k] == version_ && bandQuery_[k] == q) return band_[k];
+    // A band of rows (or columns) across [from, to) of the other way: the inset from both ends it
+    // needs to leave out every row that has a pixel not fully opaque.
+    const int length = rows ? height : width, across = rows ? width : height;
+    const int lo = std::max(from, 0), hi = std::min(to, across);
+    int inset = pixels.size() >= size_t(width) * size_t(height) * 4 && lo < hi ? 0 : length;
+    for (int i = 0; i < length && inset < length; ++i) {
+        bool opaque = true;
+        for (int j = lo; j < hi && opaque; ++j) {
+            const int x = rows ? j : i, y = rows ? i : j;
+            opaque = pixels[(size_t(y) * size_t(width) + size_t(x)) * 4 + 3] == 255;
+        }
+        if (!opaque) inset = std::max(inset, std::min(i + 1, length - i));
+    }
+    bandVersion_[k] = version_;
+    bandQuery_[k] = q;
+    band_[k] = inset * 2 < length ? inset : -1;
+    return band_[k];
+}
+
 std::shared_ptr<Texture> Texture::Solid(const glm::vec4& c, int size) {
     auto t = std::make_shared<Texture>();
     t->width = t->height = size;

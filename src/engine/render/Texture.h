@@ -41,6 +41,10 @@ public:
     // Every pixel of the rectangle x0 <= x < x1, y0 <= y < y1 (top row first, cut to the image)
     // fully opaque; the last rectangle asked is remembered per version.
     bool OpaqueWithin(int x0, int y0, int x1, int y1) const;
+    // The least inset t for which the rows t <= y < height - t (rows) or the columns t <= x < width - t
+    // are fully opaque across [from, to) the other way; -1 if none is. The last one asked each way is
+    // remembered.
+    int OpaqueBandInset(int from, int to, bool rows) const;
 
     // Larger images are refused before they are decoded.
     static constexpr int kMaxSide = 8192;
@@ -59,6 +63,9 @@ private:
     mutable uint64_t opaqueWithinVersion_ = 0;
     mutable glm::ivec4 opaqueWithinRect_{0};
     mutable bool opaqueWithin_ = false;
+    mutable uint64_t bandVersion_[2] = {0, 0};  // columns, rows
+    mutable glm::ivec2 bandQuery_[2] = {glm::ivec2(0), glm::ivec2(0)};
+    mutable int band_[2] = {-1, -1};
 };
 
 }  // namespace engine

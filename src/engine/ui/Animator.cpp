@@ -6,7 +6,11 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/PropReader.h"
 #include "engine/core/Runtime.h"
+#include "engine/render/Camera.h"
+#include "engine/render/MeshRenderer.h"
+#include "engine/render/ParticleSystem.h"
 #include "engine/ui/CanvasGroup.h"
+#include "engine/ui/Graphic.h"
 #include "engine/ui/RectTransform.h"
 
 namespace engine {
@@ -76,8 +80,32 @@ void Animator::Advance(float dt) {
 
 void Animator::Update() {
     if (runtime().time().FrameCount() == startedFrame_ || !playing_) return;
-    runtime().MarkChanged();
+    // The setters it applies tell the runtime of what moved; between keys that hold still it still
+    // wants every frame, unless all it animates lies under an opaque element (the guide's hand under
+    // the pause panel): then the loop may sleep, and the clip jumps on by the time that passed.
+    if (!Covered()) runtime().StayAwake();
     Advance(runtime().time().DeltaTime());
+}
+
+bool Animator::Covered() {
+    auto it = clips_.find(current_);
+    if (it == clips_.end()) return false;
+    covering_.clear();
+    for (const AnimationTrack& tr : it->second.tracks) {
+        const GameObject* moved = Target(tr.path);
+        if (!moved) continue;
+        // What it moves of the 3D scene has no screen element to lie under.
+        if (moved->GetComponentInChildren<MeshRenderer>() || moved->GetComponentInChildren<Camera>()) return false;
+        std::vector<ParticleSystem*> effects;
+        moved->GetComponentsInChildren<ParticleSystem>(effects);
+        for (const ParticleSystem* ps : effects)
+            if (!ps->drawnOnCanvas) return false;
+        moved->GetComponentsInChildren<Graphic>(covering_);
+    }
+    if (covering_.empty()) return false;
+    for (const Graphic* g : covering_)
+        if (g->IsActiveAndEnabled() && !g->CoveredOnScreen()) return false;
+    return true;
 }
 
 GameObject* Animator::Target(const std::string& path) {

@@ -14,6 +14,7 @@
 namespace engine {
 
 class GameObject;
+class Graphic;
 
 struct AnimationKey {
     float time;
@@ -55,7 +56,10 @@ public:
     void Load(PropReader& props) override;
 
 private:
+    // Everything it may move that shows is wholly under an opaque screen element.
+    bool Covered();
     void Apply(const AnimationClip& clip, float t);
+    std::vector<Graphic*> covering_;
     GameObject* Target(const std::string& path);
     std::map<std::string, AnimationClip> clips_;
     std::map<std::string, Ref<GameObject>> targets_;

@@ -73,6 +73,10 @@ bool Graphic::AcceptsRaycasts() const {
 
 bool Graphic::OpaqueArea(UiRect&) const { return false; }
 
+void Graphic::OpaqueBands(std::vector<UiRect>&) const {}
+
+bool Graphic::CoveredOnScreen() const { return coveredIn_ != 0 && coveredIn_ == runtime().Ui().drawListBuilds; }
+
 std::vector<Graphic*> Graphic::InDrawOrder(const Canvas& canvas) {
     std::vector<Graphic*> out;
     if (canvas.gameObject()->ActiveInHierarchy()) Collect(canvas.gameObject(), canvas, out, true);

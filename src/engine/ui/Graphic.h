@@ -1,6 +1,7 @@
 // Base of visible screen elements: a colour, a raycast-target flag, and the triangles it draws.
 #pragma once
 
+#include <cstdint>
 #include <vector>
 
 #include <glm/glm.hpp>
@@ -41,6 +42,14 @@ public:
     // if it has one: what is drawn before it does not show there (over the whole screen, it need
     // not be drawn at all).
     virtual bool OpaqueArea(UiRect& screenArea) const;
+    // More of it that is as surely opaque, past its opaque area (a panel's straight edges between
+    // its rounded corners), for what is wholly under it.
+    virtual void OpaqueBands(std::vector<UiRect>& screenAreas) const;
+
+    // Whether the screen's last picture worked out left it out, wholly under an opaque element
+    // drawn after it (or under one that covers the screen): what it does shows nowhere until that
+    // changes, which a changed picture tells.
+    bool CoveredOnScreen() const;
 
     void Awake() override;
     void OnDestroy() override;
@@ -50,6 +59,8 @@ public:
     static std::vector<Graphic*> InDrawOrder(const Canvas& canvas);
 
 private:
+    friend class UiDrawList;
+    uint64_t coveredIn_ = 0;  // the draw list build that left it out as covered
     glm::vec4 color_{1.0f};
     glm::vec4 tint_{1.0f};
 };

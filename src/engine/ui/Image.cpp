@@ -53,6 +53,38 @@ bool Image::OpaqueArea(UiRect& area) const {
     return true;
 }
 
+void Image::OpaqueBands(std::vector<UiRect>& out) const {
+    // A sliced panel whose centre is opaque: the border strips between its corners, up and down and
+    // across, where their texels (and two past their ends, as for the centre) are opaque.
+    UiRect centre;
+    const Texture* tex = sprite && sprite->texture ? sprite->texture.get() : nullptr;
+    if (!tex || tex->Opaque() || type != Type::Sliced || !OpaqueArea(centre)) return;
+    const glm::mat3 m = LocalToScreen();
+    float xs[4], ys[4];
+    SliceLines(Rect()->LocalRect(), xs, ys);
+    const glm::vec4& b = sprite->border;
+    const int margin = 2;
+    auto add = [&](glm::vec2 lo, glm::vec2 hi) {
+        const glm::vec2 a(m * glm::vec3(lo, 1.0f)), c(m * glm::vec3(hi, 1.0f));
+        out.push_back(UiRect{glm::min(a, c), glm::max(a, c)});
+    };
+    // A border drawn at less than half its texels' size is averaged from farther texels.
+    auto sharp = [](float units, float scale, float texels) { return texels > 0.0f && units * scale >= texels * 0.5f; };
+    const float sx = std::abs(m[0][0]), sy = std::abs(m[1][1]);
+    if (sharp(ys[1] - ys[0], sy, b.y) && sharp(ys[3] - ys[2], sy, b.w)) {
+        const int t = tex->OpaqueBandInset(int(b.x) - margin, tex->width - int(b.z) + margin, true);
+        const float bottom = ys[0] + float(t + margin) * (ys[1] - ys[0]) / b.y;
+        const float top = ys[3] - float(t + margin) * (ys[3] - ys[2]) / b.w;
+        if (t >= 0 && bottom < ys[1] && top > ys[2]) add({xs[1], bottom}, {xs[2], top});
+    }
+    if (sharp(xs[1] - xs[0], sx, b.x) && sharp(xs[3] - xs[2], sx, b.z)) {
+        const int t = tex->OpaqueBandInset(int(b.w) - margin, tex->height - int(b.y) + margin, false);
+        const float left = xs[0] + float(t + margin) * (xs[1] - xs[0]) / b.x;
+        const float right = xs[3] - float(t + margin) * (xs[3] - xs[2]) / b.z;
+        if (t >= 0 && left < xs[1] && right > xs[2]) add({left, ys[1]}, {right, ys[2]});
+    }
+}
+
 void Image::SliceLines(const UiRect& r, float xs[4], float ys[4]) const {
     // Borders keep their size; only the centre stretches. Shrink borders that do not fit.
     glm::vec4 b = sprite->border * pixelsPerUnit;

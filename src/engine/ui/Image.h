@@ -32,6 +32,7 @@ public:
     // The part of the local rect drawn, as a polygon fan (radial) or quads (others), in local space.
     void Populate(UiDrawList& out) const override;
     bool OpaqueArea(UiRect& screenArea) const override;
+    void OpaqueBands(std::vector<UiRect>& screenAreas) const override;
 
     void OnDestroy() override;
     void Load(PropReader& props) override;

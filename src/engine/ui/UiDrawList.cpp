@@ -84,6 +84,7 @@ void UiDrawList::Build(const Runtime& rt, glm::vec2 screen) {
     Clear();
     if (screen.x <= 0.0f) screen = glm::vec2(rt.ScreenWidth(), rt.ScreenHeight());
     order_.clear();
+    opaqueAt_.clear();
     size_t from = 0;
     for (Canvas* canvas : Canvas::SortedRoots(rt))
         for (Graphic* g : Graphic::InDrawOrder(*canvas)) {
@@ -95,18 +96,65 @@ void UiDrawList::Build(const Runtime& rt, glm::vec2 screen) {
                     from = order_.size();
                     coversScreen = true;
                     opaqueAreas.clear();
+                    opaqueAt_.clear();
                 }
                 opaqueAreas.push_back(area);
+                opaqueAt_.push_back(order_.size());
+                g->OpaqueBands(opaqueAreas);
+                opaqueAt_.resize(opaqueAreas.size(), order_.size());
             }
             order_.push_back(g);
         }
+    const uint64_t build = ++rt.Ui().drawListBuilds;
+    for (size_t i = 0; i < from; ++i) order_[i]->coveredIn_ = build;
+    spans_.clear();
     for (size_t i = from; i < order_.size(); ++i) {
         UiRect clip;
         const bool clipped = ScrollRect::ClipFor(*order_[i], clip);
         SetClip(clipped ? &clip : nullptr);
+        const size_t first = vertices.size();
         order_[i]->Populate(*this);
+        spans_.push_back({first, vertices.size()});
     }
     SetClip(nullptr);
+    LeaveOutCovered(from, build);
+}
+
+void UiDrawList::LeaveOutCovered(size_t from, uint64_t build) {
+    // An element whose every triangle lies under an opaque element drawn after it shows nowhere:
+    // left out, its changes (the guide's hand pulsing under the pause panel) change no picture.
+    std::vector<bool> drop;
+    for (size_t i = from; i < order_.size(); ++i) {
+        const auto [first, end] = spans_[i - from];
+        bool covered = false;
+        if (end > first) {
+            glm::vec2 lo = vertices[first].position, hi = lo;
+            for (size_t v = first + 1; v < end; ++v) {
+                lo = glm::min(lo, vertices[v].position);
+                hi = glm::max(hi, vertices[v].position);
+            }
+            for (size_t k = 0; k < opaqueAreas.size() && !covered; ++k) {
+                const UiRect& a = opaqueAreas[k];
+                covered = opaqueAt_[k] > i && lo.x >= a.min.x && lo.y >= a.min.y && hi.x <= a.max.x && hi.y <= a.max.y;
+            }
+        }
+        order_[i]->coveredIn_ = covered ? build : 0;
+        if (!covered) continue;
+        if (drop.empty()) drop.assign(vertices.size(), false);
+        std::fill(drop.begin() + long(first), drop.begin() + long(end), true);
+    }
+    if (drop.empty()) return;
+    std::vector<UiVertex> all;
+    std::vector<UiBatch> runs;
+    all.swap(vertices);
+    runs.swap(batches);
+    for (const UiBatch& b : runs)
+        for (size_t v = b.first; v < b.first + b.count; ++v) {
+            if (drop[v]) continue;
+            Use(b.texture);
+            vertices.push_back(all[v]);
+            ++batches.back().count;
+        }
 }
 
 }  // namespace engine

@@ -1,6 +1,7 @@
 // Screen-element triangles in screen pixels, grouped into runs that share a texture, in draw order.
 #pragma once
 
+#include <cstdint>
 #include <vector>
 
 #include <glm/glm.hpp>
@@ -30,7 +31,7 @@ public:
     std::vector<UiVertex> vertices;
     std::vector<UiBatch> batches;
     bool coversScreen = false;  // an opaque element hides everything under it, the 3D scene too
-    // Screen rects (pixels, y up) that opaque elements paint over the 3D scene.
+    // Screen rects (pixels, y up) that opaque elements paint over what is drawn before them.
     std::vector<UiRect> opaqueAreas;
 
     void Clear() {
@@ -50,13 +51,20 @@ public:
     void Append(const UiDrawList& other);
 
     // Every active canvas's elements of the runtime, bottom canvas first, each in hierarchy order,
-    // from the last one that covers a screen of this size (the runtime's screen when not given).
+    // from the last one that covers a screen of this size (the runtime's screen when not given),
+    // leaving out those wholly under an opaque element drawn after them (`Graphic::CoveredOnScreen`).
     void Build(const Runtime& rt, glm::vec2 screen = glm::vec2(0.0f));
 
 private:
+    void LeaveOutCovered(size_t from, uint64_t build);
     bool clipping_ = false;
     UiRect clip_;
     std::vector<Graphic*> order_;
+    std::vector<size_t> opaqueAt_;  // the place in order_ of each of opaqueAreas' elements
+    struct Span {
+        size_t first, end;  // vertices of one element
+    };
+    std::vector<Span> spans_;  // of order_ from the first drawn
 };
 
 }  // namespace engine

@@ -21,6 +21,7 @@ struct UiRegistry {
     ComponentList<EventSystem> eventSystems;
     uint64_t nextCanvasCreation = 1;  // orders canvases of equal sorting order
     float maxAspect = 0.0f;           // see Canvas::SetMaxAspect
+    uint64_t drawListBuilds = 0;      // screen pictures worked out (see Graphic::CoveredOnScreen)
     FontCache fonts;
 };
 

@@ -4,6 +4,8 @@
 
 #include <vector>
 
+#include <glm/gtc/quaternion.hpp>
+
 #include "engine/core/GameObject.h"
 #include "engine/core/Runtime.h"
 #include "engine/render/Camera.h"
@@ -11,6 +13,7 @@
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/ParticleSystem.h"
 #include "engine/render/RenderQueue.h"
+#include "engine/render/RenderRegistry.h"
 
 using namespace engine;
 
@@ -354,6 +357,73 @@ TEST(RenderQueueTest, AParticleEffectWhollyUnderAnOpaqueScreenAreaIsLeftOut) {
         // What is left out needs no multisampling either.
         EXPECT_EQ(AreaInPixels(q.detail, 1080, 1920).x < drawn.z, c.billboards == 40u * 6u);
     }
+}
+
+// Where an effect can show is worked out once and trusted until something changes: no particle of
+// it, now or emitted later, may draw outside it.
+TEST(RenderQueueTest, AnEffectsReachHoldsEveryParticleItDrawsAndLetsACoveredOneRest) {
+    Runtime rt({.screenWidth = 1080, .screenHeight = 1920, .assetRoot = "."});
+    struct Case {
+        const char* what;
+        glm::vec3 gravity;
+        float size, endSize;
+        glm::vec3 scale, euler;
+        ParticleShape shape;
+    };
+    const std::vector<Case> cases = {
+        {"rising, shrinking, a box stretched along a turned stick", {0, 0.6f, 0}, 0.5f, 0.0f, {1, 1, 3}, {90, 0, 0}, ParticleShape::Box},
+        {"falling, growing, a sphere scaled unevenly", {0, -3, 0}, 0.1f, 0.4f, {2, 0.5f, 1}, {0, 30, 10}, ParticleShape::Sphere},
+        {"sideways pull, a ring", {1.5f, 0, -1}, 0.2f, 0.2f, {1, 1, 1}, {20, 0, 45}, ParticleShape::Ring},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        GameObject* go = GameObject::Create("Glow");
+        go->transform().SetLocalPosition(glm::vec3(1, -2, 0.5f));
+        go->transform().SetLocalScale(c.scale);
+        go->transform().SetLocalRotation(glm::quat(glm::radians(c.euler)));
+        auto* ps = go->AddComponent<ParticleSystem>();
+        ps->loop = true, ps->rate = 200, ps->burst = 50, ps->lifetime = 0.8f, ps->speed = 1.5f, ps->shape = c.shape;
+        ps->gravity = c.gravity, ps->size = c.size, ps->endSize = c.endSize, ps->shapeScale = glm::vec3(1, 1, 2);
+        ps->Play();
+        ps->Simulate(0.3f);  // some on their way
+        glm::vec3 lo, hi;
+        ps->Reach(lo, hi);
+        int seen = 0;
+        for (int step = 0; step < 150; ++step) {
+            ps->Simulate(1.0f / 60.0f);
+            for (const Particle& p : ps->Particles()) {
+                const float r = 0.7071f * ps->SizeOf(p);
+                ++seen;
+                ASSERT_TRUE(glm::all(glm::greaterThanEqual(p.position - r, lo - 1e-4f)) &&
+                            glm::all(glm::lessThanEqual(p.position + r, hi + 1e-4f)))
+                    << "step " << step;
+            }
+        }
+        EXPECT_GT(seen, 10000);
+        rt.DestroyObject(go);
+    }
+
+    // Judged covered by the frame last worked out, it stops asking for frames until played again.
+    GameObject* camGo = GameObject::Create("Camera");
+    camGo->transform().SetLocalPosition(glm::vec3(0, 0, 10));
+    Camera* cam = camGo->AddComponent<Camera>();
+    auto* ps = GameObject::Create("Glow")->AddComponent<ParticleSystem>();
+    ps->speed = 0.5f;
+    ps->Play();
+    EXPECT_FALSE(ps->CoveredOnScreen());
+    RenderQueue q;
+    CoveredAreas panel{1080, 1920, {glm::vec4(0, 0, 1080, 1920)}};
+    ++rt.Render().looks;
+    q.Build(*cam, &panel);
+    EXPECT_TRUE(ps->CoveredOnScreen());
+    ps->Play();
+    EXPECT_FALSE(ps->CoveredOnScreen());
+    CoveredAreas corner{1080, 1920, {glm::vec4(0, 0, 100, 100)}};
+    ++rt.Render().looks;
+    q.Build(*cam, &corner);
+    EXPECT_FALSE(ps->CoveredOnScreen());
+    ++rt.Render().looks;  // a frame worked out without it (no camera): shown nowhere
+    EXPECT_TRUE(ps->CoveredOnScreen());
 }
 
 }  // namespace

@@ -131,6 +131,7 @@ TEST_F(ImageGeometryTest, AnOpaqueAreaIsOnlyWhereNothingUnderneathCanShow) {
         const char* what;
         std::function<void(Image&)> set;
         Expect expect;
+        int softRows = 0;  // rows of its texture's top border not wholly opaque, over the centre's columns
     };
     const std::vector<Case> cases = {
         {"a plain colour", [](Image&) {}, kWhole},
@@ -139,6 +140,13 @@ TEST_F(ImageGeometryTest, AnOpaqueAreaIsOnlyWhereNothingUnderneathCanShow) {
          [](Image& i) { i.gameObject()->transform().Parent()->gameObject()->AddComponent<CanvasGroup>()->SetAlpha(0.5f); }, kNone},
         {"an opaque texture", [](Image& i) { i.SetSprite(std::make_shared<Sprite>(Sprite{Texture::Solid(glm::vec4(1), 8)})); }, kWhole},
         {"a rounded panel, sliced", [](Image& i) { i.SetSprite(RoundedPanel()), i.type = Image::Type::Sliced; }, kCentre},
+        {"a rounded panel, sliced, its outer row of texels soft (as the game's panels are)",
+         [](Image& i) {
+             i.SetSprite(RoundedPanel()), i.type = Image::Type::Sliced;
+             for (int x = 0; x < 96; ++x) i.sprite->texture->pixels[size_t(x) * 4 + 3] = std::min<uint8_t>(i.sprite->texture->pixels[size_t(x) * 4 + 3], 236);
+             i.sprite->texture->Changed();
+         },
+         kCentre, 1},
         {"a rounded panel stretched whole", [](Image& i) { i.SetSprite(RoundedPanel()); }, kNone},
         {"a rounded panel with a see-through texel just past its centre",
          [](Image& i) {
@@ -174,9 +182,57 @@ TEST_F(ImageGeometryTest, AnOpaqueAreaIsOnlyWhereNothingUnderneathCanShow) {
         EXPECT_NEAR(area.min.y, lo.y, 1e-3f);
         EXPECT_NEAR(area.max.x, hi.x, 1e-3f);
         EXPECT_NEAR(area.max.y, hi.y, 1e-3f);
-        ASSERT_EQ(list.opaqueAreas.size(), 1u);
+        // A sliced one also has its straight edges between the corners: up and down over the centre's
+        // columns, across over its rows, each two texels short of the first see-through one.
+        ASSERT_EQ(list.opaqueAreas.size(), c.expect == kCentre ? 3u : 1u);
         EXPECT_EQ(list.opaqueAreas[0].min, area.min);
+        if (c.expect != kCentre) continue;
+        glm::vec2 rlo(1e9f), rhi(-1e9f);
+        for (const UiVertex& v : list.vertices) rlo = glm::min(rlo, v.position), rhi = glm::max(rhi, v.position);
+        const float inset = float(c.softRows + 2);
+        const UiRect& upDown = list.opaqueAreas[1];
+        const UiRect& across = list.opaqueAreas[2];
+        EXPECT_NEAR(upDown.min.x, area.min.x, 1e-3f);
+        EXPECT_NEAR(upDown.max.x, area.max.x, 1e-3f);
+        EXPECT_NEAR(upDown.min.y, rlo.y + inset, 1e-3f);
+        EXPECT_NEAR(upDown.max.y, rhi.y - inset, 1e-3f);
+        EXPECT_NEAR(across.min.x, rlo.x + 2.0f, 1e-3f);
+        EXPECT_NEAR(across.max.x, rhi.x - 2.0f, 1e-3f);
+        EXPECT_NEAR(across.min.y, area.min.y, 1e-3f);
+        EXPECT_NEAR(across.max.y, area.max.y, 1e-3f);
     }
+}
+
+}  // namespace
+
+namespace {
+
+// What lies wholly under an opaque element drawn after it is not drawn, so its changes change no
+// picture; what reaches out from under it, or lies on top of it, is drawn as before.
+TEST_F(ImageGeometryTest, ElementsWhollyUnderAnOpaquePanelAreLeftOut) {
+    Image* under = MakeImage(glm::vec2(100, 100));
+    Image* reachingOut = MakeImage(glm::vec2(100, 100));
+    reachingOut->Rect()->SetAnchoredPosition(glm::vec2(280, 0));
+    Image* panel = MakeImage(glm::vec2(600, 600));
+    Image* onTop = MakeImage(glm::vec2(50, 50));
+    UiDrawList list;
+    list.Build(rt);
+    EXPECT_TRUE(under->CoveredOnScreen());
+    EXPECT_FALSE(reachingOut->CoveredOnScreen());
+    EXPECT_FALSE(panel->CoveredOnScreen());
+    EXPECT_FALSE(onTop->CoveredOnScreen());
+    EXPECT_EQ(list.vertices.size(), 3u * 6u);
+    EXPECT_NEAR(Area(list), 100.0f * 100.0f + 600.0f * 600.0f + 50.0f * 50.0f, 0.5f);
+    // A see-through panel hides nothing; once moved out from under, it is drawn again.
+    panel->SetColor(glm::vec4(1, 1, 1, 0.9f));
+    list.Build(rt);
+    EXPECT_FALSE(under->CoveredOnScreen());
+    EXPECT_EQ(list.vertices.size(), 4u * 6u);
+    panel->SetColor(glm::vec4(1));
+    under->Rect()->SetAnchoredPosition(glm::vec2(0, 400));
+    list.Build(rt);
+    EXPECT_FALSE(under->CoveredOnScreen());
+    EXPECT_EQ(list.vertices.size(), 4u * 6u);
 }
 
 }  // namespace

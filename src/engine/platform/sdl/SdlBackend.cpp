@@ -132,7 +132,7 @@ void SdlBackend::PollEvents(Runtime& rt) {
                     e.window.event == SDL_WINDOWEVENT_MAXIMIZED)
                     rt.SetHidden(false);
                 // What the window showed may be gone (uncovered, moved to another screen).
-                if (e.window.event == SDL_WINDOWEVENT_EXPOSED) rt.MarkChanged();
+                if (e.window.event == SDL_WINDOWEVENT_EXPOSED) rt.MarkLost();
                 break;
             case SDL_MOUSEBUTTONDOWN:
                 if (e.button.button == SDL_BUTTON_LEFT && e.button.which != SDL_TOUCH_MOUSEID) {
@@ -178,16 +178,18 @@ bool SdlBackend::Render(Runtime& rt, bool changed) {
     // straight) is looked for by working the frame out: every frame for a second after a drawn one,
     // then, the screen long still, every tenth, since working it out costs about what the game's
     // whole logic does.
-    // What may have changed (a particle effect) is always looked at: it draws only where it shows.
-    const bool look = rt.MayHaveChanged() || skipped_ < kLookEveryFrame || skipped_ % kLookEvery == 0;
-    if (!changed && !(look && renderer_->FrameDiffers(rt, drawW_, drawH_))) {
+    // What changed or may have changed (a particle effect) is always looked at: it draws only where
+    // it shows, so a change under an opaque panel draws nothing.
+    const bool must = rt.MustDraw();
+    const bool look = changed || rt.MayHaveChanged() || skipped_ < kLookEveryFrame || skipped_ % kLookEvery == 0;
+    if (!must && !(look && renderer_->FrameDiffers(rt, drawW_, drawH_))) {
         ++skipped_;
         renderer_->SkipFrame();
         return false;
     }
     skipped_ = 0;
-    // Unchanged as far as the runtime knows, the frame was just worked out: it is drawn as it is.
-    renderer_->RenderFrame(rt, drawW_, drawH_, !changed);
+    // The frame was just worked out: it is drawn as it is.
+    renderer_->RenderFrame(rt, drawW_, drawH_, !must);
     SDL_GL_SwapWindow(win);
     return true;
 }

@@ -37,7 +37,7 @@ public:
     ~SdlBackend() override;
 
     void PollEvents(Runtime& rt) override;
-    // Draws every camera, then every canvas, and shows the frame, if anything changed.
+    // Draws every camera, then every canvas, and shows the frame, if its picture changed.
     bool Render(Runtime& rt, bool changed) override;
     bool QuitRequested() const override { return quit_; }
     void RequestQuit() { quit_ = true; }
