@@ -13,6 +13,7 @@
 #include "engine/render/FrameDigest.h"
 #include "engine/render/Light.h"
 #include "engine/render/Mesh.h"
+#include "engine/render/RenderRegistry.h"
 #include "engine/render/Shaders.h"
 #include "engine/render/Texture.h"
 
