@@ -32,8 +32,16 @@ bool TablesLoaded() {
     return DataTableMgr::BuildFromBytes(bytes, "all.bytes");
 }
 
-// Each 5 bytes of input: a field of NormalData (by its place: the numbers have gaps) and a value for
-// it (repeated fields get one more element).
+// Sets `field` of `m` to `value` as its type takes it (repeated fields get one more element).
+void Put(google::protobuf::Message& m, const google::protobuf::FieldDescriptor* field, int32_t value) {
+    const auto* refl = m.GetReflection();
+    if (field->cpp_type() == google::protobuf::FieldDescriptor::CPPTYPE_BOOL) refl->SetBool(&m, field, value & 1);
+    else if (field->is_repeated()) refl->AddInt32(&m, field, value);
+    else refl->SetInt32(&m, field, value);
+}
+
+// Each 5 bytes of input: a field of NormalData (by its place: the numbers have gaps; for a field
+// that is a message, the byte's higher part picks one of its fields) and a value for it.
 Msg::PlayerData Mutated(const uint8_t* data, size_t size) {
     Msg::PlayerData record;
     Msg::NormalData& n = *record.mutable_normaldata();
@@ -43,13 +51,17 @@ Msg::PlayerData Mutated(const uint8_t* data, size_t size) {
     n.add_unlockednutid(6);
     n.set_currselectnutid(6);
     const auto* desc = n.GetDescriptor();
-    const auto* refl = n.GetReflection();
     for (size_t i = 0; i + 5 <= size; i += 5) {
         const auto* field = desc->field(data[i] % desc->field_count());
         int32_t value = 0;
         std::memcpy(&value, data + i + 1, 4);
-        if (field->is_repeated()) refl->AddInt32(&n, field, value);
-        else refl->SetInt32(&n, field, value);
+        if (field->cpp_type() == google::protobuf::FieldDescriptor::CPPTYPE_MESSAGE) {
+            google::protobuf::Message& inner = *n.GetReflection()->MutableMessage(&n, field);
+            const auto* innerDesc = inner.GetDescriptor();
+            Put(inner, innerDesc->field((data[i] / desc->field_count()) % innerDesc->field_count()), value);
+        } else {
+            Put(n, field, value);
+        }
     }
     return record;
 }
@@ -91,6 +103,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     h.SetCurrSpecialLevelId(h.CurrSpecialLevelId() + 1);
     h.CurrThemeFragId();
     h.StoreAdWatchCount();
+    // A reward the game ended before paying, paid as the next start pays it: every count stays in range.
+    h.PayUnpaidAdReward();
+    for (int32_t count : {n.goldcount(), n.propundocount(), n.propaddrowcount(), n.prophintcount(), n.storeadwatchcount()})
+        Check(count >= 0 && count <= NormalDataCheck::kMaxCount + 1);
+    Check(!n.has_unpaidadreward());
     rt.StepFrames(3);
     Msg::PlayerData saved;
     std::string bytes;
