@@ -1,5 +1,6 @@
 // One game saves into a data folder at a time: a second one headless, and the progress-code
 // commands, stop with exit code 3 and touch nothing; one in a window plays without saving and says so.
+// A start tells the player what of the saved progress it could not find.
 // A save refused because another game saved a newer record leaves the screens whole.
 #include <gtest/gtest.h>
 
@@ -15,6 +16,7 @@
 #include "engine/ui/Text.h"
 #include "game/autoplay/AutoPlayer.h"
 #include "game/playerdata/NormalDataHandler.h"
+#include "game/playerdata/SavedProgress.h"
 #include "game/ui/SaveErrorNotice.h"
 
 namespace {
@@ -150,6 +152,46 @@ TEST(OneWriter, ASaveRefusedForANewerRecordLeavesTheScreensWhole) {
             << "the second game's two levels";
         EXPECT_TRUE(StillPlaying(first, 5.0)) << "the first game stopped while the second one played";
         first.Kill();
+        fs::remove_all(dir);
+    }
+}
+
+// What the save notice tells at a start: nothing on a first run; that the progress is gone on a
+// played folder without a record; the level play goes on from when both copies are older than the
+// newest the folder saved.
+TEST(LostProgress, TheSaveNoticeSaysWhatCouldNotBeFound) {
+    const struct {
+        const char* what;
+        bool played;        // the folder shows an earlier game
+        bool rolledBack;    // both copies older than the note
+        const char* shown;  // in the notice, or "" for no notice
+    } cases[] = {
+        {"a first run", false, false, ""},
+        {"a played folder without a record", true, false, "could not be found. The game starts again from level 1"},
+        {"both copies put back to older files", false, true, "Play goes on from an older save (level 7)"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const fs::path dir = GameHarness::FreshDir();
+        if (c.rolledBack) {
+            auto store = engine::SqliteStore::Open((dir / "save.db").string());
+            Msg::PlayerData record;
+            record.mutable_normaldata()->set_currlevelid(7);
+            uint64_t generation = 0;
+            ASSERT_EQ(SavedProgress::Save(*store, record, generation), SavedProgress::SaveResult::Saved);
+            store->WriteNote("40");
+        }
+        GameHarness game(dir);
+        auto store = engine::SqliteStore::Open((dir / "save.db").string());
+        store->SetFolderPlayedBefore(c.played);
+        game.rt().SetStore(std::move(store));
+        ASSERT_TRUE(game.BootToMainScreen());
+        engine::GameObject* go = game.rt().Find("SaveErrorNotice");
+        SaveErrorNotice* notice = go ? go->GetComponent<SaveErrorNotice>() : nullptr;
+        ASSERT_TRUE(notice);
+        EXPECT_EQ(notice->IsShowing(), *c.shown != '\0');
+        if (*c.shown) EXPECT_NE(notice->tMessage.Get()->text.find(c.shown), std::string::npos) << notice->tMessage.Get()->text;
+        game.Quit();
         fs::remove_all(dir);
     }
 }

@@ -282,6 +282,10 @@ std::string SqliteStore::SecondCopyPath(const std::string& path) {
     return std::filesystem::path(path).replace_extension(".copy").string();
 }
 
+std::string SqliteStore::NotePath(const std::string& path) {
+    return std::filesystem::path(path).replace_extension(".newest").string();
+}
+
 bool SqliteStore::WriteSecondCopy(const std::string& bytes) {
     copyError_ = readOnlyCause_;
     if (!readOnlyCause_.empty()) return false;
@@ -297,7 +301,7 @@ bool SqliteStore::WriteSecondCopy(const std::string& bytes) {
 
 void SqliteStore::WriteNote(const std::string& text) {
     if (!readOnlyCause_.empty()) return;
-    std::FILE* f = std::fopen(std::filesystem::path(path_).replace_extension(".newest").c_str(), "wb");
+    std::FILE* f = std::fopen(NotePath(path_).c_str(), "wb");
     if (!f) return;
     std::fwrite(text.data(), 1, text.size(), f);
     std::fclose(f);
@@ -305,7 +309,7 @@ void SqliteStore::WriteNote(const std::string& text) {
 
 std::optional<std::string> SqliteStore::ReadNote() const {
     std::string why;
-    return DurableFile::Read(std::filesystem::path(path_).replace_extension(".newest").string(), why);
+    return DurableFile::Read(NotePath(path_), why);
 }
 
 std::optional<std::string> SqliteStore::ReadSecondCopy() const {

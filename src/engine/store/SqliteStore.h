@@ -50,6 +50,7 @@ public:
     static bool FolderShowsPlay(const std::string& dir);
 
     static std::string SecondCopyPath(const std::string& path);
+    static std::string NotePath(const std::string& path);
 
     // SQLite opens no path of 509 bytes or more; the longest name it opens in the store's folder is
     // "save.db.salvage-journal", so the folder's absolute path may have this many.
