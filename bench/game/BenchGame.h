@@ -8,32 +8,25 @@
 #include <string>
 
 #include "engine/core/Runtime.h"
-#include "engine/services/AdService.h"
-#include "engine/services/AnalyticsService.h"
 #include "engine/services/LocalAdService.h"
 #include "engine/store/SqliteStore.h"
-#include "game/GameComponents.h"
+#include "game/framework/Game.h"
 #include "game/ui/UIMgr.h"
 #include "support/AnalyticsRecorder.h"
 
 struct BenchGame {
-    static constexpr const char* kLaunch = "Assets/GamePlay/Scenes/Launch.json";
+    static constexpr const char* kLaunch = GameServices::kLaunchScene;
     engine::AnalyticsRecorder analytics;
     engine::LocalAdService ads{1.0};
     std::unique_ptr<engine::Runtime> rt;
+    std::filesystem::path dir;
 
-    BenchGame(const std::filesystem::path& dir, int width, int height, const std::string& assetRoot) {
+    BenchGame(const std::filesystem::path& dataDir, int width, int height, const std::string& assetRoot) : dir(dataDir) {
         rt = std::make_unique<engine::Runtime>(engine::RuntimeConfig{width, height, assetRoot});
-        rt->SetStore(engine::SqliteStore::Open((dir / "save.db").string()));
-        RegisterGameComponents();
-        engine::AnalyticsService::SetCurrent(&analytics);
-        engine::AdService::SetCurrent(&ads);
     }
     ~BenchGame() {
         rt->Quit();
         rt.reset();
-        engine::AdService::SetCurrent(nullptr);
-        engine::AnalyticsService::SetCurrent(nullptr);
     }
     BenchGame(const BenchGame&) = delete;
     BenchGame& operator=(const BenchGame&) = delete;
@@ -43,8 +36,8 @@ struct BenchGame {
         return done();
     }
     bool BootToMainScreen() {
-        rt->LoadSceneAsync(kLaunch, engine::LoadSceneMode::Additive, true);
-        return StepUntil([] { return UIMgr::Instance && UIMgr::Instance->IsShow("UIMain"); }, 10.0) &&
+        Game::Boot(*rt, {.store = engine::SqliteStore::Open((dir / "save.db").string()), .ads = &ads, .analytics = &analytics});
+        return StepUntil([] { return UIMgr::Instance() && UIMgr::Instance()->IsShow("UIMain"); }, 10.0) &&
                StepUntil([this] { return !rt->FindScene(kLaunch); }, 10.0);
     }
 };

@@ -19,12 +19,10 @@
 #include "engine/core/Runtime.h"
 #include "engine/platform/Log.h"
 #include "engine/platform/Platform.h"
-#include "engine/services/AdService.h"
-#include "engine/services/AnalyticsService.h"
 #include "engine/services/LocalAdService.h"
 #include "engine/store/MemoryStore.h"
 #include "engine/time/Stopwatch.h"
-#include "game/GameComponents.h"
+#include "game/framework/Game.h"
 #include "game/playerdata/NormalDataHandler.h"
 #include "game/puzzle/DeadEndWatch.h"
 #include "game/puzzle/LevelPlayMgr.h"
@@ -164,23 +162,19 @@ void BM_HintInTheGameOnEveryShippedLevel(benchmark::State& state) {
         readyFrames.clear();
         buildFrames.clear();
         notShown = 0;
-        engine::Runtime rt({1080, 1920, testsupport::AssetRoot()});
-        rt.SetStore(std::make_unique<engine::MemoryStore>());
-        RegisterGameComponents();
         engine::AnalyticsRecorder analytics;
         engine::LocalAdService ads;
-        engine::AnalyticsService::SetCurrent(&analytics);
-        engine::AdService::SetCurrent(&ads);
-        rt.LoadSceneAsync("Assets/GamePlay/Scenes/Launch.json", engine::LoadSceneMode::Additive, true);
-        for (int f = 0; f < 600 && !(LevelPlayMgr::Instance && !LevelPlayMgr::Instance->listStickBev.empty()); ++f)
+        engine::Runtime rt({1080, 1920, testsupport::AssetRoot()});
+        Game::Boot(rt, {.store = std::make_unique<engine::MemoryStore>(), .ads = &ads, .analytics = &analytics});
+        for (int f = 0; f < 600 && !(LevelPlayMgr::Instance() && !LevelPlayMgr::Instance()->listStickBev.empty()); ++f)
             rt.Step(1.0 / 60.0);
-        LevelPlayMgr* m = LevelPlayMgr::Instance;
+        LevelPlayMgr* m = LevelPlayMgr::Instance();
         if (!m) {
             state.SkipWithError("the game did not start");
             break;
         }
         for (const Level& l : levels) {
-            NormalDataHandler::Instance->CurrNormalLevelIsHard = l.folder == "levelhard";
+            NormalDataHandler::Instance()->CurrNormalLevelIsHard = l.folder == "levelhard";
             if (l.folder == "speciallevel")
                 m->LoadSpecialLevel(l.number);
             else
@@ -203,8 +197,6 @@ void BM_HintInTheGameOnEveryShippedLevel(benchmark::State& state) {
             readyFrames.push_back(m->HintShown() ? frames : 1200);
         }
         rt.Quit();
-        engine::AdService::SetCurrent(nullptr);
-        engine::AnalyticsService::SetCurrent(nullptr);
     }
     std::sort(readyFrames.begin(), readyFrames.end());
     std::sort(buildFrames.begin(), buildFrames.end());

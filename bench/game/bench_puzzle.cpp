@@ -9,7 +9,7 @@
 
 #include "engine/core/Runtime.h"
 #include "engine/platform/Log.h"
-#include "game/GameComponents.h"
+#include "game/framework/Game.h"
 #include "game/config/DTSound.h"
 #include "game/config/DTTheme.h"
 #include "game/config/PbDataTable.pb.h"
@@ -49,7 +49,7 @@ void BM_BoardFrameWithThreeMovesInFlight(benchmark::State& state) {
     }
     {
         engine::Runtime rt({1080, 1920, root.string()});
-        RegisterGameComponents();
+        Game::Boot(rt, {.launchScene = ""});
         ConfigPB::Table table;
         for (const char* id : {"104", "105", "108"}) {
             auto* s = table.add_sound();
@@ -64,8 +64,8 @@ void BM_BoardFrameWithThreeMovesInFlight(benchmark::State& state) {
         managers->AddComponent<PlayerLocalDataMgr>()->Init();
         managers->AddComponent<SoundMgr>();
         rt.Instantiate(*rt.Assets().LoadTemplate("Assets/GamePlay/Prefabs/Board.json"));
-        LevelPlayMgr* mgr = LevelPlayMgr::Instance;
-        NormalDataHandler::Instance->normalData->set_currlevelid(7);
+        LevelPlayMgr* mgr = LevelPlayMgr::Instance();
+        NormalDataHandler::Instance()->normalData->set_currlevelid(7);
         mgr->LoadLevel(7, false);
         rt.StepSeconds(6.0);
         mgr->bWaitPlay = false;

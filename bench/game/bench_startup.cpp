@@ -10,11 +10,9 @@
 #include "engine/core/Runtime.h"
 #include "engine/platform/Log.h"
 #include "engine/platform/Platform.h"
-#include "engine/services/AdService.h"
-#include "engine/services/AnalyticsService.h"
 #include "engine/services/LocalAdService.h"
 #include "engine/store/SqliteStore.h"
-#include "game/GameComponents.h"
+#include "game/framework/Game.h"
 #include "game/puzzle/LevelPlayMgr.h"
 #include "support/AnalyticsRecorder.h"
 #include "support/SourceDir.h"
@@ -38,24 +36,18 @@ void BM_StartupToFirstBoardFrame(benchmark::State& state) {
         std::filesystem::create_directories(dir);
         state.ResumeTiming();
         {
-            engine::Runtime rt({1080, 1920, AssetRoot()});
-            rt.SetStore(engine::SqliteStore::Open((dir / "save.db").string()));
-            RegisterGameComponents();
             engine::AnalyticsRecorder analytics;
             engine::LocalAdService ads;
-            engine::AnalyticsService::SetCurrent(&analytics);
-            engine::AdService::SetCurrent(&ads);
-            rt.LoadSceneAsync("Assets/GamePlay/Scenes/Launch.json", engine::LoadSceneMode::Additive, true);
+            engine::Runtime rt({1080, 1920, AssetRoot()});
+            Game::Boot(rt, {.store = engine::SqliteStore::Open((dir / "save.db").string()), .ads = &ads, .analytics = &analytics});
             frames = 0;
-            while (!(LevelPlayMgr::Instance && !LevelPlayMgr::Instance->listStickBev.empty()) && frames < 600) {
+            while (!(LevelPlayMgr::Instance() && !LevelPlayMgr::Instance()->listStickBev.empty()) && frames < 600) {
                 rt.Step(1.0 / 60.0);
                 ++frames;
             }
             if (frames >= 600) state.SkipWithError("the board never appeared");
             state.PauseTiming();
             rt.Quit();
-            engine::AdService::SetCurrent(nullptr);
-            engine::AnalyticsService::SetCurrent(nullptr);
         }
         state.ResumeTiming();
     }

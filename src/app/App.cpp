@@ -13,19 +13,13 @@
 #include "engine/platform/Platform.h"
 #include "engine/platform/Random.h"
 #include "engine/platform/sdl/SdlBackend.h"
-#include "engine/services/AdService.h"
-#include "engine/services/AnalyticsService.h"
 #include "engine/services/LocalAdService.h"
 #include "engine/services/LocalAnalytics.h"
 #include "engine/store/SqliteStore.h"
-#include "game/GameComponents.h"
 #include "game/autoplay/AutoPlayer.h"
+#include "game/framework/Game.h"
 #include "game/puzzle/DailyPuzzle.h"
 #include "game/playerdata/PlayerLocalDataMgr.h"
-
-namespace {
-constexpr const char* kLaunchScene = "Assets/GamePlay/Scenes/Launch.json";
-}
 
 App::App(AppFlags flags) : flags_(std::move(flags)) {}
 
@@ -83,20 +77,19 @@ bool App::Boot(const std::string& assetRoot, const StoreWrapper& wrapStore) {
     if (!sqlite) return false;
     // A live game's lock and log prove nothing lost: it may not have saved its first record yet.
     sqlite->SetFolderPlayedBefore(playedBefore && lock != engine::DataFolderLock::Result::Busy);
-    std::unique_ptr<engine::KeyValueStore> store = std::move(sqlite);
-    if (wrapStore) store = wrapStore(std::move(store));
-    rt_->SetStore(std::move(store));
-    RegisterGameComponents();
+    GameServices services;
+    services.store = std::move(sqlite);
+    if (wrapStore) services.store = wrapStore(std::move(services.store));
 
     // The offline services: analytics rows in the data folder, ads shown by the game itself.
     if (owned) analytics_ = engine::LocalAnalytics::Open(dataDir_ + "/analytics.db");
     if (analytics_) {
-        engine::AnalyticsService::SetCurrent(analytics_.get());
+        services.analytics = analytics_.get();
         // A frame's events go to disk together, after everything in the frame has run.
         rt_->AddHook(engine::FramePhase::Render, [a = analytics_.get()] { a->Flush(); });
     }
     ads_ = std::make_unique<engine::LocalAdService>(flags_.adSeconds, flags_.adFail);
-    engine::AdService::SetCurrent(ads_.get());
+    services.ads = ads_.get();
 
     if (!flags_.run.headless) {
         engine::SdlOptions sdl;
@@ -113,11 +106,11 @@ bool App::Boot(const std::string& assetRoot, const StoreWrapper& wrapStore) {
         if (audio_) engine::Audio::SetDevice(audio_.get());
     }
 
-    if (!rt_->Assets().Exists(kLaunchScene)) {
-        engine::Log::Error(std::string("no launch scene at \"") + kLaunchScene + "\" under " + config.assetRoot);
+    if (!rt_->Assets().Exists(services.launchScene)) {
+        engine::Log::Error("no launch scene at \"" + services.launchScene + "\" under " + config.assetRoot);
         return false;
     }
-    launch_ = rt_->LoadSceneAsync(kLaunchScene, engine::LoadSceneMode::Additive, true);
+    launch_ = Game::Boot(*rt_, std::move(services));
 
     // The game playing itself; its progress lines go to standard output as they happen.
     if (flags_.autoplay > 0) {
@@ -173,8 +166,8 @@ void App::SetHidden(bool hidden) {
 }
 
 void App::SaveNow() {
-    if (PlayerLocalDataMgr::Instance && PlayerLocalDataMgr::Instance->IsInited())
-        PlayerLocalDataMgr::Instance->SavePlayerDataToDrive();
+    if (PlayerLocalDataMgr::Instance() && PlayerLocalDataMgr::Instance()->IsInited())
+        PlayerLocalDataMgr::Instance()->SavePlayerDataToDrive();
 }
 
 int App::Finish() {
@@ -190,8 +183,9 @@ int App::Finish() {
     }
     // The application's teardown; destroying the runtime writes the player record.
     rt_->Quit();
-    engine::AdService::SetCurrent(nullptr);
-    engine::AnalyticsService::SetCurrent(nullptr);
+    // The services go before the runtime, which must not reach them in its teardown.
+    rt_->SetAds(nullptr);
+    rt_->SetAnalytics(nullptr);
     engine::Audio::SetDevice(nullptr);
     launch_.reset();
     audio_.reset();

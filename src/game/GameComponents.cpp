@@ -10,13 +10,13 @@
 #include "game/startup/StartupComponents.h"
 #include "game/ui/UIComponents.h"
 
-void RegisterGameComponents() {
-    RegisterFrameworkComponents();
-    RegisterConfigComponents();
-    RegisterPlayerDataComponents();
-    RegisterPuzzleComponents();
-    RegisterServiceComponents();
-    RegisterUIComponents();
-    RegisterStartupComponents();
-    RegisterScreenComponents();
+void RegisterGameComponents(engine::ComponentRegistry& registry) {
+    RegisterFrameworkComponents(registry);
+    RegisterConfigComponents(registry);
+    RegisterPlayerDataComponents(registry);
+    RegisterPuzzleComponents(registry);
+    RegisterServiceComponents(registry);
+    RegisterUIComponents(registry);
+    RegisterStartupComponents(registry);
+    RegisterScreenComponents(registry);
 }

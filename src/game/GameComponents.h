@@ -1,4 +1,8 @@
 // Registers every game component class under the name templates and scenes use for it.
 #pragma once
 
-void RegisterGameComponents();
+namespace engine {
+class ComponentRegistry;
+}
+
+void RegisterGameComponents(engine::ComponentRegistry& registry);

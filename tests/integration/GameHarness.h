@@ -17,12 +17,10 @@
 #include "engine/platform/Log.h"
 #include "engine/platform/Platform.h"
 #include "engine/render/Camera.h"
-#include "engine/services/AdService.h"
-#include "engine/services/AnalyticsService.h"
 #include "engine/services/LocalAdService.h"
 #include "engine/store/SqliteStore.h"
 #include "engine/ui/EventSystem.h"
-#include "game/GameComponents.h"
+#include "game/framework/Game.h"
 #include "game/ui/UIMgr.h"
 #include "support/AnalyticsRecorder.h"
 #include "support/SourceDir.h"
@@ -33,22 +31,20 @@ inline const bool kHarnessEnglishDevice = (engine::Platform::SetSystemLanguage(e
 
 class GameHarness {
 public:
-    static constexpr const char* kLaunchScene = "Assets/GamePlay/Scenes/Launch.json";
+    static constexpr const char* kLaunchScene = GameServices::kLaunchScene;
 
     // A data folder of its own unless one is given (to restart on the same saved game).
     explicit GameHarness(std::filesystem::path dataDir = {}, double adSeconds = 1.0)
         : ownsDir_(dataDir.empty()), dataDir_(dataDir.empty() ? FreshDir() : dataDir), ads_(adSeconds) {
         engine::Log::SetStderr(std::getenv("SPINDLE_TEST_LOG") != nullptr);
         rt_ = std::make_unique<engine::Runtime>(engine::RuntimeConfig{1080, 1920, AssetRoot()});
+        // Installed before the boot, so that a test may read, damage or replace them first.
         rt_->SetStore(engine::SqliteStore::Open((dataDir_ / "save.db").string()));
-        RegisterGameComponents();
-        engine::AnalyticsService::SetCurrent(&analytics_);
-        engine::AdService::SetCurrent(&ads_);
+        rt_->SetAds(&ads_);
+        rt_->SetAnalytics(&analytics_);
     }
     ~GameHarness() {
         if (rt_) Quit();
-        engine::AdService::SetCurrent(nullptr);
-        engine::AnalyticsService::SetCurrent(nullptr);
         if (ownsDir_) std::filesystem::remove_all(dataDir_);
     }
     GameHarness(const GameHarness&) = delete;
@@ -69,12 +65,12 @@ public:
     engine::AnalyticsRecorder& Analytics() { return analytics_; }
     engine::LocalAdService& Ads() { return ads_; }
 
-    // Loads the launch scene as the application does.
-    void Boot() { rt_->LoadSceneAsync(kLaunchScene, engine::LoadSceneMode::Additive, true); }
+    // Boots the game on the data folder as the application does.
+    void Boot() { Game::Boot(*rt_, {}); }
     // Boots and steps until the main screen is open and the splash has gone (at most 10 s).
     bool BootToMainScreen() {
         Boot();
-        return StepUntil([] { return UIMgr::Instance && UIMgr::Instance->IsShow("UIMain"); }, 10.0) &&
+        return StepUntil([] { return UIMgr::Instance() && UIMgr::Instance()->IsShow("UIMain"); }, 10.0) &&
                StepUntil([this] { return !rt_->FindScene(kLaunchScene); }, 10.0);
     }
 

@@ -57,6 +57,8 @@ Runtime::~Runtime() {
         for (size_t i = 0; i < s->RootCount(); ++i) CallOnDestroy(s->Root(i));
     for (auto& s : scenes_) s->roots_.clear();
     scenes_.clear();
+    // After the scenes: a component's teardown unregisters from what the game holds.
+    game_.reset();
     std::erase(g_live, this);
 }
 

@@ -41,6 +41,13 @@ struct RuntimeConfig {
     std::string assetRoot;  // folder holding "Assets/..."
 };
 
+// What a game keeps for one runtime (its managers, event bus, caches). The runtime holds it as it
+// holds its services and destroys it after its scenes, so every component's teardown still reaches it.
+class GameContext {
+public:
+    virtual ~GameContext() = default;
+};
+
 class Runtime {
 public:
     explicit Runtime(RuntimeConfig config = {});
@@ -149,6 +156,10 @@ public:
     AnalyticsService* Analytics() const { return analytics_; }
     void SetAnalytics(AnalyticsService* service) { analytics_ = service; }
 
+    // The game this runtime plays; null until one is set. Owned.
+    GameContext* GetGame() const { return game_.get(); }
+    void SetGame(std::unique_ptr<GameContext> game) { game_ = std::move(game); }
+
     int ScreenWidth() const { return config_.screenWidth; }
     int ScreenHeight() const { return config_.screenHeight; }
     void SetScreenSize(int w, int h);
@@ -227,6 +238,7 @@ private:
     Input input_;
     std::unique_ptr<AssetSystem> assets_;
     std::unique_ptr<KeyValueStore> store_;
+    std::unique_ptr<GameContext> game_;
     Backend* backend_ = nullptr;
     std::string fatal_;
 

@@ -19,6 +19,7 @@ struct PlatformState {
     RuntimePlatform platform = RuntimePlatform::Other;
     std::optional<SystemLanguage> language;
     std::optional<LocalDate> today;
+    std::optional<int32_t> utcDay;
     int vibrations = 0;
     int lastVibrationMs = 0;
     std::function<void(int)> vibrator;
@@ -79,6 +80,14 @@ LocalDate Platform::Today() {
 
 void Platform::SetToday(const LocalDate& date) { Facts().today = date; }
 void Platform::UseSystemDate() { Facts().today.reset(); }
+
+int32_t Platform::UtcDay() {
+    if (const std::optional<int32_t>& fixed = Facts().utcDay) return *fixed;
+    const std::time_t now = std::time(nullptr);
+    return static_cast<int32_t>(now / 86400 - (now % 86400 < 0));
+}
+
+void Platform::SetUtcDay(std::optional<int32_t> day) { Facts().utcDay = day; }
 
 void Platform::Vibrate(int milliseconds) {
     PlatformState& s = Facts();

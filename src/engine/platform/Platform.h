@@ -1,7 +1,9 @@
 // Facts about the device: platform, system language, local date. Tests set them.
 #pragma once
 
+#include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 
 namespace engine {
@@ -33,6 +35,10 @@ public:
     static LocalDate Today();
     static void SetToday(const LocalDate& date);
     static void UseSystemDate();
+    // The UTC day, counted from 1970-01-01: the system clock's unless a test or flag has fixed it
+    // (unset again with nullopt).
+    static int32_t UtcDay();
+    static void SetUtcDay(std::optional<int32_t> day);
 
     // Vibration: desktops record the request in the log instead of shaking; a platform that can
     // shake (a phone's browser) installs a vibrator, which runs after the record.

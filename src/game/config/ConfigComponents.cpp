@@ -4,4 +4,4 @@
 #include "engine/core/ComponentRegistry.h"
 #include "game/config/DataTableMgr.h"
 
-void RegisterConfigComponents() { engine::ComponentRegistry::Register<DataTableMgr>("DataTableMgr"); }
+void RegisterConfigComponents(engine::ComponentRegistry& registry) { registry.Add<DataTableMgr>("DataTableMgr"); }

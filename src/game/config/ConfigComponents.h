@@ -1,4 +1,8 @@
 // Registers the configuration subsystem's components under their template names.
 #pragma once
 
-void RegisterConfigComponents();
+namespace engine {
+class ComponentRegistry;
+}
+
+void RegisterConfigComponents(engine::ComponentRegistry& registry);

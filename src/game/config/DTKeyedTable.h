@@ -1,4 +1,5 @@
-// The shape every keyed table accessor shares: rows in file order under their key, behind a static Instance.
+// The shape every keyed table accessor shares: rows in file order under their key, reached through
+// the current game's Instance().
 #pragma once
 
 #include <string>
@@ -6,6 +7,7 @@
 
 #include "game/config/DataTableError.h"
 #include "game/config/OrderedDic.h"
+#include "game/framework/Game.h"
 
 // `Self` is the accessor (`DTSkin`), which keeps the design's names as thin declarations over this:
 // its map as a reference to `rows` and its look-up as a call of `Get`.
@@ -14,8 +16,8 @@ class DTKeyedTable {
 public:
     using Dic = OrderedDic<Key, Row>;
 
-    // Set when a build has indexed every row; null before the first build.
-    static inline Self* Instance = nullptr;
+    // Set when a build has indexed every row; null before the first build of the current game.
+    static Self* Instance() { return Game::Slot<Self>(); }
 
     DTKeyedTable(const DTKeyedTable&) = delete;
     DTKeyedTable& operator=(const DTKeyedTable&) = delete;
@@ -35,10 +37,11 @@ protected:
         rows.reserve(size_t(tableRows.size()));
         for (const Row& row : tableRows)
             if (!rows.Add(keyOf(row), row)) throw DataTableError(tableName_ + ": duplicate " + describeKey_(keyOf(row)));
-        Instance = static_cast<Self*>(this);
+        if (Game* game = Game::CurrentIfAny()) game->SetManager(static_cast<Self*>(this));
     }
     ~DTKeyedTable() {
-        if (Instance == static_cast<Self*>(this)) Instance = nullptr;
+        // A table may outlive the runtime it was built in (a test's, a tool's).
+        if (Game* game = Game::Find()) game->ClearManager(static_cast<Self*>(this));
     }
 
     Dic rows;

@@ -4,8 +4,6 @@
 #include "engine/platform/Log.h"
 #include "game/config/DataTableError.h"
 
-DTLocalization* DTLocalization::Instance = nullptr;
-
 namespace {
 
 using Row = ConfigPB::Localization;
@@ -56,11 +54,12 @@ DTLocalization::DTLocalization(const ConfigPB::Table& table, engine::SystemLangu
                                  ModuleName(LocalizationModuleType(module)));
     }
     if (!hasColumn) engine::Log::Warning("DTLocalization: the system language has no column; texts are shown in English");
-    Instance = this;
+    if (Game* game = Game::CurrentIfAny()) game->SetManager(this);
 }
 
 DTLocalization::~DTLocalization() {
-    if (Instance == this) Instance = nullptr;
+    // A table may outlive the runtime it was built in (a test's, a tool's).
+    if (Game* game = Game::Find()) game->ClearManager(this);
 }
 
 const char* DTLocalization::ModuleName(LocalizationModuleType m) {

@@ -12,6 +12,7 @@
 
 #include "engine/platform/Platform.h"
 #include "game/config/PbDataTable.pb.h"
+#include "game/framework/Game.h"
 
 class DTLocalization {
 public:
@@ -20,7 +21,8 @@ public:
     // The program's own module names; member 1 reads "Uihall" in the fallback text.
     enum class LocalizationModuleType { Global = 0, Uihall = 1 };
 
-    static DTLocalization* Instance;
+    // The one of the current runtime's game; null while there is none.
+    static DTLocalization* Instance() { return Game::Slot<DTLocalization>(); }
 
     // Keeps the column of one language only; a language without a column keeps nothing. A key
     // repeated within a module, or a module other than Global and UIHall, throws DataTableError.

@@ -17,14 +17,13 @@
 #include "game/config/DTTheme.h"
 #include "game/config/DataTableError.h"
 #include "game/config/PbDataTable.pb.h"
+#include "game/framework/Game.h"
 #include "game/framework/ResLoader.h"
-
-DataTableMgr* DataTableMgr::Instance = nullptr;
 
 namespace {
 
-// The accessors live for the rest of the process once built; each reaches callers through its
-// own Instance, this only keeps them alive.
+// The accessors live as long as the game once built; each reaches callers through its own
+// Instance(), this only keeps them alive.
 struct Accessors {
     std::unique_ptr<DTGlobalCfg> globalCfg;
     std::unique_ptr<DTLocalization> localization;
@@ -69,17 +68,14 @@ std::string WhereParseFails(const std::string& bytes) {
     }
 }
 
-Accessors& Built() {
-    static Accessors a;
-    return a;
-}
+Accessors& Built() { return Game::Current().Get<Accessors>(); }
 
 }  // namespace
 
-void DataTableMgr::Awake() { Instance = this; }
+void DataTableMgr::Awake() { Game::Of(runtime()).SetManager(this); }
 
 void DataTableMgr::OnDestroy() {
-    if (Instance == this) Instance = nullptr;
+    Game::Of(runtime()).ClearManager(this);
 }
 
 namespace {

@@ -4,12 +4,14 @@
 #include <string>
 
 #include "engine/core/Component.h"
+#include "game/framework/Game.h"
 
 class DataTableMgr : public engine::Component {
 public:
     static constexpr const char* kTableAddress = "Assets/GamePlay/DataTable/all.bytes";
 
-    static DataTableMgr* Instance;
+    // The one of the current runtime's game; null while there is none.
+    static DataTableMgr* Instance() { return Game::Slot<DataTableMgr>(); }
 
     void Awake() override;
     void OnDestroy() override;

@@ -1,9 +1,10 @@
 // The payload pool's storage and hand-back.
 #include "game/framework/EventArgsPool.h"
 
+#include "game/framework/Game.h"
+
 std::unordered_map<std::type_index, std::unique_ptr<EventArgsBase>>& EventArgsPool::pool() {
-    static std::unordered_map<std::type_index, std::unique_ptr<EventArgsBase>> map;
-    return map;
+    return Game::Current().Get<std::unordered_map<std::type_index, std::unique_ptr<EventArgsBase>>>();
 }
 
 void EventArgsPool::Release(EventArgsBase* evtArgs) {

@@ -8,11 +8,10 @@
 #include "game/framework/ProcedureMgr.h"
 #include "game/framework/UpdateFrame.h"
 
-void RegisterFrameworkComponents() {
-    using engine::ComponentRegistry;
-    ComponentRegistry::Register<ProcedureMgr>("ProcedureMgr");
-    ComponentRegistry::Register<FrameWorkRoot>("FrameWorkRoot");
-    ComponentRegistry::Register<GameSpeedMgr>("GameSpeedMgr");
-    ComponentRegistry::Register<UpdateFrame>("UpdateFrame");
-    ComponentRegistry::Register<GameObjectPool>("GameObjectPool");
+void RegisterFrameworkComponents(engine::ComponentRegistry& registry) {
+    registry.Add<ProcedureMgr>("ProcedureMgr");
+    registry.Add<FrameWorkRoot>("FrameWorkRoot");
+    registry.Add<GameSpeedMgr>("GameSpeedMgr");
+    registry.Add<UpdateFrame>("UpdateFrame");
+    registry.Add<GameObjectPool>("GameObjectPool");
 }

@@ -1,4 +1,8 @@
 // Registers the framework's components under the names templates and scenes use for them.
 #pragma once
 
-void RegisterFrameworkComponents();
+namespace engine {
+class ComponentRegistry;
+}
+
+void RegisterFrameworkComponents(engine::ComponentRegistry& registry);

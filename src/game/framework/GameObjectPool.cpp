@@ -3,11 +3,10 @@
 
 #include <algorithm>
 
-engine::Ref<GameObjectPool> GameObjectPool::Instance;
-
-void GameObjectPool::Awake() { Instance = engine::Ref<GameObjectPool>(this); }
+void GameObjectPool::Awake() { Game::Of(runtime()).SetManager(this); }
 
 void GameObjectPool::OnDestroy() {
+    Game::Of(runtime()).ClearManager(this);
     // The pools' templates would otherwise stay loaded after the pool component is gone.
     for (auto& [path, info] : dicPath2Info) info->Release();
     dicPath2Info.clear();

@@ -10,6 +10,7 @@
 #include "engine/core/Component.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Object.h"
+#include "game/framework/Game.h"
 #include "game/framework/GameObjectPoolTag.h"
 #include "game/framework/PoolInfo.h"
 
@@ -17,7 +18,8 @@ class GameObjectPool : public engine::Component {
 public:
     using PoolInfo = ::PoolInfo;
 
-    static engine::Ref<GameObjectPool> Instance;
+    // The one of the current runtime's game; null while there is none.
+    static GameObjectPool* Instance() { return Game::Slot<GameObjectPool>(); }
 
     void Awake() override;
     void OnDestroy() override;

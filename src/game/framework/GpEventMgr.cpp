@@ -1,8 +1,6 @@
-// The global event publisher.
+// The game's event publisher.
 #include "game/framework/GpEventMgr.h"
 
-GpEventMgr* GpEventMgr::Instance() {
-    // Never destroyed: screens may still clear up against it while statics are torn down.
-    static GpEventMgr* instance = new GpEventMgr();
-    return instance;
-}
+#include "game/framework/Game.h"
+
+GpEventMgr* GpEventMgr::Instance() { return &Game::Current().Get<GpEventMgr>(); }

@@ -7,13 +7,14 @@
 
 class GpEventMgr : public IEventHandle {
 public:
-    // Created on first use and kept for the life of the process.
+    // The current runtime's game's, made on first use and kept as long as that game: every screen
+    // has cleared up against it by then.
     static GpEventMgr* Instance();
+    GpEventMgr() = default;
 
     int32_t EventHandlerIndex() const override { return eventHandlerIndex; }
     void SetEventHandlerIndex(int32_t v) override { eventHandlerIndex = v; }
 
 private:
-    GpEventMgr() = default;
     int32_t eventHandlerIndex = 0;
 };

@@ -2,18 +2,26 @@
 #include "game/framework/GpEvtSystem.h"
 
 #include <algorithm>
+#include <atomic>
 
 #include "engine/platform/Log.h"
 #include "game/framework/EventArgsPool.h"
+#include "game/framework/Game.h"
 
-GpEvtSystem::State& GpEvtSystem::state() {
-    static State s;
-    return s;
+namespace {
+std::atomic<int32_t> sEventHandlerIndex{0};
+}  // namespace
+
+GpEvtSystem::State& GpEvtSystem::state() { return Game::Current().Get<State>(); }
+
+GpEvtSystem::State* GpEvtSystem::stateIfAny() {
+    Game* game = Game::Find();
+    return game ? &game->Get<State>() : nullptr;
 }
 
 void GpEvtSystem::InitEventHandle(IEventHandle* eventHandle) {
     State& s = state();
-    int32_t index = ++s.sEventHandlerIndex;
+    int32_t index = ++sEventHandlerIndex;
     eventHandle->SetEventHandlerIndex(index);
     auto publisher = std::make_shared<PublisherInfo>();
     publisher->handleIndex = index;
@@ -62,7 +70,9 @@ void GpEvtSystem::Register(std::type_index type, IEventHandle* publisherEventHan
 
 void GpEvtSystem::UnRegister(std::type_index type, IEventHandle* publisherEventHandle,
                              IEventHandle* subscriberEventHandler) {
-    State& s = state();
+    State* bus = stateIfAny();
+    if (!bus) return;
+    State& s = *bus;
     if (publisherEventHandle->EventHandlerIndex() == 0 || subscriberEventHandler->EventHandlerIndex() == 0) {
         engine::Log::Warning("publisherEventHandle.EventHandlerIndex == 0");
         return;
@@ -97,8 +107,7 @@ void GpEvtSystem::UnRegister(std::type_index type, IEventHandle* publisherEventH
     if (auto at = std::find(pubs.begin(), pubs.end(), p); at != pubs.end()) pubs.erase(at);
 }
 
-void GpEvtSystem::RemovePublisherInfo(IEventHandle* eventHandler) {
-    State& s = state();
+void GpEvtSystem::RemovePublisherInfo(State& s, IEventHandle* eventHandler) {
     auto it = s.dicPublisherInfo.find(eventHandler->EventHandlerIndex());
     if (it == s.dicPublisherInfo.end()) return;
     std::shared_ptr<PublisherInfo> publisher = std::move(it->second);
@@ -116,8 +125,7 @@ void GpEvtSystem::RemovePublisherInfo(IEventHandle* eventHandler) {
     }
 }
 
-void GpEvtSystem::RemoveSubscriberInfo(IEventHandle* eventHandler) {
-    State& s = state();
+void GpEvtSystem::RemoveSubscriberInfo(State& s, IEventHandle* eventHandler) {
     int32_t h = eventHandler->EventHandlerIndex();
     auto it = s.dicSubscriberInfo.find(h);
     if (it == s.dicSubscriberInfo.end()) return;
@@ -146,8 +154,10 @@ void GpEvtSystem::ClearUpEventHandle(IEventHandle* eventHandler) {
         engine::Log::Warning("eventHandler.EventHandlerIndex == 0");
         return;
     }
-    RemovePublisherInfo(eventHandler);
-    RemoveSubscriberInfo(eventHandler);
+    if (State* s = stateIfAny()) {
+        RemovePublisherInfo(*s, eventHandler);
+        RemoveSubscriberInfo(*s, eventHandler);
+    }
     eventHandler->SetEventHandlerIndex(0);
 }
 

@@ -67,16 +67,19 @@ public:
 private:
     friend struct GpEvtSystemProbe;  // the tests' view of the registrations
 
+    // One game's bus (the game holds it). Handle numbers are counted over the process, as object
+    // ids are, so that a number cleared up against another game's bus names nothing there.
     struct State {
-        int32_t sEventHandlerIndex = 0;
         std::unordered_map<int32_t, std::shared_ptr<PublisherInfo>> dicPublisherInfo;
         std::unordered_map<int32_t, std::shared_ptr<SubscriberInfo>> dicSubscriberInfo;
         int32_t sEventTypeIndex = 0;
         std::unordered_map<std::type_index, int32_t> dicEventType2Index;
     };
     static State& state();
+    // The current game's bus, or null when there is none (an object cleared up after its game).
+    static State* stateIfAny();
     static void InitEventHandle(IEventHandle* eventHandle);
     static int32_t GetEventTypeIndex(std::type_index type);
-    static void RemovePublisherInfo(IEventHandle* eventHandler);
-    static void RemoveSubscriberInfo(IEventHandle* eventHandler);
+    static void RemovePublisherInfo(State& s, IEventHandle* eventHandler);
+    static void RemoveSubscriberInfo(State& s, IEventHandle* eventHandler);
 };

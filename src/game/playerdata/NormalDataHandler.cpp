@@ -15,8 +15,6 @@
 #include "game/framework/GpEvtSystem.h"
 #include "game/playerdata/NormalDataCheck.h"
 
-NormalDataHandler* NormalDataHandler::Instance = nullptr;
-
 NormalDataHandler::GoldCountUpdateEvent* NormalDataHandler::GoldCountUpdateEvent::Create(int32_t oldValue,
                                                                                         int32_t currValue) {
     GoldCountUpdateEvent* e = EventArgsPool::Get<GoldCountUpdateEvent>();
@@ -48,11 +46,11 @@ void NormalDataHandler::Attach(Msg::PlayerData& playerData) {
     std::string json;
     google::protobuf::util::MessageToJsonString(*normalData, &json);
     engine::Log::Info(json);
-    Instance = this;
+    if (Game* game = Game::CurrentIfAny()) game->SetManager(this);
 }
 
 NormalDataHandler::~NormalDataHandler() {
-    if (Instance == this) Instance = nullptr;
+    if (Game* game = Game::Find()) game->ClearManager(this);
 }
 
 void NormalDataHandler::SetGoldCount(int32_t value) {
@@ -125,7 +123,7 @@ int32_t NormalDataHandler::CurrThemeFragId() {
     int32_t current = normalData->currthemefragid();
     if (current != 0 && !CheckBackGroundUnlock(current)) return current;
     std::vector<int32_t> locked;
-    for (const auto& [id, theme] : DTTheme::Instance->dicThemes)
+    for (const auto& [id, theme] : DTTheme::Instance()->dicThemes)
         if (!CheckBackGroundUnlock(id)) locked.push_back(id);
     if (!locked.empty()) {
         int index = engine::Random::Shared().Range(0, int(locked.size()));

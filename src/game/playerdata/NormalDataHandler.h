@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "game/framework/EventArgsBase.h"
+#include "game/framework/Game.h"
 #include "game/playerdata/IPlayerLocalDataHandler.h"
 #include "game/playerdata/PlayerData.pb.h"
 
@@ -19,7 +20,8 @@ public:
         void Clear() override {}
     };
 
-    static NormalDataHandler* Instance;
+    // The one of the current runtime's game; null while there is none.
+    static NormalDataHandler* Instance() { return Game::Slot<NormalDataHandler>(); }
 
     // Creates normalData when the record has none and fills in the first-run values that are
     // missing; marks nothing.

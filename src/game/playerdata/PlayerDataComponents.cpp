@@ -5,7 +5,7 @@
 #include "game/playerdata/PlayerLocalCacheMgr.h"
 #include "game/playerdata/PlayerLocalDataMgr.h"
 
-void RegisterPlayerDataComponents() {
-    engine::ComponentRegistry::Register<PlayerLocalDataMgr>("PlayerLocalDataMgr");
-    engine::ComponentRegistry::Register<PlayerLocalCacheMgr>("PlayerLocalCacheMgr");
+void RegisterPlayerDataComponents(engine::ComponentRegistry& registry) {
+    registry.Add<PlayerLocalDataMgr>("PlayerLocalDataMgr");
+    registry.Add<PlayerLocalCacheMgr>("PlayerLocalCacheMgr");
 }

@@ -1,4 +1,8 @@
 // Registers the player data subsystem's components under their template names.
 #pragma once
 
-void RegisterPlayerDataComponents();
+namespace engine {
+class ComponentRegistry;
+}
+
+void RegisterPlayerDataComponents(engine::ComponentRegistry& registry);

@@ -13,13 +13,11 @@
 #include "game/playerdata/ProgressCode.h"
 #include "game/playerdata/SavedProgress.h"
 
-PlayerLocalDataMgr* PlayerLocalDataMgr::Instance = nullptr;
-
 engine::KeyValueStore& PlayerLocalDataMgr::Store() { return engine::Runtime::Current().Store(); }
 
 double PlayerLocalDataMgr::Now() { return engine::Runtime::Current().time().GameTime(); }
 
-void PlayerLocalDataMgr::Awake() { Instance = this; }
+void PlayerLocalDataMgr::Awake() { Game::Of(runtime()).SetManager(this); }
 
 void PlayerLocalDataMgr::Load(engine::PropReader& props) {
     props.Float("saveToDriveInterval", saveToDriveInterval);
@@ -35,7 +33,7 @@ void PlayerLocalDataMgr::Init() {
     NormalDataHandler& handler = Adopt(std::move(record));
     // Mended values, and a record the store lost, are written back at once, so the warnings are not
     // repeated on every launch.
-    if (NormalDataCheck::Apply(*handler.normalData, DTTheme::Instance, DTSkin::Instance) > 0 || loaded.storeBehind) {
+    if (NormalDataCheck::Apply(*handler.normalData, DTTheme::Instance(), DTSkin::Instance()) > 0 || loaded.storeBehind) {
         handler.SetBDirty(true);
         handler.SetBNowSave(true);
     }
@@ -130,7 +128,7 @@ void PlayerLocalDataMgr::UnInit() {
     // Before Init there is no record in memory: writing the empty one would wipe a saved game
     // that start-up never got to read (a table file that failed to load, for one).
     if (inited) SavePlayerDataToDrive();
-    if (Instance == this) Instance = nullptr;
+    Game::Of(runtime()).ClearManager(this);
 }
 
 void PlayerLocalDataMgr::OnDestroy() { UnInit(); }

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "engine/core/Component.h"
+#include "game/framework/Game.h"
 #include "game/playerdata/IPlayerLocalDataHandler.h"
 #include "game/playerdata/PlayerData.pb.h"
 #include "game/playerdata/SavedProgress.h"
@@ -19,7 +20,8 @@ class PlayerLocalDataMgr : public engine::Component {
 public:
     static constexpr const char* kStoreKey = "playerData";
 
-    static PlayerLocalDataMgr* Instance;
+    // The one of the current runtime's game; null while there is none.
+    static PlayerLocalDataMgr* Instance() { return Game::Slot<PlayerLocalDataMgr>(); }
 
     void Awake() override;
     void Update() override;

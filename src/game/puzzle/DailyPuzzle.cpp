@@ -4,6 +4,8 @@
 #include <map>
 
 #include "engine/platform/Log.h"
+#include "engine/platform/Platform.h"
+#include "game/framework/Game.h"
 #include "game/playerdata/DailyStreak.h"
 #include "game/playerdata/NormalDataHandler.h"
 #include "game/playerdata/PlayerLocalDataMgr.h"
@@ -11,13 +13,13 @@
 
 namespace {
 
-std::optional<levels::DailyDate>& FixedToday() {
-    static std::optional<levels::DailyDate> date;
-    return date;
-}
+// Each board is made and proven once a game.
+struct MadeBoards {
+    std::map<int32_t, levels::DailyLevel> made;
+};
 
 Msg::DailyRecord* Record() {
-    PlayerLocalDataMgr* store = PlayerLocalDataMgr::Instance;
+    PlayerLocalDataMgr* store = PlayerLocalDataMgr::Instance();
     return store ? store->playerData.mutable_daily() : nullptr;
 }
 
@@ -34,12 +36,14 @@ constexpr const char* kEmptySquare = "\U0001F533";
 
 }  // namespace
 
-levels::DailyDate DailyPuzzle::Today() { return FixedToday() ? *FixedToday() : levels::DailyDateNow(); }
+levels::DailyDate DailyPuzzle::Today() { return levels::DailyDateOfDay(engine::Platform::UtcDay()); }
 
-void DailyPuzzle::SetToday(std::optional<levels::DailyDate> date) { FixedToday() = date; }
+void DailyPuzzle::SetToday(std::optional<levels::DailyDate> date) {
+    engine::Platform::SetUtcDay(date ? std::optional<int32_t>(levels::DailyDayNumber(*date)) : std::nullopt);
+}
 
 const levels::DailyLevel& DailyPuzzle::Of(const levels::DailyDate& date) {
-    static std::map<int32_t, levels::DailyLevel> made;
+    std::map<int32_t, levels::DailyLevel>& made = Game::Current().Get<MadeBoards>().made;
     const int32_t day = levels::DailyDayNumber(date);
     auto it = made.find(day);
     if (it == made.end()) {
@@ -63,7 +67,7 @@ bool DailyPuzzle::WonToday() {
 bool DailyPuzzle::RecordWin(const levels::DailyDate& date) {
     Msg::DailyRecord* r = Record();
     if (!r || !DailyStreak::RecordWin(*r, levels::DailyDayNumber(date))) return false;
-    if (NormalDataHandler* h = NormalDataHandler::Instance) {
+    if (NormalDataHandler* h = NormalDataHandler::Instance()) {
         h->SetBDirty(true);
         h->SetBNowSave(true);
     }

@@ -12,11 +12,11 @@
 
 class DailyPuzzle {
 public:
-    // The UTC date now, unless a flag or test has fixed it.
+    // The UTC date now, unless a flag or test has fixed the device's day.
     static levels::DailyDate Today();
     static void SetToday(std::optional<levels::DailyDate> date);
 
-    // The board of `date`, made and proven on the first ask and kept for the run.
+    // The board of `date`, made and proven on the first ask and kept by the game.
     static const levels::DailyLevel& Of(const levels::DailyDate& date);
 
     // Consecutive days won up to today (none once a day was missed), and whether today is won.

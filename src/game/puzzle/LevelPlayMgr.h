@@ -16,6 +16,7 @@
 #include "engine/tween/Ease.h"
 #include "game/config/LevelDataTable.pb.h"
 #include "game/framework/EventArgsBase.h"
+#include "game/framework/Game.h"
 #include "game/puzzle/BoardSequenceHost.h"
 #include "game/puzzle/LevelFileIndex.h"
 #include "game/puzzle/LevelScore.h"
@@ -79,7 +80,8 @@ public:
         void Clear() override {}
     };
 
-    static LevelPlayMgr* Instance;
+    // The one of the current runtime's game; null while there is none.
+    static LevelPlayMgr* Instance() { return Game::Slot<LevelPlayMgr>(); }
 
     bool bWaitPlay = true;
     static constexpr int32_t maxStickCount = 15;

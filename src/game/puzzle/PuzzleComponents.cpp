@@ -6,9 +6,8 @@
 #include "game/puzzle/NutBev.h"
 #include "game/puzzle/StickBev.h"
 
-void RegisterPuzzleComponents() {
-    using engine::ComponentRegistry;
-    ComponentRegistry::Register<LevelPlayMgr>("LevelPlayMgr");
-    ComponentRegistry::Register<StickBev>("StickBev");
-    ComponentRegistry::Register<NutBev>("NutBev");
+void RegisterPuzzleComponents(engine::ComponentRegistry& registry) {
+    registry.Add<LevelPlayMgr>("LevelPlayMgr");
+    registry.Add<StickBev>("StickBev");
+    registry.Add<NutBev>("NutBev");
 }

@@ -1,4 +1,8 @@
 // Registers the board's component classes under their template names.
 #pragma once
 
-void RegisterPuzzleComponents();
+namespace engine {
+class ComponentRegistry;
+}
+
+void RegisterPuzzleComponents(engine::ComponentRegistry& registry);

@@ -14,17 +14,16 @@
 #include "game/screens/UIStore.h"
 #include "game/screens/UITopDiamond.h"
 
-void RegisterScreenComponents() {
-    using engine::ComponentRegistry;
-    ComponentRegistry::Register<UIMain>("UIMain");
-    ComponentRegistry::Register<UISpecialLevelTip>("UISpecialLevelTip");
-    ComponentRegistry::Register<UITopDiamond>("UITopDiamond");
-    ComponentRegistry::Register<UILevelPlaying>("UILevelPlaying");
-    ComponentRegistry::Register<UIPause>("UIPause");
-    ComponentRegistry::Register<UIGuide>("UIGuide");
-    ComponentRegistry::Register<UILevelComplete>("UILevelComplete");
-    ComponentRegistry::Register<UIStore>("UIStore");
-    ComponentRegistry::Register<UIShop>("UIShop");
-    ComponentRegistry::Register<ThemeItem>("ThemeItem");
-    ComponentRegistry::Register<AdClosedNotice>("AdClosedNotice");
+void RegisterScreenComponents(engine::ComponentRegistry& registry) {
+    registry.Add<UIMain>("UIMain");
+    registry.Add<UISpecialLevelTip>("UISpecialLevelTip");
+    registry.Add<UITopDiamond>("UITopDiamond");
+    registry.Add<UILevelPlaying>("UILevelPlaying");
+    registry.Add<UIPause>("UIPause");
+    registry.Add<UIGuide>("UIGuide");
+    registry.Add<UILevelComplete>("UILevelComplete");
+    registry.Add<UIStore>("UIStore");
+    registry.Add<UIShop>("UIShop");
+    registry.Add<ThemeItem>("ThemeItem");
+    registry.Add<AdClosedNotice>("AdClosedNotice");
 }

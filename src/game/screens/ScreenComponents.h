@@ -1,4 +1,8 @@
 // Registers every screen and the widgets screens are built from under their template names.
 #pragma once
 
-void RegisterScreenComponents();
+namespace engine {
+class ComponentRegistry;
+}
+
+void RegisterScreenComponents(engine::ComponentRegistry& registry);

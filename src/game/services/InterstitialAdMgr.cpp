@@ -9,21 +9,19 @@
 #include "game/services/AdRetry.h"
 #include "game/services/GAMgr.h"
 
-InterstitialAdMgr* InterstitialAdMgr::Instance = nullptr;
-
 void InterstitialAdMgr::Load(engine::PropReader& p) {
     p.String("_androidAdUnitId", _androidAdUnitId);
     p.String("_iOsAdUnitId", _iOsAdUnitId);
 }
 
 void InterstitialAdMgr::Start() {
-    Instance = this;
+    Game::Of(runtime()).SetManager(this);
     _adUnitId = engine::Platform::GetPlatform() == engine::RuntimePlatform::IPhonePlayer ? _iOsAdUnitId
                                                                                           : _androidAdUnitId;
 }
 
 void InterstitialAdMgr::OnDestroy() {
-    if (Instance == this) Instance = nullptr;
+    Game::Of(runtime()).ClearManager(this);
 }
 
 void InterstitialAdMgr::Update() {

@@ -6,10 +6,12 @@
 #include "engine/core/Component.h"
 #include "engine/services/IAdLoadListener.h"
 #include "engine/services/IAdShowListener.h"
+#include "game/framework/Game.h"
 
 class InterstitialAdMgr : public engine::Component, public engine::IAdLoadListener, public engine::IAdShowListener {
 public:
-    static InterstitialAdMgr* Instance;
+    // The one of the current runtime's game; null while there is none.
+    static InterstitialAdMgr* Instance() { return Game::Slot<InterstitialAdMgr>(); }
 
     std::string _androidAdUnitId = "Interstitial_Android";
     std::string _iOsAdUnitId = "Interstitial_iOS";

@@ -17,8 +17,6 @@
 #include "game/services/AdRetry.h"
 #include "game/services/GAMgr.h"
 
-RewardAdMgr* RewardAdMgr::Instance = nullptr;
-
 namespace {
 
 // An hourglass over the tapped button: the tap was taken and the ad is on its way.
@@ -44,19 +42,19 @@ void RewardAdMgr::Load(engine::PropReader& p) {
 }
 
 void RewardAdMgr::Start() {
-    Instance = this;
+    Game::Of(runtime()).SetManager(this);
     // The Android placement serves iOS too; the iOS one is kept only as a setting.
     _adUnitId = _androidAdUnitId;
     LoadAd();
 }
 
 void RewardAdMgr::OnDestroy() {
-    if (Instance == this) Instance = nullptr;
+    Game::Of(runtime()).ClearManager(this);
     ClearPending();
 }
 
 void RewardAdMgr::Update() {
-    NormalDataHandler* data = NormalDataHandler::Instance;
+    NormalDataHandler* data = NormalDataHandler::Instance();
     if (!unpaidChecked_ && data) {
         unpaidChecked_ = true;
         // An ad earned in a game that ended before its close.

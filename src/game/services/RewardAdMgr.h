@@ -10,6 +10,7 @@
 #include "engine/services/IAdLoadListener.h"
 #include "engine/services/IAdShowListener.h"
 #include "game/framework/EventArgsBase.h"
+#include "game/framework/Game.h"
 
 namespace engine {
 class Button;
@@ -39,7 +40,8 @@ public:
 
     using Payout = RewardAdPayout;
 
-    static RewardAdMgr* Instance;
+    // The one of the current runtime's game; null while there is none.
+    static RewardAdMgr* Instance() { return Game::Slot<RewardAdMgr>(); }
 
     std::string _androidAdUnitId = "Rewarded_Android";
     std::string _iOSAdUnitId = "Rewarded_iOS";

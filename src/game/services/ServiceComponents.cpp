@@ -8,10 +8,10 @@
 #include "game/services/InterstitialAdMgr.h"
 #include "game/services/RewardAdMgr.h"
 
-void RegisterServiceComponents() {
-    engine::ComponentRegistry::Register<AdMgr>("AdMgr");
-    engine::ComponentRegistry::Register<BannerAdMgr>("BannerAdMgr");
-    engine::ComponentRegistry::Register<InterstitialAdMgr>("InterstitialAdMgr");
-    engine::ComponentRegistry::Register<RewardAdMgr>("RewardAdMgr");
-    engine::ComponentRegistry::Register<GAMgr>("GAMgr");
+void RegisterServiceComponents(engine::ComponentRegistry& registry) {
+    registry.Add<AdMgr>("AdMgr");
+    registry.Add<BannerAdMgr>("BannerAdMgr");
+    registry.Add<InterstitialAdMgr>("InterstitialAdMgr");
+    registry.Add<RewardAdMgr>("RewardAdMgr");
+    registry.Add<GAMgr>("GAMgr");
 }

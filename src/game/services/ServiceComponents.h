@@ -1,4 +1,8 @@
 // Registers the ad managers and the analytics manager under their template names.
 #pragma once
 
-void RegisterServiceComponents();
+namespace engine {
+class ComponentRegistry;
+}
+
+void RegisterServiceComponents(engine::ComponentRegistry& registry);

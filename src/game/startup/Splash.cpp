@@ -11,16 +11,13 @@
 #include "engine/ui/Text.h"
 #include "game/ui/LocalizedText.h"
 
-
-Splash* Splash::Instance = nullptr;
-
 void Splash::Awake() {
-    Instance = this;
+    Game::Of(runtime()).SetManager(this);
     if (auto* fill = imgFill.Get()) fill->SetFillAmount(0.0f);
 }
 
 void Splash::OnDestroy() {
-    if (Instance == this) Instance = nullptr;
+    Game::Of(runtime()).ClearManager(this);
 }
 
 void Splash::Load(engine::PropReader& p) {
@@ -44,7 +41,7 @@ void Splash::ShowError(const std::string& text) {
 }
 
 void Splash::StopStartup(const std::string& what, const std::string& why) {
-    if (Instance) Instance->ShowError(what + " " + why);
+    if (Instance()) Instance()->ShowError(what + " " + why);
     engine::Runtime::Current().ReportFatal(why);
 }
 

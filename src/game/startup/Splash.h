@@ -6,6 +6,7 @@
 
 #include "engine/core/Component.h"
 #include "engine/core/Object.h"
+#include "game/framework/Game.h"
 
 namespace engine {
 class Text;
@@ -16,7 +17,8 @@ class Splash : public engine::Component {
 public:
     enum class ProgressState { Launch = 0, LoadTable = 10, LoadGameScene = 20 };
 
-    static Splash* Instance;
+    // The one of the current runtime's game; null while there is none.
+    static Splash* Instance() { return Game::Slot<Splash>(); }
 
     engine::Ref<engine::Text> tLoading;
     engine::Ref<engine::Image> imgFill;

@@ -9,12 +9,11 @@
 #include "game/startup/ProcedureLoadScene.h"
 #include "game/startup/Splash.h"
 
-void RegisterStartupComponents() {
-    using engine::ComponentRegistry;
-    ComponentRegistry::Register<Splash>("Splash");
-    ComponentRegistry::Register<ProcedureLaunch>("ProcedureLaunch");
-    ComponentRegistry::Register<ProcedureLoadDataTable>("ProcedureLoadDataTable");
-    ComponentRegistry::Register<ProcedureLoadPlayerData>("ProcedureLoadPlayerData");
-    ComponentRegistry::Register<ProcedureLoadScene>("ProcedureLoadScene");
-    ComponentRegistry::Register<ProcedureGamePlay>("ProcedureGamePlay");
+void RegisterStartupComponents(engine::ComponentRegistry& registry) {
+    registry.Add<Splash>("Splash");
+    registry.Add<ProcedureLaunch>("ProcedureLaunch");
+    registry.Add<ProcedureLoadDataTable>("ProcedureLoadDataTable");
+    registry.Add<ProcedureLoadPlayerData>("ProcedureLoadPlayerData");
+    registry.Add<ProcedureLoadScene>("ProcedureLoadScene");
+    registry.Add<ProcedureGamePlay>("ProcedureGamePlay");
 }

@@ -1,4 +1,8 @@
 // Registers the start-up procedures and the splash under their template names.
 #pragma once
 
-void RegisterStartupComponents();
+namespace engine {
+class ComponentRegistry;
+}
+
+void RegisterStartupComponents(engine::ComponentRegistry& registry);

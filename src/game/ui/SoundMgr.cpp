@@ -10,26 +10,24 @@
 #include "game/framework/ResLoader.h"
 #include "game/playerdata/PlayerLocalCacheMgr.h"
 
-SoundMgr* SoundMgr::Instance = nullptr;
-
 SoundMgr::SoundMgr() = default;
 SoundMgr::~SoundMgr() = default;
 
 void SoundMgr::Awake() {
-    Instance = this;
+    Game::Of(runtime()).SetManager(this);
     resLoader = std::make_unique<ResLoader>();
     dicLoopSound.clear();
 }
 
 void SoundMgr::OnDestroy() {
-    if (Instance == this) Instance = nullptr;
+    Game::Of(runtime()).ClearManager(this);
 }
 
 void SoundMgr::Load(engine::PropReader& p) { p.ComponentRef("bgmSource", bgmSource); }
 
 void SoundMgr::PlaySound(const std::string& soundId) {
     if (PlayerLocalCacheMgr::instance && !PlayerLocalCacheMgr::instance->GetBool(Msg::EnableSound, true)) return;
-    const ConfigPB::Sound& row = DTSound::Instance->GetSoundById(soundId);
+    const ConfigPB::Sound& row = DTSound::Instance()->GetSoundById(soundId);
     std::shared_ptr<engine::AudioClip> clip = resLoader->LoadAsset<engine::AudioClip>(row.assetpath());
     if (!row.isloop()) {
         engine::Camera* cam = engine::Camera::Main();
@@ -86,7 +84,7 @@ engine::Task SoundMgr::SwitchBgm(std::string bgmId) {
         if (mine != bgmSwitch) co_return;
     }
     start = time.GameTime();
-    const ConfigPB::Sound& row = DTSound::Instance->GetSoundById(bgmId);
+    const ConfigPB::Sound& row = DTSound::Instance()->GetSoundById(bgmId);
     if (auto* src = bgmSource.Get()) {
         src->Stop();
         src->clip = resLoader->LoadAsset<engine::AudioClip>(row.assetpath());

@@ -9,6 +9,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Object.h"
 #include "engine/task/Task.h"
+#include "game/framework/Game.h"
 
 namespace engine {
 class AudioSource;
@@ -17,7 +18,8 @@ class ResLoader;
 
 class SoundMgr : public engine::Component {
 public:
-    static SoundMgr* Instance;
+    // The one of the current runtime's game; null while there is none.
+    static SoundMgr* Instance() { return Game::Slot<SoundMgr>(); }
 
     engine::Ref<engine::AudioSource> bgmSource;
     std::unique_ptr<ResLoader> resLoader;  // kept for the whole run: each clip loads once

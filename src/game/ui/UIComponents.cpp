@@ -8,11 +8,10 @@
 #include "game/ui/SoundMgr.h"
 #include "game/ui/UIMgr.h"
 
-void RegisterUIComponents() {
-    using engine::ComponentRegistry;
-    ComponentRegistry::Register<UIMgr>("UIMgr");
-    ComponentRegistry::Register<SoundMgr>("SoundMgr");
-    ComponentRegistry::Register<SaveErrorNotice>("SaveErrorNotice");
-    ComponentRegistry::Register<OtherTabNotice>("OtherTabNotice");
-    ComponentRegistry::Register<LocalizedText>("LocalizedText");
+void RegisterUIComponents(engine::ComponentRegistry& registry) {
+    registry.Add<UIMgr>("UIMgr");
+    registry.Add<SoundMgr>("SoundMgr");
+    registry.Add<SaveErrorNotice>("SaveErrorNotice");
+    registry.Add<OtherTabNotice>("OtherTabNotice");
+    registry.Add<LocalizedText>("LocalizedText");
 }

@@ -1,4 +1,8 @@
 // Registers the screen manager and the sound manager under their template names.
 #pragma once
 
-void RegisterUIComponents();
+namespace engine {
+class ComponentRegistry;
+}
+
+void RegisterUIComponents(engine::ComponentRegistry& registry);

@@ -9,16 +9,13 @@
 #include "engine/render/Camera.h"
 #include "engine/ui/Canvas.h"
 
-
-UIMgr* UIMgr::Instance = nullptr;
-
 void UIMgr::Load(engine::PropReader& p) {
     p.Object("globalCfg", [this](engine::PropReader& g) { globalCfg.Load(g); });
     p.ComponentRef("uiCamera", uiCamera);
 }
 
 void UIMgr::Awake() {
-    Instance = this;
+    Game::Of(runtime()).SetManager(this);
     globalCfg.Init();
     dicUI.clear();
     dicLayer2UIBaseBev.clear();
@@ -27,7 +24,7 @@ void UIMgr::Awake() {
 }
 
 void UIMgr::OnDestroy() {
-    if (Instance == this) Instance = nullptr;
+    Game::Of(runtime()).ClearManager(this);
 }
 
 UIBase* UIMgr::OpenUI(const std::string& name, const void* userData) {

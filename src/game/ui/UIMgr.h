@@ -8,6 +8,7 @@
 #include "engine/core/Component.h"
 #include "engine/core/Object.h"
 #include "engine/core/TypeName.h"
+#include "game/framework/Game.h"
 #include "game/ui/UIBase.h"
 #include "game/ui/UIGlobalCfg.h"
 
@@ -17,7 +18,8 @@ class Camera;
 
 class UIMgr : public engine::Component {
 public:
-    static UIMgr* Instance;
+    // The one of the current runtime's game; null while there is none.
+    static UIMgr* Instance() { return Game::Slot<UIMgr>(); }
 
     UIGlobalCfg globalCfg;
     engine::Ref<engine::Camera> uiCamera;

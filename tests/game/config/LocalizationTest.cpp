@@ -6,6 +6,7 @@
 #include <regex>
 #include <set>
 
+#include "engine/core/Runtime.h"
 #include "engine/platform/Log.h"
 #include "game/config/DTLocalization.h"
 #include "game/config/DataTableError.h"
@@ -38,8 +39,9 @@ ConfigPB::Table Texts() {
 }
 
 TEST(Localization, EnglishColumnPerModule) {
+    engine::Runtime rt;  // the game the table is built in
     DTLocalization loc(Texts(), SystemLanguage::English);
-    EXPECT_EQ(DTLocalization::Instance, &loc);
+    EXPECT_EQ(DTLocalization::Instance(), &loc);
     EXPECT_EQ(loc.GetString(Module::Global, "Title"), "Spindle");
     EXPECT_EQ(loc.GetString(Module::Uihall, "Title"), "Main");
     EXPECT_EQ(loc.GetString(Module::Global, "Level"), "");

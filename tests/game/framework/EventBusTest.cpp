@@ -3,10 +3,12 @@
 
 #include <atomic>
 #include <cstdlib>
+#include <memory>
 #include <new>
 #include <string>
 #include <vector>
 
+#include "engine/core/Runtime.h"
 #include "engine/platform/Log.h"
 #include "game/framework/EventArgsPool.h"
 #include "game/framework/GpEventMgr.h"
@@ -70,7 +72,7 @@ struct Handle : IEventHandle {
     void SetEventHandlerIndex(int32_t v) override { index = v; }
 };
 
-// Each test uses its own payload types so the process-wide pool and type numbers never leak between tests.
+// Each test uses its own payload types, so that no test leans on the bus being its own.
 template <int N>
 struct Payload : EventArgsBase {
     int value = 0;
@@ -81,8 +83,9 @@ struct Payload : EventArgsBase {
     }
 };
 
-// A publisher of its own so tests do not depend on what others registered on the global one.
+// A game (the bus is the game's) and a publisher of its own.
 struct Bus : ::testing::Test {
+    engine::Runtime rt;
     Handle pub;
     std::vector<std::string> calls;
     LogCapture log;
@@ -387,21 +390,35 @@ TEST_F(Bus, PostingATypeAlreadyPostedAllocatesNothing) {
     EXPECT_EQ(total, 800);
 }
 
-TEST(GpEventMgrTest, IsOneObjectForTheProcess) {
-    EXPECT_EQ(GpEventMgr::Instance(), GpEventMgr::Instance());
+// One publisher per game: a screen of one game never hears another game's events, the first game's
+// bus outlives the second game, and clearing up after every game has gone is harmless.
+TEST(GpEventMgrTest, IsOneObjectForEachGame) {
     using P = Payload<21>;
-    struct : IEventHandle {
-        int32_t i = 0;
-        int32_t EventHandlerIndex() const override { return i; }
-        void SetEventHandlerIndex(int32_t v) override { i = v; }
-    } screen;
-    int calls = 0;
-    GpEvtSystem::Register<P>(GpEventMgr::Instance(), &screen, [&](EventArgsBase*) { ++calls; });
-    EXPECT_NE(GpEventMgr::Instance()->EventHandlerIndex(), 0);
-    GpEvtSystem::PostEvent<P>(GpEventMgr::Instance(), EventArgsPool::Get<P>());
-    GpEvtSystem::ClearUpEventHandle(&screen);
-    GpEvtSystem::PostEvent<P>(GpEventMgr::Instance(), EventArgsPool::Get<P>());
+    auto first = std::make_unique<engine::Runtime>();
+    GpEventMgr* firstMgr = GpEventMgr::Instance();
+    EXPECT_EQ(GpEventMgr::Instance(), firstMgr);
+    Handle screen, other;
+    int calls = 0, otherCalls = 0;
+    GpEvtSystem::Register<P>(firstMgr, &screen, [&](EventArgsBase*) { ++calls; });
+    EXPECT_NE(firstMgr->EventHandlerIndex(), 0);
+    {
+        engine::Runtime second;
+        GpEventMgr* secondMgr = GpEventMgr::Instance();
+        EXPECT_NE(secondMgr, firstMgr);
+        GpEvtSystem::Register<P>(secondMgr, &other, [&](EventArgsBase*) { ++otherCalls; });
+        GpEvtSystem::PostEvent<P>(secondMgr, EventArgsPool::Get<P>());
+        EXPECT_EQ(calls, 0) << "the first game's screen heard the second game";
+        EXPECT_EQ(otherCalls, 1);
+    }
+    EXPECT_EQ(GpEventMgr::Instance(), firstMgr);
+    GpEvtSystem::PostEvent<P>(firstMgr, EventArgsPool::Get<P>());
     EXPECT_EQ(calls, 1);
+    GpEvtSystem::ClearUpEventHandle(&screen);
+    GpEvtSystem::PostEvent<P>(firstMgr, EventArgsPool::Get<P>());
+    EXPECT_EQ(calls, 1);
+    first.reset();
+    GpEvtSystem::ClearUpEventHandle(&other);  // after every game is gone: nothing to clear, no crash
+    EXPECT_EQ(other.EventHandlerIndex(), 0);
 }
 
 }  // namespace

@@ -45,7 +45,7 @@ protected:
         std::ofstream(root / kNut) << R"({"root":{"name":"Nut","position":[1,2,3],"children":[{"name":"Mesh"}]}})";
         std::ofstream(root / kCap) << R"({"root":{"name":"Cap"}})";
         rt = std::make_unique<engine::Runtime>(engine::RuntimeConfig{.assetRoot = root.string()});
-        RegisterFrameworkComponents();
+        RegisterFrameworkComponents(rt->ComponentTypes());
         holder = GameObject::Create("Pool");
         holder->transform().SetPosition({10, 0, 0});
         pool = holder->AddComponent<GameObjectPool>();
@@ -63,7 +63,7 @@ protected:
 };
 
 TEST_F(Pool, OneAddressMakesOnePoolAndEveryRequestADistinctObject) {
-    EXPECT_EQ(GameObjectPool::Instance.Get(), pool);
+    EXPECT_EQ(GameObjectPool::Instance(), pool);
     GameObject* a = pool->GetGameObject(kNut, GameObjectPoolTag::None);
     GameObject* b = pool->GetGameObject(kNut, GameObjectPoolTag::None);
     ASSERT_TRUE(a && b);

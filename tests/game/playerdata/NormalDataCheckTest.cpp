@@ -41,6 +41,7 @@ NormalData Good() {
 }
 
 TEST(NormalDataCheck, MendsEachUnplayableFieldAndNamesIt) {
+    engine::Runtime rt;  // the game whose tables the check reads
     ConfigPB::Table table = Tables();
     DTTheme themes(table);
     DTSkin skins(table);

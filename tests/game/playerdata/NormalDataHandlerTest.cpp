@@ -6,6 +6,7 @@
 #include <utility>
 #include <vector>
 
+#include "engine/core/Runtime.h"
 #include "engine/platform/Log.h"
 #include "engine/platform/Platform.h"
 #include "engine/platform/Random.h"
@@ -37,6 +38,7 @@ protected:
         themes = std::make_unique<DTTheme>(t);
     }
 
+    engine::Runtime rt;  // the game the handler and its tables belong to
     Msg::PlayerData record;
     std::unique_ptr<NormalDataHandler> handler;
     std::unique_ptr<DTTheme> themes;
@@ -45,7 +47,7 @@ protected:
 TEST_F(Progress, FreshRecordGetsTheFirstRunValuesAndNoMarks) {
     engine::LogCapture log;
     NormalDataHandler& h = Handler();
-    EXPECT_EQ(NormalDataHandler::Instance, &h);
+    EXPECT_EQ(NormalDataHandler::Instance(), &h);
     ASSERT_TRUE(record.has_normaldata());
     EXPECT_EQ(h.normalData, record.mutable_normaldata());
 

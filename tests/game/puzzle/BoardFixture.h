@@ -21,7 +21,7 @@
 #include "engine/render/Camera.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/ParticleSystem.h"
-#include "game/GameComponents.h"
+#include "game/framework/Game.h"
 #include "game/config/DTSound.h"
 #include "game/config/DTTheme.h"
 #include "game/config/PbDataTable.pb.h"
@@ -86,7 +86,7 @@ protected:
         for (const char* id : {"104", "105", "108", "loop1"})
             Write(std::string("Assets/Sounds/") + id + ".wav", std::string("RIFF\x04\0\0\0WAVE", 12));
         rt = std::make_unique<engine::Runtime>(engine::RuntimeConfig{1080, 1920, root.string()});
-        RegisterGameComponents();
+        Game::Boot(*rt, {.analytics = &analytics, .launchScene = ""});
 
         ConfigPB::Table table;
         for (const char* id : {"104", "105", "108", "loop1"}) {
@@ -106,7 +106,6 @@ protected:
         dataMgr = managers->AddComponent<PlayerLocalDataMgr>();
         dataMgr->Init();
         soundMgr = managers->AddComponent<SoundMgr>();
-        engine::AnalyticsService::SetCurrent(&analytics);
         engine::Audio::ClearRecord();
 
         engine::LogCapture log;
@@ -118,7 +117,7 @@ protected:
         };
         ASSERT_TRUE(board) << errors();
         ASSERT_NE(rt->Instantiate(*board), nullptr) << errors();
-        mgr = LevelPlayMgr::Instance;
+        mgr = LevelPlayMgr::Instance();
         ASSERT_NE(mgr, nullptr);
         camera = mgr->mainCamera.Get();
         ASSERT_NE(camera, nullptr);
@@ -127,7 +126,6 @@ protected:
     }
 
     void TearDown() override {
-        engine::AnalyticsService::SetCurrent(nullptr);
         rt.reset();
         themes.reset();
         sounds.reset();
@@ -151,7 +149,7 @@ protected:
         return s + "]}";
     }
 
-    NormalDataHandler& Data() { return *NormalDataHandler::Instance; }
+    NormalDataHandler& Data() { return *NormalDataHandler::Instance(); }
 
     // The reader refuses a level whose colours do not fill whole sticks (it could never be won),
     // while a test board shows one rule on a few sticks: the nuts a colour is short of go onto

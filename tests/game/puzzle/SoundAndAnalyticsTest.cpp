@@ -63,10 +63,9 @@ TEST(AnalyticsStart, InitialisesAtOnceOrAfterThePermissionAnswer) {
     engine::Log::SetStderr(false);
     for (auto platform : {engine::RuntimePlatform::Other, engine::RuntimePlatform::IPhonePlayer}) {
         engine::Runtime rt;
-        RegisterGameComponents();
         engine::AnalyticsRecorder rec;
         rec.answer = engine::TrackingAuthorization::Denied;
-        engine::AnalyticsService::SetCurrent(&rec);
+        Game::Boot(rt, {.analytics = &rec, .launchScene = ""});
         engine::Platform::SetPlatform(platform);
         engine::GameObject::Create("GA")->AddComponent<GAMgr>();
         rt.StepFrames(1);

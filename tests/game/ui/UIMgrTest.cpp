@@ -12,7 +12,7 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/EventSystem.h"
 #include "engine/ui/InputReceiver.h"
-#include "game/GameComponents.h"
+#include "game/framework/Game.h"
 #include "game/config/DataTableMgr.h"
 #include "game/ui/SoundMgr.h"
 #include "game/ui/UIMgr.h"
@@ -44,7 +44,7 @@ class UIMgrTest : public ::testing::Test {
 protected:
     void SetUp() override {
         engine::Log::SetStderr(false);
-        RegisterGameComponents();
+        Game::Boot(rt, {.launchScene = ""});
         engine::ComponentRegistry::Register<UITestA>("UITestA");
         engine::ComponentRegistry::Register<UITestB>("UITestB");
         engine::ComponentRegistry::Register<UITestTop>("UITestTop");
@@ -74,8 +74,8 @@ protected:
         auto tpl = rt.Assets().LoadTemplate("Assets/GamePlay/UI/Root.json");
         ASSERT_TRUE(tpl);
         ASSERT_TRUE(rt.Instantiate(*tpl));
-        ASSERT_TRUE(DataTableMgr::Instance->InitDataTable());
-        mgr = UIMgr::Instance;
+        ASSERT_TRUE(DataTableMgr::Instance()->InitDataTable());
+        mgr = UIMgr::Instance();
         ASSERT_NE(mgr, nullptr);
     }
     void TearDown() override { fs::remove_all(root); }
