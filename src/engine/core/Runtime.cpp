@@ -22,16 +22,8 @@ std::vector<Runtime*> g_live;
 Runtime* g_running = nullptr;
 }  // namespace
 
-class Runtime::CurrentScope {
-public:
-    explicit CurrentScope(Runtime* rt) : previous_(g_running) { g_running = rt; }
-    ~CurrentScope() { g_running = previous_; }
-    CurrentScope(const CurrentScope&) = delete;
-    CurrentScope& operator=(const CurrentScope&) = delete;
-
-private:
-    Runtime* previous_;
-};
+Runtime::CurrentScope::CurrentScope(Runtime* rt) : previous_(g_running) { g_running = rt; }
+Runtime::CurrentScope::~CurrentScope() { g_running = previous_; }
 
 Runtime::Runtime(RuntimeConfig config)
     : config_(std::move(config)),

@@ -61,6 +61,18 @@ public:
     static bool HasCurrent();
     // Whether `rt` is a runtime that still exists (for what outlives the runtime it served).
     static bool Exists(const Runtime* rt);
+    // Makes `rt` current while it lives: how a host that holds two runtimes says which one it means
+    // between frames.
+    class CurrentScope {
+    public:
+        explicit CurrentScope(Runtime* rt);
+        ~CurrentScope();
+        CurrentScope(const CurrentScope&) = delete;
+        CurrentScope& operator=(const CurrentScope&) = delete;
+
+    private:
+        Runtime* previous_;
+    };
 
     // One frame: real time advances by realSeconds, game time by realSeconds × time scale.
     void Step(double realSeconds);
@@ -222,7 +234,6 @@ private:
     void CallOnDestroy(GameObject* object);
 
     friend class GameObject;
-    class CurrentScope;
     void MakeAssets();
 
     RuntimeConfig config_;
