@@ -12,6 +12,7 @@
 #include "engine/render/Camera.h"
 #include "engine/render/FrameDigest.h"
 #include "engine/render/Light.h"
+#include "engine/render/MagnifiedTextures.h"
 #include "engine/render/Mesh.h"
 #include "engine/render/RenderRegistry.h"
 #include "engine/render/Shaders.h"
@@ -103,18 +104,6 @@ std::shared_ptr<Texture> PlainWhite() {
     t->linear = false;
     t->mipmaps = false;
     return t;
-}
-
-// Whether a screen triangle shows its texture magnified: every pixel step moves at most one texel
-// along either axis (what GL's level-of-detail test asks of the two derivatives).
-bool TriangleMagnifies(const UiVertex& a, const UiVertex& b, const UiVertex& c, const glm::vec2& texels) {
-    const glm::mat2 screen(b.position - a.position, c.position - a.position);
-    const glm::mat2 tex((b.uv - a.uv) * texels, (c.uv - a.uv) * texels);
-    const float det = glm::determinant(screen);
-    if (std::abs(det) < 1e-6f) return true;  // covers no pixel
-    const glm::mat2 perPixel = tex * glm::inverse(screen);
-    constexpr float kSlack = 1.001f;
-    return glm::length(perPixel[0]) <= kSlack && glm::length(perPixel[1]) <= kSlack;
 }
 
 }  // namespace
@@ -398,40 +387,6 @@ unsigned GlRenderer::TextureId(const Texture* t) {
     return withFilter(*gpu);
 }
 
-void GlRenderer::FindMagnified(int w, int h) {
-    auto& seen = built_.magnified;
-    seen.clear();
-    auto note = [&](const Texture* t, bool magnified) {
-        if (!t || !t->mipmaps) return;
-        auto [it, fresh] = seen.emplace(t, magnified);
-        if (!fresh) it->second = it->second && magnified;
-    };
-    for (size_t i = 0; i < frame_.Count(); ++i) {
-        const RenderQueue& q = frame_[i];
-        // A backdrop covers the whole view: one no larger than the view is shown magnified. Other
-        // meshes' texels are not worked out here; they keep their mipmaps.
-        for (const DrawItem& it : q.backdrops) {
-            const Texture* t = it.material->mainTexture.get();
-            note(t, t && t->width <= w && t->height <= h);
-        }
-        for (const auto* list : {&q.opaque, &q.transparent})
-            for (const DrawItem& it : *list)
-                if (std::find_if(q.backdrops.begin(), q.backdrops.end(),
-                                 [&](const DrawItem& b) { return b.material == it.material && b.mesh == it.mesh; }) == q.backdrops.end())
-                    note(it.material->mainTexture.get(), false);
-        for (const BillboardBatch& b : q.billboardBatches) note(b.texture, false);
-    }
-    const std::vector<UiVertex>& v = ui_.vertices;
-    for (const UiBatch& b : ui_.batches) {
-        if (!b.texture || !b.texture->mipmaps) continue;
-        const glm::vec2 texels(float(b.texture->width), float(b.texture->height));
-        bool magnified = true;
-        for (size_t k = b.first; magnified && k + 2 < b.first + b.count; k += 3)
-            magnified = TriangleMagnifies(v[k], v[k + 1], v[k + 2], texels);
-        note(b.texture, magnified);
-    }
-}
-
 void GlRenderer::BindMesh(const Mesh& m) {
     auto gpu = std::static_pointer_cast<GpuMesh>(m.deviceData);
     if (!gpu || gpu->generation != impl_->generation) {
@@ -671,7 +626,7 @@ void GlRenderer::RenderFrame(Runtime& rt, int w, int h, bool workedOut) {
 
     if (!workedOut) BuildFrame(rt, w, h);
     // Only a frame that is drawn needs its filters: working one out to compare leaves them.
-    FindMagnified(w, h);
+    FindMagnified(frame_, ui_, w, h, built_.magnified);
     drawn_ = built_.digest;
     drawnOnce_ = true;
     const std::vector<Camera*>& cams = built_.cameras;
