@@ -20,6 +20,7 @@
 #include "game/config/DTLocalization.h"
 #include "game/config/DataTableMgr.h"
 #include "game/ui/LocalizedText.h"
+#include "support/LogCapture.h"
 
 namespace {
 

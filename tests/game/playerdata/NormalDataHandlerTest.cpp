@@ -15,6 +15,7 @@
 #include "game/framework/GpEvtSystem.h"
 #include "game/playerdata/NormalDataHandler.h"
 #include "game/playerdata/PlayerData.pb.h"
+#include "support/LogCapture.h"
 
 namespace {
 
