@@ -21,6 +21,7 @@
 #include "game/playerdata/StoredRecord.h"
 #include "game/puzzle/LevelScore.h"
 #include "levels/LevelParTable.h"
+#include "support/LogCapture.h"
 
 namespace {
 

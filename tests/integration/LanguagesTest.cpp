@@ -21,6 +21,7 @@
 #include "game/config/DataTableMgr.h"
 #include "game/framework/Game.h"
 #include "game/ui/LocalizedText.h"
+#include "support/LogCapture.h"
 
 namespace {
 

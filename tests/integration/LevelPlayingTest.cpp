@@ -19,6 +19,7 @@
 #include "game/screens/UIMain.h"
 #include "game/screens/UISpecialLevelTip.h"
 #include "game/screens/UITopDiamond.h"
+#include "support/LogCapture.h"
 
 using namespace playing;
 

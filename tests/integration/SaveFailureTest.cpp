@@ -11,6 +11,7 @@
 #include "engine/ui/Text.h"
 #include "game/playerdata/NormalDataHandler.h"
 #include "game/ui/SaveErrorNotice.h"
+#include "support/LogCapture.h"
 
 namespace {
 

@@ -11,6 +11,7 @@
 #include "game/puzzle/LevelPlayMgr.h"
 #include "game/startup/ProcedureGamePlay.h"
 #include "game/startup/Splash.h"
+#include "support/LogCapture.h"
 
 namespace {
 

@@ -84,7 +84,6 @@ public:
     // The app covered by something of the platform's (a full-screen ad): the game clock and the
     // sound hold until it is uncovered. Real time, input and the screens' hooks go on.
     void SetCovered(bool covered);
-    bool Covered() const { return covered_; }
     // The window or page is not seen at all (minimised, hidden, another tab): as covered, and
     // nothing is drawn until it shows again.
     void SetHidden(bool hidden);
@@ -95,7 +94,6 @@ public:
     // textures), and so does whatever moves by itself: input, running tweens and animators, and task
     // steps. A frame is drawn only when it was raised since the last drawn one.
     void MarkChanged() { ++changes_; }
-    uint64_t Changes() const { return changes_; }
     // What the window showed may be gone (shown again, exposed): the next frame is drawn even if
     // its picture is the one drawn last.
     void MarkLost() {
@@ -214,7 +212,6 @@ public:
     void SuspendAwake();
     void ResumeAwake();
 
-    size_t ComponentCount() const { return liveComponents_; }
     size_t ObjectCount() const;
 
     // Calls a hook of a component, catching and logging anything it throws.

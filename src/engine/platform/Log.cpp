@@ -1,9 +1,10 @@
-// Log sinks: standard error, an optional file, and whatever tests install.
+// Log sinks: standard error, an optional file, and whatever else is installed (tests' captures).
 #include "engine/platform/Log.h"
 
 #include <cerrno>
 #include <cstdio>
 #include <map>
+#include <vector>
 
 #include "engine/platform/DiskSpace.h"
 
@@ -165,36 +166,5 @@ bool Log::SetFile(const std::string& path) {
 }
 
 void Log::RouteProtobufLog() { google::protobuf::SetLogHandler(&FromProtobuf); }
-
-LogCapture::LogCapture() {
-    id_ = Log::AddSink([this](const LogEntry& e) { entries_.push_back(e); });
-}
-
-LogCapture::~LogCapture() { Log::RemoveSink(id_); }
-
-bool LogCapture::Contains(LogLevel level, std::string_view text) const {
-    for (const auto& e : entries_)
-        if (e.level == level && e.text == text) return true;
-    return false;
-}
-
-bool LogCapture::ContainsText(std::string_view text) const {
-    for (const auto& e : entries_)
-        if (e.text.find(text) != std::string::npos) return true;
-    return false;
-}
-
-int LogCapture::Count(LogLevel level) const {
-    int n = 0;
-    for (const auto& e : entries_) n += e.level == level;
-    return n;
-}
-
-std::vector<std::string> LogCapture::Texts(LogLevel level) const {
-    std::vector<std::string> out;
-    for (const auto& e : entries_)
-        if (e.level == level) out.push_back(e.text);
-    return out;
-}
 
 }  // namespace engine

@@ -4,7 +4,6 @@
 #include <functional>
 #include <string>
 #include <string_view>
-#include <vector>
 
 namespace engine {
 
@@ -42,26 +41,6 @@ public:
     static void RouteProtobufLog();
 
     static char LevelLetter(LogLevel level);
-};
-
-// Collects every entry written while it lives: the way tests read the log.
-class LogCapture {
-public:
-    LogCapture();
-    ~LogCapture();
-    LogCapture(const LogCapture&) = delete;
-    LogCapture& operator=(const LogCapture&) = delete;
-
-    const std::vector<LogEntry>& Entries() const { return entries_; }
-    bool Contains(LogLevel level, std::string_view text) const;
-    bool ContainsText(std::string_view text) const;
-    int Count(LogLevel level) const;
-    std::vector<std::string> Texts(LogLevel level) const;
-    void Clear() { entries_.clear(); }
-
-private:
-    int id_;
-    std::vector<LogEntry> entries_;
 };
 
 }  // namespace engine

@@ -4,7 +4,6 @@
 #include <GLES3/gl3.h>
 
 #include <algorithm>
-#include <atomic>
 #include <cstring>
 
 #include "engine/core/Runtime.h"
@@ -12,12 +11,39 @@
 #include "engine/render/Camera.h"
 #include "engine/render/FrameDigest.h"
 #include "engine/render/Light.h"
+#include "engine/render/MagnifiedTextures.h"
 #include "engine/render/Mesh.h"
 #include "engine/render/RenderRegistry.h"
 #include "engine/render/Shaders.h"
 #include "engine/render/Texture.h"
 
 namespace engine {
+
+// The GL context a renderer draws in, as the GPU copies made in it know it. A texture or mesh
+// outlives one window (fonts and cached assets do): a copy of another context is made again
+// instead of using a stale name, and a copy gives its names back only to its own context, while
+// that lives. They are freed at the renderer's next frame, with its context current: a copy can be
+// dropped while another renderer's context is.
+struct GlContext {
+    bool live = true;
+    std::vector<GLuint> textures, vertexArrays, buffers;  // given back, to be freed
+
+    void GiveBack(GLuint vao, GLuint vbo, GLuint ibo) {
+        if (!live) return;
+        for (GLuint b : {vbo, ibo})
+            if (b) buffers.push_back(b);
+        if (vao) vertexArrays.push_back(vao);
+    }
+    void Free() {
+        if (!textures.empty()) glDeleteTextures(GLsizei(textures.size()), textures.data());
+        if (!vertexArrays.empty()) glDeleteVertexArrays(GLsizei(vertexArrays.size()), vertexArrays.data());
+        if (!buffers.empty()) glDeleteBuffers(GLsizei(buffers.size()), buffers.data());
+        textures.clear();
+        vertexArrays.clear();
+        buffers.clear();
+    }
+};
+
 namespace {
 
 #ifdef __EMSCRIPTEN__
@@ -31,31 +57,23 @@ constexpr bool kResolveFirst = false;
 // The detail target grows and shrinks in steps, so that a board's moves do not make it anew.
 constexpr int kDetailStep = 128;
 
-// GPU copies remember the context they were made in: a texture or mesh that outlives one window
-// (fonts and cached assets do) is uploaded again in the next instead of using a stale name.
-std::atomic<uint64_t> g_contextGeneration{0};
-uint64_t g_liveGeneration = 0;
-
 struct GpuTexture {
     GLuint id = 0;
     int width = 0, height = 0;
-    uint64_t version = 0, generation = 0;
+    uint64_t version = 0;
+    std::shared_ptr<GlContext> context;
     GLint minFilter = 0;  // as last set
     ~GpuTexture() {
-        if (id && generation == g_liveGeneration) glDeleteTextures(1, &id);
+        if (id && context->live) context->textures.push_back(id);
     }
 };
 
 struct GpuMesh {
     GLuint vao = 0, vbo = 0, ibo = 0;
-    uint64_t version = 0, generation = 0;
+    uint64_t version = 0;
+    std::shared_ptr<GlContext> context;
     GLsizei count = 0;
-    ~GpuMesh() {
-        if (generation != g_liveGeneration) return;
-        if (vao) glDeleteVertexArrays(1, &vao);
-        if (vbo) glDeleteBuffers(1, &vbo);
-        if (ibo) glDeleteBuffers(1, &ibo);
-    }
+    ~GpuMesh() { context->GiveBack(vao, vbo, ibo); }
 };
 
 GLuint Compile(GLenum type, const char* src, std::string* error) {
@@ -105,33 +123,16 @@ std::shared_ptr<Texture> PlainWhite() {
     return t;
 }
 
-// Whether a screen triangle shows its texture magnified: every pixel step moves at most one texel
-// along either axis (what GL's level-of-detail test asks of the two derivatives).
-bool TriangleMagnifies(const UiVertex& a, const UiVertex& b, const UiVertex& c, const glm::vec2& texels) {
-    const glm::mat2 screen(b.position - a.position, c.position - a.position);
-    const glm::mat2 tex((b.uv - a.uv) * texels, (c.uv - a.uv) * texels);
-    const float det = glm::determinant(screen);
-    if (std::abs(det) < 1e-6f) return true;  // covers no pixel
-    const glm::mat2 perPixel = tex * glm::inverse(screen);
-    constexpr float kSlack = 1.001f;
-    return glm::length(perPixel[0]) <= kSlack && glm::length(perPixel[1]) <= kSlack;
-}
-
 }  // namespace
 
 // The buffers of a merged run (MergedRuns keeps the run).
 struct GpuBatch {
     GLuint vao = 0, vbo = 0, ibo = 0;
-    uint64_t generation = 0;
-    GpuBatch() = default;
+    std::shared_ptr<GlContext> context;
+    explicit GpuBatch(std::shared_ptr<GlContext> c) : context(std::move(c)) {}
     GpuBatch(const GpuBatch&) = delete;
     GpuBatch& operator=(const GpuBatch&) = delete;
-    ~GpuBatch() {
-        if (generation != g_liveGeneration) return;
-        if (vao) glDeleteVertexArrays(1, &vao);
-        if (vbo) glDeleteBuffers(1, &vbo);
-        if (ibo) glDeleteBuffers(1, &ibo);
-    }
+    ~GpuBatch() { context->GiveBack(vao, vbo, ibo); }
 };
 
 struct GlRenderer::Impl {
@@ -160,13 +161,13 @@ struct GlRenderer::Impl {
     bool directResolveSeen = false;  // a direct resolve has worked into these targets: no more error checks
     std::shared_ptr<Texture> white = PlainWhite();
     std::shared_ptr<Texture> softDot = Texture::SoftDot();  // particles without a texture of their own
-    uint64_t generation = 0;
+    std::shared_ptr<GlContext> context = std::make_shared<GlContext>();
 };
 
 GlRenderer::GlRenderer() : impl_(std::make_unique<Impl>()) {}
 
 GlRenderer::~GlRenderer() {
-    if (impl_->generation != g_liveGeneration) return;
+    impl_->context->Free();
     glDeleteProgram(impl_->lit.id);
     glDeleteProgram(impl_->unlit.id);
     glDeleteProgram(impl_->flat);
@@ -180,13 +181,11 @@ GlRenderer::~GlRenderer() {
     glDeleteVertexArrays(1, &impl_->detailVao);
     glDeleteBuffers(1, &impl_->detailVbo);
     // Anything still holding GPU copies of this context must not free them in another.
-    g_liveGeneration = 0;
+    impl_->context->live = false;
 }
 
 bool GlRenderer::Init(int samples, bool detailOnItsOwn, std::string* error) {
     detailOnItsOwn_ = detailOnItsOwn;
-    impl_->generation = ++g_contextGeneration;
-    g_liveGeneration = impl_->generation;
     Impl& d = *impl_;
     d.lit.id = Link(shaders::kMeshVert, shaders::kLitFrag, error);
     d.unlit.id = d.lit.id ? Link(shaders::kMeshVert, shaders::kUnlitFrag, error) : 0;
@@ -356,9 +355,9 @@ unsigned GlRenderer::TextureId(const Texture* t) {
         }
         return g.id;
     };
-    if (gpu && gpu->generation == impl_->generation && gpu->version == t->Version()) return withFilter(*gpu);
+    if (gpu && gpu->context == impl_->context && gpu->version == t->Version()) return withFilter(*gpu);
     const glm::ivec4 dirty = t->TakeDirty();
-    if (gpu && gpu->generation == impl_->generation && !t->mipmaps && gpu->width == t->width && gpu->height == t->height &&
+    if (gpu && gpu->context == impl_->context && !t->mipmaps && gpu->width == t->width && gpu->height == t->height &&
         dirty.z > dirty.x) {
         // Only the changed rows and columns go up (a font atlas gains a glyph at a time).
         const int w = dirty.z - dirty.x, h = dirty.w - dirty.y;
@@ -372,9 +371,9 @@ unsigned GlRenderer::TextureId(const Texture* t) {
         gpu->version = t->Version();
         return withFilter(*gpu);
     }
-    if (!gpu || gpu->generation != impl_->generation) {
+    if (!gpu || gpu->context != impl_->context) {
         gpu = std::make_shared<GpuTexture>();
-        gpu->generation = impl_->generation;
+        gpu->context = impl_->context;
         glGenTextures(1, &gpu->id);
         t->deviceData = gpu;
     }
@@ -398,45 +397,11 @@ unsigned GlRenderer::TextureId(const Texture* t) {
     return withFilter(*gpu);
 }
 
-void GlRenderer::FindMagnified(int w, int h) {
-    auto& seen = built_.magnified;
-    seen.clear();
-    auto note = [&](const Texture* t, bool magnified) {
-        if (!t || !t->mipmaps) return;
-        auto [it, fresh] = seen.emplace(t, magnified);
-        if (!fresh) it->second = it->second && magnified;
-    };
-    for (size_t i = 0; i < frame_.Count(); ++i) {
-        const RenderQueue& q = frame_[i];
-        // A backdrop covers the whole view: one no larger than the view is shown magnified. Other
-        // meshes' texels are not worked out here; they keep their mipmaps.
-        for (const DrawItem& it : q.backdrops) {
-            const Texture* t = it.material->mainTexture.get();
-            note(t, t && t->width <= w && t->height <= h);
-        }
-        for (const auto* list : {&q.opaque, &q.transparent})
-            for (const DrawItem& it : *list)
-                if (std::find_if(q.backdrops.begin(), q.backdrops.end(),
-                                 [&](const DrawItem& b) { return b.material == it.material && b.mesh == it.mesh; }) == q.backdrops.end())
-                    note(it.material->mainTexture.get(), false);
-        for (const BillboardBatch& b : q.billboardBatches) note(b.texture, false);
-    }
-    const std::vector<UiVertex>& v = ui_.vertices;
-    for (const UiBatch& b : ui_.batches) {
-        if (!b.texture || !b.texture->mipmaps) continue;
-        const glm::vec2 texels(float(b.texture->width), float(b.texture->height));
-        bool magnified = true;
-        for (size_t k = b.first; magnified && k + 2 < b.first + b.count; k += 3)
-            magnified = TriangleMagnifies(v[k], v[k + 1], v[k + 2], texels);
-        note(b.texture, magnified);
-    }
-}
-
 void GlRenderer::BindMesh(const Mesh& m) {
     auto gpu = std::static_pointer_cast<GpuMesh>(m.deviceData);
-    if (!gpu || gpu->generation != impl_->generation) {
+    if (!gpu || gpu->context != impl_->context) {
         gpu = std::make_shared<GpuMesh>();
-        gpu->generation = impl_->generation;
+        gpu->context = impl_->context;
         glGenVertexArrays(1, &gpu->vao);
         glGenBuffers(1, &gpu->vbo);
         glGenBuffers(1, &gpu->ibo);
@@ -462,10 +427,9 @@ void GlRenderer::BindMesh(const Mesh& m) {
 void GlRenderer::BindBatch(MergedRuns::Run& run, const DrawItem* items, size_t n) {
     MergedRuns& merged = impl_->merged;
     auto gpu = std::static_pointer_cast<GpuBatch>(run.deviceData);
-    const bool fresh = !gpu || gpu->generation != impl_->generation;
+    const bool fresh = !gpu || gpu->context != impl_->context;
     if (fresh) {
-        gpu = std::make_shared<GpuBatch>();
-        gpu->generation = impl_->generation;
+        gpu = std::make_shared<GpuBatch>(impl_->context);
         glGenVertexArrays(1, &gpu->vao);
         glGenBuffers(1, &gpu->vbo);
         glGenBuffers(1, &gpu->ibo);
@@ -662,6 +626,7 @@ bool GlRenderer::FrameDiffers(Runtime& rt, int w, int h) {
 void GlRenderer::RenderFrame(Runtime& rt, int w, int h, bool workedOut) {
     if (w <= 0 || h <= 0) return;
     stats_ = {};
+    impl_->context->Free();
     EnsureTargets(w, h);
     Impl& d = *impl_;
     glViewport(0, 0, w, h);
@@ -671,7 +636,7 @@ void GlRenderer::RenderFrame(Runtime& rt, int w, int h, bool workedOut) {
 
     if (!workedOut) BuildFrame(rt, w, h);
     // Only a frame that is drawn needs its filters: working one out to compare leaves them.
-    FindMagnified(w, h);
+    FindMagnified(frame_, ui_, w, h, built_.magnified);
     drawn_ = built_.digest;
     drawnOnce_ = true;
     const std::vector<Camera*>& cams = built_.cameras;

@@ -7,10 +7,10 @@
 #include <cstdint>
 #include <memory>
 #include <string>
-#include <unordered_map>
 #include <vector>
 
 #include "engine/render/FrameQueues.h"
+#include "engine/render/MagnifiedTextures.h"
 #include "engine/render/MergedRuns.h"
 #include "engine/render/RenderQueue.h"
 #include "engine/ui/UiDrawList.h"
@@ -86,9 +86,6 @@ private:
     // The screen-element program, with window pixels (origin bottom left) as its positions.
     void UseScreenProgram(int width, int height);
     unsigned TextureId(const Texture* t);
-    // Which of the frame's textures every draw shows magnified (into built_.magnified), for a
-    // frame about to be drawn.
-    void FindMagnified(int width, int height);
     void BindMesh(const Mesh& m);
     // Binds the buffers of a merged run of `n` items sharing one mesh, uploading it again if it changed.
     void BindBatch(MergedRuns::Run& run, const DrawItem* items, size_t n);
@@ -104,10 +101,8 @@ private:
         std::vector<Camera*> cameras;
         glm::vec3 lightDir{0.0f}, lightColor{1.0f}, ambient{0.0f};
         uint64_t digest = 0;
-        // Textures drawn this frame, and whether every draw shows them no smaller than they are:
-        // those are sampled without their mipmaps (the same pixels, and on a CPU rasteriser the
-        // trilinear filter cost about a fifth of a frame).
-        std::unordered_map<const Texture*, bool> magnified;
+        // Worked out (FindMagnified) only for a frame about to be drawn.
+        MagnifiedTextures magnified;
     } built_;
     FrameStats stats_;
     uint64_t drawn_ = 0;  // the digest of the last frame drawn

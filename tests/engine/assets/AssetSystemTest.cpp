@@ -10,6 +10,7 @@
 #include "engine/render/RenderAssets.h"
 #include "engine/render/Sprite.h"
 #include "engine/render/Texture.h"
+#include "support/LogCapture.h"
 
 using namespace engine;
 

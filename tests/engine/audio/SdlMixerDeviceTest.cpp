@@ -16,6 +16,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Runtime.h"
 #include "engine/platform/Log.h"
+#include "support/LogCapture.h"
 #include "support/SourceDir.h"
 
 using namespace engine;

@@ -13,6 +13,7 @@
 #include "engine/platform/Log.h"
 #include "engine/render/Mesh.h"
 #include "engine/render/MeshRenderer.h"
+#include "support/LogCapture.h"
 
 using namespace engine;
 

@@ -10,6 +10,7 @@
 #include <set>
 
 #include "engine/platform/Log.h"
+#include "support/LogCapture.h"
 
 using namespace engine;
 namespace fs = std::filesystem;

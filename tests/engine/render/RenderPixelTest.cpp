@@ -435,6 +435,71 @@ TEST_F(ScreenPixelTest, ATextureDrawnSmallerThanItselfIsAveragedEvenWhereItIsAls
     EXPECT_EQ(far, 0) << "pixels of the shrunk stripes far from their average grey";
 }
 
+// Two runtimes, each with a window of its own, drawing one shared texture and mesh in turn: each
+// window's GPU copies are its own, and closing one leaves the other drawing, whichever context was
+// current when it closed.
+TEST(TwoWindowsTest, EachWindowKeepsItsOwnGpuCopiesAndOneClosingLeavesTheOtherDrawing) {
+    const auto texture = Texture::Solid(glm::vec4(0.9f, 0.3f, 0.1f, 1.0f), 16);
+    const auto quad = MeshFactory::Quad();
+    struct Window {
+        std::unique_ptr<Runtime> rt;
+        std::unique_ptr<SdlBackend> backend;
+    };
+    auto open = [&](glm::vec4 clear) {
+        Window w;
+        w.rt = std::make_unique<Runtime>(RuntimeConfig{.screenWidth = 200, .screenHeight = 200, .assetRoot = "."});
+        SdlOptions o;
+        o.width = o.height = 200;
+        o.hidden = true;
+        o.vsync = false;
+        w.backend = SdlBackend::Create(*w.rt, o);
+        GameObject* cam = w.rt->CreateObject("Camera", nullptr);
+        cam->transform().SetLocalPosition(glm::vec3(0, 0, 10));
+        Camera* c = cam->AddComponent<Camera>();
+        c->SetOrthographicSize(5.0f);
+        c->SetBackgroundColor(clear);
+        GameObject* card = w.rt->CreateObject("Card", nullptr);
+        card->transform().SetLocalScale(glm::vec3(4, 4, 1));  // the middle of the view
+        auto* r = card->AddComponent<MeshRenderer>();
+        r->SetMesh(quad);
+        r->OwnMaterial().SetMainTexture(texture);
+        r->OwnMaterial().lit = false;
+        return w;
+    };
+    // The middle shows the texture, a corner the window's own clear colour.
+    auto expectDrawn = [](Window& w, glm::vec4 clear, const char* when) {
+        SCOPED_TRACE(when);
+        w.rt->MarkChanged();
+        w.rt->StepFrames(1);
+        const auto path = (std::filesystem::temp_directory_path() / "spindle_two_windows.png").string();
+        ASSERT_TRUE(w.backend->Screenshot(path));
+        Picture pic;
+        ASSERT_TRUE(pic.Load(path));
+        const Rgb mid = pic.At({100, 100}), corner = pic.At({5, 5});
+        EXPECT_NEAR(mid.r, 0.9f, 0.02f);
+        EXPECT_NEAR(mid.g, 0.3f, 0.02f);
+        EXPECT_NEAR(mid.b, 0.1f, 0.02f);
+        EXPECT_NEAR(corner.g, clear.g, 0.02f);
+        EXPECT_NEAR(corner.b, clear.b, 0.02f);
+    };
+    const glm::vec4 green(0, 0.6f, 0, 1), blue(0, 0, 0.7f, 1);
+    Window a = open(green);
+    ASSERT_NE(a.backend, nullptr) << "no window under this display";
+    Window b = open(blue);
+    ASSERT_NE(b.backend, nullptr);
+    expectDrawn(a, green, "the first window");
+    expectDrawn(b, blue, "the second window, the texture and mesh made again in its context");
+    expectDrawn(a, green, "the first window again, the second's copies dropped");
+    b.backend.reset();  // while the first window's context is current
+    b.rt.reset();
+    expectDrawn(a, green, "the first window after the second closed");
+    Window c = open(blue);
+    ASSERT_NE(c.backend, nullptr);
+    expectDrawn(c, blue, "a third window");
+    a.backend.reset();
+    expectDrawn(c, blue, "the third window after the first closed");
+}
+
 TEST_F(WindowTest, ResizingTheRuntimeScreenFollowsTheWindow) {
     EXPECT_EQ(rt_->ScreenWidth(), backend_->DrawableWidth());
     EXPECT_EQ(rt_->ScreenHeight(), backend_->DrawableHeight());

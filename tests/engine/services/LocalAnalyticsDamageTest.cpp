@@ -8,6 +8,7 @@
 
 #include "engine/platform/Log.h"
 #include "engine/services/LocalAnalytics.h"
+#include "support/LogCapture.h"
 
 using namespace engine;
 namespace fs = std::filesystem;

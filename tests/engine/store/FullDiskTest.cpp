@@ -12,6 +12,7 @@
 #include "engine/platform/Log.h"
 #include "engine/services/LocalAnalytics.h"
 #include "engine/store/SqliteStore.h"
+#include "support/LogCapture.h"
 #include "support/SmallDisk.h"
 
 using namespace engine;

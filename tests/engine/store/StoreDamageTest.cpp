@@ -12,6 +12,7 @@
 #include "engine/platform/Log.h"
 #include "engine/store/SqliteSalvage.h"
 #include "engine/store/SqliteStore.h"
+#include "support/LogCapture.h"
 
 using namespace engine;
 namespace fs = std::filesystem;

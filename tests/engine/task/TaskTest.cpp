@@ -6,6 +6,7 @@
 #include "engine/platform/Log.h"
 #include "engine/task/Task.h"
 #include "engine/tween/Tween.h"
+#include "support/LogCapture.h"
 
 using namespace engine;
 

@@ -13,6 +13,7 @@
 #include "engine/platform/Log.h"
 #include "engine/ui/Font.h"
 #include "engine/ui/UiRegistry.h"
+#include "support/LogCapture.h"
 #include "support/SourceDir.h"
 
 using namespace engine;

@@ -16,6 +16,7 @@
 #include "engine/ui/ScrollRect.h"
 #include "engine/ui/UiDrawList.h"
 #include "engine/ui/UiTween.h"
+#include "support/LogCapture.h"
 
 using namespace engine;
 

@@ -18,6 +18,7 @@
 #include "game/config/DTTheme.h"
 #include "game/config/DataTableError.h"
 #include "game/config/DataTableMgr.h"
+#include "support/LogCapture.h"
 
 namespace {
 

@@ -4,6 +4,7 @@
 
 #include "TableFixture.h"
 #include "game/config/LevelDataReader.h"
+#include "support/LogCapture.h"
 
 namespace {
 

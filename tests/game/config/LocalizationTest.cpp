@@ -11,6 +11,7 @@
 #include "game/config/DTLocalization.h"
 #include "game/config/DataTableError.h"
 #include "game/config/PbDataTable.pb.h"
+#include "support/LogCapture.h"
 #include "support/SourceDir.h"
 
 namespace {

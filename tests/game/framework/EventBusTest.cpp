@@ -13,6 +13,7 @@
 #include "game/framework/EventArgsPool.h"
 #include "game/framework/GpEventMgr.h"
 #include "game/framework/GpEvtSystem.h"
+#include "support/LogCapture.h"
 
 // Counts heap allocations only while a test switches counting on.
 // A publisher's list for a type (null if there is none), read without assigning numbers.

@@ -11,6 +11,7 @@
 #include "engine/platform/Log.h"
 #include "game/framework/FrameworkComponents.h"
 #include "game/framework/GameObjectPool.h"
+#include "support/LogCapture.h"
 
 // What the pool holds, read where no game code needs to.
 struct GameObjectPoolProbe {

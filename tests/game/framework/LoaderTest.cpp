@@ -11,6 +11,7 @@
 #include "engine/platform/Log.h"
 #include "game/framework/ResLoader.h"
 #include "game/framework/SceneLoader.h"
+#include "support/LogCapture.h"
 
 namespace {
 

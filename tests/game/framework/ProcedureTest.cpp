@@ -11,6 +11,7 @@
 #include "engine/platform/Log.h"
 #include "game/framework/ProcedureBase.h"
 #include "game/framework/ProcedureMgr.h"
+#include "support/LogCapture.h"
 
 // Global namespace on purpose: the log lines carry the bare class name.
 class TestProcA : public ProcedureBase {

@@ -10,6 +10,7 @@
 #include "game/playerdata/NormalDataCheck.h"
 #include "game/playerdata/NormalDataHandler.h"
 #include "game/playerdata/PlayerLocalDataMgr.h"
+#include "support/LogCapture.h"
 
 namespace {
 

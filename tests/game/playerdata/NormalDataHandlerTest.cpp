@@ -16,6 +16,7 @@
 #include "game/framework/GpEvtSystem.h"
 #include "game/playerdata/NormalDataHandler.h"
 #include "game/playerdata/PlayerData.pb.h"
+#include "support/LogCapture.h"
 
 namespace {
 

@@ -6,6 +6,7 @@
 #include "PlayerDataFixture.h"
 #include "engine/store/SqliteStore.h"
 #include "game/playerdata/PlayerLocalCacheMgr.h"
+#include "support/LogCapture.h"
 
 namespace {
 

@@ -9,6 +9,7 @@
 #include "game/playerdata/PlayerLocalCache.pb.h"
 #include "game/playerdata/PlayerLocalCacheMgr.h"
 #include "game/playerdata/PlayerLocalDataMgr.h"
+#include "support/LogCapture.h"
 
 namespace {
 

@@ -10,6 +10,7 @@
 #include "game/playerdata/PlayerLocalDataMgr.h"
 #include "game/playerdata/SavedProgress.h"
 #include "game/playerdata/StoredRecord.h"
+#include "support/LogCapture.h"
 
 namespace {
 

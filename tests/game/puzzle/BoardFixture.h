@@ -36,6 +36,7 @@
 #include "game/puzzle/StickBev.h"
 #include "game/ui/SoundMgr.h"
 #include "support/AnalyticsRecorder.h"
+#include "support/LogCapture.h"
 #include "support/SourceDir.h"
 
 // Counts the board's events and notes the game time of each.

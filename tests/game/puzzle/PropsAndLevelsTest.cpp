@@ -5,6 +5,7 @@
 #include "engine/store/KeyValueStore.h"
 #include "game/playerdata/Base64.h"
 #include "game/playerdata/PlayerData.pb.h"
+#include "support/LogCapture.h"
 
 namespace {
 

@@ -4,6 +4,7 @@
 
 #include "engine/services/LocalAnalytics.h"
 #include "game/services/GAMgr.h"
+#include "support/LogCapture.h"
 
 namespace {
 

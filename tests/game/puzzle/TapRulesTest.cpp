@@ -5,6 +5,7 @@
 #include <random>
 
 #include "game/puzzle/BoardSequences.h"
+#include "support/LogCapture.h"
 
 namespace {
 

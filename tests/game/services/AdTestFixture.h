@@ -12,6 +12,7 @@
 #include "engine/platform/Random.h"
 #include "support/AnalyticsRecorder.h"
 #include "support/FakeAdService.h"
+#include "support/LogCapture.h"
 #include "support/ScopedAdService.h"
 
 using Kind = engine::FakeAdService::CallKind;

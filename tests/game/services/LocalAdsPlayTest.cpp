@@ -10,6 +10,7 @@
 #include "game/services/BannerAdMgr.h"
 #include "game/services/RewardAdMgr.h"
 #include "support/AnalyticsRecorder.h"
+#include "support/LogCapture.h"
 #include "support/ScopedAdService.h"
 
 namespace {

@@ -16,6 +16,7 @@
 #include "game/config/DataTableMgr.h"
 #include "game/ui/SoundMgr.h"
 #include "game/ui/UIMgr.h"
+#include "support/LogCapture.h"
 #include "support/SourceDir.h"
 
 namespace fs = std::filesystem;

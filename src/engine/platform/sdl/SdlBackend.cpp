@@ -87,6 +87,8 @@ std::unique_ptr<SdlBackend> SdlBackend::Create(Runtime& rt, const SdlOptions& o)
 SdlBackend::~SdlBackend() {
     if (clipboard_ && &Clipboard::Current() == clipboard_.get()) Clipboard::SetCurrent(nullptr);
     if (runtime_ && runtime_->GetBackend() == this) runtime_->SetBackend(nullptr);
+    // The renderer frees its names in its own context, which another window's may have replaced.
+    if (context_) SDL_GL_MakeCurrent(static_cast<SDL_Window*>(window_), static_cast<SDL_GLContext>(context_));
     renderer_.reset();
     if (context_) SDL_GL_DeleteContext(static_cast<SDL_GLContext>(context_));
     if (window_) SDL_DestroyWindow(static_cast<SDL_Window*>(window_));
