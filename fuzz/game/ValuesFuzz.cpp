@@ -70,12 +70,14 @@ Msg::PlayerData Mutated(const uint8_t* data, size_t size) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static bool quiet = (engine::Log::SetStderr(false), true);
+    // One game for the whole run, holding the shipped tables; each input brings its own store and
+    // record manager.
+    static engine::Runtime& rt = *new engine::Runtime();
     static bool tables = TablesLoaded();
     (void)quiet;
     if (!tables) __builtin_trap();
 
     const Msg::PlayerData stored = Mutated(data, size);
-    engine::Runtime rt;
     auto memory = std::make_unique<engine::MemoryStore>();
     engine::MemoryStore* store = memory.get();
     rt.SetStore(std::move(memory));
