@@ -1,4 +1,4 @@
-// The day's puzzle as the game offers it: the UTC date, its board made once a run, the streak in
+// The day's puzzle as the game offers it: the UTC date, its board made once a game, the streak in
 // the player record, and the result line a player shares.
 #pragma once
 

@@ -98,7 +98,7 @@ public:
     void PlayHardTip();
     // The start tip of the first hidden-colour level in the normal set.
     void PlayHiddenColourTip();
-    // The number of the first normal level whose nuts hide their colour (read once from the files).
+    // The number of the first normal level whose nuts hide their colour (read once a game from the files).
     static int32_t FirstHiddenColourLevel();
     void PlayWin(bool bSkip, bool bFinishLevel);
     void GetMoveProp();
