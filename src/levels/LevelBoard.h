@@ -86,8 +86,9 @@ class LevelBoard {
   // A move starts: both sticks are moving and the nuts change sticks at once, the source's top nut
   // lowest of the new ones on the target, and both top runs are counted again (uncovering the
   // source's new top nut), so the next tap is decided on the board as the move leaves it. `count`
-  // 0 is the player's move: it takes the top run or as much of it as fits and is recorded for
-  // undo; above 0 (an undo) it is taken as it is. Returns the count that moved.
+  // 0 is the player's move: it moves what MoveCount says and is recorded for undo, and one that
+  // MoveCount refuses starts nothing; above 0 (an undo) it is taken as it is. Returns the count
+  // that moved.
   int StartMove(int from, int to, int count);
   // The source is released: this move no longer works on it, its top run counted again and its
   // finished state with it, unless nuts of another move are still to land on it. True when the

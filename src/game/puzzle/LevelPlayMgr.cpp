@@ -205,7 +205,7 @@ void LevelPlayMgr::HandleTap() {
             StickBev* s = StickAt(selected);
             currSelectStickIndex = -1;
             if (!s) return;
-            if (board_.Takes(selected, i))
+            if (board_.MoveCount(selected, i) > 0)
                 MoveNut(s, stick, 0);
             else
                 CancelPopStickFirst(s);
@@ -275,11 +275,13 @@ void LevelPlayMgr::CancelPopStickFirst(StickBev* stickBev) {
 void LevelPlayMgr::MoveNut(StickBev* s, StickBev* t, int32_t moveCount) {
     const int32_t from = IndexOfStick(s), to = IndexOfStick(t);
     if (from < 0 || to < 0) return;
+    // The model says how many nuts a player's move takes; a pair it refuses starts nothing.
+    moveCount = board_.StartMove(from, to, moveCount);
+    if (moveCount == 0) return;
     if (EarlyLevel()) ClearCanPullTip();
     deadEnd_->OnBoardChanged();
     ClearHint();
     float topPosY = s->HoverHeight();
-    moveCount = board_.StartMove(from, to, moveCount);
     for (int32_t k = 0; k < moveCount && !s->listNutBev.empty(); ++k) {
         engine::Ref<NutBev> nut = s->listNutBev.back();
         if (NutBev* n = nut.Get()) n->currPosY = t->NutCount();
