@@ -159,7 +159,11 @@ void LevelBoard::EndBuild(int stick) {
   RefreshState(s);
 }
 
-void LevelBoard::AddStick() { sticks_.emplace_back(); }
+bool LevelBoard::AddStick() {
+  if (!HasRoomForStick()) return false;
+  sticks_.emplace_back();
+  return true;
+}
 
 std::optional<MoveRecord> LevelBoard::PopUndo() {
   if (records_.empty()) return std::nullopt;

@@ -11,6 +11,9 @@
 
 namespace levels {
 
+// The most sticks a board holds, extra sticks included: the model refuses one more.
+constexpr int kMaxBoardSticks = 15;
+
 struct Nut {
   int32_t color = 0;
   bool hidden = false;  // Mask levels: grey until the nut first becomes the top of its stick
@@ -113,8 +116,10 @@ class LevelBoard {
   void PlaceNut(int stick, int32_t color);
   void EndBuild(int stick);
 
-  // The extra stick: an empty stick after the others.
-  void AddStick();
+  // The extra stick: an empty stick after the others, while the board has room for it (fewer than
+  // kMaxBoardSticks sticks); false, and nothing added, when it has none.
+  bool HasRoomForStick() const { return StickCount() < kMaxBoardSticks; }
+  bool AddStick();
 
   // Undo: the player's moves, latest last.
   const std::vector<MoveRecord>& Records() const { return records_; }

@@ -259,10 +259,18 @@ TEST(LevelBoardPlay, TheBuildPlacesNutsHiddenAndShowsOnlyEachTopWhenTheStickIsDo
   EXPECT_FALSE(board.Stick(0).finished);
 }
 
+TEST(LevelBoardPlay, NoStickPastTheBoardsLimit) {
+  LevelBoard board(2, Sticks(kMaxBoardSticks - 1, Sticks::value_type{}), false);
+  EXPECT_TRUE(board.AddStick());
+  EXPECT_FALSE(board.HasRoomForStick());
+  EXPECT_FALSE(board.AddStick());
+  EXPECT_EQ(board.StickCount(), 15);
+}
+
 TEST(LevelBoardPlay, TheExtraStickIsAnEmptyStickAfterTheOthers) {
   LevelBoard board(2, Sticks{{1, 2}, {2, 1}}, false);
   ASSERT_FALSE(board.CanContinue());
-  board.AddStick();
+  ASSERT_TRUE(board.AddStick());
   ASSERT_EQ(board.StickCount(), 3);
   EXPECT_EQ(board.Stick(2).topColor, -1);
   EXPECT_TRUE(board.CanContinue());

@@ -15,6 +15,7 @@
 #include "levels/LevelParTable.h"
 #include "levels/LevelReader.h"
 #include "levels/LevelSolver.h"
+#include "levels/LevelVerifier.h"
 #include "levels/LevelWriter.h"
 #include "support/SourceDir.h"
 
@@ -60,7 +61,7 @@ TEST(ShippedSets, NormalLevelsHaveTheirShapeAndMaskShare) {
   std::map<int, int> heights;
   for (int n = 1; n <= 500; ++n) {
     const Shipped s = Load("level", n);
-    EXPECT_LE(s.level.data_size(), 14) << n;
+    EXPECT_LE(s.level.data_size(), kMaxShippedSticks) << n;
     ++heights[s.height];
     if (n >= 8) {
       ++from8;
@@ -80,7 +81,7 @@ TEST(ShippedSets, SpecialLevelsAreTallOrHidden) {
   for (int n = 1; n <= 100; ++n) {
     const Shipped s = Load("speciallevel", n);
     EXPECT_TRUE(s.height >= 7 || s.level.typelevel() == ConfigPB::Mask) << n;
-    EXPECT_LE(s.level.data_size(), 14) << n;
+    EXPECT_LE(s.level.data_size(), kMaxShippedSticks) << n;
   }
 }
 

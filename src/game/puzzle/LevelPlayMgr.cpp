@@ -382,10 +382,9 @@ bool LevelPlayMgr::CacelMove() {
 }
 
 void LevelPlayMgr::AddStick() {
-    if (bInitViewing || listStickBev.size() > 14) return;
+    if (bInitViewing || !board_.HasRoomForStick()) return;
     StickBev* stick = MakeStick();
-    if (!stick) return;
-    AppendStick(stick);
+    if (!stick || !AppendStick(stick)) return;
     RefreshStickPos();
     deadEnd_->OnBoardChanged();
     ClearHint();
@@ -451,9 +450,15 @@ StickBev* LevelPlayMgr::MakeStick() {
     return stick;
 }
 
-void LevelPlayMgr::AppendStick(StickBev* stick) {
+bool LevelPlayMgr::AppendStick(StickBev* stick) {
+    if (!board_.AddStick()) {
+        engine::Log::Error("LevelPlayMgr: the board holds " + std::to_string(board_.StickCount()) +
+                           " sticks, no room for another");
+        engine::GameObject::Destroy(stick->gameObject());
+        return false;
+    }
     listStickBev.emplace_back(stick);
-    board_.AddStick();
+    return true;
 }
 
 NutBev* LevelPlayMgr::PlaceNut(StickBev* stick, int32_t color, int32_t slot) {
@@ -595,8 +600,7 @@ void LevelPlayMgr::InitLevelView() {
     board_ = levels::LevelBoard(levelHeight, {}, bMask);
     for (int k = 0; k < levelData.data_size(); ++k) {
         StickBev* stick = MakeStick();
-        if (!stick) return;
-        AppendStick(stick);
+        if (!stick || !AppendStick(stick)) return;
     }
     RefreshStickPos();
     for (int32_t k = 0; k < int32_t(listStickBev.size()); ++k) CreateStickNuts(k);

@@ -82,7 +82,7 @@ public:
     static LevelPlayMgr* Instance;
 
     bool bWaitPlay = true;
-    static constexpr int32_t maxStickCount = 15;
+    static constexpr int32_t maxStickCount = levels::kMaxBoardSticks;
     static constexpr int32_t maxRowStickCount = 5;
     engine::Ref<engine::Camera> mainCamera;
     engine::Ref<engine::MeshRenderer> rendererBackGround;
@@ -208,7 +208,9 @@ private:
     };
     ViewFit FitSticks();
     StickBev* MakeStick();
-    void AppendStick(StickBev* stickBev);
+    // The stick joins the board's model and then the list; false (the stick destroyed) when the
+    // model has no room for it.
+    bool AppendStick(StickBev* stickBev);
     bool ReadLevelFile(const std::string& address);
     void LoadLevelOfSet(int32_t levelId, LevelFileIndex::Set set);
     void ApplyBackground(int32_t themeId);

@@ -79,17 +79,18 @@ TEST_F(Props, UndoWalksBackThroughEveryMove) {
 }
 
 TEST_F(Props, AddStickUpToFifteen) {
-    std::vector<std::vector<int>> sticks(14, std::vector<int>{0, 0, 0});
+    const size_t most = size_t(levels::kMaxBoardSticks);
+    std::vector<std::vector<int>> sticks(most - 1, std::vector<int>{0, 0, 0});
     sticks[0] = {1, 1, 1};
     Play(sticks);
     int count = Data().PropAddRowCount();
     mgr->AddStick();
-    EXPECT_EQ(mgr->listStickBev.size(), 15u);
+    EXPECT_EQ(mgr->listStickBev.size(), most);
     EXPECT_EQ(Data().PropAddRowCount(), count - 1);
     mgr->AddStick();
-    EXPECT_EQ(mgr->listStickBev.size(), 15u);
+    EXPECT_EQ(mgr->listStickBev.size(), most);
     EXPECT_EQ(Data().PropAddRowCount(), count - 1);
-    EXPECT_EQ(Stick(14)->topColor(), -1);
+    EXPECT_EQ(Stick(int(most) - 1)->topColor(), -1);
 }
 
 TEST_F(Props, AddingAFifthStickMakesTwoRowsAndKeepsTheSelection) {
