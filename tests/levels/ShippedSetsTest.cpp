@@ -15,6 +15,7 @@
 #include "levels/LevelParTable.h"
 #include "levels/LevelReader.h"
 #include "levels/LevelSolver.h"
+#include "levels/LevelStages.h"
 #include "levels/LevelVerifier.h"
 #include "levels/LevelWriter.h"
 #include "support/SourceDir.h"
@@ -86,7 +87,7 @@ TEST(ShippedSets, SpecialLevelsAreTallOrHidden) {
 }
 
 TEST(ShippedSets, EveryHardStageNeedsMoreMovesThanItsFirstStage) {
-  for (int n = 5; n <= 500; ++n) {
+  for (int n = kFirstHardLevel; n <= 500; ++n) {
     const Shipped hard = Load("levelhard", n);
     EXPECT_GE(hard.height, 4);
     EXPECT_LE(hard.height, 6);
@@ -159,7 +160,7 @@ TEST(ShippedSets, TheCasualPlayerMeetsTheDesign) {
   std::string error;
   ASSERT_TRUE(pars.Parse(text.str(), &error)) << error;
   const auto normal = CasualWins("level", 1, 500, pars);
-  const auto hard = CasualWins("levelhard", 5, 500, pars);
+  const auto hard = CasualWins("levelhard", kFirstHardLevel, 500, pars);
   EXPECT_GE(FallingGroups(normal), 80);
   for (int n = 1; n <= 10; ++n) EXPECT_GE(normal.at(n), 0.9) << n;
   for (int n = 1; n < 50; ++n) EXPECT_GE(normal.at(n), 0.6) << n;

@@ -32,6 +32,7 @@
 #include "game/puzzle/NutBev.h"
 #include "game/puzzle/StickBev.h"
 #include "game/puzzle/StickLayout.h"
+#include "levels/LevelStages.h"
 
 LevelPlayMgr* LevelPlayMgr::Instance = nullptr;
 
@@ -634,19 +635,20 @@ void LevelPlayMgr::OnWin(bool bSkip) {
     int32_t levelId = h->CurrNormalLevelId();
     bool isNormal = h->CurrIsNormalLevel;
     bool isHard = h->CurrNormalLevelIsHard;
-    bool bFinishLevel = !(isNormal && levelId >= 5 && !isHard);
+    const bool twoStages = levels::HasHardStage(levelId);
+    bool bFinishLevel = !(isNormal && twoStages && !isHard);
     GpEvtSystem::PostEvent(GpEventMgr::Instance(), LevelWinEvent::Create(isNormal, levelId, isHard, bFinishLevel, bSkip));
     auto sendComplete = [levelId] {
         if (engine::AnalyticsService* a = engine::AnalyticsService::Current())
             a->AddProgressionEvent(engine::ProgressionStatus::Complete, "Level_" + std::to_string(levelId));
     };
     if (isNormal) {
-        if (levelId <= 4 || isHard) {
+        if (!twoStages || isHard) {
             sendComplete();
             h->normalData->set_currlevelid(NormalDataCheck::NextLevelId(levelId));
             h->SetBDirty(true);
             h->SetBNowSave(true);
-            if (levelId > 4) h->CurrNormalLevelIsHard = false;
+            if (twoStages) h->CurrNormalLevelIsHard = false;
         } else {
             h->CurrNormalLevelIsHard = true;
         }
