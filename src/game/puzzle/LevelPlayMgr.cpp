@@ -22,7 +22,6 @@
 #include "game/framework/GpEvtSystem.h"
 #include "game/framework/ResLoader.h"
 #include "game/framework/ScreenShape.h"
-#include "game/playerdata/NormalDataCheck.h"
 #include "game/playerdata/NormalDataHandler.h"
 #include "game/puzzle/BoardFeedback.h"
 #include "game/puzzle/BoardSequences.h"
@@ -376,9 +375,7 @@ bool LevelPlayMgr::CacelMove() {
     const std::optional<levels::MoveRecord> rec = board_.PopUndo();
     if (!rec) return false;
     MoveNut(StickAt(rec->to), StickAt(rec->from), rec->count);
-    NormalDataHandler* h = NormalDataHandler::Instance;
-    h->normalData->set_propundocount(h->normalData->propundocount() - 1);
-    h->SetBDirty(true);
+    NormalDataHandler::Instance->AddPropUndoCount(-1);
     return true;
 }
 
@@ -390,9 +387,7 @@ void LevelPlayMgr::AddStick() {
     deadEnd_->OnBoardChanged();
     ClearHint();
     deadEnd_->OnBoardSettled(board_, !bInitViewing);
-    NormalDataHandler* h = NormalDataHandler::Instance;
-    h->normalData->set_propaddrowcount(h->normalData->propaddrowcount() - 1);
-    h->SetBDirty(true);
+    NormalDataHandler::Instance->AddPropAddRowCount(-1);
 }
 
 bool LevelPlayMgr::RequestHint() {
@@ -645,9 +640,7 @@ void LevelPlayMgr::OnWin(bool bSkip) {
     if (isNormal) {
         if (!twoStages || isHard) {
             sendComplete();
-            h->normalData->set_currlevelid(NormalDataCheck::NextLevelId(levelId));
-            h->SetBDirty(true);
-            h->SetBNowSave(true);
+            h->AddCurrNormalLevelId(1);
             if (twoStages) h->CurrNormalLevelIsHard = false;
         } else {
             h->CurrNormalLevelIsHard = true;
@@ -656,9 +649,7 @@ void LevelPlayMgr::OnWin(bool bSkip) {
         // Only the first win of a day counts for the streak and pays; a replay is for the score.
         bDailyFirstWin = !bSkip && DailyPuzzle::RecordWin(*dailyDate);
     } else {
-        h->normalData->set_currspeciallevelid(NormalDataCheck::NextLevelId(h->CurrSpecialLevelId()));
-        h->SetBDirty(true);
-        h->SetBNowSave(true);
+        h->AddCurrSpecialLevelId(1);
     }
     BoardFeedback::PlaySound("108");
 }
