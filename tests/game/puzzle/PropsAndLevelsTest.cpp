@@ -93,6 +93,36 @@ TEST_F(Props, AddStickUpToFifteen) {
     EXPECT_EQ(Stick(int(most) - 1)->topColor(), -1);
 }
 
+TEST_F(Props, ASpentPropIsCountedThroughTheHandlerAndSaved) {
+    // The buttons offer a prop only while its count is above 0; the board spends it regardless, so
+    // a use at 0 shows whether the count is held within its bounds.
+    struct Case {
+        const char* what;
+        int32_t (NormalDataHandler::*count)() const;
+        void (NormalDataHandler::*set)(int32_t);
+        bool (*use)(LevelPlayMgr&);
+    };
+    for (const Case& c : {Case{"undo", &NormalDataHandler::PropUndoCount, &NormalDataHandler::SetPropUndoCount,
+                               [](LevelPlayMgr& m) { return m.CacelMove(); }},
+                          Case{"extra stick", &NormalDataHandler::PropAddRowCount, &NormalDataHandler::SetPropAddRowCount,
+                               [](LevelPlayMgr& m) {
+                                   const size_t before = m.listStickBev.size();
+                                   m.AddStick();
+                                   return m.listStickBev.size() == before + 1;
+                               }}}) {
+        SCOPED_TRACE(c.what);
+        Play({{1, 2, 0}, {0, 0, 0}, {2, 1, 0}});
+        Tap(Stick(0));
+        Tap(Stick(1));
+        Settle();
+        (Data().*c.set)(0);
+        Data().SetBDirty(false);
+        ASSERT_TRUE(c.use(*mgr));
+        EXPECT_EQ((Data().*c.count)(), 0);
+        EXPECT_TRUE(Data().BDirty()) << "the spending is saved";
+    }
+}
+
 TEST_F(Props, AddingAFifthStickMakesTwoRowsAndKeepsTheSelection) {
     Play({{1, 2, 1}, {0, 0, 0}, {2, 1, 2}, {0, 0, 0}});
     EXPECT_FLOAT_EQ(Stick(0)->transform().Position().z, -3.0f);
@@ -232,6 +262,27 @@ TEST_F(Wins, ProgressAfterEachKindOfWin) {
     EXPECT_EQ(rows[0].detail, "Complete");
     EXPECT_EQ(rows[1].name, "Level_7");
     engine::AnalyticsService::SetCurrent(nullptr);
+}
+
+TEST_F(Wins, TheHardStageStartsAtLevelFive) {
+    struct Case {
+        int level;
+        bool finished;  // the win ends the level, rather than leading to its hard stage
+        int next;
+    };
+    for (const Case& c : {Case{4, true, 5}, Case{5, false, 5}}) {
+        SCOPED_TRACE(c.level);
+        tally.wins.clear();
+        WinOneMove("level", c.level);
+        Data().normalData->set_currlevelid(c.level);
+        Data().CurrNormalLevelIsHard = false;
+        mgr->LoadNextNormalLevel();
+        Win();
+        ASSERT_EQ(tally.wins.size(), 1u);
+        EXPECT_EQ(tally.wins[0].bFinishLevel, c.finished);
+        EXPECT_EQ(Data().CurrNormalLevelId(), c.next);
+        EXPECT_EQ(Data().CurrNormalLevelIsHard, !c.finished);
+    }
 }
 
 TEST_F(Wins, SkipSendsWhatAWinSends) {
