@@ -26,7 +26,7 @@
 #include "game/puzzle/BoardFeedback.h"
 #include "game/puzzle/BoardSequences.h"
 #include "game/puzzle/DailyPuzzle.h"
-#include "game/puzzle/DeadEndWatch.h"
+#include "game/puzzle/BoardSearch.h"
 #include "game/puzzle/LevelFileIndex.h"
 #include "game/puzzle/NutBev.h"
 #include "game/puzzle/StickBev.h"
@@ -96,7 +96,7 @@ LevelPlayMgr::LevelHintEvent* LevelPlayMgr::LevelHintEvent::Create(bool bShown, 
     return e;
 }
 
-LevelPlayMgr::LevelPlayMgr() : deadEnd_(std::make_unique<DeadEndWatch>()) {}
+LevelPlayMgr::LevelPlayMgr() : boardSearch_(std::make_unique<BoardSearch>()) {}
 LevelPlayMgr::~LevelPlayMgr() = default;
 
 void LevelPlayMgr::Awake() {
@@ -171,7 +171,7 @@ void LevelPlayMgr::Update() {
     engine::Runtime& rt = engine::Runtime::Current();
     if (fittedScreen != glm::ivec2(rt.ScreenWidth(), rt.ScreenHeight())) RefreshStickPos();
     HandleTap();
-    deadEnd_->Tick();
+    boardSearch_->Tick();
     UpdateHint();
 }
 
@@ -279,7 +279,7 @@ void LevelPlayMgr::MoveNut(StickBev* s, StickBev* t, int32_t moveCount) {
     moveCount = board_.StartMove(from, to, moveCount);
     if (moveCount == 0) return;
     if (EarlyLevel()) ClearCanPullTip();
-    deadEnd_->OnBoardChanged();
+    boardSearch_->OnBoardChanged();
     ClearHint();
     float topPosY = s->HoverHeight();
     for (int32_t k = 0; k < moveCount && !s->listNutBev.empty(); ++k) {
@@ -318,7 +318,7 @@ void LevelPlayMgr::OnMoveEnded(StickBev* t) {
     CheckWin();
     if (winningTarget_.Get() == t) winningTarget_ = nullptr;
     ViewMatchesBoard();
-    deadEnd_->OnBoardSettled(board_, !bInitViewing);
+    boardSearch_->OnBoardSettled(board_, !bInitViewing);
 }
 
 void LevelPlayMgr::OnStickBuilt(StickBev* stick, bool bottomHoldsNut) {
@@ -384,17 +384,17 @@ void LevelPlayMgr::AddStick() {
     StickBev* stick = MakeStick();
     if (!stick || !AppendStick(stick)) return;
     RefreshStickPos();
-    deadEnd_->OnBoardChanged();
+    boardSearch_->OnBoardChanged();
     ClearHint();
-    deadEnd_->OnBoardSettled(board_, !bInitViewing);
+    boardSearch_->OnBoardSettled(board_, !bInitViewing);
     NormalDataHandler::Instance->AddPropAddRowCount(-1);
 }
 
 bool LevelPlayMgr::RequestHint() {
     if (bInitViewing || BoardWon() || hintAsked_ || hintShown_) return false;
     hintAsked_ = true;
-    deadEnd_->RequestHint();
-    UpdateHint();  // an answer the watch already has comes at once
+    boardSearch_->RequestHint();
+    UpdateHint();  // an answer the search already has comes at once
     return true;
 }
 
@@ -404,13 +404,13 @@ void LevelPlayMgr::UpdateHint() {
         return;
     }
     if (!hintAsked_) return;
-    using State = DeadEndWatch::HintState;
-    const State state = deadEnd_->Hint();
+    using State = BoardSearch::HintState;
+    const State state = boardSearch_->Hint();
     if (state == State::Searching) return;
     hintAsked_ = false;
     if (state == State::None) return;  // a move came first: the board asked about is gone
     if (state == State::Ready) {
-        ShowHint(deadEnd_->HintMove());
+        ShowHint(boardSearch_->HintMove());
         NormalDataHandler::Instance->AddPropHintCount(-1);
     }
     GpEvtSystem::PostEvent(GpEventMgr::Instance(), LevelHintEvent::Create(state == State::Ready, state == State::DeadEnd));
@@ -539,7 +539,7 @@ void LevelPlayMgr::LoadLevelOfSet(int32_t levelId, LevelFileIndex::Set set) {
             engine::Log::Warning("level " + std::to_string(levelId) + " is played from level file " +
                                  std::to_string(candidate) + ", the next one that loads");
         // Both stages of a level are one level to the player: its first dead end is reported once.
-        deadEnd_->OnLevelLoaded((set == LevelFileIndex::Set::Special ? "special " : "level ") + std::to_string(levelId));
+        boardSearch_->OnLevelLoaded((set == LevelFileIndex::Set::Special ? "special " : "level ") + std::to_string(levelId));
         levelScore.BeginStage(parTable_->Par(LevelFileIndex::Folder(set), candidate));
         InitLevelView();
         return;
@@ -564,7 +564,7 @@ void LevelPlayMgr::LoadDailyLevel(const levels::DailyDate& date) {
     bDailyFirstWin = false;
     levelData = daily.level;
     levelHeight = daily.height;
-    deadEnd_->OnLevelLoaded("daily " + levels::FormatDailyDate(date));
+    boardSearch_->OnLevelLoaded("daily " + levels::FormatDailyDate(date));
     levelScore.BeginStage(daily.par);
     InitLevelView();
 }
@@ -586,7 +586,7 @@ void LevelPlayMgr::ClearLevel() {
     currSelectStickIndex = -1;
     bWon_ = false;
     winningTarget_ = nullptr;
-    deadEnd_->OnBoardChanged();
+    boardSearch_->OnBoardChanged();
 }
 
 void LevelPlayMgr::InitLevelView() {
@@ -600,7 +600,7 @@ void LevelPlayMgr::InitLevelView() {
     }
     RefreshStickPos();
     for (int32_t k = 0; k < int32_t(listStickBev.size()); ++k) CreateStickNuts(k);
-    deadEnd_->OnLevelBuilding(levels::LevelBoard::FromLevel(levelData, levelHeight));
+    boardSearch_->OnLevelBuilding(levels::LevelBoard::FromLevel(levelData, levelHeight));
 }
 
 void LevelPlayMgr::CreateStickNuts(int32_t stickIndex) {

@@ -30,7 +30,7 @@ class Material;
 class Mesh;
 class MeshRenderer;
 }
-class DeadEndWatch;
+class BoardSearch;
 class ResLoader;
 class StickBev;
 class NutBev;
@@ -170,8 +170,9 @@ public:
     // The camera and the background fitted to the window as it is now (after a resize, too).
     void FitViewToWindow();
 
-    // Whether the board can still be won, searched a slice a frame after each move lands.
-    DeadEndWatch& DeadEnd() { return *deadEnd_; }
+    // The board's one search for a fewest-move win, a slice a frame after each move lands: it tells
+    // a dead end and answers the hint.
+    BoardSearch& Search() { return *boardSearch_; }
 
     // The hook points of a move's sequence and of a stick's build.
     void OnSourceReleased(StickBev* startStickBev) override;
@@ -220,7 +221,7 @@ private:
     bool bWon_ = false;                       // won or skipped; until the board is cleared
     engine::Ref<StickBev> winningTarget_;     // the stick the winning move is landing on
     levels::LevelBoard board_;
-    std::unique_ptr<DeadEndWatch> deadEnd_;
+    std::unique_ptr<BoardSearch> boardSearch_;
     std::optional<levels::LevelParTable> parTable_;
     static bool EarlyLevel();
 };
