@@ -57,7 +57,6 @@ class LevelBoard {
   int Height() const { return height_; }
   int StickCount() const { return static_cast<int>(sticks_.size()); }
   const BoardStick& Stick(int index) const { return sticks_[index]; }
-  bool IsMask() const { return mask_; }
 
   // How many nuts the tap pair from>to moves, 0 when the game refuses it: the source must hold a nut
   // and not be finished; the target must not be finished and must take the source's nut (Takes).

@@ -83,7 +83,6 @@ public:
 
     bool bWaitPlay = true;
     static constexpr int32_t maxStickCount = levels::kMaxBoardSticks;
-    static constexpr int32_t maxRowStickCount = 5;
     engine::Ref<engine::Camera> mainCamera;
     engine::Ref<engine::MeshRenderer> rendererBackGround;
     std::shared_ptr<const engine::TemplateAsset> stickPrefab;
