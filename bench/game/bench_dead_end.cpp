@@ -11,7 +11,7 @@
 #include <benchmark/benchmark.h>
 
 #include "engine/time/Stopwatch.h"
-#include "game/puzzle/DeadEndWatch.h"
+#include "game/puzzle/BoardSearch.h"
 #include "levels/LevelBoard.h"
 #include "levels/LevelReader.h"
 #include "levels/LevelSolver.h"
@@ -72,7 +72,7 @@ void BM_DeadEndSearchPerMove(benchmark::State& state) {
         lost = winnable = unspoken = mostSlices = 0;
         for (const LevelBoard& board : boards) {
             SolveOptions options;
-            options.maxStates = DeadEndWatch::kMaxStates;
+            options.maxStates = BoardSearch::kMaxStates;
             engine::Stopwatch whole;
             // The search is made on the frame the move lands and gets its first slice on that frame.
             engine::Stopwatch slice;
@@ -80,7 +80,7 @@ void BM_DeadEndSearchPerMove(benchmark::State& state) {
             int slices = 0;
             for (bool done = search.Done(); !done; ++slices) {
                 if (slices > 0) slice.Restart();
-                done = search.Run([&slice] { return slice.ElapsedMs() >= DeadEndWatch::kSliceMs; });
+                done = search.Run([&slice] { return slice.ElapsedMs() >= BoardSearch::kSliceMs; });
                 sliceMs.push_back(slice.ElapsedMs());
                 longestSlice = std::max(longestSlice, sliceMs.back());
             }

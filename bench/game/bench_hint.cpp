@@ -24,7 +24,7 @@
 #include "engine/time/Stopwatch.h"
 #include "game/framework/Game.h"
 #include "game/playerdata/NormalDataHandler.h"
-#include "game/puzzle/DeadEndWatch.h"
+#include "game/puzzle/BoardSearch.h"
 #include "game/puzzle/LevelPlayMgr.h"
 #include "support/AnalyticsRecorder.h"
 #include "levels/LevelBoard.h"
@@ -80,7 +80,7 @@ Sample HintOn(SlicedSearch& search, const LevelBoard& board, std::vector<double>
     search.Restart(board, SearchGoal::Fewest);
     for (bool done = search.Done(); !done;) {
         if (s.frames > 0) slice.Restart();
-        done = search.Run([&slice] { return slice.ElapsedMs() >= DeadEndWatch::kSliceMs; });
+        done = search.Run([&slice] { return slice.ElapsedMs() >= BoardSearch::kSliceMs; });
         if (done) (void)search.FirstMove();  // worked out on the frame the search ends
         slices.push_back(slice.ElapsedMs());
         ++s.frames;
@@ -126,7 +126,7 @@ void SearchEveryLevel(benchmark::State& state, int walk) {
         slices.clear();
         std::mt19937_64 rng(29);
         SolveOptions options;
-        options.maxStates = DeadEndWatch::kMaxStates;
+        options.maxStates = BoardSearch::kMaxStates;
         SlicedSearch search(levels.front().start, options, SearchGoal::Fewest);
         for (const Level& l : levels) {
             LevelBoard b = l.start;

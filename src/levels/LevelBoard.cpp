@@ -90,17 +90,16 @@ void LevelBoard::Release(BoardStick& stick) {
 int LevelBoard::StartMove(int from, int to, int count) {
   BoardStick& s = sticks_[from];
   BoardStick& t = sticks_[to];
+  const bool players = count == 0;
+  count = players ? MoveCount(from, to) : std::min(count, static_cast<int>(s.nuts.size()));
+  if (count <= 0) return 0;  // refused, or nothing to take back: nothing starts
+  if (players) records_.push_back(MoveRecord{from, to, count});
   ++s.moves;
   ++t.moves;
   s.moving = true;
   t.moving = true;
   ++t.landing;
   ++landing_;
-  if (count == 0) {
-    count = std::min(s.topCount, height_ - static_cast<int>(t.nuts.size()));
-    records_.push_back(MoveRecord{from, to, count});
-  }
-  count = std::max(0, std::min(count, static_cast<int>(s.nuts.size())));
   Transfer(from, to, count);
   RefreshState(s);
   RefreshState(t);
@@ -160,7 +159,11 @@ void LevelBoard::EndBuild(int stick) {
   RefreshState(s);
 }
 
-void LevelBoard::AddStick() { sticks_.emplace_back(); }
+bool LevelBoard::AddStick() {
+  if (!HasRoomForStick()) return false;
+  sticks_.emplace_back();
+  return true;
+}
 
 std::optional<MoveRecord> LevelBoard::PopUndo() {
   if (records_.empty()) return std::nullopt;

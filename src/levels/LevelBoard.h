@@ -11,6 +11,9 @@
 
 namespace levels {
 
+// The most sticks a board holds, extra sticks included: the model refuses one more.
+constexpr int kMaxBoardSticks = 15;
+
 struct Nut {
   int32_t color = 0;
   bool hidden = false;  // Mask levels: grey until the nut first becomes the top of its stick
@@ -54,7 +57,6 @@ class LevelBoard {
   int Height() const { return height_; }
   int StickCount() const { return static_cast<int>(sticks_.size()); }
   const BoardStick& Stick(int index) const { return sticks_[index]; }
-  bool IsMask() const { return mask_; }
 
   // How many nuts the tap pair from>to moves, 0 when the game refuses it: the source must hold a nut
   // and not be finished; the target must not be finished and must take the source's nut (Takes).
@@ -86,8 +88,9 @@ class LevelBoard {
   // A move starts: both sticks are moving and the nuts change sticks at once, the source's top nut
   // lowest of the new ones on the target, and both top runs are counted again (uncovering the
   // source's new top nut), so the next tap is decided on the board as the move leaves it. `count`
-  // 0 is the player's move: it takes the top run or as much of it as fits and is recorded for
-  // undo; above 0 (an undo) it is taken as it is. Returns the count that moved.
+  // 0 is the player's move: it moves what MoveCount says and is recorded for undo, and one that
+  // MoveCount refuses starts nothing; above 0 (an undo) it is taken as it is. Returns the count
+  // that moved.
   int StartMove(int from, int to, int count);
   // The source is released: this move no longer works on it, its top run counted again and its
   // finished state with it, unless nuts of another move are still to land on it. True when the
@@ -112,8 +115,10 @@ class LevelBoard {
   void PlaceNut(int stick, int32_t color);
   void EndBuild(int stick);
 
-  // The extra stick: an empty stick after the others.
-  void AddStick();
+  // The extra stick: an empty stick after the others, while the board has room for it (fewer than
+  // kMaxBoardSticks sticks); false, and nothing added, when it has none.
+  bool HasRoomForStick() const { return StickCount() < kMaxBoardSticks; }
+  bool AddStick();
 
   // Undo: the player's moves, latest last.
   const std::vector<MoveRecord>& Records() const { return records_; }

@@ -10,9 +10,6 @@ namespace levels {
 
 namespace {
 
-// The game's stick limit for the extra stick.
-constexpr int kMaxStickCount = 15;
-
 // How sorted a stick looks: the nuts of a stick that shows one colour only, all of them (a
 // finished stick counts fully); 0 for a mixed stick or one with a hidden nut.
 int Sorted(const BoardStick& stick) {
@@ -40,8 +37,7 @@ CasualTry PlayCasual(const LevelBoard& board, int moveLimit, uint64_t seed, cons
   while (!b.IsWon()) {
     if (run.moves >= moveLimit) return run;
     const bool stuck = !b.CanContinue();
-    if (stuck && sticks > 0 && b.StickCount() < kMaxStickCount) {
-      b.AddStick();
+    if (stuck && sticks > 0 && b.AddStick()) {
       --sticks;
       run.extraStick = true;
       continue;

@@ -4,14 +4,14 @@
 #include <string>
 
 #include "game/config/LevelDataTable.pb.h"
+#include "levels/LevelBoard.h"
 #include "levels/LevelSolver.h"
 
 namespace levels {
 
-constexpr int kMaxShippedSticks = 14;  // one below LevelPlayMgr.maxStickCount: an extra stick always fits
-constexpr int kMaxShippedColors = 12;  // the palette: colour ids 1..12
-constexpr int kMaxBoardSticks = 15;    // LevelPlayMgr.maxStickCount
-constexpr int kMaxBoardHeight = 10;    // the tallest stick the board lays out
+constexpr int kMaxShippedSticks = kMaxBoardSticks - 1;  // an extra stick always fits
+constexpr int kMaxShippedColors = 12;                   // the palette: colour ids 1..12
+constexpr int kMaxBoardHeight = 10;                     // the tallest stick the board lays out
 
 // How large a level may be: shipped levels leave room for the extra stick, the game takes any
 // board it can lay out.

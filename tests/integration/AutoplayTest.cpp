@@ -21,6 +21,7 @@
 #include "game/playerdata/StoredRecord.h"
 #include "game/puzzle/LevelScore.h"
 #include "levels/LevelParTable.h"
+#include "levels/LevelStages.h"
 #include "support/LogCapture.h"
 
 namespace {
@@ -85,7 +86,7 @@ TEST(Autoplay, ThirtyLevelsFromAFreshInstallAreWonAsAPlayerWouldWinThem) {
             continue;
         }
         EXPECT_EQ(r.id, nextNormal++) << lines[i];
-        EXPECT_EQ(r.hard, r.id >= 5) << lines[i];
+        EXPECT_EQ(r.hard, levels::HasHardStage(r.id)) << lines[i];
     }
     EXPECT_GE(player.OffersSeen(), 2);
     EXPECT_EQ(specials, (player.OffersSeen() + 1) / 2);

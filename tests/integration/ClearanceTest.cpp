@@ -21,6 +21,7 @@
 #include "game/puzzle/LevelPlayMgr.h"
 #include "game/puzzle/NutBev.h"
 #include "game/puzzle/StickBev.h"
+#include "levels/LevelStages.h"
 
 namespace {
 
@@ -39,7 +40,7 @@ std::vector<Board> ShippedShapes(engine::Runtime& rt) {
     const LevelFileIndex index = LevelFileIndex::FromAssets(rt.Assets());
     std::map<std::pair<int, int>, Board> shapes;
     for (Set set : {Set::Normal, Set::Hard, Set::Special}) {
-        const int first = set == Set::Hard ? 5 : 1;
+        const int first = set == Set::Hard ? levels::kFirstHardLevel : 1;
         for (int id = first; id <= index.Last(set); ++id) {
             const std::string address = set == Set::Hard      ? LevelDataReader::HardLevelAddress(id)
                                         : set == Set::Special ? LevelDataReader::SpecialLevelAddress(id)

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "game/playerdata/PlayerLocalCacheMgr.h"
-#include "game/puzzle/DeadEndWatch.h"
+#include "game/puzzle/BoardSearch.h"
 
 using namespace playing;
 
@@ -20,7 +20,7 @@ namespace {
 // came: the notice waits for it.
 void LetSearchEnd(GameHarness& game) {
     game.Frames(2);
-    ASSERT_TRUE(game.StepUntil([] { return !LevelPlayMgr::Instance()->DeadEnd().Searching(); }, 5.0));
+    ASSERT_TRUE(game.StepUntil([] { return !LevelPlayMgr::Instance()->Search().Searching(); }, 5.0));
     ASSERT_TRUE(game.StepUntil([&] { return !Shown(game, "tfNoMorePossibleMove"); }, 2.0));
     game.Frames(1);
 }
@@ -146,10 +146,10 @@ TEST(DeadEnd, OnTheLargestShippedBoardTheSearchTakesOneSliceAFrameAndEndsLikeThe
     ASSERT_TRUE(StartLevel(*game));
     LevelPlayMgr* m = LevelPlayMgr::Instance();
     ASSERT_EQ(m->listStickBev.size(), 14u);
-    DeadEndWatch& watch = m->DeadEnd();
+    BoardSearch& search = m->Search();
     TipAlreadySeen();
     // The thinnest slice there is: every frame stops after its first position.
-    watch.sliceMs = 0.0;
+    search.sliceMs = 0.0;
     // Random play loses this board within a few moves; follow it until the search has work to do.
     std::mt19937 rng(5);
     int framesSearching = 0, moves = 0;
@@ -169,17 +169,17 @@ TEST(DeadEnd, OnTheLargestShippedBoardTheSearchTakesOneSliceAFrameAndEndsLikeThe
         Move(*game, mv.from, mv.to);
         ++moves;
         ASSERT_NE(m->Board().ToString(), before.ToString()) << "move " << mv.from << ">" << mv.to;
-        uint64_t last = watch.StatesExplored();
-        while (watch.Searching()) {
+        uint64_t last = search.StatesExplored();
+        while (search.Searching()) {
             game->Frames(1);
             ++framesSearching;
-            if (!watch.Searching()) break;
-            ASSERT_LE(watch.StatesExplored(), last + 1) << "a frame took more than its slice";
-            last = watch.StatesExplored();
+            if (!search.Searching()) break;
+            ASSERT_LE(search.StatesExplored(), last + 1) << "a frame took more than its slice";
+            last = search.StatesExplored();
         }
         ASSERT_TRUE(game->StepUntil([&] { return !Shown(*game, "tfNoMorePossibleMove"); }, 2.0));
         const levels::LevelBoard after = m->Board();
-        const bool lost = levels::SolveAny(after, {.maxStates = DeadEndWatch::kMaxStates}).status ==
+        const bool lost = levels::SolveAny(after, {.maxStates = BoardSearch::kMaxStates}).status ==
                           levels::SolveStatus::Unsolvable;
         EXPECT_EQ(Shown(*game, "tfDeadEnd"), lost) << "after move " << moves << "\n" << after.ToString();
         sawLoss = lost;

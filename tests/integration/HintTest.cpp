@@ -7,7 +7,7 @@
 #include "levels/LevelReader.h"
 #include "support/SourceDir.h"
 #include "game/playerdata/PlayerLocalCacheMgr.h"
-#include "game/puzzle/DeadEndWatch.h"
+#include "game/puzzle/BoardSearch.h"
 #include "game/screens/UILevelPlaying.h"
 
 using namespace playing;
@@ -81,7 +81,7 @@ TEST(Hint, ShowsTheFirstMoveOfAFewestMoveWinSpendsOneAndGoesWithTheNextMove) {
     levels::LevelBoard after = before;
     ASSERT_GT(after.Apply(hint.from, hint.to), 0) << "the hinted move is refused";
     EXPECT_EQ(Fewest(after), Fewest(before) - 1) << "the hint is not the first move of a fewest-move win";
-    EXPECT_EQ(m->DeadEnd().HintMovesLeft(), Fewest(after));
+    EXPECT_EQ(m->Search().HintMovesLeft(), Fewest(after));
     ExpectShownOnSticks(hint);
     EXPECT_EQ(data->PropHintCount(), 2);
     EXPECT_EQ(TextOf(*game, "btnHint/Count/tHint"), "2");
@@ -139,11 +139,11 @@ TEST(Hint, OnABoardThatCannotBeWonSaysSoPointsAtUndoAndSpendsNothing) {
     ASSERT_TRUE(StartLevel(*game));
     PlayerLocalCacheMgr::instance->SetIsPlayAddStickTip(false);
     LevelPlayMgr* m = LevelPlayMgr::Instance();
-    // Asked right after the last move lands: from the watch's proof, or from its own search.
+    // Asked right after the last move lands: from the search's proof, or from a search of its own.
     for (const levels::Move& mv : route->toLost) Move(*game, mv.from, mv.to);
     ASSERT_TRUE(ClickOn(*game, "btnHint"));
-    ASSERT_TRUE(game->StepUntil([m] { return m->DeadEnd().Hint() != DeadEndWatch::HintState::Searching; }, 3.0));
-    EXPECT_EQ(m->DeadEnd().Hint(), DeadEndWatch::HintState::DeadEnd);
+    ASSERT_TRUE(game->StepUntil([m] { return m->Search().Hint() != BoardSearch::HintState::Searching; }, 3.0));
+    EXPECT_EQ(m->Search().Hint(), BoardSearch::HintState::DeadEnd);
     game->Frames(2);
     EXPECT_TRUE(Shown(*game, "tfDeadEnd"));
     EXPECT_EQ(TextOf(*game, "tfDeadEnd/Label"), "No way to win from here — undo, or add a stick");
@@ -168,15 +168,15 @@ TEST(Hint, WhenTheSearchRunsOutOfBudgetItSaysSoAndSpendsNothing) {
     Booted game(SavedGame{.level = 6});
     ASSERT_TRUE(StartLevel(*game));
     LevelPlayMgr* m = LevelPlayMgr::Instance();
-    m->DeadEnd().maxStates = 2;  // no board of a level is settled within two positions
+    m->Search().maxStates = 2;  // no board of a level is settled within two positions
     const levels::SolveResult plan = Plan();
     ASSERT_TRUE(plan.Solvable());
     ASSERT_GT(plan.moves.size(), 2u);
     Move(*game, plan.moves[0].from, plan.moves[0].to);
     game->Seconds(1.0);
     ASSERT_TRUE(ClickOn(*game, "btnHint"));
-    ASSERT_TRUE(game->StepUntil([m] { return m->DeadEnd().Hint() != DeadEndWatch::HintState::Searching; }, 2.0));
-    EXPECT_EQ(m->DeadEnd().Hint(), DeadEndWatch::HintState::NotFound);
+    ASSERT_TRUE(game->StepUntil([m] { return m->Search().Hint() != BoardSearch::HintState::Searching; }, 2.0));
+    EXPECT_EQ(m->Search().Hint(), BoardSearch::HintState::NotFound);
     game->Frames(2);
     EXPECT_TRUE(Shown(*game, "tfPopupStartLevel"));
     EXPECT_EQ(TextOf(*game, "tfPopupStartLevel/Label"), "No hint found for this board");

@@ -185,6 +185,7 @@ TEST(LevelBoardPlay, ThePlayersMoveTakesWhatFitsAndIsRecordedAnUndoIsTakenAsItIs
   };
   for (const Case& c : {Case{"whole run onto an empty stick", {{1, 2, 2, 2}, {}}, 0, 3, true},
                         Case{"a run of three onto one free slot", {{1, 2, 2, 2}, {1, 1, 2}}, 0, 1, true},
+                        Case{"a pair the rules refuse starts nothing", {{1, 2}, {1}}, 0, 0, false},
                         Case{"an undo of two, whatever the run", {{1, 2, 3}, {}}, 2, 2, false},
                         Case{"an undo never takes more than the stick holds", {{1}, {}}, 3, 1, false}}) {
     SCOPED_TRACE(c.what);
@@ -203,17 +204,17 @@ void Land(LevelBoard& board, int from, int to) {
 }
 
 TEST(LevelBoardPlay, UndoWaitsForTheMovesSticksThenTakesTheLatestMoveBack) {
-  LevelBoard board(4, Sticks{{2, 1, 1}, {}, {3}}, false);
+  LevelBoard board(4, Sticks{{2, 1, 1}, {}, {3}, {}}, false);
   EXPECT_FALSE(board.PopUndo()) << "nothing to undo";
   board.StartMove(0, 1, 0);
   EXPECT_FALSE(board.PopUndo()) << "its sticks are moving";
   EXPECT_EQ(board.Records().size(), 1u) << "the record stays for a later try";
   Land(board, 0, 1);
-  board.StartMove(2, 0, 0);  // a second move, on another pair
-  Land(board, 2, 0);
+  board.StartMove(2, 3, 0);  // a second move, on another pair
+  Land(board, 2, 3);
   const std::optional<MoveRecord> last = board.PopUndo();
   ASSERT_TRUE(last);
-  EXPECT_EQ(*last, (MoveRecord{2, 0, 1}));
+  EXPECT_EQ(*last, (MoveRecord{2, 3, 1}));
   ASSERT_EQ(board.StartMove(last->to, last->from, last->count), 1);
   Land(board, last->to, last->from);
   const std::optional<MoveRecord> first = board.PopUndo();
@@ -221,7 +222,7 @@ TEST(LevelBoardPlay, UndoWaitsForTheMovesSticksThenTakesTheLatestMoveBack) {
   board.StartMove(first->to, first->from, first->count);
   Land(board, first->to, first->from);
   EXPECT_TRUE(board.Records().empty());
-  EXPECT_EQ(board.ToString(), LevelBoard(4, Sticks{{2, 1, 1}, {}, {3}}, false).ToString());
+  EXPECT_EQ(board.ToString(), LevelBoard(4, Sticks{{2, 1, 1}, {}, {3}, {}}, false).ToString());
 }
 
 TEST(LevelBoardPlay, AMoveWinsWhenItsTargetWillBeFullOfOneShownColourAndEveryOtherStickIsDone) {
@@ -258,10 +259,18 @@ TEST(LevelBoardPlay, TheBuildPlacesNutsHiddenAndShowsOnlyEachTopWhenTheStickIsDo
   EXPECT_FALSE(board.Stick(0).finished);
 }
 
+TEST(LevelBoardPlay, NoStickPastTheBoardsLimit) {
+  LevelBoard board(2, Sticks(kMaxBoardSticks - 1, Sticks::value_type{}), false);
+  EXPECT_TRUE(board.AddStick());
+  EXPECT_FALSE(board.HasRoomForStick());
+  EXPECT_FALSE(board.AddStick());
+  EXPECT_EQ(board.StickCount(), 15);
+}
+
 TEST(LevelBoardPlay, TheExtraStickIsAnEmptyStickAfterTheOthers) {
   LevelBoard board(2, Sticks{{1, 2}, {2, 1}}, false);
   ASSERT_FALSE(board.CanContinue());
-  board.AddStick();
+  ASSERT_TRUE(board.AddStick());
   ASSERT_EQ(board.StickCount(), 3);
   EXPECT_EQ(board.Stick(2).topColor, -1);
   EXPECT_TRUE(board.CanContinue());

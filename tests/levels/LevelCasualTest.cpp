@@ -52,14 +52,14 @@ TEST(LevelCasual, TakesTheExtraStickOnAStuckBoardOnceAndUndoesWithinItsCount) {
   EXPECT_TRUE(run.extraStick);
   EXPECT_EQ(run.last.StickCount(), 3);
   EXPECT_LE(run.undos, 2);
-  // A board of 15 sticks has no room for another.
-  Sticks full(15);
+  // A full board has no room for another.
+  Sticks full(kMaxBoardSticks);
   full[0] = {2, 1, 1};
   full[1] = {3, 1};
-  for (int i = 2; i < 15; ++i) full[i] = {4 + i, 4 + i, 5 + i};
+  for (int i = 2; i < kMaxBoardSticks; ++i) full[i] = {4 + i, 4 + i, 5 + i};
   const CasualTry crowded = PlayCasual(LevelBoard(3, full, false), 30, 1, CasualProps{2, 1});
   EXPECT_FALSE(crowded.extraStick);
-  EXPECT_EQ(crowded.last.StickCount(), 15);
+  EXPECT_EQ(crowded.last.StickCount(), kMaxBoardSticks);
   // Over many tries the counts hold: at most one extra stick, at most the undos it was given.
   for (const auto& [board, par] : Deals(20)) {
     for (uint64_t seed = 1; seed <= 10; ++seed) {

@@ -39,7 +39,7 @@ TEST(LevelVerifier, NamesTheReasonOfEveryFailure) {
 
 TEST(LevelVerifier, AtMostFourteenSticks) {
   std::string text = R"({"data":[)";
-  for (int i = 0; i < 15; ++i) text += std::string(i ? "," : "") + R"({"stick":[0,0]})";
+  for (int i = 0; i <= kMaxShippedSticks; ++i) text += std::string(i ? "," : "") + R"({"stick":[0,0]})";
   text += "]}";
   const LevelVerdict v = VerifyLevelText(text);
   EXPECT_FALSE(v.ok);

@@ -15,6 +15,8 @@
 #include "levels/LevelParTable.h"
 #include "levels/LevelReader.h"
 #include "levels/LevelSolver.h"
+#include "levels/LevelStages.h"
+#include "levels/LevelVerifier.h"
 #include "levels/LevelWriter.h"
 #include "support/SourceDir.h"
 
@@ -60,7 +62,7 @@ TEST(ShippedSets, NormalLevelsHaveTheirShapeAndMaskShare) {
   std::map<int, int> heights;
   for (int n = 1; n <= 500; ++n) {
     const Shipped s = Load("level", n);
-    EXPECT_LE(s.level.data_size(), 14) << n;
+    EXPECT_LE(s.level.data_size(), kMaxShippedSticks) << n;
     ++heights[s.height];
     if (n >= 8) {
       ++from8;
@@ -80,12 +82,12 @@ TEST(ShippedSets, SpecialLevelsAreTallOrHidden) {
   for (int n = 1; n <= 100; ++n) {
     const Shipped s = Load("speciallevel", n);
     EXPECT_TRUE(s.height >= 7 || s.level.typelevel() == ConfigPB::Mask) << n;
-    EXPECT_LE(s.level.data_size(), 14) << n;
+    EXPECT_LE(s.level.data_size(), kMaxShippedSticks) << n;
   }
 }
 
 TEST(ShippedSets, EveryHardStageNeedsMoreMovesThanItsFirstStage) {
-  for (int n = 5; n <= 500; ++n) {
+  for (int n = kFirstHardLevel; n <= 500; ++n) {
     const Shipped hard = Load("levelhard", n);
     EXPECT_GE(hard.height, 4);
     EXPECT_LE(hard.height, 6);
@@ -158,7 +160,7 @@ TEST(ShippedSets, TheCasualPlayerMeetsTheDesign) {
   std::string error;
   ASSERT_TRUE(pars.Parse(text.str(), &error)) << error;
   const auto normal = CasualWins("level", 1, 500, pars);
-  const auto hard = CasualWins("levelhard", 5, 500, pars);
+  const auto hard = CasualWins("levelhard", kFirstHardLevel, 500, pars);
   EXPECT_GE(FallingGroups(normal), 80);
   for (int n = 1; n <= 10; ++n) EXPECT_GE(normal.at(n), 0.9) << n;
   for (int n = 1; n < 50; ++n) EXPECT_GE(normal.at(n), 0.6) << n;

@@ -127,8 +127,8 @@ int CmdStats(const Args& args) {
     return allOk ? 0 : 1;
   }
   // The difficulty curve: fewest moves and the novice's wins over the level numbers 1..B, B+1..2B, ...
-  // (a set that starts later, like the hard stages at 5, has a shorter first bucket so that both sets
-  // line up).
+  // (a set that starts later, like the hard stages from kFirstHardLevel, has a shorter first bucket
+  // so that both sets line up).
   std::cout << "| levels | min | median | max | casual wins, lowest | casual wins, mean | novice wins, lowest "
                "| novice wins, mean | novice dead ends per try |\n"
                "|---|---|---|---|---|---|---|---|---|\n";

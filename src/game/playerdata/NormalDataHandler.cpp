@@ -84,6 +84,22 @@ void NormalDataHandler::AddPropHintCount(int32_t delta) {
     SetPropHintCount(NormalDataCheck::SaturatedAdd(PropHintCount(), delta));
 }
 
+namespace {
+
+int32_t LevelIdAdded(int32_t levelId, int32_t delta) {
+    return std::max(1, NormalDataCheck::SaturatedAdd(levelId, delta, NormalDataCheck::kMaxLevelId));
+}
+
+}  // namespace
+
+void NormalDataHandler::AddCurrNormalLevelId(int32_t delta) {
+    SetCurrNormalLevelId(LevelIdAdded(CurrNormalLevelId(), delta));
+}
+
+void NormalDataHandler::AddCurrSpecialLevelId(int32_t delta) {
+    SetCurrSpecialLevelId(LevelIdAdded(CurrSpecialLevelId(), delta));
+}
+
 void NormalDataHandler::SetCurrNormalLevelId(int32_t value) {
     normalData->set_currlevelid(value);
     MarkNowSave();

@@ -48,8 +48,11 @@ public:
     void AddGoldCount(int32_t delta);
     int32_t CurrNormalLevelId() const { return normalData->currlevelid(); }
     void SetCurrNormalLevelId(int32_t value);
+    // Moves on by `delta` levels, held within 1..NormalDataCheck::kMaxLevelId.
+    void AddCurrNormalLevelId(int32_t delta);
     int32_t CurrSpecialLevelId() const { return normalData->currspeciallevelid(); }
     void SetCurrSpecialLevelId(int32_t value);
+    void AddCurrSpecialLevelId(int32_t delta);
     int32_t NextSpecialLevelOpenId() const { return normalData->nextspeciallevelopenid(); }
     void SetNextSpecialLevelOpenId(int32_t value);
 

@@ -3,6 +3,7 @@
 
 #include "engine/assets/AssetSystem.h"
 #include "levels/LevelReader.h"
+#include "levels/LevelStages.h"
 
 const char* LevelFileIndex::Folder(Set set) {
     switch (set) {
@@ -33,7 +34,9 @@ int32_t LevelFileIndex::FileFor(Set set, int32_t levelId) const {
     int32_t last = Last(set);
     if (last <= 0 || levelId <= last || levelId < 1) return levelId;
     if (set == Set::Special) return 1 + (levelId - 1) % last;
-    // Normal and hard sets replay from level 5 on: levels 1 to 4 are the tutorial ones.
-    if (last <= 4) return levelId;
-    return 5 + (levelId - 5) % (last - 4);
+    // Normal and hard sets replay from the first level with a hard stage: the ones before it are
+    // the tutorial ones.
+    const int32_t first = levels::kFirstHardLevel;
+    if (last < first) return levelId;
+    return first + (levelId - first) % (last - first + 1);
 }

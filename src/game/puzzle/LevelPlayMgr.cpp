@@ -22,16 +22,16 @@
 #include "game/framework/GpEvtSystem.h"
 #include "game/framework/ResLoader.h"
 #include "game/framework/ScreenShape.h"
-#include "game/playerdata/NormalDataCheck.h"
 #include "game/playerdata/NormalDataHandler.h"
 #include "game/puzzle/BoardFeedback.h"
 #include "game/puzzle/BoardSequences.h"
 #include "game/puzzle/DailyPuzzle.h"
-#include "game/puzzle/DeadEndWatch.h"
+#include "game/puzzle/BoardSearch.h"
 #include "game/puzzle/LevelFileIndex.h"
 #include "game/puzzle/NutBev.h"
 #include "game/puzzle/StickBev.h"
 #include "game/puzzle/StickLayout.h"
+#include "levels/LevelStages.h"
 
 namespace {
 
@@ -94,7 +94,7 @@ LevelPlayMgr::LevelHintEvent* LevelPlayMgr::LevelHintEvent::Create(bool bShown, 
     return e;
 }
 
-LevelPlayMgr::LevelPlayMgr() : deadEnd_(std::make_unique<DeadEndWatch>()) {}
+LevelPlayMgr::LevelPlayMgr() : boardSearch_(std::make_unique<BoardSearch>()) {}
 LevelPlayMgr::~LevelPlayMgr() = default;
 
 void LevelPlayMgr::Awake() {
@@ -169,7 +169,7 @@ void LevelPlayMgr::Update() {
     engine::Runtime& rt = engine::Runtime::Current();
     if (fittedScreen != glm::ivec2(rt.ScreenWidth(), rt.ScreenHeight())) RefreshStickPos();
     HandleTap();
-    deadEnd_->Tick();
+    boardSearch_->Tick();
     UpdateHint();
 }
 
@@ -203,7 +203,7 @@ void LevelPlayMgr::HandleTap() {
             StickBev* s = StickAt(selected);
             currSelectStickIndex = -1;
             if (!s) return;
-            if (board_.Takes(selected, i))
+            if (board_.MoveCount(selected, i) > 0)
                 MoveNut(s, stick, 0);
             else
                 CancelPopStickFirst(s);
@@ -273,11 +273,13 @@ void LevelPlayMgr::CancelPopStickFirst(StickBev* stickBev) {
 void LevelPlayMgr::MoveNut(StickBev* s, StickBev* t, int32_t moveCount) {
     const int32_t from = IndexOfStick(s), to = IndexOfStick(t);
     if (from < 0 || to < 0) return;
+    // The model says how many nuts a player's move takes; a pair it refuses starts nothing.
+    moveCount = board_.StartMove(from, to, moveCount);
+    if (moveCount == 0) return;
     if (EarlyLevel()) ClearCanPullTip();
-    deadEnd_->OnBoardChanged();
+    boardSearch_->OnBoardChanged();
     ClearHint();
     float topPosY = s->HoverHeight();
-    moveCount = board_.StartMove(from, to, moveCount);
     for (int32_t k = 0; k < moveCount && !s->listNutBev.empty(); ++k) {
         engine::Ref<NutBev> nut = s->listNutBev.back();
         if (NutBev* n = nut.Get()) n->currPosY = t->NutCount();
@@ -314,7 +316,7 @@ void LevelPlayMgr::OnMoveEnded(StickBev* t) {
     CheckWin();
     if (winningTarget_.Get() == t) winningTarget_ = nullptr;
     ViewMatchesBoard();
-    deadEnd_->OnBoardSettled(board_, !bInitViewing);
+    boardSearch_->OnBoardSettled(board_, !bInitViewing);
 }
 
 void LevelPlayMgr::OnStickBuilt(StickBev* stick, bool bottomHoldsNut) {
@@ -371,31 +373,26 @@ bool LevelPlayMgr::CacelMove() {
     const std::optional<levels::MoveRecord> rec = board_.PopUndo();
     if (!rec) return false;
     MoveNut(StickAt(rec->to), StickAt(rec->from), rec->count);
-    NormalDataHandler* h = NormalDataHandler::Instance();
-    h->normalData->set_propundocount(h->normalData->propundocount() - 1);
-    h->SetBDirty(true);
+    NormalDataHandler::Instance()->AddPropUndoCount(-1);
     return true;
 }
 
 void LevelPlayMgr::AddStick() {
-    if (bInitViewing || listStickBev.size() > 14) return;
+    if (bInitViewing || !board_.HasRoomForStick()) return;
     StickBev* stick = MakeStick();
-    if (!stick) return;
-    AppendStick(stick);
+    if (!stick || !AppendStick(stick)) return;
     RefreshStickPos();
-    deadEnd_->OnBoardChanged();
+    boardSearch_->OnBoardChanged();
     ClearHint();
-    deadEnd_->OnBoardSettled(board_, !bInitViewing);
-    NormalDataHandler* h = NormalDataHandler::Instance();
-    h->normalData->set_propaddrowcount(h->normalData->propaddrowcount() - 1);
-    h->SetBDirty(true);
+    boardSearch_->OnBoardSettled(board_, !bInitViewing);
+    NormalDataHandler::Instance()->AddPropAddRowCount(-1);
 }
 
 bool LevelPlayMgr::RequestHint() {
     if (bInitViewing || BoardWon() || hintAsked_ || hintShown_) return false;
     hintAsked_ = true;
-    deadEnd_->RequestHint();
-    UpdateHint();  // an answer the watch already has comes at once
+    boardSearch_->RequestHint();
+    UpdateHint();  // an answer the search already has comes at once
     return true;
 }
 
@@ -405,13 +402,13 @@ void LevelPlayMgr::UpdateHint() {
         return;
     }
     if (!hintAsked_) return;
-    using State = DeadEndWatch::HintState;
-    const State state = deadEnd_->Hint();
+    using State = BoardSearch::HintState;
+    const State state = boardSearch_->Hint();
     if (state == State::Searching) return;
     hintAsked_ = false;
     if (state == State::None) return;  // a move came first: the board asked about is gone
     if (state == State::Ready) {
-        ShowHint(deadEnd_->HintMove());
+        ShowHint(boardSearch_->HintMove());
         NormalDataHandler::Instance()->AddPropHintCount(-1);
     }
     GpEvtSystem::PostEvent(GpEventMgr::Instance(), LevelHintEvent::Create(state == State::Ready, state == State::DeadEnd));
@@ -447,9 +444,15 @@ StickBev* LevelPlayMgr::MakeStick() {
     return stick;
 }
 
-void LevelPlayMgr::AppendStick(StickBev* stick) {
+bool LevelPlayMgr::AppendStick(StickBev* stick) {
+    if (!board_.AddStick()) {
+        engine::Log::Error("LevelPlayMgr: the board holds " + std::to_string(board_.StickCount()) +
+                           " sticks, no room for another");
+        engine::GameObject::Destroy(stick->gameObject());
+        return false;
+    }
     listStickBev.emplace_back(stick);
-    board_.AddStick();
+    return true;
 }
 
 NutBev* LevelPlayMgr::PlaceNut(StickBev* stick, int32_t color, int32_t slot) {
@@ -534,7 +537,7 @@ void LevelPlayMgr::LoadLevelOfSet(int32_t levelId, LevelFileIndex::Set set) {
             engine::Log::Warning("level " + std::to_string(levelId) + " is played from level file " +
                                  std::to_string(candidate) + ", the next one that loads");
         // Both stages of a level are one level to the player: its first dead end is reported once.
-        deadEnd_->OnLevelLoaded((set == LevelFileIndex::Set::Special ? "special " : "level ") + std::to_string(levelId));
+        boardSearch_->OnLevelLoaded((set == LevelFileIndex::Set::Special ? "special " : "level ") + std::to_string(levelId));
         levelScore.BeginStage(parTable_->Par(LevelFileIndex::Folder(set), candidate));
         InitLevelView();
         return;
@@ -559,7 +562,7 @@ void LevelPlayMgr::LoadDailyLevel(const levels::DailyDate& date) {
     bDailyFirstWin = false;
     levelData = daily.level;
     levelHeight = daily.height;
-    deadEnd_->OnLevelLoaded("daily " + levels::FormatDailyDate(date));
+    boardSearch_->OnLevelLoaded("daily " + levels::FormatDailyDate(date));
     levelScore.BeginStage(daily.par);
     InitLevelView();
 }
@@ -581,7 +584,7 @@ void LevelPlayMgr::ClearLevel() {
     currSelectStickIndex = -1;
     bWon_ = false;
     winningTarget_ = nullptr;
-    deadEnd_->OnBoardChanged();
+    boardSearch_->OnBoardChanged();
 }
 
 void LevelPlayMgr::InitLevelView() {
@@ -591,12 +594,11 @@ void LevelPlayMgr::InitLevelView() {
     board_ = levels::LevelBoard(levelHeight, {}, bMask);
     for (int k = 0; k < levelData.data_size(); ++k) {
         StickBev* stick = MakeStick();
-        if (!stick) return;
-        AppendStick(stick);
+        if (!stick || !AppendStick(stick)) return;
     }
     RefreshStickPos();
     for (int32_t k = 0; k < int32_t(listStickBev.size()); ++k) CreateStickNuts(k);
-    deadEnd_->OnLevelBuilding(levels::LevelBoard::FromLevel(levelData, levelHeight));
+    boardSearch_->OnLevelBuilding(levels::LevelBoard::FromLevel(levelData, levelHeight));
 }
 
 void LevelPlayMgr::CreateStickNuts(int32_t stickIndex) {
@@ -626,19 +628,18 @@ void LevelPlayMgr::OnWin(bool bSkip) {
     int32_t levelId = h->CurrNormalLevelId();
     bool isNormal = h->CurrIsNormalLevel;
     bool isHard = h->CurrNormalLevelIsHard;
-    bool bFinishLevel = !(isNormal && levelId >= 5 && !isHard);
+    const bool twoStages = levels::HasHardStage(levelId);
+    bool bFinishLevel = !(isNormal && twoStages && !isHard);
     GpEvtSystem::PostEvent(GpEventMgr::Instance(), LevelWinEvent::Create(isNormal, levelId, isHard, bFinishLevel, bSkip));
     auto sendComplete = [levelId] {
         if (engine::AnalyticsService* a = engine::AnalyticsService::Current())
             a->AddProgressionEvent(engine::ProgressionStatus::Complete, "Level_" + std::to_string(levelId));
     };
     if (isNormal) {
-        if (levelId <= 4 || isHard) {
+        if (!twoStages || isHard) {
             sendComplete();
-            h->normalData->set_currlevelid(NormalDataCheck::NextLevelId(levelId));
-            h->SetBDirty(true);
-            h->SetBNowSave(true);
-            if (levelId > 4) h->CurrNormalLevelIsHard = false;
+            h->AddCurrNormalLevelId(1);
+            if (twoStages) h->CurrNormalLevelIsHard = false;
         } else {
             h->CurrNormalLevelIsHard = true;
         }
@@ -646,9 +647,7 @@ void LevelPlayMgr::OnWin(bool bSkip) {
         // Only the first win of a day counts for the streak and pays; a replay is for the score.
         bDailyFirstWin = !bSkip && DailyPuzzle::RecordWin(*dailyDate);
     } else {
-        h->normalData->set_currspeciallevelid(NormalDataCheck::NextLevelId(h->CurrSpecialLevelId()));
-        h->SetBDirty(true);
-        h->SetBNowSave(true);
+        h->AddCurrSpecialLevelId(1);
     }
     BoardFeedback::PlaySound("108");
 }

@@ -31,7 +31,7 @@ class Material;
 class Mesh;
 class MeshRenderer;
 }
-class DeadEndWatch;
+class BoardSearch;
 class ResLoader;
 class StickBev;
 class NutBev;
@@ -84,8 +84,7 @@ public:
     static LevelPlayMgr* Instance() { return Game::Slot<LevelPlayMgr>(); }
 
     bool bWaitPlay = true;
-    static constexpr int32_t maxStickCount = 15;
-    static constexpr int32_t maxRowStickCount = 5;
+    static constexpr int32_t maxStickCount = levels::kMaxBoardSticks;
     engine::Ref<engine::Camera> mainCamera;
     engine::Ref<engine::MeshRenderer> rendererBackGround;
     std::shared_ptr<const engine::TemplateAsset> stickPrefab;
@@ -172,8 +171,9 @@ public:
     // The camera and the background fitted to the window as it is now (after a resize, too).
     void FitViewToWindow();
 
-    // Whether the board can still be won, searched a slice a frame after each move lands.
-    DeadEndWatch& DeadEnd() { return *deadEnd_; }
+    // The board's one search for a fewest-move win, a slice a frame after each move lands: it tells
+    // a dead end and answers the hint.
+    BoardSearch& Search() { return *boardSearch_; }
 
     // The hook points of a move's sequence and of a stick's build.
     void OnSourceReleased(StickBev* startStickBev) override;
@@ -210,7 +210,9 @@ private:
     };
     ViewFit FitSticks();
     StickBev* MakeStick();
-    void AppendStick(StickBev* stickBev);
+    // The stick joins the board's model and then the list; false (the stick destroyed) when the
+    // model has no room for it.
+    bool AppendStick(StickBev* stickBev);
     bool ReadLevelFile(const std::string& address);
     void LoadLevelOfSet(int32_t levelId, LevelFileIndex::Set set);
     void ApplyBackground(int32_t themeId);
@@ -220,7 +222,7 @@ private:
     bool bWon_ = false;                       // won or skipped; until the board is cleared
     engine::Ref<StickBev> winningTarget_;     // the stick the winning move is landing on
     levels::LevelBoard board_;
-    std::unique_ptr<DeadEndWatch> deadEnd_;
+    std::unique_ptr<BoardSearch> boardSearch_;
     std::optional<levels::LevelParTable> parTable_;
     static bool EarlyLevel();
 };

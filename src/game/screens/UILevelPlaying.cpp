@@ -34,6 +34,7 @@
 #include "game/ui/LocalizedText.h"
 #include "game/ui/ScreenWidgets.h"
 #include "game/ui/UIMgr.h"
+#include "levels/LevelStages.h"
 
 using ScreenWidgets::IsShown;
 using ScreenWidgets::SetShown;
@@ -197,7 +198,7 @@ void UILevelPlaying::RefreshLeveInfo() {
     if (engine::Text* t = tLevel.Get()) t->SetEnabled(true);
     const int32_t levelId = data->CurrNormalLevelId();
     if (data->CurrIsNormalLevel) {
-        SetShown(step, levelId > 4);
+        SetShown(step, levels::HasHardStage(levelId));
         if (engine::Text* t = tLevel.Get()) t->SetText(LocalizedText::Format("LevelTitle", levelId));
         if (engine::GameObject* s = step.Get()) {
             const bool hard = data->CurrNormalLevelIsHard;

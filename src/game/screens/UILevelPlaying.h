@@ -121,7 +121,7 @@ private:
     void AfterBanner();
     void ShowDeadEnd(bool on);
     void ClearBoardMessages();
-    bool bDeadEndProven = false;  // the watch's last word, shown once the banner has risen
+    bool bDeadEndProven = false;  // the board search's last word, shown once the banner has risen
     engine::Tween bannerTween;
     engine::Task PulseProps();
     bool bPulsingProps = false;  // one beat at a time, however often the notice comes back

@@ -4,6 +4,7 @@
 
 #include "TableFixture.h"
 #include "game/config/LevelDataReader.h"
+#include "levels/LevelBoard.h"
 #include "support/LogCapture.h"
 
 namespace {
@@ -47,7 +48,7 @@ std::string Sticks(int n, int height = 3) {
 }
 
 TEST_F(LevelReading, TheBoardsLimitsAreTheLargestLevelRead) {
-    EXPECT_TRUE(Read(Sticks(15)));
+    EXPECT_TRUE(Read(Sticks(levels::kMaxBoardSticks)));
     EXPECT_TRUE(Read(Sticks(10, 10)));
 }
 
@@ -85,7 +86,7 @@ TEST_F(LevelReading, RefusedFilesLeaveTheLevelAloneAndSayWhy) {
                           {"{}", "no sticks"},
                           {R"({"data":[{"stick":[1,2]},{"stick":[1,2]},{"stick":[2,1]}]})", "not a multiple of the height 2"},
                           {R"({"data":[{"stick":[13,1]},{"stick":[1,13]}]})", "colour 13"},
-                          {Sticks(16), "16 sticks, at most 15"},
+                          {Sticks(levels::kMaxBoardSticks + 1), "16 sticks, at most 15"},
                           {Sticks(2, 11), "height 11, at most 10"}};
     for (const Case& c : cases) {
         engine::LogCapture log;

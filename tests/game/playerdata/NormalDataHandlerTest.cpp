@@ -14,6 +14,7 @@
 #include "game/config/PbDataTable.pb.h"
 #include "game/framework/GpEventMgr.h"
 #include "game/framework/GpEvtSystem.h"
+#include "game/playerdata/NormalDataCheck.h"
 #include "game/playerdata/NormalDataHandler.h"
 #include "game/playerdata/PlayerData.pb.h"
 #include "support/LogCapture.h"
@@ -173,6 +174,33 @@ struct GoldListener : IEventHandle {
     std::vector<std::pair<int32_t, int32_t>> seen;
     int32_t goldDuringPost = -1;
 };
+
+TEST_F(Progress, LevelNumbersMoveOnWithinTheirBoundsAndAreSavedAtOnce) {
+    struct Case {
+        const char* what;
+        void (NormalDataHandler::*set)(int32_t);
+        void (NormalDataHandler::*add)(int32_t);
+        int32_t (NormalDataHandler::*read)() const;
+        int32_t from, delta, to;
+    };
+    const int32_t last = NormalDataCheck::kMaxLevelId;
+    for (const Case& c : {Case{"normal, next", &NormalDataHandler::SetCurrNormalLevelId, &NormalDataHandler::AddCurrNormalLevelId,
+                               &NormalDataHandler::CurrNormalLevelId, 7, 1, 8},
+                          Case{"normal, past the last", &NormalDataHandler::SetCurrNormalLevelId,
+                               &NormalDataHandler::AddCurrNormalLevelId, &NormalDataHandler::CurrNormalLevelId, last, 1, last},
+                          Case{"special, below the first", &NormalDataHandler::SetCurrSpecialLevelId,
+                               &NormalDataHandler::AddCurrSpecialLevelId, &NormalDataHandler::CurrSpecialLevelId, 2, -5, 1}}) {
+        SCOPED_TRACE(c.what);
+        record.Clear();
+        NormalDataHandler& h = Handler();
+        (h.*c.set)(c.from);
+        h.SetBDirty(false);
+        h.SetBNowSave(false);
+        (h.*c.add)(c.delta);
+        EXPECT_EQ((h.*c.read)(), c.to);
+        EXPECT_TRUE(h.BDirty() && h.BNowSave());
+    }
+}
 
 TEST_F(Progress, GoldWritesPostTheChangeEveryTime) {
     NormalDataHandler& h = Handler();

@@ -55,7 +55,7 @@ TEST(StickLayoutTable, FewerRowsForAWideWindow) {
         ASSERT_EQ(pos.size(), size_t(c.n));
         EXPECT_NEAR(pos[0].x, -0.7f * float(c.lengths[0] - 1), 1e-5f);
     }
-    for (int n = 1; n <= 15; ++n) EXPECT_EQ(StickLayout::Positions(n, 6, StickLayout::RowCount(n)), StickLayout::Positions(n, 6)) << n;
+    for (int n = 1; n <= levels::kMaxBoardSticks; ++n) EXPECT_EQ(StickLayout::Positions(n, 6, StickLayout::RowCount(n)), StickLayout::Positions(n, 6)) << n;
 }
 
 TEST(StickLayoutTable, RowPlacesAndDistance) {
@@ -107,9 +107,9 @@ TEST_F(Layout, StickShapeForItsHeight) {
 }
 
 TEST_F(Layout, FullBoardOfHeightEightIsInView) {
-    std::vector<std::vector<int>> sticks(15, std::vector<int>(8, 0));
+    std::vector<std::vector<int>> sticks(levels::kMaxBoardSticks, std::vector<int>(8, 0));
     Play(sticks);
-    ASSERT_EQ(mgr->listStickBev.size(), 15u);
+    ASSERT_EQ(mgr->listStickBev.size(), size_t(levels::kMaxBoardSticks));
     // The table's zoom is the closest view; a board that would reach the screens' buttons is seen from further.
     EXPECT_GE(camera->orthographicSize, 7.0f);
     for (int i = 0; i < 15; ++i) {

@@ -80,17 +80,48 @@ TEST_F(Props, UndoWalksBackThroughEveryMove) {
 }
 
 TEST_F(Props, AddStickUpToFifteen) {
-    std::vector<std::vector<int>> sticks(14, std::vector<int>{0, 0, 0});
+    const size_t most = size_t(levels::kMaxBoardSticks);
+    std::vector<std::vector<int>> sticks(most - 1, std::vector<int>{0, 0, 0});
     sticks[0] = {1, 1, 1};
     Play(sticks);
     int count = Data().PropAddRowCount();
     mgr->AddStick();
-    EXPECT_EQ(mgr->listStickBev.size(), 15u);
+    EXPECT_EQ(mgr->listStickBev.size(), most);
     EXPECT_EQ(Data().PropAddRowCount(), count - 1);
     mgr->AddStick();
-    EXPECT_EQ(mgr->listStickBev.size(), 15u);
+    EXPECT_EQ(mgr->listStickBev.size(), most);
     EXPECT_EQ(Data().PropAddRowCount(), count - 1);
-    EXPECT_EQ(Stick(14)->topColor(), -1);
+    EXPECT_EQ(Stick(int(most) - 1)->topColor(), -1);
+}
+
+TEST_F(Props, ASpentPropIsCountedThroughTheHandlerAndSaved) {
+    // The buttons offer a prop only while its count is above 0; the board spends it regardless, so
+    // a use at 0 shows whether the count is held within its bounds.
+    struct Case {
+        const char* what;
+        int32_t (NormalDataHandler::*count)() const;
+        void (NormalDataHandler::*set)(int32_t);
+        bool (*use)(LevelPlayMgr&);
+    };
+    for (const Case& c : {Case{"undo", &NormalDataHandler::PropUndoCount, &NormalDataHandler::SetPropUndoCount,
+                               [](LevelPlayMgr& m) { return m.CacelMove(); }},
+                          Case{"extra stick", &NormalDataHandler::PropAddRowCount, &NormalDataHandler::SetPropAddRowCount,
+                               [](LevelPlayMgr& m) {
+                                   const size_t before = m.listStickBev.size();
+                                   m.AddStick();
+                                   return m.listStickBev.size() == before + 1;
+                               }}}) {
+        SCOPED_TRACE(c.what);
+        Play({{1, 2, 0}, {0, 0, 0}, {2, 1, 0}});
+        Tap(Stick(0));
+        Tap(Stick(1));
+        Settle();
+        (Data().*c.set)(0);
+        Data().SetBDirty(false);
+        ASSERT_TRUE(c.use(*mgr));
+        EXPECT_EQ((Data().*c.count)(), 0);
+        EXPECT_TRUE(Data().BDirty()) << "the spending is saved";
+    }
 }
 
 TEST_F(Props, AddingAFifthStickMakesTwoRowsAndKeepsTheSelection) {
@@ -232,6 +263,27 @@ TEST_F(Wins, ProgressAfterEachKindOfWin) {
     EXPECT_EQ(rows[0].detail, "Complete");
     EXPECT_EQ(rows[1].name, "Level_7");
     engine::AnalyticsService::SetCurrent(nullptr);
+}
+
+TEST_F(Wins, TheHardStageStartsAtLevelFive) {
+    struct Case {
+        int level;
+        bool finished;  // the win ends the level, rather than leading to its hard stage
+        int next;
+    };
+    for (const Case& c : {Case{4, true, 5}, Case{5, false, 5}}) {
+        SCOPED_TRACE(c.level);
+        tally.wins.clear();
+        WinOneMove("level", c.level);
+        Data().normalData->set_currlevelid(c.level);
+        Data().CurrNormalLevelIsHard = false;
+        mgr->LoadNextNormalLevel();
+        Win();
+        ASSERT_EQ(tally.wins.size(), 1u);
+        EXPECT_EQ(tally.wins[0].bFinishLevel, c.finished);
+        EXPECT_EQ(Data().CurrNormalLevelId(), c.next);
+        EXPECT_EQ(Data().CurrNormalLevelIsHard, !c.finished);
+    }
 }
 
 TEST_F(Wins, SkipSendsWhatAWinSends) {

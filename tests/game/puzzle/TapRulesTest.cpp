@@ -220,7 +220,8 @@ TEST_F(TapRules, GatesIgnoreTaps) {
 }
 
 TEST_F(TapRules, HintMarkersOnEarlyLevels) {
-    Play({{1, 1, 0}, {2, 2, 2}, {1, 0, 0}, {0, 0, 0}}, 3);
+    // Full, same top colour, empty, and a stick that refuses the lifted nut.
+    Play({{1, 1, 0}, {2, 2, 2}, {1, 0, 0}, {0, 0, 0}, {3, 0, 0}}, 3);
     Tap(Stick(0));
     auto shown = [&](int i) {
         StickBev* s = Stick(i);
@@ -234,8 +235,9 @@ TEST_F(TapRules, HintMarkersOnEarlyLevels) {
     EXPECT_EQ(shown(1), "F");
     EXPECT_EQ(shown(2), "Y");
     EXPECT_EQ(shown(3), "Y");
+    EXPECT_EQ(shown(4), "X");
     Tap(Stick(3));
-    for (int i = 0; i < 4; ++i) EXPECT_EQ(shown(i), "") << i;
+    for (int i = 0; i < 5; ++i) EXPECT_EQ(shown(i), "") << i;
 }
 
 TEST_F(TapRules, NoHintMarkersFromLevelFive) {

@@ -1,5 +1,6 @@
-// Searches, a few milliseconds a frame, the board as it stands for a fewest-move win: tells the
-// playing screen when it has been proven that none exists, and keeps the win's first move for a hint.
+// The board's one search: a few milliseconds a frame, the board as it stands is searched for a
+// fewest-move win; it tells the playing screen when it has been proven that none exists, and keeps
+// the win's first move for a hint.
 #pragma once
 
 #include <cstdint>
@@ -12,7 +13,7 @@ namespace levels {
 class SlicedSearch;
 }
 
-class DeadEndWatch {
+class BoardSearch {
 public:
     // A frame's share of the search; one expansion's overrun keeps it under 2 ms.
     static constexpr double kSliceMs = 1.8;
@@ -31,8 +32,8 @@ public:
         NotFound,   // the budget ran out before a fewest-move win was proven
     };
 
-    DeadEndWatch();
-    ~DeadEndWatch();
+    BoardSearch();
+    ~BoardSearch();
 
     // A move started, a stick was added or the board was cleared: the running search no longer
     // describes the board, a hint asked for is dropped and a notice shown is taken back.

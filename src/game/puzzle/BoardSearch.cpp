@@ -1,6 +1,6 @@
 // The board's search: started when a move lands (or a level is built), sliced across frames,
 // dropped when the board moves; its answer serves the dead-end notice and the hint.
-#include "game/puzzle/DeadEndWatch.h"
+#include "game/puzzle/BoardSearch.h"
 
 #include <algorithm>
 #include <optional>
@@ -15,31 +15,31 @@
 #include "game/puzzle/LevelPlayMgr.h"
 #include "levels/LevelSolver.h"
 
-DeadEndWatch::DeadEndWatch() = default;
-DeadEndWatch::~DeadEndWatch() = default;
+BoardSearch::BoardSearch() = default;
+BoardSearch::~BoardSearch() = default;
 
-void DeadEndWatch::OnBoardChanged() {
+void BoardSearch::OnBoardChanged() {
     searching_ = false;
     result_ = Result::None;
     hintState_ = HintState::None;
     SetShown(false);
 }
 
-void DeadEndWatch::OnLevelLoaded(const std::string& levelKey) {
+void BoardSearch::OnLevelLoaded(const std::string& levelKey) {
     OnBoardChanged();
     if (levelKey != levelKey_) bReported_ = false;
     levelKey_ = levelKey;
 }
 
-void DeadEndWatch::OnLevelBuilding(const levels::LevelBoard& board) { StartSearch(board); }
+void BoardSearch::OnLevelBuilding(const levels::LevelBoard& board) { StartSearch(board); }
 
-void DeadEndWatch::OnBoardSettled(const levels::LevelBoard& board, bool playable) {
+void BoardSearch::OnBoardSettled(const levels::LevelBoard& board, bool playable) {
     searching_ = false;
     if (!playable || board.AnyMoving()) return;
     StartSearch(board);
 }
 
-void DeadEndWatch::StartSearch(const levels::LevelBoard& board) {
+void BoardSearch::StartSearch(const levels::LevelBoard& board) {
     // One search object for the whole game: its tables are sized for the budget once, not per move.
     // It looks for the fewest moves, not just any win: the hint needs them, and a lost board is
     // proven by searching every position either way.
@@ -57,21 +57,21 @@ void DeadEndWatch::StartSearch(const levels::LevelBoard& board) {
     searching_ = true;
 }
 
-void DeadEndWatch::RequestHint() {
+void BoardSearch::RequestHint() {
     if (hintState_ == HintState::Searching || hintState_ == HintState::Ready) return;
     hintState_ = HintState::Searching;
     // A board still landing a move is searched when it settles (OnBoardSettled).
     if (result_ != Result::None) AnswerHint();
 }
 
-void DeadEndWatch::AnswerHint() {
+void BoardSearch::AnswerHint() {
     if (hintState_ != HintState::Searching) return;
     hintState_ = result_ == Result::Win    ? HintState::Ready
                  : result_ == Result::Lost ? HintState::DeadEnd
                                            : HintState::NotFound;
 }
 
-void DeadEndWatch::Tick() {
+void BoardSearch::Tick() {
     if (!searching_) return;
     engine::Stopwatch watch;
     search_->Run([this, &watch] { return watch.ElapsedMs() >= sliceMs; });
@@ -109,9 +109,9 @@ void DeadEndWatch::Tick() {
     }
 }
 
-uint64_t DeadEndWatch::StatesExplored() const { return searching_ ? search_->StatesExplored() : 0; }
+uint64_t BoardSearch::StatesExplored() const { return searching_ ? search_->StatesExplored() : 0; }
 
-void DeadEndWatch::SetShown(bool on) {
+void BoardSearch::SetShown(bool on) {
     if (bShown_ == on) return;
     bShown_ = on;
     GpEvtSystem::PostEvent<LevelPlayMgr::LevelDeadEndEvent>(GpEventMgr::Instance(),
