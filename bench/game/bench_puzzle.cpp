@@ -64,8 +64,8 @@ void BM_BoardFrameWithThreeMovesInFlight(benchmark::State& state) {
         managers->AddComponent<PlayerLocalDataMgr>()->Init();
         managers->AddComponent<SoundMgr>();
         rt.Instantiate(*rt.Assets().LoadTemplate("Assets/GamePlay/Prefabs/Board.json"));
-        LevelPlayMgr* mgr = LevelPlayMgr::Instance;
-        NormalDataHandler::Instance->normalData->set_currlevelid(7);
+        LevelPlayMgr* mgr = LevelPlayMgr::Instance();
+        NormalDataHandler::Instance()->normalData->set_currlevelid(7);
         mgr->LoadLevel(7, false);
         rt.StepSeconds(6.0);
         mgr->bWaitPlay = false;
