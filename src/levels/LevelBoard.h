@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "game/config/LevelDataTable.pb.h"
+#include "levels/LevelDataTable.pb.h"
 
 namespace levels {
 

@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <string>
 
-#include "game/config/LevelDataTable.pb.h"
+#include "levels/LevelDataTable.pb.h"
 #include "levels/LevelSolver.h"
 
 namespace levels {

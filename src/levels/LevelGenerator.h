@@ -8,7 +8,7 @@
 #include <random>
 #include <string>
 
-#include "game/config/LevelDataTable.pb.h"
+#include "levels/LevelDataTable.pb.h"
 #include "levels/LevelCasual.h"
 #include "levels/LevelNovice.h"
 #include "levels/LevelSolver.h"

@@ -6,7 +6,7 @@
 #include <string_view>
 #include <vector>
 
-#include "game/config/LevelDataTable.pb.h"
+#include "levels/LevelDataTable.pb.h"
 
 namespace levels {
 

@@ -3,8 +3,8 @@
 
 #include <string>
 
-#include "game/config/LevelDataTable.pb.h"
 #include "levels/LevelBoard.h"
+#include "levels/LevelDataTable.pb.h"
 #include "levels/LevelSolver.h"
 
 namespace levels {

@@ -27,6 +27,21 @@
 #include "engine/ui/Graphic.h"
 #include "engine/ui/RectTransform.h"
 
+// The page's side (page.js) and the save's lock between tabs (save-lock.js).
+extern "C" {
+int spindle_in_browser();
+char* spindle_page_query();  // malloc'd; the caller frees it
+void spindle_vibrate(int ms);
+void spindle_watch_page();
+void spindle_external_tap(float x, float y);
+void spindle_set_node_exit_code(int code);
+void spindle_report_stopped(int code);
+void spindle_page_error(const char* title, const char* detail);
+void spindle_claim_save();
+void spindle_release_save();
+void spindle_take_save();
+}
+
 namespace {
 
 // The packed asset tree, fonts included (see src/app/CMakeLists.txt).
@@ -38,90 +53,6 @@ constexpr double kLeastTouchCss = 44.0;
 std::unique_ptr<App> g_app;
 double g_lastFrameMs = 0;
 
-// clang-format off
-EM_JS(int, spindle_in_browser, (), { return typeof window !== 'undefined' ? 1 : 0; });
-EM_JS(char*, spindle_page_query, (), {
-    var q = window.location.search || "";
-    var size = lengthBytesUTF8(q) + 1;
-    var buf = _malloc(size);
-    stringToUTF8(q, buf, size);
-    return buf;
-});
-// Browsers refuse (with a console error) to vibrate a page nobody has touched yet.
-EM_JS(void, spindle_vibrate, (int ms), {
-    if (typeof navigator === "undefined" || !navigator.vibrate) return;
-    if (navigator.userActivation && !navigator.userActivation.hasBeenActive) return;
-    navigator.vibrate(ms);
-});
-// A phone closes a tab or drops a background page without warning: the last chance to write the
-// record is the page being hidden. Hidden, the game holds and draws nothing until it shows again.
-EM_JS(void, spindle_watch_page, (), {
-    var hidden = function() { _spindle_page_hidden(); };
-    window.addEventListener('pagehide', hidden);
-    document.addEventListener('visibilitychange', function() {
-        if (document.visibilityState === 'hidden') hidden();
-        else _spindle_page_shown();
-    });
-});
-// Screen pixels (origin bottom left, drawable scale) to the page's, for the page to tap there.
-EM_JS(void, spindle_external_tap, (float x, float y), {
-    var c = Module.canvas, r = c.getBoundingClientRect();
-    var px = r.left + x * r.width / c.width, py = r.top + (c.height - y) * r.height / c.height;
-    if (Module.onSpindleTap) Module.onSpindleTap(px, py);
-    else console.error('E --external-taps: the page takes no taps (Module.onSpindleTap)');
-});
-// Node exits once its queue is empty; exiting at once would cut off output still on its way to a pipe.
-EM_JS(void, spindle_set_node_exit_code, (int code), { process.exitCode = code; });
-EM_JS(void, spindle_report_stopped, (int code), {
-    if (Module.onSpindleStopped) Module.onSpindleStopped(code);
-});
-// One tab plays and writes the save: the one holding the Web Lock named for it. Another tab draws
-// the game under its notice and writes nothing until the player takes the save there: the holder
-// writes what it has and lets go, the taker reloads to start from what is saved.
-EM_JS(void, spindle_claim_save, (), {
-    var name = 'spindle-save';
-    if (!navigator.locks || typeof BroadcastChannel === 'undefined') return _spindle_save_claimed(1);
-    var take = sessionStorage.getItem('spindle-take-save') === '1';
-    sessionStorage.removeItem('spindle-take-save');
-    var channel = new BroadcastChannel(name);
-    Module.spindleSave = { name: name, channel: channel };
-    channel.onmessage = function(e) {
-        if (e.data === 'take' && Module.spindleSave.release) _spindle_save_asked();
-    };
-    navigator.locks.request(name, take ? { steal: true } : { ifAvailable: true }, function(lock) {
-        if (!lock) return _spindle_save_claimed(0);
-        _spindle_save_claimed(1);
-        return new Promise(function(release) { Module.spindleSave.release = release; });
-    }).catch(function() {
-        // Taken by a tab that would not wait any longer.
-        Module.spindleSave.release = null;
-        _spindle_save_lost();
-    });
-});
-EM_JS(void, spindle_release_save, (), {
-    var save = Module.spindleSave;
-    var release = save && save.release;
-    if (save) save.release = null;
-    if (release) release();
-});
-EM_JS(void, spindle_take_save, (), {
-    var save = Module.spindleSave;
-    // Without Web Locks no tab holds the save to ask: the reload loads what is saved now.
-    if (!save) return location.reload();
-    var reload = function() {
-        sessionStorage.setItem('spindle-take-save', '1');
-        location.reload();
-    };
-    save.channel.postMessage('take');
-    // A holder that does not let go in time (a frozen background tab) is overruled by the reload.
-    var timer = setTimeout(reload, 3000);
-    navigator.locks.request(save.name, function() { clearTimeout(timer); reload(); });
-});
-// What stops the game before it draws is said on the page, not only in the console.
-EM_JS(void, spindle_page_error, (const char* title, const char* detail), {
-    if (Module.showError) Module.showError(UTF8ToString(title), UTF8ToString(detail));
-});
-// clang-format on
 
 // The page's query string names its flags without the dashes of the command line.
 std::string AsQueryFlags(std::string text) {

@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "game/config/LevelDataTable.pb.h"
+#include "levels/LevelDataTable.pb.h"
 
 class LevelDataReader {
 public:

@@ -14,7 +14,6 @@
 #include "engine/core/Object.h"
 #include "engine/core/TemplateAsset.h"
 #include "engine/tween/Ease.h"
-#include "game/config/LevelDataTable.pb.h"
 #include "game/framework/EventArgsBase.h"
 #include "game/framework/Game.h"
 #include "game/puzzle/BoardSequenceHost.h"
@@ -23,6 +22,7 @@
 #include "game/puzzle/NutMoveRecord.h"
 #include "game/puzzle/NutMoveRecords.h"
 #include "levels/LevelBoard.h"
+#include "levels/LevelDataTable.pb.h"
 #include "levels/LevelDaily.h"
 
 namespace engine {

@@ -6,16 +6,8 @@
 #include "engine/platform/Log.h"
 
 #ifdef __EMSCRIPTEN__
-#include <emscripten.h>
-
-// SDL's emscripten driver keeps the text inside the page; the page's clipboard API hands it to the
-// system's too, so a code or a daily result can be pasted in another app. Browsers allow it only
-// shortly after a tap, which a button's click is.
-EM_JS(void, spindle_copy_to_page_clipboard, (const char* text), {
-    const t = UTF8ToString(text);
-    if (!navigator.clipboard || !navigator.clipboard.writeText) return;
-    navigator.clipboard.writeText(t).catch((e) => console.warn('W clipboard: the browser kept the text from the system: ' + e));
-});
+// The page's clipboard, in page-clipboard.js.
+extern "C" void spindle_copy_to_page_clipboard(const char* text);
 #endif
 
 namespace engine {
