@@ -44,7 +44,7 @@ struct BenchGame {
     }
     bool BootToMainScreen() {
         rt->LoadSceneAsync(kLaunch, engine::LoadSceneMode::Additive, true);
-        return StepUntil([] { return UIMgr::Instance && UIMgr::Instance->IsShow("UIMain"); }, 10.0) &&
+        return StepUntil([] { return UIMgr::Instance() && UIMgr::Instance()->IsShow("UIMain"); }, 10.0) &&
                StepUntil([this] { return !rt->FindScene(kLaunch); }, 10.0);
     }
 };

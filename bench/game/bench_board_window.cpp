@@ -47,7 +47,7 @@ struct Game : BenchGame {
 };
 
 bool BoardReady() {
-    LevelPlayMgr* m = LevelPlayMgr::Instance;
+    LevelPlayMgr* m = LevelPlayMgr::Instance();
     return m && !m->bInitViewing && !m->bWaitPlay && !m->listStickBev.empty();
 }
 
@@ -62,7 +62,7 @@ void BM_BoardWindow(benchmark::State& state) {
         // A saved game whose current level is the one asked for.
         Game setup(dir);
         if (!setup.BootToMainScreen()) return state.SkipWithError("the main screen never opened");
-        NormalDataHandler::Instance->SetCurrNormalLevelId(int32_t(state.range(0)));
+        NormalDataHandler::Instance()->SetCurrNormalLevelId(int32_t(state.range(0)));
         setup.rt->StepFrames(2);
     }
     {
@@ -78,7 +78,7 @@ void BM_BoardWindow(benchmark::State& state) {
         // What a frame costs to draw, so every frame is drawn, still board or not.
         game.rt->SetRedrawAlways(true);
         if (!game.BootToMainScreen() || !engine::ClickButton("UIRoot/UIMain/Panel/btnTapToStart") ||
-            !game.StepUntil([] { return UIMgr::Instance->IsShow("UILevelPlaying") && BoardReady(); }, 10.0))
+            !game.StepUntil([] { return UIMgr::Instance()->IsShow("UILevelPlaying") && BoardReady(); }, 10.0))
             return state.SkipWithError("the level never started");
         game.rt->StepSeconds(1.0);  // the board's entry animation settles
         int frames = 0;
@@ -94,7 +94,7 @@ void BM_BoardWindow(benchmark::State& state) {
         state.counters["fps"] = secs > 0 ? frames / secs : 0.0;
         state.counters["cpu_ms"] = frames ? cpu * 1e3 / frames : 0.0;
         state.counters["main_cpu_ms"] = frames ? mainCpu * 1e3 / frames : 0.0;
-        state.counters["sticks"] = double(LevelPlayMgr::Instance->listStickBev.size());
+        state.counters["sticks"] = double(LevelPlayMgr::Instance()->listStickBev.size());
         state.counters["draws"] = window->Renderer().Stats().drawCalls;
         state.counters["triangles"] = window->Renderer().Stats().triangles;
         // SPINDLE_BENCH_SCREENSHOT=prefix keeps the last frame as prefix-<level>.png, to compare looks.

@@ -32,7 +32,7 @@ void BM_TableFileLoadAndParse(benchmark::State& state) {
             state.SkipWithError("the shipped table file did not load");
             break;
         }
-        benchmark::DoNotOptimize(DTTheme::Instance);
+        benchmark::DoNotOptimize(DTTheme::Instance());
     }
 }
 BENCHMARK(BM_TableFileLoadAndParse)->Unit(benchmark::kMicrosecond);
@@ -52,7 +52,7 @@ void BM_PlayerRecordWrite(benchmark::State& state) {
         rt.SetStore(std::move(store));
         PlayerLocalDataMgr* mgr = engine::GameObject::Create("PlayerLocalDataMgr")->AddComponent<PlayerLocalDataMgr>();
         mgr->Init();
-        NormalDataHandler& h = *NormalDataHandler::Instance;
+        NormalDataHandler& h = *NormalDataHandler::Instance();
         // A record the size of a long-played game: most themes and skins unlocked.
         for (int id = 1; id <= 12; ++id) h.AddUnlockedBackGroundId(id);
         for (int id = 1; id <= 8; ++id) h.AddUnlockedNutId(id);

@@ -172,15 +172,15 @@ void BM_HintInTheGameOnEveryShippedLevel(benchmark::State& state) {
         engine::AnalyticsService::SetCurrent(&analytics);
         engine::AdService::SetCurrent(&ads);
         rt.LoadSceneAsync("Assets/GamePlay/Scenes/Launch.json", engine::LoadSceneMode::Additive, true);
-        for (int f = 0; f < 600 && !(LevelPlayMgr::Instance && !LevelPlayMgr::Instance->listStickBev.empty()); ++f)
+        for (int f = 0; f < 600 && !(LevelPlayMgr::Instance() && !LevelPlayMgr::Instance()->listStickBev.empty()); ++f)
             rt.Step(1.0 / 60.0);
-        LevelPlayMgr* m = LevelPlayMgr::Instance;
+        LevelPlayMgr* m = LevelPlayMgr::Instance();
         if (!m) {
             state.SkipWithError("the game did not start");
             break;
         }
         for (const Level& l : levels) {
-            NormalDataHandler::Instance->CurrNormalLevelIsHard = l.folder == "levelhard";
+            NormalDataHandler::Instance()->CurrNormalLevelIsHard = l.folder == "levelhard";
             if (l.folder == "speciallevel")
                 m->LoadSpecialLevel(l.number);
             else

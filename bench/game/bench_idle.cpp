@@ -58,28 +58,28 @@ struct Game : BenchGame {
         return true;
     }
     static bool BoardReady() {
-        LevelPlayMgr* m = LevelPlayMgr::Instance;
-        return UIMgr::Instance->IsShow("UILevelPlaying") && m && !m->bInitViewing && !m->bWaitPlay &&
+        LevelPlayMgr* m = LevelPlayMgr::Instance();
+        return UIMgr::Instance()->IsShow("UILevelPlaying") && m && !m->bInitViewing && !m->bWaitPlay &&
                !m->listStickBev.empty();
     }
     bool StartLevel() { return Click("UIRoot/UIMain/Panel/btnTapToStart") && StepUntil(BoardReady, 10.0); }
     void TapStick(int index) {
-        StickBev* s = LevelPlayMgr::Instance->StickAt(index);
+        StickBev* s = LevelPlayMgr::Instance()->StickAt(index);
         const glm::vec3 p = engine::Camera::Main()->WorldToScreenPoint(s->HitBox()->WorldCenter());
         rt->input().QueueTap({p.x, p.y});
         Seconds(2.0 / 60.0);
     }
     // The solver's moves as taps, each landed before the next, up to the frame of the win.
     bool PlayToWin() {
-        LevelPlayMgr* m = LevelPlayMgr::Instance;
+        LevelPlayMgr* m = LevelPlayMgr::Instance();
         const levels::SolveResult plan = levels::SolveAny(levels::LevelBoard::FromLevel(m->levelData, m->levelHeight));
         if (!plan.Solvable()) return false;
         for (const levels::Move& move : plan.moves) {
             TapStick(move.from);
             TapStick(move.to);
-            StepUntil([] { return LevelPlayMgr::Instance->bInitViewing; }, 1.6);
+            StepUntil([] { return LevelPlayMgr::Instance()->bInitViewing; }, 1.6);
         }
-        return LevelPlayMgr::Instance->bInitViewing;
+        return LevelPlayMgr::Instance()->bInitViewing;
     }
 };
 
@@ -101,7 +101,7 @@ bool Reach(Game& game, Screen screen) {
         case kLevelComplete: {
             if (!game.StartLevel()) return false;
             // The first stage, then the hard one that follows it at once.
-            auto complete = [] { return UIMgr::Instance->IsShow("UILevelComplete"); };
+            auto complete = [] { return UIMgr::Instance()->IsShow("UILevelComplete"); };
             for (int stage = 0; stage < 2 && !complete(); ++stage)
                 if (!game.PlayToWin() || !game.StepUntil([&] { return complete() || Game::BoardReady(); }, 15.0))
                     return false;
@@ -116,7 +116,7 @@ bool Reach(Game& game, Screen screen) {
         game.Seconds(0.1);
         if (!game.rt->Hidden()) return false;
     }
-    if (UILevelPlaying* playing = UIMgr::Instance->FindUI<UILevelPlaying>(); playing && screen != kLevelComplete)
+    if (UILevelPlaying* playing = UIMgr::Instance()->FindUI<UILevelPlaying>(); playing && screen != kLevelComplete)
         playing->lastRefreshAdRewardTime =
             float(game.rt->time().GameTime() - UILevelPlaying::kAdRewardPeriod + kOfferChangesAt);
     return true;
@@ -135,7 +135,7 @@ void BM_Idle(benchmark::State& state) {
         // A saved game on level 20, the guide long done.
         Game setup(dir);
         if (!setup.BootToMainScreen()) return state.SkipWithError("the main screen never opened");
-        NormalDataHandler::Instance->SetCurrNormalLevelId(20);
+        NormalDataHandler::Instance()->SetCurrNormalLevelId(20);
         setup.Seconds(2.0 / 60.0);
     }
     {

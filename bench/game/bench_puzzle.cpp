@@ -65,9 +65,9 @@ void BM_BoardFrameWithThreeMovesInFlight(benchmark::State& state) {
         managers->AddComponent<SoundMgr>();
         auto board = rt.Assets().LoadTemplate("Assets/GamePlay/Prefabs/Board.json");
         if (board) rt.Instantiate(*board);
-        LevelPlayMgr* mgr = LevelPlayMgr::Instance;
+        LevelPlayMgr* mgr = LevelPlayMgr::Instance();
         if (mgr) {
-            NormalDataHandler::Instance->normalData->set_currlevelid(7);
+            NormalDataHandler::Instance()->normalData->set_currlevelid(7);
             mgr->LoadLevel(7, false);
             rt.StepSeconds(6.0);
             mgr->bWaitPlay = false;

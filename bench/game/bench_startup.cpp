@@ -47,7 +47,7 @@ void BM_StartupToFirstBoardFrame(benchmark::State& state) {
             engine::AdService::SetCurrent(&ads);
             rt.LoadSceneAsync("Assets/GamePlay/Scenes/Launch.json", engine::LoadSceneMode::Additive, true);
             frames = 0;
-            while (!(LevelPlayMgr::Instance && !LevelPlayMgr::Instance->listStickBev.empty()) && frames < 600) {
+            while (!(LevelPlayMgr::Instance() && !LevelPlayMgr::Instance()->listStickBev.empty()) && frames < 600) {
                 rt.Step(1.0 / 60.0);
                 ++frames;
             }

@@ -84,19 +84,19 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
     auto* mgr = engine::GameObject::Create("PlayerLocalDataMgr")->AddComponent<PlayerLocalDataMgr>();
     mgr->Init();
-    NormalDataHandler& h = *NormalDataHandler::Instance;
+    NormalDataHandler& h = *NormalDataHandler::Instance();
     const Msg::NormalData& n = *h.normalData;
     Check(n.currlevelid() >= 1 && n.currlevelid() <= NormalDataCheck::kMaxLevelId);
     Check(n.currspeciallevelid() >= 1 && n.currspeciallevelid() <= NormalDataCheck::kMaxLevelId);
     Check(n.goldcount() >= 0 && n.propundocount() >= 0 && n.propaddrowcount() >= 0);
     Check(n.lastadwatchday() >= 0 && n.lastadwatchday() <= 31);
-    Check(DTTheme::Instance->dicThemes.ContainsKey(n.currselectbackgroundid()));
-    Check(DTSkin::Instance->dicSkins.ContainsKey(n.currselectnutid()));
-    for (int id : n.unlockedbackgroundid()) Check(DTTheme::Instance->dicThemes.ContainsKey(id));
-    for (int id : n.unlockednutid()) Check(DTSkin::Instance->dicSkins.ContainsKey(id));
+    Check(DTTheme::Instance()->dicThemes.ContainsKey(n.currselectbackgroundid()));
+    Check(DTSkin::Instance()->dicSkins.ContainsKey(n.currselectnutid()));
+    for (int id : n.unlockedbackgroundid()) Check(DTTheme::Instance()->dicThemes.ContainsKey(id));
+    for (int id : n.unlockednutid()) Check(DTSkin::Instance()->dicSkins.ContainsKey(id));
     // A mended record has nothing left to mend.
     Msg::NormalData copy = n;
-    Check(NormalDataCheck::Apply(copy, DTTheme::Instance, DTSkin::Instance) == 0);
+    Check(NormalDataCheck::Apply(copy, DTTheme::Instance(), DTSkin::Instance()) == 0);
 
     // What play does with the values: the next level, a theme draw, the day's ad count, a write.
     h.SetCurrNormalLevelId(h.CurrNormalLevelId() + 1);

@@ -173,8 +173,8 @@ void App::SetHidden(bool hidden) {
 }
 
 void App::SaveNow() {
-    if (PlayerLocalDataMgr::Instance && PlayerLocalDataMgr::Instance->IsInited())
-        PlayerLocalDataMgr::Instance->SavePlayerDataToDrive();
+    if (PlayerLocalDataMgr::Instance() && PlayerLocalDataMgr::Instance()->IsInited())
+        PlayerLocalDataMgr::Instance()->SavePlayerDataToDrive();
 }
 
 int App::Finish() {

@@ -73,7 +73,7 @@ Watched Play(bool redrawAlways) {
 
     EXPECT_TRUE(playing::StartLevel(game));
     EXPECT_TRUE(playing::PlayToWin(game));
-    EXPECT_TRUE(game.StepUntil([] { return UIMgr::Instance->IsShow("UILevelComplete"); }, 10.0));
+    EXPECT_TRUE(game.StepUntil([] { return UIMgr::Instance()->IsShow("UILevelComplete"); }, 10.0));
     game.Seconds(4.0);
     // The finished sticks glow on under the level-complete panel, where nothing of them shows.
     for (engine::ParticleSystem* ps : game.rt().Render().particles.All())
@@ -82,7 +82,7 @@ Watched Play(bool redrawAlways) {
     game.Seconds(1.0);
     w.drawnUnderPanel = game.rt().FramesDrawn() - underPanel;
     EXPECT_TRUE(game.Click("UIRoot/UILevelComplete/PopupWin/btnNextLevel"));
-    EXPECT_TRUE(game.StepUntil([] { return UIMgr::Instance->IsShow("UIMain"); }, 10.0));
+    EXPECT_TRUE(game.StepUntil([] { return UIMgr::Instance()->IsShow("UIMain"); }, 10.0));
     game.Seconds(3.0);
     const int64_t settled = game.rt().FramesDrawn();
     game.Seconds(1.0);

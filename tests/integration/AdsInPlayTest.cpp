@@ -23,9 +23,9 @@ TEST(AdsInPlay, UnderARewardedAdTheGameHoldsStillAndTheOfferTappedIsPaid) {
     ASSERT_TRUE(StartLevel(*game));
     ASSERT_TRUE(AdReady(*game));
     ASSERT_TRUE(game->StepUntil([&] { return Shown(*game, "btnReward"); }, 20.0));
-    UILevelPlaying* screen = UIMgr::Instance->FindUI<UILevelPlaying>();
+    UILevelPlaying* screen = UIMgr::Instance()->FindUI<UILevelPlaying>();
     const int type = screen->adRewardType, amount = screen->adRewardCount;
-    NormalDataHandler* data = NormalDataHandler::Instance;
+    NormalDataHandler* data = NormalDataHandler::Instance();
     auto stock = [&](int t) {
         return t == 0 ? data->PropUndoCount() : t == 1 ? data->PropAddRowCount() : data->GoldCount();
     };
@@ -34,7 +34,7 @@ TEST(AdsInPlay, UnderARewardedAdTheGameHoldsStillAndTheOfferTappedIsPaid) {
     // A nut on its way up when the ad opens.
     game->rt().input().QueueTap(StickOnScreen(0));
     game->Frames(2);
-    NutBev* nut = LevelPlayMgr::Instance->StickAt(0)->TopNut();
+    NutBev* nut = LevelPlayMgr::Instance()->StickAt(0)->TopNut();
     ASSERT_TRUE(ClickOn(*game, "btnReward"));
     ASSERT_TRUE(AdOpen(*game));
     const double clock = game->rt().time().GameTime();
@@ -64,7 +64,7 @@ TEST(AdsInPlay, AnAdButtonTappedWhileTheNextAdLoadsShowsItIsComingAndOpensIt) {
     const std::string watch = "PopupAddItem/Window/btnWatchAdsItem";
     ASSERT_TRUE(ClickOn(*game, watch));
     ASSERT_TRUE(WatchAd(*game));
-    EXPECT_EQ(NormalDataHandler::Instance->PropUndoCount(), 5);
+    EXPECT_EQ(NormalDataHandler::Instance()->PropUndoCount(), 5);
 
     // At once again: the next ad is still loading.
     ASSERT_TRUE(ClickOn(*game, watch));
@@ -73,7 +73,7 @@ TEST(AdsInPlay, AnAdButtonTappedWhileTheNextAdLoadsShowsItIsComingAndOpensIt) {
     ASSERT_TRUE(game->StepUntil([&] { return AdOpen(*game); }, 2.0)) << "the ad never came";
     EXPECT_FALSE(Shown(*game, watch + "/" + RewardAdMgr::kWaitingMarkName));
     ASSERT_TRUE(WatchAd(*game));
-    EXPECT_EQ(NormalDataHandler::Instance->PropUndoCount(), 10);
+    EXPECT_EQ(NormalDataHandler::Instance()->PropUndoCount(), 10);
 }
 
 // The offer is taken and watched to "Reward earned", and then the game is killed (its data folder
@@ -84,7 +84,7 @@ TEST(AdsInPlay, ARewardEarnedIsPaidOnceWhetherTheAdIsClosedOrTheGameEndsFirst) {
         int gold, undo;
         bool operator==(const Stock&) const = default;
     };
-    auto stock = [] { return Stock{NormalDataHandler::Instance->GoldCount(), NormalDataHandler::Instance->PropUndoCount()}; };
+    auto stock = [] { return Stock{NormalDataHandler::Instance()->GoldCount(), NormalDataHandler::Instance()->PropUndoCount()}; };
     struct Case {
         const char* offer;
         // Opens the ad; returns the stock it pays.
@@ -136,7 +136,7 @@ TEST(AdsInPlay, ARewardEarnedIsPaidOnceWhetherTheAdIsClosedOrTheGameEndsFirst) {
             const Stock now = stock();
             EXPECT_EQ(now.gold, before.gold + paid.gold) << "start " << start << " after the kill";
             EXPECT_EQ(now.undo, before.undo + paid.undo) << "start " << start << " after the kill";
-            EXPECT_FALSE(NormalDataHandler::Instance->HasUnpaidAdReward());
+            EXPECT_FALSE(NormalDataHandler::Instance()->HasUnpaidAdReward());
         }
         std::filesystem::remove_all(killed);
     }

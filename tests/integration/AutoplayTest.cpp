@@ -42,7 +42,7 @@ TEST(Autoplay, ThirtyLevelsFromAFreshInstallAreWonAsAPlayerWouldWinThem) {
     std::vector<std::string> lines;
     int32_t firstBackground = -1;
     auto report = [&](const std::string& l) {
-        if (lines.empty()) firstBackground = NormalDataHandler::Instance->CurrSelectBackGroundId();
+        if (lines.empty()) firstBackground = NormalDataHandler::Instance()->CurrSelectBackGroundId();
         lines.push_back(l);
     };
     AutoPlayer player(game.rt(), {.levels = 30, .report = report});
@@ -90,8 +90,8 @@ TEST(Autoplay, ThirtyLevelsFromAFreshInstallAreWonAsAPlayerWouldWinThem) {
     EXPECT_EQ(specials, (player.OffersSeen() + 1) / 2);
     // The first new theme was kept for later, the second put on at once.
     EXPECT_GE(player.ThemesSeen(), 2);
-    EXPECT_NE(NormalDataHandler::Instance->CurrSelectBackGroundId(), firstBackground);
-    NormalDataHandler* data = NormalDataHandler::Instance;
+    EXPECT_NE(NormalDataHandler::Instance()->CurrSelectBackGroundId(), firstBackground);
+    NormalDataHandler* data = NormalDataHandler::Instance();
     EXPECT_EQ(data->CurrNormalLevelId(), nextNormal);
     EXPECT_EQ(data->CurrSpecialLevelId(), specials + 1);
     EXPECT_EQ(data->GoldCount(), gems);

@@ -12,7 +12,7 @@ namespace {
 // Every nut hangs under its stick, resting in its own slot.
 std::string NutsOutOfPlace() {
     std::string out;
-    LevelPlayMgr* m = LevelPlayMgr::Instance;
+    LevelPlayMgr* m = LevelPlayMgr::Instance();
     for (size_t i = 0; i < m->listStickBev.size(); ++i) {
         StickBev* s = m->StickAt(int(i));
         for (size_t k = 0; k < s->listNutBev.size(); ++k) {
@@ -57,7 +57,7 @@ TEST(BoardButtons, EveryButtonThatActsOnTheBoardFirstDropsALiftedNut) {
         if (c.ad) {
             ASSERT_TRUE(AdReady(*game));
         }
-        LevelPlayMgr* m = LevelPlayMgr::Instance;
+        LevelPlayMgr* m = LevelPlayMgr::Instance();
         int lift = 0;
         if (c.moveFirst) {
             levels::SolveResult plan = Plan();
@@ -103,21 +103,21 @@ TEST(BoardButtons, FromTheWinningMoveToTheNextScreenThePlayingButtonsDoNothing) 
     TapStick(*game, plan.moves.back().from);
     game->Seconds(0.4);
     TapStick(*game, plan.moves.back().to);
-    NormalDataHandler* data = NormalDataHandler::Instance;
-    const size_t sticks = LevelPlayMgr::Instance->listStickBev.size();
+    NormalDataHandler* data = NormalDataHandler::Instance();
+    const size_t sticks = LevelPlayMgr::Instance()->listStickBev.size();
     for (const char* b : {"btnPause", "btnRollBack", "btnAddStick", "btnHint", "btnRestart", "btnSkip"}) {
         ASSERT_TRUE(ClickOn(*game, b)) << b;
-        EXPECT_FALSE(UIMgr::Instance->IsShow("UIPause")) << b;
+        EXPECT_FALSE(UIMgr::Instance()->IsShow("UIPause")) << b;
         EXPECT_EQ(game->rt().Find(engine::LocalAdService::kOverlayName), nullptr) << b;
     }
     EXPECT_EQ(data->PropUndoCount(), 3);
     EXPECT_EQ(data->PropAddRowCount(), 3);
     EXPECT_EQ(data->PropHintCount(), 3);
-    EXPECT_FALSE(LevelPlayMgr::Instance->HintShown());
-    EXPECT_EQ(LevelPlayMgr::Instance->listStickBev.size(), sticks);
+    EXPECT_FALSE(LevelPlayMgr::Instance()->HintShown());
+    EXPECT_EQ(LevelPlayMgr::Instance()->listStickBev.size(), sticks);
     // Once the sequence has run, the hard stage plays on the same screen with working buttons.
-    ASSERT_TRUE(game->StepUntil([] { return NormalDataHandler::Instance->CurrNormalLevelIsHard && BoardReady(); }, 10.0));
-    EXPECT_FALSE(UIMgr::Instance->IsShow("UIPause"));
+    ASSERT_TRUE(game->StepUntil([] { return NormalDataHandler::Instance()->CurrNormalLevelIsHard && BoardReady(); }, 10.0));
+    EXPECT_FALSE(UIMgr::Instance()->IsShow("UIPause"));
     ASSERT_TRUE(ClickOn(*game, "btnPause"));
-    EXPECT_TRUE(UIMgr::Instance->IsShow("UIPause"));
+    EXPECT_TRUE(UIMgr::Instance()->IsShow("UIPause"));
 }

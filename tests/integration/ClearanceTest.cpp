@@ -110,7 +110,7 @@ std::vector<std::pair<std::string, engine::UiRect>> Elements(GameHarness& game, 
 std::string Faults(GameHarness& game, const std::vector<std::string>& roots) {
     std::ostringstream faults;
     const auto elements = Elements(game, roots);
-    LevelPlayMgr* board = LevelPlayMgr::Instance;
+    LevelPlayMgr* board = LevelPlayMgr::Instance();
     for (size_t i = 0; i < board->listStickBev.size(); ++i) {
         StickBev* s = board->listStickBev[i].Get();
         if (!s) continue;
@@ -139,7 +139,7 @@ TEST(Clearance, EveryShippedBoardStaysClearOfEveryButtonAndTheBannerAtEveryWindo
         GameHarness game;
         game.rt().SetScreenSize(w.x, w.y);
         ASSERT_TRUE(game.BootToMainScreen());
-        NormalDataHandler::Instance->normalData->set_propaddrowcount(1000);
+        NormalDataHandler::Instance()->normalData->set_propaddrowcount(1000);
         const std::vector<Board> shapes = ShippedShapes(game.rt());
         ASSERT_GE(shapes.size(), 5u);
         const std::string banner = engine::LocalAdService::kBannerName;
@@ -151,7 +151,7 @@ TEST(Clearance, EveryShippedBoardStaysClearOfEveryButtonAndTheBannerAtEveryWindo
             for (const Board& b : shapes) {
                 SCOPED_TRACE(std::string(screen) + ", " + std::to_string(b.sticks) + " sticks of height " +
                              std::to_string(b.height) + " (level " + std::to_string(b.level) + ")");
-                LevelPlayMgr* board = LevelPlayMgr::Instance;
+                LevelPlayMgr* board = LevelPlayMgr::Instance();
                 if (b.set == Set::Special) board->LoadSpecialLevel(b.level);
                 else board->LoadLevel(b.level, b.set == Set::Hard);
                 ASSERT_TRUE(game.StepUntil([board] { return !board->bInitViewing; }, 10));
@@ -176,7 +176,7 @@ TEST(Clearance, AResizedWindowIsLaidOutAgainOnTheNextFrame) {
     game.rt().SetScreenSize(540, 960);
     ASSERT_TRUE(game.BootToMainScreen());
     ASSERT_TRUE(game.Click("UIRoot/UIMain/Panel/btnTapToStart"));
-    LevelPlayMgr* board = LevelPlayMgr::Instance;
+    LevelPlayMgr* board = LevelPlayMgr::Instance();
     ASSERT_TRUE(game.StepUntil([board] { return !board->bInitViewing; }, 10));
     const std::vector<std::string> roots = {"UIRoot/UILevelPlaying", engine::LocalAdService::kBannerName};
     const float portraitSize = engine::Camera::Main()->orthographicSize;
@@ -219,7 +219,7 @@ TEST(Clearance, ThePauseScreenDimsTheWholeWindowAndItsPanelStaysClearOfTheBanner
         game.rt().SetScreenSize(w.x, w.y);
         ASSERT_TRUE(game.BootToMainScreen());
         ASSERT_TRUE(game.Click("UIRoot/UIMain/Panel/btnTapToStart"));
-        ASSERT_TRUE(game.StepUntil([] { return !LevelPlayMgr::Instance->bInitViewing; }, 10));
+        ASSERT_TRUE(game.StepUntil([] { return !LevelPlayMgr::Instance()->bInitViewing; }, 10));
         ASSERT_TRUE(game.Click("UIRoot/UILevelPlaying/Panel/btnPause"));
         game.Seconds(0.5);
         engine::GameObject* pause = game.rt().Find("UIRoot/UIPause");
@@ -241,7 +241,7 @@ TEST(Clearance, ThePauseScreenDimsTheWholeWindowAndItsPanelStaysClearOfTheBanner
         // The panel's buttons still answer in the column.
         ASSERT_TRUE(game.Click("UIRoot/UIPause/Panel/btnBack"));
         game.Frames(2);
-        EXPECT_FALSE(LevelPlayMgr::Instance->bPause);
+        EXPECT_FALSE(LevelPlayMgr::Instance()->bPause);
     }
 }
 
@@ -255,7 +255,7 @@ TEST(Clearance, AWideWindowLaysTheLargestBoardOutInLongerRowsAcrossItsWidth) {
     GameHarness game;
     game.rt().SetScreenSize(1920, 1080);
     ASSERT_TRUE(game.BootToMainScreen());
-    LevelPlayMgr* board = LevelPlayMgr::Instance;
+    LevelPlayMgr* board = LevelPlayMgr::Instance();
     board->LoadLevel(500, true);  // 14 sticks of 6
     ASSERT_TRUE(game.StepUntil([board] { return !board->bInitViewing; }, 10));
     ASSERT_TRUE(game.Click("UIRoot/UIMain/Panel/btnTapToStart"));
@@ -265,7 +265,7 @@ TEST(Clearance, AWideWindowLaysTheLargestBoardOutInLongerRowsAcrossItsWidth) {
     for (auto& s : board->listStickBev) rows.insert(s->transform().Position().z);
     EXPECT_EQ(rows.size(), 2u);
     const auto nutPixels = [] {
-        NutBev* nut = LevelPlayMgr::Instance->listStickBev[0]->listNutBev[0].Get();
+        NutBev* nut = LevelPlayMgr::Instance()->listStickBev[0]->listNutBev[0].Get();
         const glm::vec3 p = nut->transform().Position();
         return engine::Camera::Main()->WorldToScreenPoint(p + glm::vec3(0, 0.3864f, 0)).y - engine::Camera::Main()->WorldToScreenPoint(p).y;
     };

@@ -22,7 +22,7 @@ bool MarkShown(const NutBev& nut) {
 // Every nut on the board wears its mark exactly when its colour is known; returns how many are hidden.
 int ExpectMarksOnKnownColours(bool on) {
     int hidden = 0;
-    LevelPlayMgr* board = LevelPlayMgr::Instance;
+    LevelPlayMgr* board = LevelPlayMgr::Instance();
     for (auto& stick : board->listStickBev)
         for (auto& ref : stick->listNutBev) {
             const NutBev& nut = *ref.Get();
@@ -61,7 +61,7 @@ TEST(ColourMarks, SwitchTurnsMarksOnKeepsThemAcrossARestartAndLeavesHiddenNutsBa
         // A move uncovers the nut under the one that left: it gets its mark with its colour.
         const levels::SolveResult plan = Plan();
         ASSERT_FALSE(plan.moves.empty());
-        StickBev* from = LevelPlayMgr::Instance->StickAt(plan.moves[0].from);
+        StickBev* from = LevelPlayMgr::Instance()->StickAt(plan.moves[0].from);
         ASSERT_GE(from->listNutBev.size(), 2u);
         NutBev* below = from->listNutBev[from->listNutBev.size() - 1 - size_t(from->topColorCount())].Get();
         ASSERT_TRUE(below->bMasking);
@@ -93,14 +93,14 @@ TEST(ColourMarks, ShopSkinPreviewWearsTheMarksOfThePreviewedSkin) {
     GameHarness game;
     ASSERT_TRUE(game.BootToMainScreen());
     PlayerLocalCacheMgr::instance->SetIsShowColourMarks(true);
-    LevelPlayMgr::Instance->RefreshColourMarks();
-    const int32_t skin = NormalDataHandler::Instance->CurrSelectNutId() == 2 ? 3 : 2;
+    LevelPlayMgr::Instance()->RefreshColourMarks();
+    const int32_t skin = NormalDataHandler::Instance()->CurrSelectNutId() == 2 ? 3 : 2;
     ASSERT_TRUE(game.Click("UIRoot/UIMain/Panel/btnCustomize"));
     ASSERT_TRUE(game.Click("UIRoot/UIShop/Panel/btnSkin"));
     const std::string entry = "UIRoot/UIShop/Panel/tfSkin/Grid/Skin_" + std::to_string(skin);
     ASSERT_TRUE(game.Click(entry));
     ASSERT_TRUE(game.Click(entry));  // the second tap previews it on the board
-    LevelPlayMgr* board = LevelPlayMgr::Instance;
+    LevelPlayMgr* board = LevelPlayMgr::Instance();
     int nuts = 0;
     for (auto& stick : board->listStickBev)
         for (auto& ref : stick->listNutBev) {
@@ -116,13 +116,13 @@ TEST(ColourMarks, ShopSkinPreviewWearsTheMarksOfThePreviewedSkin) {
 TEST(ColourMarks, MarksKeepTheirSkinsShapeAcrossAShopVisit) {
     Booted game(SavedGame{.level = 1});
     // The nut template is built with the first skin's marks; a new player's skin is another.
-    ASSERT_NE(NormalDataHandler::Instance->CurrSelectNutId(), 1);
+    ASSERT_NE(NormalDataHandler::Instance()->CurrSelectNutId(), 1);
     ASSERT_TRUE(StartLevel(*game));
     ASSERT_TRUE(ClickOn(*game, "btnPause"));
     ASSERT_TRUE(game->Click(kSwitch));
     ASSERT_TRUE(game->Click("UIRoot/UIPause/Panel/btnBack"));
-    LevelPlayMgr* board = LevelPlayMgr::Instance;
-    const auto skinMesh = [board] { return board->listColourMarkMesh[size_t(NormalDataHandler::Instance->CurrSelectNutId() - 1)]; };
+    LevelPlayMgr* board = LevelPlayMgr::Instance();
+    const auto skinMesh = [board] { return board->listColourMarkMesh[size_t(NormalDataHandler::Instance()->CurrSelectNutId() - 1)]; };
     const auto expectSkinMarks = [&](const char* when) {
         int nuts = 0;
         for (auto& stick : board->listStickBev)
@@ -151,7 +151,7 @@ TEST(ColourMarks, MarksKeepTheirSkinsShapeAcrossAShopVisit) {
 TEST(ColourMarks, FrontMarksShowUndistortedThroughTheBoardCameraOnEverySkin) {
     Booted game(SavedGame{.level = 1});
     ASSERT_TRUE(StartLevel(*game));
-    LevelPlayMgr* board = LevelPlayMgr::Instance;
+    LevelPlayMgr* board = LevelPlayMgr::Instance();
     const engine::Camera* cam = engine::Camera::Main();
     ASSERT_NE(cam, nullptr);
     const glm::vec3 at = board->listStickBev[0]->listNutBev[0]->transform().Position();

@@ -55,19 +55,19 @@ std::string Label(GameHarness& game, const std::string& path) {
 
 bool StartDaily(GameHarness& game) {
     if (!game.Click(std::string(kMain) + "btnDaily")) return false;
-    return game.StepUntil([] { return UIMgr::Instance->IsShow("UILevelPlaying") && BoardReady(); }, 10.0);
+    return game.StepUntil([] { return UIMgr::Instance()->IsShow("UILevelPlaying") && BoardReady(); }, 10.0);
 }
 
 // Plays a fewest-move solution of the board in play and waits for the level-complete screen's
 // reward sequence to end.
 bool WinInFewest(GameHarness& game) {
-    LevelPlayMgr* m = LevelPlayMgr::Instance;
+    LevelPlayMgr* m = LevelPlayMgr::Instance();
     const levels::SolveResult plan = levels::SolveFewest(levels::LevelBoard::FromLevel(m->levelData, m->levelHeight));
     if (plan.status != levels::SolveStatus::Optimal) return ADD_FAILURE() << "no proven plan", false;
     for (const levels::Move& mv : plan.moves) Move(game, mv.from, mv.to);
-    if (!game.StepUntil([] { return UIMgr::Instance->IsShow("UILevelComplete"); }, 10.0)) return false;
+    if (!game.StepUntil([] { return UIMgr::Instance()->IsShow("UILevelComplete"); }, 10.0)) return false;
     return game.StepUntil([&] {
-        UILevelComplete* c = UIMgr::Instance->FindUI<UILevelComplete>();
+        UILevelComplete* c = UIMgr::Instance()->FindUI<UILevelComplete>();
         if (!c) return false;
         // A chest that fills on the way is taken for free.
         if (On(game, "UIRoot/UILevelComplete/PopupRewardChest/Panel/btnClaimChest"))
@@ -80,7 +80,7 @@ bool WinInFewest(GameHarness& game) {
 
 bool Continue(GameHarness& game) {
     if (!game.Click(std::string(kComplete) + "btnNextLevel")) return false;
-    return game.StepUntil([] { return UIMgr::Instance->IsShow("UIMain"); }, 5.0);
+    return game.StepUntil([] { return UIMgr::Instance()->IsShow("UIMain"); }, 5.0);
 }
 
 std::vector<std::string> GoldenLines() {
@@ -104,7 +104,7 @@ TEST(Daily, TheButtonPlaysTheBoardTheLevelCommandPrintsForTheDate) {
     EXPECT_FALSE(On(*game, std::string(kMain) + "btnDaily/Done"));
     ASSERT_TRUE(StartDaily(*game));
 
-    LevelPlayMgr* m = LevelPlayMgr::Instance;
+    LevelPlayMgr* m = LevelPlayMgr::Instance();
     levels::DailyLevel shown;
     shown.level = m->levelData;
     EXPECT_EQ(levels::DailyLevelLine(shown), golden[0]);
@@ -112,19 +112,19 @@ TEST(Daily, TheButtonPlaysTheBoardTheLevelCommandPrintsForTheDate) {
     EXPECT_EQ(Label(*game, std::string(kScreen) + "tLevel"), "DAILY");
     EXPECT_FALSE(On(*game, std::string(kScreen) + "btnSkip")) << "a skip would win the day unplayed";
     EXPECT_TRUE(On(*game, std::string(kScreen) + "btnRollBack"));
-    EXPECT_EQ(NormalDataHandler::Instance->CurrNormalLevelId(), 7);
+    EXPECT_EQ(NormalDataHandler::Instance()->CurrNormalLevelId(), 7);
 }
 
 TEST(Daily, AFirstWinPaysAndCountsTheDayAReplayPaysNothingAndAMissedDayEndsTheStreak) {
     DailyDay day({2026, 3, 2});  // a Monday: the week's smallest board
     Booted game({.level = 7, .gold = 100});
-    NormalDataHandler& data = *NormalDataHandler::Instance;
+    NormalDataHandler& data = *NormalDataHandler::Instance();
     engine::Clipboard::Current().SetText("");
 
     ASSERT_TRUE(StartDaily(*game));
-    const int32_t par = LevelPlayMgr::Instance->levelScore.StagePar();
+    const int32_t par = LevelPlayMgr::Instance()->levelScore.StagePar();
     ASSERT_GT(par, 0);
-    const int sticks = LevelPlayMgr::Instance->Board().StickCount();
+    const int sticks = LevelPlayMgr::Instance()->Board().StickCount();
     ASSERT_TRUE(WinInFewest(*game));
     // No-break spaces keep the parenthesis whole on one line of the screen.
     const std::string line = "Daily 2026-03-02: " + std::to_string(par) + " moves (best\u00A0possible\u00A0" +
@@ -159,13 +159,13 @@ TEST(Daily, AFirstWinPaysAndCountsTheDayAReplayPaysNothingAndAMissedDayEndsTheSt
     ASSERT_TRUE(game->Click(std::string(kComplete) + "btnCopyDaily"));
     const std::string copied = engine::Clipboard::Current().GetText();
     ASSERT_EQ(copied.rfind(line + "\n", 0), 0u) << copied;
-    EXPECT_EQ(copied.substr(line.size() + 1), DailyPuzzle::Squares(LevelPlayMgr::Instance->Board()));
+    EXPECT_EQ(copied.substr(line.size() + 1), DailyPuzzle::Squares(LevelPlayMgr::Instance()->Board()));
     const std::string squares = copied.substr(line.size() + 1);
     const std::vector<uint32_t> symbols = CodePoints(squares);
     ASSERT_EQ(symbols.size(), size_t(sticks)) << "one symbol per stick";
     std::map<int32_t, std::set<uint32_t>> byColour;  // 0: empty
     for (int i = 0; i < sticks; ++i) {
-        const auto& nuts = LevelPlayMgr::Instance->Board().Stick(i).nuts;
+        const auto& nuts = LevelPlayMgr::Instance()->Board().Stick(i).nuts;
         byColour[nuts.empty() ? 0 : nuts.back().color].insert(symbols[size_t(i)]);
     }
     std::set<uint32_t> used;
@@ -177,8 +177,8 @@ TEST(Daily, AFirstWinPaysAndCountsTheDayAReplayPaysNothingAndAMissedDayEndsTheSt
 
     // Back on the main screen with the level the player was on, the day marked won.
     ASSERT_TRUE(Continue(*game));
-    EXPECT_FALSE(LevelPlayMgr::Instance->dailyDate.has_value());
-    EXPECT_TRUE(NormalDataHandler::Instance->CurrIsNormalLevel);
+    EXPECT_FALSE(LevelPlayMgr::Instance()->dailyDate.has_value());
+    EXPECT_TRUE(NormalDataHandler::Instance()->CurrIsNormalLevel);
     EXPECT_TRUE(On(*game, std::string(kMain) + "btnDaily/Done"));
     EXPECT_EQ(Label(*game, std::string(kMain) + "btnDaily/Streak/tDailyStreak"), "1");
 
@@ -203,8 +203,8 @@ TEST(Daily, AFirstWinPaysAndCountsTheDayAReplayPaysNothingAndAMissedDayEndsTheSt
     ASSERT_TRUE(Continue(*game));
     EXPECT_EQ(Label(*game, std::string(kMain) + "btnDaily/Streak/tDailyStreak"), "2");
     auto reopenMain = [&] {
-        UIMgr::Instance->CloseUI<UIMain>(true);
-        UIMgr::Instance->OpenUI("UIMain", nullptr);
+        UIMgr::Instance()->CloseUI<UIMain>(true);
+        UIMgr::Instance()->OpenUI("UIMain", nullptr);
         game->Frames(3);
     };
     day.Set({2026, 3, 4});
@@ -223,16 +223,16 @@ TEST(Daily, LeavingItFromThePauseScreenGoesBackToTheLevelUnpaid) {
     DailyDay day({2026, 3, 2});
     Booted game({.level = 7, .gold = 100});
     ASSERT_TRUE(StartDaily(*game));
-    Move(*game, LevelPlayMgr::Instance->Board().LegalMoves().front().from,
-         LevelPlayMgr::Instance->Board().LegalMoves().front().to);
+    Move(*game, LevelPlayMgr::Instance()->Board().LegalMoves().front().from,
+         LevelPlayMgr::Instance()->Board().LegalMoves().front().to);
     ASSERT_TRUE(ClickOn(*game, "btnPause"));
     ASSERT_TRUE(game->Click("UIRoot/UIPause/Panel/btnRetry"));
-    ASSERT_TRUE(UIMgr::Instance->IsShow("UIMain"));
-    ASSERT_TRUE(game->StepUntil([] { return !LevelPlayMgr::Instance->bInitViewing; }, 10.0));
-    EXPECT_FALSE(LevelPlayMgr::Instance->dailyDate.has_value());
-    EXPECT_TRUE(NormalDataHandler::Instance->CurrIsNormalLevel);
-    EXPECT_EQ(LevelPlayMgr::Instance->levelData.no(), 7) << "level 7's file";
-    EXPECT_EQ(NormalDataHandler::Instance->GoldCount(), 100);
+    ASSERT_TRUE(UIMgr::Instance()->IsShow("UIMain"));
+    ASSERT_TRUE(game->StepUntil([] { return !LevelPlayMgr::Instance()->bInitViewing; }, 10.0));
+    EXPECT_FALSE(LevelPlayMgr::Instance()->dailyDate.has_value());
+    EXPECT_TRUE(NormalDataHandler::Instance()->CurrIsNormalLevel);
+    EXPECT_EQ(LevelPlayMgr::Instance()->levelData.no(), 7) << "level 7's file";
+    EXPECT_EQ(NormalDataHandler::Instance()->GoldCount(), 100);
     EXPECT_FALSE(DailyPuzzle::WonToday());
     EXPECT_FALSE(On(*game, std::string(kMain) + "btnDaily/Done"));
 }

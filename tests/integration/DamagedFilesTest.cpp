@@ -312,12 +312,12 @@ TEST_F(DamagedFiles, TheSplashShowsWhyStartUpStopped) {
     GameHarness game;
     game.rt().SetAssetRoot(assets.string());
     game.Boot();
-    ASSERT_TRUE(game.StepUntil([] { return Splash::Instance && Splash::Instance->ShowsError(); }, 5.0));
+    ASSERT_TRUE(game.StepUntil([] { return Splash::Instance() && Splash::Instance()->ShowsError(); }, 5.0));
     game.Seconds(10);
-    ASSERT_TRUE(Splash::Instance);
-    EXPECT_TRUE(Splash::Instance->ShowsError());
-    EXPECT_NE(Splash::Instance->tError.Get()->text.find("all.bytes: not a valid ConfigPB.Table"), std::string::npos)
-        << Splash::Instance->tError.Get()->text;
+    ASSERT_TRUE(Splash::Instance());
+    EXPECT_TRUE(Splash::Instance()->ShowsError());
+    EXPECT_NE(Splash::Instance()->tError.Get()->text.find("all.bytes: not a valid ConfigPB.Table"), std::string::npos)
+        << Splash::Instance()->tError.Get()->text;
     EXPECT_NE(game.rt().FatalError(), "");
 }
 

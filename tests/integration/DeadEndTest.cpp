@@ -20,7 +20,7 @@ namespace {
 // came: the notice waits for it.
 void LetSearchEnd(GameHarness& game) {
     game.Frames(2);
-    ASSERT_TRUE(game.StepUntil([] { return !LevelPlayMgr::Instance->DeadEnd().Searching(); }, 5.0));
+    ASSERT_TRUE(game.StepUntil([] { return !LevelPlayMgr::Instance()->DeadEnd().Searching(); }, 5.0));
     ASSERT_TRUE(game.StepUntil([&] { return !Shown(game, "tfNoMorePossibleMove"); }, 2.0));
     game.Frames(1);
 }
@@ -30,7 +30,7 @@ void TipAlreadySeen() { PlayerLocalCacheMgr::instance->SetIsPlayAddStickTip(fals
 
 // What the notice must say of the board on screen: exactly "lost" when the solver proves it so.
 void ExpectNoticeMatchesSolver(GameHarness& game, const std::string& where) {
-    const levels::LevelBoard board = LevelPlayMgr::Instance->Board();
+    const levels::LevelBoard board = LevelPlayMgr::Instance()->Board();
     const bool lost = levels::SolveAny(board).status == levels::SolveStatus::Unsolvable;
     EXPECT_EQ(Shown(game, "tfDeadEnd"), lost) << where << "\n" << board.ToString();
 }
@@ -48,7 +48,7 @@ TEST(DeadEnd, NoticeComesTwoMovesBeforeTheBoardIsStuckAndNeverWhileItCanBeWon) {
     Booted game(SavedGame{.level = 13, .undo = 5});
     ASSERT_TRUE(StartLevel(*game));
     TipAlreadySeen();
-    LevelPlayMgr* m = LevelPlayMgr::Instance;
+    LevelPlayMgr* m = LevelPlayMgr::Instance();
     ASSERT_NE(m->levelData.typelevel(), ConfigPB::Mask);
     const auto route = FindDeadEnd(levels::LevelBoard::FromLevel(m->levelData, m->levelHeight));
     ASSERT_TRUE(route.has_value());
@@ -106,7 +106,7 @@ TEST(DeadEnd, SaysNothingWhileANutIsStillHidden) {
     // Level 56 hides its colours and can be lost with nuts still grey.
     Booted game(SavedGame{.level = 56, .undo = 5});
     ASSERT_TRUE(StartLevel(*game));
-    LevelPlayMgr* m = LevelPlayMgr::Instance;
+    LevelPlayMgr* m = LevelPlayMgr::Instance();
     ASSERT_EQ(m->levelData.typelevel(), ConfigPB::Mask);
     const levels::LevelBoard start = m->Board();
     // The first lost board, in breadth-first order, that still hides a nut.
@@ -143,10 +143,10 @@ TEST(DeadEnd, SaysNothingWhileANutIsStillHidden) {
 TEST(DeadEnd, OnTheLargestShippedBoardTheSearchTakesOneSliceAFrameAndEndsLikeTheWholeSearch) {
     // The hard stage of level 500: 14 sticks of 6 nuts in 12 colours.
     Booted game(SavedGame{.level = 500});
-    NormalDataHandler::Instance->CurrNormalLevelIsHard = true;
-    LevelPlayMgr::Instance->LoadLevel(500, true);
+    NormalDataHandler::Instance()->CurrNormalLevelIsHard = true;
+    LevelPlayMgr::Instance()->LoadLevel(500, true);
     ASSERT_TRUE(StartLevel(*game));
-    LevelPlayMgr* m = LevelPlayMgr::Instance;
+    LevelPlayMgr* m = LevelPlayMgr::Instance();
     ASSERT_EQ(m->listStickBev.size(), 14u);
     DeadEndWatch& watch = m->DeadEnd();
     TipAlreadySeen();

@@ -74,7 +74,7 @@ public:
     // Boots and steps until the main screen is open and the splash has gone (at most 10 s).
     bool BootToMainScreen() {
         Boot();
-        return StepUntil([] { return UIMgr::Instance && UIMgr::Instance->IsShow("UIMain"); }, 10.0) &&
+        return StepUntil([] { return UIMgr::Instance() && UIMgr::Instance()->IsShow("UIMain"); }, 10.0) &&
                StepUntil([this] { return !rt_->FindScene(kLaunchScene); }, 10.0);
     }
 

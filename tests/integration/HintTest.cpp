@@ -21,25 +21,25 @@ int Fewest(const levels::LevelBoard& board) {
 }
 
 bool Glowing(int stick) {
-    StickBev* s = LevelPlayMgr::Instance->StickAt(stick);
+    StickBev* s = LevelPlayMgr::Instance()->StickAt(stick);
     return s && s->hintGlowEffect && s->hintGlowEffect->gameObject()->ActiveInHierarchy();
 }
 
 bool Arrowed(int stick) {
-    StickBev* s = LevelPlayMgr::Instance->StickAt(stick);
+    StickBev* s = LevelPlayMgr::Instance()->StickAt(stick);
     return s && s->goHintArrow && s->goHintArrow->ActiveInHierarchy();
 }
 
 // What the board shows of the hint: exactly the source glowing and the target under its arrow.
 void ExpectShownOnSticks(const std::optional<levels::Move>& hint) {
-    for (int i = 0; i < int(LevelPlayMgr::Instance->listStickBev.size()); ++i) {
+    for (int i = 0; i < int(LevelPlayMgr::Instance()->listStickBev.size()); ++i) {
         EXPECT_EQ(Glowing(i), hint && hint->from == i) << "stick " << i;
         EXPECT_EQ(Arrowed(i), hint && hint->to == i) << "stick " << i;
     }
 }
 
 bool WaitForHint(GameHarness& game) {
-    return game.StepUntil([] { return LevelPlayMgr::Instance->HintShown().has_value(); }, 2.0);
+    return game.StepUntil([] { return LevelPlayMgr::Instance()->HintShown().has_value(); }, 2.0);
 }
 
 // A shipped normal level's file, read before any game runs.
@@ -64,8 +64,8 @@ int FirstHiddenColourLevelWithProps() {
 TEST(Hint, ShowsTheFirstMoveOfAFewestMoveWinSpendsOneAndGoesWithTheNextMove) {
     Booted game(SavedGame{.level = 6});
     ASSERT_TRUE(StartLevel(*game));
-    LevelPlayMgr* m = LevelPlayMgr::Instance;
-    NormalDataHandler* data = NormalDataHandler::Instance;
+    LevelPlayMgr* m = LevelPlayMgr::Instance();
+    NormalDataHandler* data = NormalDataHandler::Instance();
     ASSERT_EQ(data->PropHintCount(), 3) << "a record from before the hint reads as 3";
     EXPECT_EQ(TextOf(*game, "btnHint/Count/tHint"), "3");
     // One move of the player's own first, so the hint starts from a board in play.
@@ -111,7 +111,7 @@ TEST(Hint, OnAHiddenColourBoardUsesTheColoursTheFileHides) {
     ASSERT_GT(level, 0) << "no hidden-colour level from level 5 on";
     Booted game(SavedGame{.level = level});
     ASSERT_TRUE(StartLevel(*game));
-    LevelPlayMgr* m = LevelPlayMgr::Instance;
+    LevelPlayMgr* m = LevelPlayMgr::Instance();
     ASSERT_TRUE(m->Board().AnyHidden());
     const levels::LevelBoard before = m->Board();
     ASSERT_TRUE(ClickOn(*game, "btnHint"));
@@ -119,7 +119,7 @@ TEST(Hint, OnAHiddenColourBoardUsesTheColoursTheFileHides) {
     levels::LevelBoard after = before;
     ASSERT_GT(after.Apply(m->HintShown()->from, m->HintShown()->to), 0);
     EXPECT_EQ(Fewest(after), Fewest(before) - 1);
-    EXPECT_EQ(NormalDataHandler::Instance->PropHintCount(), 2);
+    EXPECT_EQ(NormalDataHandler::Instance()->PropHintCount(), 2);
 }
 
 TEST(Hint, OnABoardThatCannotBeWonSaysSoPointsAtUndoAndSpendsNothing) {
@@ -138,7 +138,7 @@ TEST(Hint, OnABoardThatCannotBeWonSaysSoPointsAtUndoAndSpendsNothing) {
     Booted game(SavedGame{.level = level, .undo = 2});
     ASSERT_TRUE(StartLevel(*game));
     PlayerLocalCacheMgr::instance->SetIsPlayAddStickTip(false);
-    LevelPlayMgr* m = LevelPlayMgr::Instance;
+    LevelPlayMgr* m = LevelPlayMgr::Instance();
     // Asked right after the last move lands: from the watch's proof, or from its own search.
     for (const levels::Move& mv : route->toLost) Move(*game, mv.from, mv.to);
     ASSERT_TRUE(ClickOn(*game, "btnHint"));
@@ -149,7 +149,7 @@ TEST(Hint, OnABoardThatCannotBeWonSaysSoPointsAtUndoAndSpendsNothing) {
     EXPECT_EQ(TextOf(*game, "tfDeadEnd/Label"), "No way to win from here — undo, or add a stick");
     EXPECT_FALSE(m->HintShown());
     ExpectShownOnSticks(std::nullopt);
-    EXPECT_EQ(NormalDataHandler::Instance->PropHintCount(), 3);
+    EXPECT_EQ(NormalDataHandler::Instance()->PropHintCount(), 3);
     // The undo button beats while the notice stands.
     float largest = 0.0f;
     for (int f = 0; f < 60; ++f) {
@@ -160,14 +160,14 @@ TEST(Hint, OnABoardThatCannotBeWonSaysSoPointsAtUndoAndSpendsNothing) {
     // Asked again, it answers the same and still spends nothing.
     ASSERT_TRUE(ClickOn(*game, "btnHint"));
     game->Frames(3);
-    EXPECT_EQ(NormalDataHandler::Instance->PropHintCount(), 3);
+    EXPECT_EQ(NormalDataHandler::Instance()->PropHintCount(), 3);
     EXPECT_FALSE(m->HintShown());
 }
 
 TEST(Hint, WhenTheSearchRunsOutOfBudgetItSaysSoAndSpendsNothing) {
     Booted game(SavedGame{.level = 6});
     ASSERT_TRUE(StartLevel(*game));
-    LevelPlayMgr* m = LevelPlayMgr::Instance;
+    LevelPlayMgr* m = LevelPlayMgr::Instance();
     m->DeadEnd().maxStates = 2;  // no board of a level is settled within two positions
     const levels::SolveResult plan = Plan();
     ASSERT_TRUE(plan.Solvable());
@@ -183,5 +183,5 @@ TEST(Hint, WhenTheSearchRunsOutOfBudgetItSaysSoAndSpendsNothing) {
     EXPECT_FALSE(Shown(*game, "tfDeadEnd")) << "a spent budget proves nothing";
     EXPECT_FALSE(m->HintShown());
     ExpectShownOnSticks(std::nullopt);
-    EXPECT_EQ(NormalDataHandler::Instance->PropHintCount(), 3);
+    EXPECT_EQ(NormalDataHandler::Instance()->PropHintCount(), 3);
 }

@@ -49,7 +49,7 @@ struct LanguageScope {
 // A Simplified Chinese device stops at launch by design (StartupTest), so its column is put on the
 // screens of a game started in English; the booted language's texts are back when this ends.
 struct TableColumn {
-    TableColumn(GameHarness& game, SystemLanguage lang) : booted(DTLocalization::Instance) {
+    TableColumn(GameHarness& game, SystemLanguage lang) : booted(DTLocalization::Instance()) {
         std::string bytes;
         EXPECT_TRUE(engine::ReadFile(game.rt().Assets().PathOf(DataTableMgr::kTableAddress), bytes));
         EXPECT_TRUE(table.ParseFromString(bytes));
@@ -58,7 +58,7 @@ struct TableColumn {
     }
     ~TableColumn() {
         column.reset();
-        DTLocalization::Instance = booted;
+        DTLocalization::Instance() = booted;
     }
     DTLocalization* booted;
     ConfigPB::Table table;
@@ -177,7 +177,7 @@ TEST(Languages, EveryScreenLabelIsTranslatedFitsItsRectAndHasItsGlyphs) {
         engine::LogCapture log;
         GameHarness game;
         ASSERT_TRUE(game.BootToMainScreen());
-        for (const char* screen : kScreens) UIMgr::Instance->OpenUI(screen, nullptr);
+        for (const char* screen : kScreens) UIMgr::Instance()->OpenUI(screen, nullptr);
         game.Frames(2);
 
         std::vector<LocalizedText*> labels;

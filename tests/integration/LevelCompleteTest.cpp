@@ -29,8 +29,8 @@ public:
         {
             GameHarness first;
             EXPECT_TRUE(first.BootToMainScreen());
-            edit(*NormalDataHandler::Instance->normalData);
-            NormalDataHandler::Instance->SetBDirty(true);
+            edit(*NormalDataHandler::Instance()->normalData);
+            NormalDataHandler::Instance()->SetBDirty(true);
             first.Quit();
             dir_ = GameHarness::FreshDir();
             std::filesystem::copy(first.DataDir(), dir_, std::filesystem::copy_options::recursive);
@@ -56,8 +56,8 @@ private:
     std::unique_ptr<GameHarness> game_;
 };
 
-NormalDataHandler& Data() { return *NormalDataHandler::Instance; }
-UILevelComplete* Complete() { return UIMgr::Instance->FindUI<UILevelComplete>(); }
+NormalDataHandler& Data() { return *NormalDataHandler::Instance(); }
+UILevelComplete* Complete() { return UIMgr::Instance()->FindUI<UILevelComplete>(); }
 
 bool On(GameHarness& game, const std::string& path) {
     engine::GameObject* g = game.rt().Find(kComplete + path);
@@ -80,7 +80,7 @@ bool Tap(GameHarness& game, const std::string& path) { return game.Click(kComple
 bool WinLevel(GameHarness& game) {
     // The board takes taps once its first stick is built; the planned moves need every stick built.
     auto built = [] {
-        LevelPlayMgr* m = LevelPlayMgr::Instance;
+        LevelPlayMgr* m = LevelPlayMgr::Instance();
         if (m->bInitViewing || m->listStickBev.empty()) return false;
         for (auto& s : m->listStickBev)
             if (!s || s->bMoving()) return false;
@@ -89,12 +89,12 @@ bool WinLevel(GameHarness& game) {
     if (!game.StepUntil(built, 10.0)) return ADD_FAILURE() << "the board was not built", false;
     if (!StartLevel(game)) return ADD_FAILURE() << "the level did not start", false;
     if (!PlayToWin(game)) return ADD_FAILURE() << "the first stage was not won", false;
-    if (NormalDataHandler::Instance->CurrNormalLevelIsHard) {
+    if (NormalDataHandler::Instance()->CurrNormalLevelIsHard) {
         if (!game.StepUntil(BoardReady, 10.0) || !game.StepUntil(built, 10.0))
             return ADD_FAILURE() << "no hard stage", false;
         if (!PlayToWin(game)) return ADD_FAILURE() << "the hard stage was not won", false;
     }
-    return game.StepUntil([] { return UIMgr::Instance->IsShow("UILevelComplete"); }, 10.0);
+    return game.StepUntil([] { return UIMgr::Instance()->IsShow("UILevelComplete"); }, 10.0);
 }
 
 bool SequenceOver(GameHarness& game, double limit = 10.0) {
@@ -150,10 +150,10 @@ TEST(LevelComplete, FirstWinOfAFreshGamePaysTenGemsSavedOnTheNextFrameAndFillsOn
     EXPECT_FALSE(On(game, "PopupRewardChest"));
 
     ASSERT_TRUE(Tap(game, kContinue));
-    EXPECT_FALSE(UIMgr::Instance->IsShow("UILevelComplete"));
-    EXPECT_TRUE(UIMgr::Instance->IsShow("UIMain"));
-    EXPECT_EQ(LevelPlayMgr::Instance->levelData.no(), 2);
-    EXPECT_TRUE(NormalDataHandler::Instance->CurrIsNormalLevel);
+    EXPECT_FALSE(UIMgr::Instance()->IsShow("UILevelComplete"));
+    EXPECT_TRUE(UIMgr::Instance()->IsShow("UIMain"));
+    EXPECT_EQ(LevelPlayMgr::Instance()->levelData.no(), 2);
+    EXPECT_TRUE(NormalDataHandler::Instance()->CurrIsNormalLevel);
     EXPECT_EQ(Data().GoldCount(), 10) << "paid once";
 }
 
@@ -264,12 +264,12 @@ TEST(LevelComplete, ATapOnContinueEndsTheCountAtOnceAndNoTapMeantForItClaimsTheC
         };
         if (!chest) {
             taps(2.0, [] { return !Complete(); });
-            EXPECT_TRUE(UIMgr::Instance->IsShow("UIMain"));
+            EXPECT_TRUE(UIMgr::Instance()->IsShow("UIMain"));
             // Continue is under the tap from 0.2 s, as the panel's 0.3 s opening overshoots.
             EXPECT_LE(game->rt().time().GameTime() - opened, 0.35) << "the first tap on Continue goes on";
             EXPECT_EQ(Data().GoldCount(), 10);
             EXPECT_EQ(Data().CurrChestFragCount(), 2) << "the count ended, not skipped";
-            EXPECT_EQ(LevelPlayMgr::Instance->levelData.no(), 4);
+            EXPECT_EQ(LevelPlayMgr::Instance()->levelData.no(), 4);
             continue;
         }
         taps(0.5, [&] { return On(*game, "PopupRewardChest"); });
@@ -290,9 +290,9 @@ TEST(LevelComplete, ATapOnContinueEndsTheCountAtOnceAndNoTapMeantForItClaimsTheC
         ASSERT_TRUE(Tap(*game, "PopupRewardChest/Panel/btnClaimChest"));
         ASSERT_TRUE(SequenceOver(*game));
         game->Seconds(1.0);
-        ASSERT_TRUE(UIMgr::Instance->IsShow("UILevelComplete"));
+        ASSERT_TRUE(UIMgr::Instance()->IsShow("UILevelComplete"));
         ASSERT_TRUE(Tap(*game, kContinue));
-        EXPECT_TRUE(UIMgr::Instance->IsShow("UIMain"));
+        EXPECT_TRUE(UIMgr::Instance()->IsShow("UIMain"));
     }
 }
 
@@ -376,7 +376,7 @@ TEST(LevelComplete, FifthThemeFragmentUnlocksTheDrawnThemeAfterTheChestAndUseNow
         EXPECT_TRUE(ShowsTheme(chosen)) << "the board's background changes at once, or not at all";
         ASSERT_TRUE(SequenceOver(*game));
         ASSERT_TRUE(Tap(*game, kContinue));
-        EXPECT_TRUE(UIMgr::Instance->IsShow("UIMain"));
+        EXPECT_TRUE(UIMgr::Instance()->IsShow("UIMain"));
         game->Seconds(2.0);
 
         game.Restart();
@@ -393,11 +393,11 @@ TEST(LevelComplete, FifthThemeFragmentWithEveryThemeOwnedGivesNothingAndBlocksNo
     Prepared game([](Msg::NormalData& d) {
         d.set_currlevelid(4);
         d.set_currthemefragcount(4);
-        for (const auto& [id, row] : DTTheme::Instance->dicThemes)
+        for (const auto& [id, row] : DTTheme::Instance()->dicThemes)
             if (id != 11) d.add_unlockedbackgroundid(id);
     });
     const size_t owned = Data().GetUnlockedBackGroundId().size();
-    ASSERT_EQ(owned, DTTheme::Instance->dicThemes.size());
+    ASSERT_EQ(owned, DTTheme::Instance()->dicThemes.size());
     ASSERT_TRUE(WinLevel(*game));
     bool popup = false;
     ASSERT_TRUE(game->StepUntil([&] {
@@ -409,12 +409,12 @@ TEST(LevelComplete, FifthThemeFragmentWithEveryThemeOwnedGivesNothingAndBlocksNo
     EXPECT_EQ(Data().GetUnlockedBackGroundId().size(), owned);
     EXPECT_EQ(Data().CurrSelectBackGroundId(), 11);
     ASSERT_TRUE(Tap(*game, kContinue));
-    EXPECT_TRUE(UIMgr::Instance->IsShow("UIMain"));
+    EXPECT_TRUE(UIMgr::Instance()->IsShow("UIMain"));
 }
 
 // Plays the fewest moves from the board as it stands; returns how many.
 int PlayFewest(GameHarness& game) {
-    LevelPlayMgr* m = LevelPlayMgr::Instance;
+    LevelPlayMgr* m = LevelPlayMgr::Instance();
     const levels::SolveResult r = levels::SolveFewest(levels::LevelBoard::FromLevel(m->levelData, m->levelHeight));
     EXPECT_EQ(r.status, levels::SolveStatus::Optimal);
     for (const levels::Move& move : r.moves) Move(game, move.from, move.to);
@@ -423,7 +423,7 @@ int PlayFewest(GameHarness& game) {
 
 bool StageBuilt(GameHarness& game) {
     return game.StepUntil([] {
-        LevelPlayMgr* m = LevelPlayMgr::Instance;
+        LevelPlayMgr* m = LevelPlayMgr::Instance();
         if (!BoardReady()) return false;
         for (auto& s : m->listStickBev)
             if (!s || s->bMoving()) return false;
@@ -447,7 +447,7 @@ TEST(LevelComplete, MovesAndParAddUpBothStagesWithoutUndoneMovesAndEqualParIsPer
     ASSERT_TRUE(Data().CurrNormalLevelIsHard);
     ASSERT_TRUE(StageBuilt(*game));
     const int hard = PlayFewest(*game);
-    ASSERT_TRUE(game->StepUntil([] { return UIMgr::Instance->IsShow("UILevelComplete"); }, 10.0));
+    ASSERT_TRUE(game->StepUntil([] { return UIMgr::Instance()->IsShow("UILevelComplete"); }, 10.0));
     EXPECT_TRUE(On(*game, "PopupWin/tMoves"));
     const std::string both = std::to_string(first + hard);
     EXPECT_EQ(Label(*game, "PopupWin/tMoves"), "Moves " + both + " · Best possible " + both);
@@ -459,7 +459,7 @@ TEST(LevelComplete, ADetourShowsMoreMovesThanParAndNoMark) {
     Prepared game([](Msg::NormalData& d) { d.set_currlevelid(3); });
     ASSERT_TRUE(StartLevel(*game));
     ASSERT_TRUE(StageBuilt(*game));
-    LevelPlayMgr* m = LevelPlayMgr::Instance;
+    LevelPlayMgr* m = LevelPlayMgr::Instance();
     const levels::LevelBoard start = levels::LevelBoard::FromLevel(m->levelData, m->levelHeight);
     // A move and its way back: two moves the board keeps, on an unchanged board.
     levels::Move detour{-1, -1};
@@ -475,7 +475,7 @@ TEST(LevelComplete, ADetourShowsMoreMovesThanParAndNoMark) {
     Move(*game, detour.from, detour.to);
     Move(*game, detour.to, detour.from);
     const int par = PlayFewest(*game);
-    ASSERT_TRUE(game->StepUntil([] { return UIMgr::Instance->IsShow("UILevelComplete"); }, 10.0));
+    ASSERT_TRUE(game->StepUntil([] { return UIMgr::Instance()->IsShow("UILevelComplete"); }, 10.0));
     EXPECT_EQ(Label(*game, "PopupWin/tMoves"),
               "Moves " + std::to_string(par + 2) + " · Best possible " + std::to_string(par));
     EXPECT_FALSE(On(*game, "PopupWin/tfPerfect"));
@@ -490,7 +490,7 @@ TEST(LevelComplete, ASkippedStageLeavesTheLevelWithoutAScore) {
     ASSERT_TRUE(game->StepUntil([] { return Data().CurrNormalLevelIsHard; }, 5.0));
     ASSERT_TRUE(StageBuilt(*game));
     PlayFewest(*game);
-    ASSERT_TRUE(game->StepUntil([] { return UIMgr::Instance->IsShow("UILevelComplete"); }, 10.0));
+    ASSERT_TRUE(game->StepUntil([] { return UIMgr::Instance()->IsShow("UILevelComplete"); }, 10.0));
     EXPECT_FALSE(On(*game, "PopupWin/tMoves"));
     EXPECT_FALSE(On(*game, "PopupWin/tfPerfect"));
 }
@@ -521,35 +521,35 @@ TEST(LevelComplete, AfterAMaskLevelTheOfferComesTwoLevelsLaterAndLeadsToTheSpeci
             ASSERT_TRUE(AnswerPopups(*game));
             ASSERT_TRUE(Tap(*game, kContinue));
             EXPECT_EQ(Data().NextSpecialLevelOpenId(), 18);
-            EXPECT_EQ(UIMgr::Instance->IsShow("UISpecialLevelTip"), level == 18);
-            EXPECT_EQ(UIMgr::Instance->IsShow("UIMain"), level != 18);
-            EXPECT_FALSE(UIMgr::Instance->IsShow("UILevelComplete"));
+            EXPECT_EQ(UIMgr::Instance()->IsShow("UISpecialLevelTip"), level == 18);
+            EXPECT_EQ(UIMgr::Instance()->IsShow("UIMain"), level != 18);
+            EXPECT_FALSE(UIMgr::Instance()->IsShow("UILevelComplete"));
         }
         game->Frames(3);
         ASSERT_TRUE(game->Click(play ? "UIRoot/UISpecialLevelTip/Panel/btnPlay" : "UIRoot/UISpecialLevelTip/Panel/btnSkip"));
-        ASSERT_TRUE(UIMgr::Instance->IsShow("UIMain"));
+        ASSERT_TRUE(UIMgr::Instance()->IsShow("UIMain"));
         EXPECT_EQ(Data().CurrIsNormalLevel, !play);
         if (!play) {
-            EXPECT_EQ(LevelPlayMgr::Instance->levelData.no(), 19);
+            EXPECT_EQ(LevelPlayMgr::Instance()->levelData.no(), 19);
             continue;
         }
         ASSERT_TRUE(StartLevel(*game));
         EXPECT_NE(TextOf(*game, "tLevel").find("SPECIAL"), std::string::npos) << TextOf(*game, "tLevel");
         // A special level completes in one stage and always returns to the normal level.
         ASSERT_TRUE(PlayToWin(*game));
-        ASSERT_TRUE(game->StepUntil([] { return UIMgr::Instance->IsShow("UILevelComplete"); }, 10.0));
+        ASSERT_TRUE(game->StepUntil([] { return UIMgr::Instance()->IsShow("UILevelComplete"); }, 10.0));
         ASSERT_TRUE(AnswerPopups(*game));
         ASSERT_TRUE(Tap(*game, kContinue));
-        EXPECT_TRUE(UIMgr::Instance->IsShow("UIMain"));
+        EXPECT_TRUE(UIMgr::Instance()->IsShow("UIMain"));
         EXPECT_TRUE(Data().CurrIsNormalLevel);
-        EXPECT_EQ(LevelPlayMgr::Instance->levelData.no(), 19);
+        EXPECT_EQ(LevelPlayMgr::Instance()->levelData.no(), 19);
         EXPECT_EQ(Data().CurrSpecialLevelId(), 2);
     }
 }
 
 bool NutsWear(int32_t skinId) {
     int nuts = 0;
-    for (auto& s : LevelPlayMgr::Instance->listStickBev)
+    for (auto& s : LevelPlayMgr::Instance()->listStickBev)
         for (auto& ref : s->listNutBev) {
             NutBev* n = ref.Get();
             if (!n || !n->modelRoot || n->ShownSkin() != n->modelRoot->Child(size_t(skinId - 1))) return false;
@@ -579,11 +579,11 @@ TEST(LevelComplete, NewPlayerPlaysTwelveLevelsCollectsChestsAndAThemeBuysASkinAn
         themes += themeSeen;
         ASSERT_TRUE(Tap(*game, kContinue));
         // Level 8 hides its colours: two levels on, the special level is offered and passed over.
-        ASSERT_EQ(UIMgr::Instance->IsShow("UISpecialLevelTip"), level == 10);
+        ASSERT_EQ(UIMgr::Instance()->IsShow("UISpecialLevelTip"), level == 10);
         if (level == 10) {
             ASSERT_TRUE(game->Click("UIRoot/UISpecialLevelTip/Panel/btnSkip"));
         }
-        ASSERT_TRUE(UIMgr::Instance->IsShow("UIMain"));
+        ASSERT_TRUE(UIMgr::Instance()->IsShow("UIMain"));
     }
     EXPECT_EQ(chests, 3);
     EXPECT_EQ(themes, 1);
@@ -605,7 +605,7 @@ TEST(LevelComplete, NewPlayerPlaysTwelveLevelsCollectsChestsAndAThemeBuysASkinAn
     const int32_t skin = Data().CurrSelectNutId();
     EXPECT_NE(skin, 6);
     ASSERT_TRUE(game->Click("UIRoot/UIShop/Panel/btnBack"));
-    ASSERT_TRUE(UIMgr::Instance->IsShow("UIMain"));
+    ASSERT_TRUE(UIMgr::Instance()->IsShow("UIMain"));
     EXPECT_TRUE(NutsWear(skin));
     game->Seconds(2.0);
 
@@ -618,7 +618,7 @@ TEST(LevelComplete, NewPlayerPlaysTwelveLevelsCollectsChestsAndAThemeBuysASkinAn
     EXPECT_TRUE(Data().CheckBackGroundUnlock(theme));
     EXPECT_EQ(Data().CurrChestFragCount(), 0);
     EXPECT_EQ(Data().CurrThemeFragCount(), 4);
-    ASSERT_TRUE(game->StepUntil([] { return !LevelPlayMgr::Instance->bInitViewing; }, 10.0));
+    ASSERT_TRUE(game->StepUntil([] { return !LevelPlayMgr::Instance()->bInitViewing; }, 10.0));
     EXPECT_TRUE(ShowsTheme(theme));
     EXPECT_TRUE(NutsWear(skin));
 }

@@ -43,7 +43,7 @@ struct WinWatch : IEventHandle {
     void SetEventHandlerIndex(int32_t v) override { index = v; }
 };
 
-UILevelPlaying* Screen() { return UIMgr::Instance->FindUI<UILevelPlaying>(); }
+UILevelPlaying* Screen() { return UIMgr::Instance()->FindUI<UILevelPlaying>(); }
 
 // Game time from the win until the victory panel shows.
 double VictoryPanelDelay(GameHarness& game, const WinWatch& watch) {
@@ -67,7 +67,7 @@ TEST(LevelPlaying, EarlyLevelsHidePropsAndSkipAndTheFirstTwoOpenTheGuide) {
         ASSERT_TRUE(StartLevel(*game));
         for (const char* b : {"btnSkip", "btnRollBack", "btnAddStick", "btnHint", "btnRestart"})
             EXPECT_EQ(Shown(*game, b), c.props) << b;
-        EXPECT_EQ(UIMgr::Instance->IsShow("UIGuide"), c.guide);
+        EXPECT_EQ(UIMgr::Instance()->IsShow("UIGuide"), c.guide);
         EXPECT_EQ(TextOf(*game, "tLevel"), "LEVEL " + std::to_string(c.level));
         EXPECT_EQ(Shown(*game, "step"), c.level > 4);
         EXPECT_TRUE(Shown(*game, "btnPause"));
@@ -106,17 +106,17 @@ TEST(LevelPlaying, LevelFivePlaysItsFirstStageIntoTheHardStageOnTheSameScreenThe
     EXPECT_TRUE(game->StepUntil([&] { return !Shown(*game, "Victory/panelVictoryStep"); }, 3.0));
     ASSERT_TRUE(game->StepUntil(BoardReady, 10.0));
     EXPECT_EQ(Screen(), screen) << "the hard stage plays on the same screen";
-    EXPECT_TRUE(NormalDataHandler::Instance->CurrNormalLevelIsHard);
+    EXPECT_TRUE(NormalDataHandler::Instance()->CurrNormalLevelIsHard);
     EXPECT_EQ(TextOf(*game, "tLevel"), "LEVEL 5");
     EXPECT_EQ(markers(), (std::vector<bool>{false, true, false, true}));
-    EXPECT_FALSE(LevelPlayMgr::Instance->bWaitPlay);
+    EXPECT_FALSE(LevelPlayMgr::Instance()->bWaitPlay);
 
     ASSERT_TRUE(PlayToWin(*game));
     ASSERT_EQ(watch.at.size(), 2u);
-    EXPECT_TRUE(game->StepUntil([] { return !UIMgr::Instance->IsShow("UILevelPlaying"); }, 6.0));
-    EXPECT_EQ(NormalDataHandler::Instance->CurrNormalLevelId(), 6);
+    EXPECT_TRUE(game->StepUntil([] { return !UIMgr::Instance()->IsShow("UILevelPlaying"); }, 6.0));
+    EXPECT_EQ(NormalDataHandler::Instance()->CurrNormalLevelId(), 6);
     // Needs the level-complete screen's template and class in the game.
-    EXPECT_TRUE(UIMgr::Instance->IsShow("UILevelComplete"));
+    EXPECT_TRUE(UIMgr::Instance()->IsShow("UILevelComplete"));
 }
 
 TEST(LevelPlaying, SkipBehindAWatchedAdWinsAtOnceAndLeavesOutTheFirstWait) {
@@ -131,7 +131,7 @@ TEST(LevelPlaying, SkipBehindAWatchedAdWinsAtOnceAndLeavesOutTheFirstWait) {
     EXPECT_TRUE(watch.skipped[0]);
     EXPECT_NEAR(VictoryPanelDelay(*game, watch), 1.2, 0.05);
     ASSERT_TRUE(game->StepUntil(BoardReady, 10.0));
-    EXPECT_TRUE(NormalDataHandler::Instance->CurrNormalLevelIsHard);
+    EXPECT_TRUE(NormalDataHandler::Instance()->CurrNormalLevelIsHard);
 }
 
 TEST(LevelPlaying, SkippedAdDoesNotSkip) {
@@ -149,25 +149,25 @@ TEST(LevelPlaying, SkippedAdDoesNotSkip) {
 TEST(LevelPlaying, RestartBehindAnAdRebuildsTheBoardWithAnEmptyUndoHistory) {
     Booted game(SavedGame{.level = 6});
     ASSERT_TRUE(StartLevel(*game));
-    const ConfigPB::LevelData level = LevelPlayMgr::Instance->levelData;
+    const ConfigPB::LevelData level = LevelPlayMgr::Instance()->levelData;
     levels::SolveResult plan = Plan();
     ASSERT_TRUE(plan.Solvable());
     Move(*game, plan.moves[0].from, plan.moves[0].to);
-    ASSERT_EQ(LevelPlayMgr::Instance->nutMoveRecords.size(), 1u);
-    engine::Ref<StickBev> oldFirst(LevelPlayMgr::Instance->StickAt(0));
+    ASSERT_EQ(LevelPlayMgr::Instance()->nutMoveRecords.size(), 1u);
+    engine::Ref<StickBev> oldFirst(LevelPlayMgr::Instance()->StickAt(0));
 
     ASSERT_TRUE(AdReady(*game));
     ASSERT_TRUE(ClickOn(*game, "btnRestart"));
-    EXPECT_EQ(LevelPlayMgr::Instance->nutMoveRecords.size(), 1u) << "nothing before the ad is watched";
+    EXPECT_EQ(LevelPlayMgr::Instance()->nutMoveRecords.size(), 1u) << "nothing before the ad is watched";
     ASSERT_TRUE(WatchAd(*game));
     ASSERT_TRUE(game->StepUntil(BoardReady, 10.0));
-    EXPECT_TRUE(LevelPlayMgr::Instance->nutMoveRecords.empty());
+    EXPECT_TRUE(LevelPlayMgr::Instance()->nutMoveRecords.empty());
     EXPECT_FALSE(oldFirst.Get()) << "the old sticks are gone";
-    ASSERT_EQ(int(LevelPlayMgr::Instance->listStickBev.size()), level.data_size());
+    ASSERT_EQ(int(LevelPlayMgr::Instance()->listStickBev.size()), level.data_size());
     for (int i = 0; i < level.data_size(); ++i) {
         int nuts = 0;
         for (int c : level.data(i).stick()) nuts += c != 0;
-        EXPECT_EQ(LevelPlayMgr::Instance->StickAt(i)->NutCount(), nuts) << "stick " << i;
+        EXPECT_EQ(LevelPlayMgr::Instance()->StickAt(i)->NutCount(), nuts) << "stick " << i;
     }
 }
 
@@ -189,10 +189,10 @@ TEST(LevelPlaying, PropPopupSellsSevenForOneHundredFiftyGemsAndFiveForAnAdAndPau
         SCOPED_TRACE(c.button);
         Booted game(SavedGame{.level = 6, .gold = 299, .undo = 0, .sticks = 0, .hints = 0});
         ASSERT_TRUE(StartLevel(*game));
-        NormalDataHandler* data = NormalDataHandler::Instance;
+        NormalDataHandler* data = NormalDataHandler::Instance();
         auto count = [&] { return (data->*c.count)(); };
         EXPECT_TRUE(Shown(*game, c.badge));
-        const size_t sticksBefore = LevelPlayMgr::Instance->listStickBev.size();
+        const size_t sticksBefore = LevelPlayMgr::Instance()->listStickBev.size();
 
         ASSERT_TRUE(ClickOn(*game, c.button));
         ASSERT_TRUE(Shown(*game, "PopupAddItem"));
@@ -204,8 +204,8 @@ TEST(LevelPlaying, PropPopupSellsSevenForOneHundredFiftyGemsAndFiveForAnAdAndPau
         }
         ASSERT_TRUE(Shown(*game, "topDiamondUI"));
         EXPECT_EQ(TextOf(*game, "topDiamondUI/tDiamond"), "299");
-        EXPECT_EQ(LevelPlayMgr::Instance->listStickBev.size(), sticksBefore) << "no stick without one to spend";
-        EXPECT_FALSE(LevelPlayMgr::Instance->HintShown()) << "no hint without one to spend";
+        EXPECT_EQ(LevelPlayMgr::Instance()->listStickBev.size(), sticksBefore) << "no stick without one to spend";
+        EXPECT_FALSE(LevelPlayMgr::Instance()->HintShown()) << "no hint without one to spend";
 
         ASSERT_TRUE(ClickOn(*game, "PopupAddItem/Window/btnBuyItem"));
         EXPECT_EQ(data->GoldCount(), 149);
@@ -218,16 +218,16 @@ TEST(LevelPlaying, PropPopupSellsSevenForOneHundredFiftyGemsAndFiveForAnAdAndPau
         EXPECT_EQ(count(), 7);
         // ... and lead to the store over the popup, as the shop's random unlock does; what an ad
         // there pays shows in the popup's counter once the store closes.
-        ASSERT_TRUE(UIMgr::Instance->IsShow("UIStore"));
-        EXPECT_GT(UIMgr::Instance->SortingOrderOf("UIStore"), UIMgr::Instance->SortingOrderOf("UILevelPlaying"));
+        ASSERT_TRUE(UIMgr::Instance()->IsShow("UIStore"));
+        EXPECT_GT(UIMgr::Instance()->SortingOrderOf("UIStore"), UIMgr::Instance()->SortingOrderOf("UILevelPlaying"));
         ASSERT_TRUE(AdReady(*game));
         ASSERT_TRUE(game->Click("UIRoot/UIStore/Panel/btnWatch"));
         ASSERT_TRUE(WatchAd(*game));
         EXPECT_EQ(data->GoldCount(), 169);
         ASSERT_TRUE(game->Click("UIRoot/UIStore/Panel/btnClose"));
-        EXPECT_FALSE(UIMgr::Instance->IsShow("UIStore"));
+        EXPECT_FALSE(UIMgr::Instance()->IsShow("UIStore"));
         EXPECT_TRUE(Shown(*game, "PopupAddItem"));
-        EXPECT_TRUE(LevelPlayMgr::Instance->bPause);
+        EXPECT_TRUE(LevelPlayMgr::Instance()->bPause);
         EXPECT_EQ(TextOf(*game, "topDiamondUI/tDiamond"), "169");
         EXPECT_EQ(count(), 7);
 
@@ -236,19 +236,19 @@ TEST(LevelPlaying, PropPopupSellsSevenForOneHundredFiftyGemsAndFiveForAnAdAndPau
         ASSERT_TRUE(WatchAd(*game));
         EXPECT_EQ(count(), 12);
         EXPECT_TRUE(Shown(*game, "PopupAddItem")) << "the popup stays for more";
-        EXPECT_TRUE(LevelPlayMgr::Instance->bPause);
+        EXPECT_TRUE(LevelPlayMgr::Instance()->bPause);
 
         // The board under the popup takes no taps (one on the backdrop closes the popup as well).
         TapStick(*game, 0);
-        EXPECT_EQ(LevelPlayMgr::Instance->currSelectStickIndex, -1);
+        EXPECT_EQ(LevelPlayMgr::Instance()->currSelectStickIndex, -1);
         if (Shown(*game, "PopupAddItem")) {
             ASSERT_TRUE(ClickOn(*game, "PopupAddItem/Window/btnCloseMoreItem"));
         }
         EXPECT_FALSE(Shown(*game, "PopupAddItem"));
         EXPECT_FALSE(Shown(*game, "topDiamondUI"));
-        EXPECT_FALSE(LevelPlayMgr::Instance->bPause);
+        EXPECT_FALSE(LevelPlayMgr::Instance()->bPause);
         TapStick(*game, 0);
-        EXPECT_EQ(LevelPlayMgr::Instance->currSelectStickIndex, 0) << "the board takes taps again";
+        EXPECT_EQ(LevelPlayMgr::Instance()->currSelectStickIndex, 0) << "the board takes taps again";
     }
 }
 
@@ -262,7 +262,7 @@ TEST(LevelPlaying, PopupBackdropClosesItAndTheWindowDoesNot) {
     game->rt().input().QueueTap(glm::vec2(540.0f, 1700.0f));
     game->Frames(3);
     EXPECT_FALSE(Shown(*game, "PopupAddItem"));
-    EXPECT_FALSE(LevelPlayMgr::Instance->bPause);
+    EXPECT_FALSE(LevelPlayMgr::Instance()->bPause);
 }
 
 TEST(LevelPlaying, UndoAndExtraStickSpendTheirPropsThroughTheButtons) {
@@ -273,15 +273,15 @@ TEST(LevelPlaying, UndoAndExtraStickSpendTheirPropsThroughTheButtons) {
     Move(*game, plan.moves[0].from, plan.moves[0].to);
     ASSERT_TRUE(ClickOn(*game, "btnRollBack"));
     game->Seconds(1.0);
-    EXPECT_TRUE(LevelPlayMgr::Instance->nutMoveRecords.empty());
-    EXPECT_EQ(NormalDataHandler::Instance->PropUndoCount(), 1);
+    EXPECT_TRUE(LevelPlayMgr::Instance()->nutMoveRecords.empty());
+    EXPECT_EQ(NormalDataHandler::Instance()->PropUndoCount(), 1);
     EXPECT_EQ(TextOf(*game, "btnRollBack/Count/tRollBack"), "1");
 
-    const size_t before = LevelPlayMgr::Instance->listStickBev.size();
+    const size_t before = LevelPlayMgr::Instance()->listStickBev.size();
     ASSERT_TRUE(ClickOn(*game, "btnAddStick"));
     game->Seconds(1.0);
-    EXPECT_EQ(LevelPlayMgr::Instance->listStickBev.size(), before + 1);
-    EXPECT_EQ(NormalDataHandler::Instance->PropAddRowCount(), 0);
+    EXPECT_EQ(LevelPlayMgr::Instance()->listStickBev.size(), before + 1);
+    EXPECT_EQ(NormalDataHandler::Instance()->PropAddRowCount(), 0);
     EXPECT_TRUE(Shown(*game, "btnAddStick/tfStickAdd"));
 }
 
@@ -290,7 +290,7 @@ TEST(LevelPlaying, StuckBoardShowsItsMessagesOneAtATimeTheHintOnlyTheFirstTimeAn
     Booted game(SavedGame{.level = 19, .undo = 5, .sticks = 1});
     ASSERT_TRUE(StartLevel(*game));
     std::vector<levels::Move> path;
-    LevelPlayMgr* m = LevelPlayMgr::Instance;
+    LevelPlayMgr* m = LevelPlayMgr::Instance();
     ASSERT_TRUE(FindStuck(levels::LevelBoard::FromLevel(m->levelData, m->levelHeight), path));
     ASSERT_FALSE(path.empty());
     ASSERT_TRUE(PlayerLocalCacheMgr::instance->IsPlayAddStickTip());
@@ -372,7 +372,7 @@ TEST(LevelPlaying, AdRewardOfferIsRedrawnEveryFifteenSecondsAndPaysWhenTaken) {
     EXPECT_EQ(TextOf(*game, "btnReward/textReward"), std::to_string(screen->adRewardCount));
 
     ASSERT_TRUE(AdReady(*game));
-    NormalDataHandler* d = NormalDataHandler::Instance;
+    NormalDataHandler* d = NormalDataHandler::Instance();
     const int type = screen->adRewardType, amount = screen->adRewardCount;
     const int before[3] = {d->PropUndoCount(), d->PropAddRowCount(), d->GoldCount()};
     ASSERT_TRUE(ClickOn(*game, "btnReward"));
@@ -387,20 +387,20 @@ TEST(LevelPlaying, AdRewardOfferIsRedrawnEveryFifteenSecondsAndPaysWhenTaken) {
 
 TEST(LevelPlaying, SpecialLevelShowsSpecialWithoutStepMarkerAndItsWinCompletesTheLevel) {
     Booted game(SavedGame{.level = 7});
-    UIMgr::Instance->CloseUI<UIMain>(true);
-    ASSERT_NE(UIMgr::Instance->OpenUI<UISpecialLevelTip>(nullptr), nullptr);
+    UIMgr::Instance()->CloseUI<UIMain>(true);
+    ASSERT_NE(UIMgr::Instance()->OpenUI<UISpecialLevelTip>(nullptr), nullptr);
     game->Frames(30);
     ASSERT_TRUE(game->Click("UIRoot/UISpecialLevelTip/Panel/btnPlay"));
     ASSERT_TRUE(StartLevel(*game));
     EXPECT_EQ(TextOf(*game, "tLevel"), "SPECIAL");
     EXPECT_FALSE(Shown(*game, "step"));
     EXPECT_TRUE(Shown(*game, "btnSkip"));
-    const int special = NormalDataHandler::Instance->CurrSpecialLevelId();
+    const int special = NormalDataHandler::Instance()->CurrSpecialLevelId();
     ASSERT_TRUE(PlayToWin(*game));
-    EXPECT_TRUE(game->StepUntil([] { return UIMgr::Instance->IsShow("UILevelComplete"); }, 6.0));
-    EXPECT_FALSE(UIMgr::Instance->IsShow("UILevelPlaying"));
-    EXPECT_EQ(NormalDataHandler::Instance->CurrSpecialLevelId(), special + 1);
-    EXPECT_EQ(NormalDataHandler::Instance->CurrNormalLevelId(), 7);
+    EXPECT_TRUE(game->StepUntil([] { return UIMgr::Instance()->IsShow("UILevelComplete"); }, 6.0));
+    EXPECT_FALSE(UIMgr::Instance()->IsShow("UILevelPlaying"));
+    EXPECT_EQ(NormalDataHandler::Instance()->CurrSpecialLevelId(), special + 1);
+    EXPECT_EQ(NormalDataHandler::Instance()->CurrNormalLevelId(), 7);
 }
 
 TEST(LevelPlaying, BoardOfEightSticksShowsItsStartTipForItsTime) {
@@ -412,7 +412,7 @@ TEST(LevelPlaying, BoardOfEightSticksShowsItsStartTipForItsTime) {
     for (const Case c : {Case{33, "BIG BOARD!"}, Case{31, nullptr}}) {
         SCOPED_TRACE("level " + std::to_string(c.level));
         Booted game(SavedGame{.level = c.level});
-        const bool large = LevelPlayMgr::Instance->levelData.data_size() >= 8;
+        const bool large = LevelPlayMgr::Instance()->levelData.data_size() >= 8;
         ASSERT_EQ(large, c.level == 33) << "level 33 has 8 sticks, level 31 fewer";
         ASSERT_TRUE(game->Click("UIRoot/UIMain/Panel/btnTapToStart"));
         const double opened = game->rt().time().GameTime();
@@ -430,7 +430,7 @@ TEST(LevelPlaying, FirstHiddenColourBoardKeepsItsTipUntilTheFirstLiftOrFourSecon
     for (bool lift : {false, true}) {
         SCOPED_TRACE(lift ? "lifted" : "left alone");
         Booted game(SavedGame{.level = 8});  // the first level whose nuts hide their colour
-        ASSERT_EQ(LevelPlayMgr::Instance->levelData.typelevel(), ConfigPB::Mask);
+        ASSERT_EQ(LevelPlayMgr::Instance()->levelData.typelevel(), ConfigPB::Mask);
         ASSERT_TRUE(game->Click("UIRoot/UIMain/Panel/btnTapToStart"));
         EXPECT_EQ(TextOf(*game, "tfPopupStartLevel/Label"), "Some nuts hide their colour until they are uncovered");
         ASSERT_TRUE(game->StepUntil([] { return BoardReady(); }, 6.0));
@@ -452,7 +452,7 @@ TEST(LevelPlaying, FirstHiddenColourBoardKeepsItsTipUntilTheFirstLiftOrFourSecon
 TEST(LevelPlaying, AdRewardTypeWithoutAmountsKeepsTheOfferAwayAndSaysWhy) {
     Booted game(SavedGame{.level = 6});
     for (int t = 0; t < 3; ++t)
-        if (auto* row = DTLevelAdReward::Instance->dicLevelAdRewards.Find(ConfigPB::AdRewardType(t))) row->clear_addrewardcount();
+        if (auto* row = DTLevelAdReward::Instance()->dicLevelAdRewards.Find(ConfigPB::AdRewardType(t))) row->clear_addrewardcount();
     engine::LogCapture log;
     ASSERT_TRUE(StartLevel(*game));
     EXPECT_FALSE(Shown(*game, "btnReward"));

@@ -49,7 +49,7 @@ public:
         {
             GameHarness first;
             EXPECT_TRUE(first.BootToMainScreen());
-            NormalDataHandler* d = NormalDataHandler::Instance;
+            NormalDataHandler* d = NormalDataHandler::Instance();
             d->normalData->set_currlevelid(save.level);
             d->normalData->set_goldcount(save.gold);
             d->normalData->set_propundocount(save.undo);
@@ -93,17 +93,17 @@ inline bool ClickOn(GameHarness& game, const std::string& path) { return game.Cl
 
 // The board built and taking taps.
 inline bool BoardReady() {
-    LevelPlayMgr* m = LevelPlayMgr::Instance;
+    LevelPlayMgr* m = LevelPlayMgr::Instance();
     return m && !m->bInitViewing && !m->bWaitPlay && !m->listStickBev.empty();
 }
 
 inline bool StartLevel(GameHarness& game) {
     if (!game.Click("UIRoot/UIMain/Panel/btnTapToStart")) return false;
-    return game.StepUntil([] { return UIMgr::Instance->IsShow("UILevelPlaying") && BoardReady(); }, 10.0);
+    return game.StepUntil([] { return UIMgr::Instance()->IsShow("UILevelPlaying") && BoardReady(); }, 10.0);
 }
 
 inline glm::vec2 StickOnScreen(int index) {
-    StickBev* s = LevelPlayMgr::Instance->StickAt(index);
+    StickBev* s = LevelPlayMgr::Instance()->StickAt(index);
     const glm::vec3 p = engine::Camera::Main()->WorldToScreenPoint(s->HitBox()->WorldCenter());
     return {p.x, p.y};
 }
@@ -117,11 +117,11 @@ inline void TapStick(GameHarness& game, int index) {
 inline void Move(GameHarness& game, int from, int to) {
     TapStick(game, from);
     TapStick(game, to);
-    game.StepUntil([] { return LevelPlayMgr::Instance->bInitViewing; }, 1.6);
+    game.StepUntil([] { return LevelPlayMgr::Instance()->bInitViewing; }, 1.6);
 }
 
 inline levels::SolveResult Plan() {
-    LevelPlayMgr* m = LevelPlayMgr::Instance;
+    LevelPlayMgr* m = LevelPlayMgr::Instance();
     return levels::SolveAny(levels::LevelBoard::FromLevel(m->levelData, m->levelHeight));
 }
 
@@ -133,7 +133,7 @@ inline bool PlayToWin(GameHarness& game) {
         return false;
     }
     for (const levels::Move& m : plan.moves) Move(game, m.from, m.to);
-    return LevelPlayMgr::Instance->bInitViewing;  // set by the win
+    return LevelPlayMgr::Instance()->bInitViewing;  // set by the win
 }
 
 // A rewarded ad shown by the last click, watched to its end and closed; the reward lands a frame later.
@@ -150,7 +150,7 @@ inline bool WatchAd(GameHarness& game) {
 }
 
 inline bool AdReady(GameHarness& game) {
-    return game.StepUntil([] { return RewardAdMgr::Instance && RewardAdMgr::Instance->bLoaded; }, 5.0);
+    return game.StepUntil([] { return RewardAdMgr::Instance() && RewardAdMgr::Instance()->bLoaded; }, 5.0);
 }
 
 // The shortest run of legal moves from the level's start that leaves the board unwon and stuck.
@@ -218,10 +218,10 @@ inline std::optional<DeadEndRoute> FindDeadEnd(const levels::LevelBoard& start) 
 
 // Whether the board's background is the texture of the given theme.
 inline bool ShowsTheme(int32_t themeId) {
-    auto& mat = LevelPlayMgr::Instance->matBackGround;
+    auto& mat = LevelPlayMgr::Instance()->matBackGround;
     if (!mat || !mat->mainTexture) return false;
     engine::AssetSystem& assets = engine::Runtime::Current().Assets();
-    engine::AssetHandle expected = assets.Load<engine::Texture>(DTTheme::Instance->GetThemeByID(themeId).bgrespath());
+    engine::AssetHandle expected = assets.Load<engine::Texture>(DTTheme::Instance()->GetThemeByID(themeId).bgrespath());
     const auto* want = expected.As<engine::Texture>().get();
     const bool same = want && want->pixels == mat->mainTexture->pixels;
     assets.Release(expected);

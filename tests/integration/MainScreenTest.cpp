@@ -35,7 +35,7 @@ protected:
     void WatchAd(bool toTheEnd) {
         // The manager still says loaded while the next ad loads; a player waits for it to be ready.
         ASSERT_TRUE(game.StepUntil(
-            [this] { return RewardAdMgr::Instance->bLoaded && game.Ads().IsLoaded("Rewarded_Android"); }, 5));
+            [this] { return RewardAdMgr::Instance()->bLoaded && game.Ads().IsLoaded("Rewarded_Android"); }, 5));
         ASSERT_TRUE(game.Click("UIRoot/UIMain/Panel/btnFreeGem"));
         ASSERT_TRUE(game.StepUntil([this] { return game.rt().Find("LocalAdOverlay") != nullptr; }, 2));
         if (toTheEnd) {
@@ -58,7 +58,7 @@ protected:
 }  // namespace
 
 TEST_F(MainScreen, FreeGemLadderPaysTwentyThirtyFortySixtyThenHidesUntilTheNextDay) {
-    NormalDataHandler* data = NormalDataHandler::Instance;
+    NormalDataHandler* data = NormalDataHandler::Instance();
     // The button's amount is an ad's, marked as the other ad buttons are; the balance stands apart.
     auto shown = [&](const std::string& path) {
         engine::GameObject* go = game.rt().Find("UIRoot/UIMain/Panel/" + path);
@@ -85,15 +85,15 @@ TEST_F(MainScreen, FreeGemLadderPaysTwentyThirtyFortySixtyThenHidesUntilTheNextD
     EXPECT_EQ(data->StoreAdWatchCount(), 4);
 
     engine::Platform::SetToday({2026, 12, 23});
-    UIMgr::Instance->CloseUI<UIMain>(true);
+    UIMgr::Instance()->CloseUI<UIMain>(true);
     game.Frames(1);
-    UIMgr::Instance->OpenUI<UIMain>(nullptr);
+    UIMgr::Instance()->OpenUI<UIMain>(nullptr);
     game.Frames(2);
     EXPECT_EQ(FreeGemText(), "20");
 }
 
 TEST_F(MainScreen, ASkippedAdPaysNothingSaysSoAndTheLadderStays) {
-    const int before = NormalDataHandler::Instance->GoldCount();
+    const int before = NormalDataHandler::Instance()->GoldCount();
     WatchAd(false);
     auto notice = [&] {
         engine::GameObject* t = game.rt().Find("AdClosedNotice/Panel/tMessage");
@@ -101,7 +101,7 @@ TEST_F(MainScreen, ASkippedAdPaysNothingSaysSoAndTheLadderStays) {
     };
     EXPECT_EQ(notice(), "No reward: the ad was closed early");
     game.Seconds(1.5);
-    EXPECT_EQ(NormalDataHandler::Instance->GoldCount(), before);
+    EXPECT_EQ(NormalDataHandler::Instance()->GoldCount(), before);
     EXPECT_EQ(RewardEvents(), 0);
     EXPECT_EQ(FreeGemText(), "20");
     game.Seconds(1.5);
@@ -125,8 +125,8 @@ TEST_F(MainScreen, GemCounterCountsUpOneGemAtATime) {
     auto* widget = counter->GetComponent<UITopDiamond>();
     auto* text = counter->Find("tDiamond")->GetComponent<engine::Text>();
 
-    NormalDataHandler::Instance->SetGoldCount(100);
-    NormalDataHandler::Instance->SetGoldCount(110);
+    NormalDataHandler::Instance()->SetGoldCount(100);
+    NormalDataHandler::Instance()->SetGoldCount(110);
     engine::Audio::ClearRecord();
     widget->PlayDiamondFly();
     std::vector<std::string> shown{text->text};

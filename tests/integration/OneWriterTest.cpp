@@ -85,9 +85,9 @@ TEST(OneWriter, InAWindowTheSecondGamePlaysWithoutSavingAndSaysSo) {
     {
         GameHarness first(dir);
         ASSERT_TRUE(first.BootToMainScreen());
-        NormalDataHandler::Instance->SetGoldCount(40);
+        NormalDataHandler::Instance()->SetGoldCount(40);
         first.Frames(2);
-        gold = NormalDataHandler::Instance->GoldCount();
+        gold = NormalDataHandler::Instance()->GoldCount();
     }
     const std::string db = Contents(dir / "save.db");
     {
@@ -96,13 +96,13 @@ TEST(OneWriter, InAWindowTheSecondGamePlaysWithoutSavingAndSaysSo) {
         const std::string cause = "another game is using this data folder, so this one plays without saving";
         second.rt().SetStore(engine::SqliteStore::OpenReadOnly((dir / "save.db").string(), cause));
         ASSERT_TRUE(second.BootToMainScreen());
-        EXPECT_EQ(NormalDataHandler::Instance->GoldCount(), gold);
+        EXPECT_EQ(NormalDataHandler::Instance()->GoldCount(), gold);
         engine::GameObject* go = second.rt().Find("SaveErrorNotice");
         SaveErrorNotice* notice = go ? go->GetComponent<SaveErrorNotice>() : nullptr;
         ASSERT_TRUE(notice);
         EXPECT_TRUE(notice->IsShowing());
         EXPECT_NE(notice->tMessage.Get()->text.find(cause), std::string::npos) << notice->tMessage.Get()->text;
-        NormalDataHandler::Instance->SetGoldCount(gold + 500);
+        NormalDataHandler::Instance()->SetGoldCount(gold + 500);
         second.Frames(2);
     }
     EXPECT_EQ(Contents(dir / "save.db"), db);
@@ -138,7 +138,7 @@ TEST(OneWriter, ASaveRefusedForANewerRecordLeavesTheScreensWhole) {
                 // The level-complete screen at a window's pace, so that the first game saves while it pays.
                 second.StepUntil(
                     [&] {
-                        if (UIMgr::Instance && UIMgr::Instance->IsShow("UILevelComplete")) ::usleep(16000);
+                        if (UIMgr::Instance() && UIMgr::Instance()->IsShow("UILevelComplete")) ::usleep(16000);
                         return player.Done();
                     },
                     1200.0);

@@ -20,7 +20,7 @@ bool PauseShown(GameHarness& game, const std::string& path) {
 }
 bool ClickPause(GameHarness& game, const std::string& path) { return game.Click(std::string(kPause) + path); }
 
-bool OpenPause(GameHarness& game) { return ClickOn(game, "btnPause") && UIMgr::Instance->IsShow("UIPause"); }
+bool OpenPause(GameHarness& game) { return ClickOn(game, "btnPause") && UIMgr::Instance()->IsShow("UIPause"); }
 
 // The on and off looks of a switch, as shown.
 std::pair<bool, bool> Looks(GameHarness& game, const std::string& sw) {
@@ -35,22 +35,22 @@ TEST(Pause, HoldsTheBoardUntilResumedByEitherResumeButton) {
         Booted game(SavedGame{.level = 6});
         ASSERT_TRUE(StartLevel(*game));
         ASSERT_TRUE(OpenPause(*game));
-        EXPECT_TRUE(LevelPlayMgr::Instance->bPause);
+        EXPECT_TRUE(LevelPlayMgr::Instance()->bPause);
         TapStick(*game, 0);
-        EXPECT_EQ(LevelPlayMgr::Instance->currSelectStickIndex, -1);
-        EXPECT_TRUE(UIMgr::Instance->IsShow("UIPause")) << "a tap on the backdrop does not close it";
+        EXPECT_EQ(LevelPlayMgr::Instance()->currSelectStickIndex, -1);
+        EXPECT_TRUE(UIMgr::Instance()->IsShow("UIPause")) << "a tap on the backdrop does not close it";
         ASSERT_TRUE(ClickPause(*game, resume));
-        EXPECT_FALSE(UIMgr::Instance->IsShow("UIPause"));
-        EXPECT_FALSE(LevelPlayMgr::Instance->bPause);
-        EXPECT_TRUE(UIMgr::Instance->IsShow("UILevelPlaying"));
+        EXPECT_FALSE(UIMgr::Instance()->IsShow("UIPause"));
+        EXPECT_FALSE(LevelPlayMgr::Instance()->bPause);
+        EXPECT_TRUE(UIMgr::Instance()->IsShow("UILevelPlaying"));
         TapStick(*game, 0);
-        EXPECT_EQ(LevelPlayMgr::Instance->currSelectStickIndex, 0);
+        EXPECT_EQ(LevelPlayMgr::Instance()->currSelectStickIndex, 0);
     }
 }
 
 // The game's music loop, playing or not.
 bool MusicPlays() {
-    engine::AudioSource* src = SoundMgr::Instance ? SoundMgr::Instance->bgmSource.Get() : nullptr;
+    engine::AudioSource* src = SoundMgr::Instance() ? SoundMgr::Instance()->bgmSource.Get() : nullptr;
     return src && src->IsPlaying() && src->clip && src->clip->address == "Assets/GamePlay/Sound/music.wav";
 }
 
@@ -93,7 +93,7 @@ TEST(Pause, SoundSwitchSilencesTheNextEffectAndTheMusicAndSurvivesARestart) {
     EXPECT_EQ(Looks(again, "btnSoundRow/btnSound"), std::make_pair(true, false));
     again.Seconds(1.2);  // the music fades back in
     EXPECT_TRUE(MusicPlays());
-    EXPECT_FLOAT_EQ(SoundMgr::Instance->bgmSource.Get()->Volume(), 1.0f);
+    EXPECT_FLOAT_EQ(SoundMgr::Instance()->bgmSource.Get()->Volume(), 1.0f);
 }
 
 TEST(Pause, VibrationSwitchTogglesItsSettingAndLook) {
@@ -115,20 +115,20 @@ TEST(Pause, VibrationSwitchTogglesItsSettingAndLook) {
 TEST(Pause, AbandoningTheHardStageReturnsToTheMainScreenWithTheLevelAtItsFirstStage) {
     Booted game(SavedGame{.level = 5});
     ASSERT_TRUE(StartLevel(*game));
-    const std::string firstStage = LevelPlayMgr::Instance->levelData.SerializeAsString();
+    const std::string firstStage = LevelPlayMgr::Instance()->levelData.SerializeAsString();
     ASSERT_TRUE(PlayToWin(*game));
-    ASSERT_TRUE(game->StepUntil([] { return BoardReady() && NormalDataHandler::Instance->CurrNormalLevelIsHard; }, 10.0));
-    ASSERT_NE(LevelPlayMgr::Instance->levelData.SerializeAsString(), firstStage);
+    ASSERT_TRUE(game->StepUntil([] { return BoardReady() && NormalDataHandler::Instance()->CurrNormalLevelIsHard; }, 10.0));
+    ASSERT_NE(LevelPlayMgr::Instance()->levelData.SerializeAsString(), firstStage);
 
     ASSERT_TRUE(OpenPause(*game));
     ASSERT_TRUE(ClickPause(*game, "btnRetry"));
-    EXPECT_TRUE(UIMgr::Instance->IsShow("UIMain"));
-    EXPECT_FALSE(UIMgr::Instance->IsShow("UIPause"));
-    EXPECT_FALSE(UIMgr::Instance->IsShow("UILevelPlaying"));
-    EXPECT_FALSE(LevelPlayMgr::Instance->bPause);
-    EXPECT_FALSE(NormalDataHandler::Instance->CurrNormalLevelIsHard);
-    EXPECT_EQ(NormalDataHandler::Instance->CurrNormalLevelId(), 5);
-    EXPECT_EQ(LevelPlayMgr::Instance->levelData.SerializeAsString(), firstStage);
+    EXPECT_TRUE(UIMgr::Instance()->IsShow("UIMain"));
+    EXPECT_FALSE(UIMgr::Instance()->IsShow("UIPause"));
+    EXPECT_FALSE(UIMgr::Instance()->IsShow("UILevelPlaying"));
+    EXPECT_FALSE(LevelPlayMgr::Instance()->bPause);
+    EXPECT_FALSE(NormalDataHandler::Instance()->CurrNormalLevelIsHard);
+    EXPECT_EQ(NormalDataHandler::Instance()->CurrNormalLevelId(), 5);
+    EXPECT_EQ(LevelPlayMgr::Instance()->levelData.SerializeAsString(), firstStage);
 
     // Starting again plays the first stage.
     ASSERT_TRUE(StartLevel(*game));
@@ -138,24 +138,24 @@ TEST(Pause, AbandoningTheHardStageReturnsToTheMainScreenWithTheLevelAtItsFirstSt
 
 TEST(Pause, AbandoningASpecialLevelReturnsToTheCurrentNormalLevel) {
     Booted game(SavedGame{.level = 7});
-    const std::string normal = LevelPlayMgr::Instance->levelData.SerializeAsString();
-    const int special = NormalDataHandler::Instance->CurrSpecialLevelId();
+    const std::string normal = LevelPlayMgr::Instance()->levelData.SerializeAsString();
+    const int special = NormalDataHandler::Instance()->CurrSpecialLevelId();
     // The offer as the level-complete screen raises it.
-    UIMgr::Instance->CloseUI<UIMain>(true);
-    ASSERT_NE(UIMgr::Instance->OpenUI<UISpecialLevelTip>(nullptr), nullptr);
+    UIMgr::Instance()->CloseUI<UIMain>(true);
+    ASSERT_NE(UIMgr::Instance()->OpenUI<UISpecialLevelTip>(nullptr), nullptr);
     game->Frames(30);
     ASSERT_TRUE(game->Click("UIRoot/UISpecialLevelTip/Panel/btnPlay"));
     ASSERT_TRUE(StartLevel(*game));
-    EXPECT_FALSE(NormalDataHandler::Instance->CurrIsNormalLevel);
+    EXPECT_FALSE(NormalDataHandler::Instance()->CurrIsNormalLevel);
     EXPECT_EQ(TextOf(*game, "tLevel"), "SPECIAL");
     EXPECT_FALSE(Shown(*game, "step"));
 
     ASSERT_TRUE(OpenPause(*game));
     ASSERT_TRUE(ClickPause(*game, "btnRetry"));
-    EXPECT_TRUE(UIMgr::Instance->IsShow("UIMain"));
-    EXPECT_TRUE(NormalDataHandler::Instance->CurrIsNormalLevel);
-    EXPECT_EQ(LevelPlayMgr::Instance->levelData.SerializeAsString(), normal);
-    EXPECT_EQ(NormalDataHandler::Instance->CurrSpecialLevelId(), special) << "the special level is not passed";
+    EXPECT_TRUE(UIMgr::Instance()->IsShow("UIMain"));
+    EXPECT_TRUE(NormalDataHandler::Instance()->CurrIsNormalLevel);
+    EXPECT_EQ(LevelPlayMgr::Instance()->levelData.SerializeAsString(), normal);
+    EXPECT_EQ(NormalDataHandler::Instance()->CurrSpecialLevelId(), special) << "the special level is not passed";
     ASSERT_TRUE(StartLevel(*game));
     EXPECT_EQ(TextOf(*game, "tLevel"), "LEVEL 7");
 }

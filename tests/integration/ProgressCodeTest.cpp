@@ -51,7 +51,7 @@ TEST(ProgressCodeCommand, MovesALevelSevenPlayerToAFreshDataFolder) {
     {
         GameHarness player(playerDir);
         ASSERT_TRUE(player.BootToMainScreen());
-        NormalDataHandler* d = NormalDataHandler::Instance;
+        NormalDataHandler* d = NormalDataHandler::Instance();
         d->normalData->set_currlevelid(7);
         d->normalData->set_goldcount(345);
         d->normalData->add_unlockednutid(4);
@@ -89,8 +89,8 @@ TEST(ProgressCodeCommand, MovesALevelSevenPlayerToAFreshDataFolder) {
     {
         GameHarness moved(otherDir);
         ASSERT_TRUE(moved.BootToMainScreen());
-        EXPECT_EQ(NormalDataHandler::Instance->CurrNormalLevelId(), 7);
-        EXPECT_EQ(NormalDataHandler::Instance->GoldCount(), 345);
+        EXPECT_EQ(NormalDataHandler::Instance()->CurrNormalLevelId(), 7);
+        EXPECT_EQ(NormalDataHandler::Instance()->GoldCount(), 345);
     }
     std::filesystem::remove_all(playerDir);
     std::filesystem::remove_all(otherDir);
@@ -108,10 +108,10 @@ TEST(ProgressCodeScreen, CopiesTheCodeAndLoadsAPastedOneOnlyAfterTheLevelAndGems
         return t ? t->text : std::string("<none>");
     };
     auto PopupShown = [] {
-        UIPause* screen = UIMgr::Instance->FindUI<UIPause>();
+        UIPause* screen = UIMgr::Instance()->FindUI<UIPause>();
         return screen && screen->PopupPasteCode && screen->PopupPasteCode->ActiveInHierarchy();
     };
-    const std::string own = ProgressCode::Encode(PlayerLocalDataMgr::Instance->playerData);
+    const std::string own = ProgressCode::Encode(PlayerLocalDataMgr::Instance()->playerData);
     EXPECT_EQ(text("Panel/ProgressCodeSection/tProgressCode/Code"), own);
     {
         // On a small phone the code reads as typed: lines break only between groups of four, and a
@@ -138,17 +138,17 @@ TEST(ProgressCodeScreen, CopiesTheCodeAndLoadsAPastedOneOnlyAfterTheLevelAndGems
         EXPECT_GE(capPixels, 12.0f);
         // A record that owns everything makes a long code: it shrinks until it fits its box.
         // (The record is changed in place: the game's handler holds its progress part.)
-        Msg::NormalData& live = *PlayerLocalDataMgr::Instance->playerData.mutable_normaldata();
+        Msg::NormalData& live = *PlayerLocalDataMgr::Instance()->playerData.mutable_normaldata();
         const Msg::NormalData mine = live;
         for (int32_t id = 1; id <= 40; ++id) {
             live.add_unlockedbackgroundid(id);
             live.add_unlockednutid(id);
         }
-        UIMgr::Instance->FindUI<UIPause>()->RefreshProgressCode();
+        UIMgr::Instance()->FindUI<UIPause>()->RefreshProgressCode();
         EXPECT_LE(float(code->WrappedLines().size()) * code->fontSize, code->Rect()->LocalRect().Size().y);
         EXPECT_LT(code->fontSize, 60.0f);
         live = mine;
-        UIMgr::Instance->FindUI<UIPause>()->RefreshProgressCode();
+        UIMgr::Instance()->FindUI<UIPause>()->RefreshProgressCode();
         EXPECT_FLOAT_EQ(code->fontSize, 60.0f) << "a short code is back at full size";
         game->rt().SetScreenSize(1080, 1920);
         game->Frames(2);
@@ -158,7 +158,7 @@ TEST(ProgressCodeScreen, CopiesTheCodeAndLoadsAPastedOneOnlyAfterTheLevelAndGems
     EXPECT_EQ(text("Panel/ProgressCodeSection/tProgressStatus"), "Copied");
 
     // Another player's level 7, pasted with one character wrong, is refused and nothing opens.
-    Msg::PlayerData other = PlayerLocalDataMgr::Instance->playerData;
+    Msg::PlayerData other = PlayerLocalDataMgr::Instance()->playerData;
     other.mutable_normaldata()->set_currlevelid(7);
     other.mutable_normaldata()->set_goldcount(345);
     const std::string code = ProgressCode::Encode(other);
@@ -176,17 +176,17 @@ TEST(ProgressCodeScreen, CopiesTheCodeAndLoadsAPastedOneOnlyAfterTheLevelAndGems
     EXPECT_EQ(text("PopupPasteCode/Panel/tPasteCodeInfo"), "Load level 7 with 345 gems? This replaces your progress here.");
     ASSERT_TRUE(game->Click(pause + "PopupPasteCode/Panel/btnCancelCode"));
     EXPECT_FALSE(PopupShown());
-    EXPECT_EQ(NormalDataHandler::Instance->CurrNormalLevelId(), 5);
+    EXPECT_EQ(NormalDataHandler::Instance()->CurrNormalLevelId(), 5);
 
     // Confirmed, the game goes back to the main screen on level 7 with the old record kept.
     const std::string before = *game->rt().Store().Get(PlayerLocalDataMgr::kStoreKey);
     ASSERT_TRUE(game->Click(pause + "Panel/ProgressCodeSection/btnPasteCode"));
     ASSERT_TRUE(game->Click(pause + "PopupPasteCode/Panel/btnLoadCode"));
-    EXPECT_TRUE(UIMgr::Instance->IsShow("UIMain"));
-    EXPECT_FALSE(UIMgr::Instance->IsShow("UIPause"));
-    EXPECT_FALSE(UIMgr::Instance->IsShow("UILevelPlaying"));
-    EXPECT_EQ(NormalDataHandler::Instance->CurrNormalLevelId(), 7);
-    EXPECT_EQ(NormalDataHandler::Instance->GoldCount(), 345);
+    EXPECT_TRUE(UIMgr::Instance()->IsShow("UIMain"));
+    EXPECT_FALSE(UIMgr::Instance()->IsShow("UIPause"));
+    EXPECT_FALSE(UIMgr::Instance()->IsShow("UILevelPlaying"));
+    EXPECT_EQ(NormalDataHandler::Instance()->CurrNormalLevelId(), 7);
+    EXPECT_EQ(NormalDataHandler::Instance()->GoldCount(), 345);
     EXPECT_EQ(game->rt().Store().Get(ProgressCode::kReplacedKey), before);
     ASSERT_TRUE(StartLevel(*game));
     EXPECT_EQ(TextOf(*game, "tLevel"), "LEVEL 7");

@@ -53,9 +53,9 @@ TEST(SaveFailure, ThePlayerIsToldOnceAndSavingResumesWhenSpaceReturns) {
 
     engine::LogCapture log;
     FullDisk full(game.DataDir());
-    const int gold = NormalDataHandler::Instance->GoldCount();
+    const int gold = NormalDataHandler::Instance()->GoldCount();
     for (int i = 1; i <= 30; ++i) {
-        NormalDataHandler::Instance->SetGoldCount(gold + i * 1000);
+        NormalDataHandler::Instance()->SetGoldCount(gold + i * 1000);
         game.Frames(2);
     }
     ASSERT_TRUE(notice->IsShowing());
@@ -70,12 +70,12 @@ TEST(SaveFailure, ThePlayerIsToldOnceAndSavingResumesWhenSpaceReturns) {
     // It goes after a while and, for the same cause, does not come back.
     game.Seconds(SaveErrorNotice::kShowSeconds + 1);
     EXPECT_FALSE(notice->IsShowing());
-    NormalDataHandler::Instance->SetGoldCount(gold + 1);
+    NormalDataHandler::Instance()->SetGoldCount(gold + 1);
     game.Frames(2);
     EXPECT_FALSE(notice->IsShowing());
 
     full.Free();
-    NormalDataHandler::Instance->SetGoldCount(gold + 76);
+    NormalDataHandler::Instance()->SetGoldCount(gold + 76);
     game.Frames(2);
     EXPECT_EQ(game.rt().Store().CommitError(), "");
     EXPECT_TRUE(log.ContainsText("able to save to " + (game.DataDir() / "save.db").string() + " again after "));
@@ -87,7 +87,7 @@ TEST(SaveFailure, ThePlayerIsToldOnceAndSavingResumesWhenSpaceReturns) {
     {
         FullDisk again(game.DataDir());
         for (int i = 1; i <= 30 && game.rt().Store().CommitError().empty(); ++i) {
-            NormalDataHandler::Instance->SetGoldCount(gold + 100 + i);
+            NormalDataHandler::Instance()->SetGoldCount(gold + 100 + i);
             game.Frames(2);
         }
         EXPECT_NE(game.rt().Store().CommitError(), "");
@@ -95,7 +95,7 @@ TEST(SaveFailure, ThePlayerIsToldOnceAndSavingResumesWhenSpaceReturns) {
         EXPECT_TRUE(notice->IsShowing());
     }
     EXPECT_EQ(log.Texts(engine::LogLevel::Error).size(), 1u);
-    NormalDataHandler::Instance->SetGoldCount(gold + 77);
+    NormalDataHandler::Instance()->SetGoldCount(gold + 77);
     game.Frames(2);
     EXPECT_EQ(game.rt().Store().CommitError(), "");
     const auto dir = game.DataDir();
@@ -104,5 +104,5 @@ TEST(SaveFailure, ThePlayerIsToldOnceAndSavingResumesWhenSpaceReturns) {
     ASSERT_TRUE(store && store->Has("playerData"));
     GameHarness again(dir);
     ASSERT_TRUE(again.BootToMainScreen());
-    EXPECT_EQ(NormalDataHandler::Instance->GoldCount(), gold + 77);
+    EXPECT_EQ(NormalDataHandler::Instance()->GoldCount(), gold + 77);
 }

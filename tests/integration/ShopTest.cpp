@@ -20,11 +20,11 @@ using playing::ShowsTheme;
 
 constexpr const char* kShop = "UIRoot/UIShop/";
 
-NormalDataHandler& Data() { return *NormalDataHandler::Instance; }
-UIShop* Shop() { return UIMgr::Instance->FindUI<UIShop>(); }
+NormalDataHandler& Data() { return *NormalDataHandler::Instance(); }
+UIShop* Shop() { return UIMgr::Instance()->FindUI<UIShop>(); }
 
 bool OpenShop(GameHarness& game) {
-    return game.Click("UIRoot/UIMain/Panel/btnCustomize") && UIMgr::Instance->IsShow("UIShop");
+    return game.Click("UIRoot/UIMain/Panel/btnCustomize") && UIMgr::Instance()->IsShow("UIShop");
 }
 bool On(GameHarness& game, const std::string& path) {
     engine::GameObject* g = game.rt().Find(kShop + path);
@@ -51,7 +51,7 @@ std::string Action(GameHarness& game) {
 
 bool ShowsSkin(int32_t skinId) {
     int nuts = 0;
-    for (auto& s : LevelPlayMgr::Instance->listStickBev)
+    for (auto& s : LevelPlayMgr::Instance()->listStickBev)
         for (auto& ref : s->listNutBev) {
             NutBev* n = ref.Get();
             if (!n || !n->modelRoot || n->ShownSkin() != n->modelRoot->Child(size_t(skinId - 1))) return false;
@@ -107,7 +107,7 @@ TEST(Shop, LockedItemIsMarkedOnTheFirstTapPreviewedOnTheSecondAndBackUndoesItInT
         EXPECT_TRUE(On(game, "Panel/btnBack"));
 
         ASSERT_TRUE(Tap(game, "Panel/btnBack"));
-        ASSERT_TRUE(UIMgr::Instance->IsShow("UIShop"));
+        ASSERT_TRUE(UIMgr::Instance()->IsShow("UIShop"));
         EXPECT_FALSE(Shop()->bPreviewing);
         EXPECT_TRUE(Shop()->imgShopBG->enabled());
         EXPECT_TRUE(On(game, "Panel/tfBG"));
@@ -118,8 +118,8 @@ TEST(Shop, LockedItemIsMarkedOnTheFirstTapPreviewedOnTheSecondAndBackUndoesItInT
         EXPECT_EQ(Action(game), "ads");
 
         ASSERT_TRUE(Tap(game, "Panel/btnBack"));
-        EXPECT_FALSE(UIMgr::Instance->IsShow("UIShop"));
-        EXPECT_TRUE(UIMgr::Instance->IsShow("UIMain"));
+        EXPECT_FALSE(UIMgr::Instance()->IsShow("UIShop"));
+        EXPECT_TRUE(UIMgr::Instance()->IsShow("UIMain"));
         EXPECT_TRUE(ShowsItem(c.theme, chosen));
         EXPECT_FALSE(c.theme ? Data().CheckBackGroundUnlock(c.locked) : Data().CheckNutUnlock(c.locked));
     }
@@ -211,7 +211,7 @@ TEST(Shop, RandomUnlockForExactlyOneHundredFiftyGemsUnlocksOneLockedItemOfTheOpe
 TEST(Shop, RandomUnlockWithNothingLeftOrTooFewGemsTakesNothing) {
     GameHarness game;
     ASSERT_TRUE(game.BootToMainScreen());
-    for (const auto& [id, row] : DTSkin::Instance->dicSkins) Data().AddUnlockedNutId(id);
+    for (const auto& [id, row] : DTSkin::Instance()->dicSkins) Data().AddUnlockedNutId(id);
     Data().SetGoldCount(500);
     ASSERT_TRUE(OpenShop(game));
     ASSERT_TRUE(Tap(game, "Panel/btnSkin"));
@@ -219,7 +219,7 @@ TEST(Shop, RandomUnlockWithNothingLeftOrTooFewGemsTakesNothing) {
     ASSERT_TRUE(Tap(game, "Panel/btnThemeRandom"));
     EXPECT_EQ(Data().GoldCount(), 500);
     EXPECT_FALSE(On(game, "tfPopupRewardTheme"));
-    EXPECT_FALSE(UIMgr::Instance->IsShow("UIStore"));
+    EXPECT_FALSE(UIMgr::Instance()->IsShow("UIStore"));
     EXPECT_EQ(game.Analytics().events.size(), events);
 
     // Short of gems on the themes tab: the store opens over the shop and nothing is spent.
@@ -227,8 +227,8 @@ TEST(Shop, RandomUnlockWithNothingLeftOrTooFewGemsTakesNothing) {
     const int themes = OwnedCount(true);
     ASSERT_TRUE(Tap(game, "Panel/btnTheme"));
     ASSERT_TRUE(Tap(game, "Panel/btnThemeRandom"));
-    EXPECT_TRUE(UIMgr::Instance->IsShow("UIStore"));
-    EXPECT_TRUE(UIMgr::Instance->IsShow("UIShop"));
+    EXPECT_TRUE(UIMgr::Instance()->IsShow("UIStore"));
+    EXPECT_TRUE(UIMgr::Instance()->IsShow("UIShop"));
     EXPECT_EQ(Data().GoldCount(), 149);
     EXPECT_EQ(OwnedCount(true), themes);
 }

@@ -35,9 +35,9 @@ TEST(Startup, FreshStartCountsToOneHundredAndOpensTheMainScreenOverLevelOne) {
     std::vector<int> counted;
     double at29 = -1, gone = -1;
     for (int frame = 0; frame < 60 * 8 && gone < 0; ++frame) {
-        const bool hadSplash = Splash::Instance != nullptr;
+        const bool hadSplash = Splash::Instance() != nullptr;
         game.Frames(1);
-        Splash* s = Splash::Instance;
+        Splash* s = Splash::Instance();
         if (!s) {
             if (hadSplash) gone = game.rt().time().RealTime();
             continue;
@@ -55,18 +55,18 @@ TEST(Startup, FreshStartCountsToOneHundredAndOpensTheMainScreenOverLevelOne) {
     for (size_t i = 1; i < counted.size(); ++i) EXPECT_GE(counted[i], counted[i - 1]);
     EXPECT_GE(counted.back(), 98);
     EXPECT_FALSE(game.rt().FindScene(GameHarness::kLaunchScene));
-    ASSERT_NE(UIMgr::Instance, nullptr);
-    EXPECT_TRUE(UIMgr::Instance->IsShow("UIMain"));
-    ASSERT_NE(LevelPlayMgr::Instance, nullptr);
-    EXPECT_FALSE(LevelPlayMgr::Instance->listStickBev.empty());
-    EXPECT_TRUE(LevelPlayMgr::Instance->bWaitPlay);  // the board waits for the start button
+    ASSERT_NE(UIMgr::Instance(), nullptr);
+    EXPECT_TRUE(UIMgr::Instance()->IsShow("UIMain"));
+    ASSERT_NE(LevelPlayMgr::Instance(), nullptr);
+    EXPECT_FALSE(LevelPlayMgr::Instance()->listStickBev.empty());
+    EXPECT_TRUE(LevelPlayMgr::Instance()->bWaitPlay);  // the board waits for the start button
 }
 
 TEST(Startup, SplashShowsOnlyHigherValuesAndRoundsHalvesToEven) {
     GameHarness game;
     game.Boot();
-    ASSERT_TRUE(game.StepUntil([] { return Splash::Instance && Splash::Instance->lastProgress >= 29; }, 5));
-    Splash* s = Splash::Instance;
+    ASSERT_TRUE(game.StepUntil([] { return Splash::Instance() && Splash::Instance()->lastProgress >= 29; }, 5));
+    Splash* s = Splash::Instance();
     s->bWaitUnloadScene = false;  // hold the final count
     s->lastProgress = 10;
     s->RefreshProgress(Splash::ProgressState::LoadTable, 5);
@@ -87,8 +87,8 @@ TEST(Startup, SimplifiedChineseDeviceStaysAtOne) {
     engine::LogCapture log;
     game.Boot();
     game.Seconds(3);
-    ASSERT_NE(Splash::Instance, nullptr);
-    EXPECT_EQ(Splash::Instance->ShownProgress(), 1);
+    ASSERT_NE(Splash::Instance(), nullptr);
+    EXPECT_EQ(Splash::Instance()->ShownProgress(), 1);
     EXPECT_FALSE(log.Contains(engine::LogLevel::Info, "ProcedureLoadDataTable:Enter"));
     // It says why, once, however long it waits.
     int why = 0;

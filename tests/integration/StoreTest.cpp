@@ -16,19 +16,19 @@ using namespace playing;
 
 constexpr const char* kStore = "UIRoot/UIStore/Panel/";
 
-NormalDataHandler& Data() { return *NormalDataHandler::Instance; }
+NormalDataHandler& Data() { return *NormalDataHandler::Instance(); }
 
 // Main screen → shop → a locked background's ad button, as a player reaches the store.
 bool OpenStore(GameHarness& game) {
     if (!game.Click("UIRoot/UIMain/Panel/btnCustomize")) return false;
     if (!game.Click("UIRoot/UIShop/Panel/tfTheme/Grid/Theme_3")) return false;
     if (!game.Click("UIRoot/UIShop/Panel/btnThemeAds")) return false;
-    return UIMgr::Instance->IsShow("UIStore");
+    return UIMgr::Instance()->IsShow("UIStore");
 }
 
 bool CloseStoreToMain(GameHarness& game) {
     return game.Click(std::string(kStore) + "btnClose") && game.Click("UIRoot/UIShop/Panel/btnBack") &&
-           UIMgr::Instance->IsShow("UIMain");
+           UIMgr::Instance()->IsShow("UIMain");
 }
 
 struct Slot {
@@ -43,7 +43,7 @@ std::ostream& operator<<(std::ostream& os, const Slot& s) {
 
 std::vector<Slot> Ladder() {
     std::vector<Slot> out;
-    engine::GameObject* content = UIMgr::Instance->FindUI<UIStore>()->tfContent.Get();
+    engine::GameObject* content = UIMgr::Instance()->FindUI<UIStore>()->tfContent.Get();
     for (size_t i = 0; i < content->ChildCount(); ++i) {
         engine::GameObject* slot = content->Child(i);
         out.push_back({slot->Find("ImageSelected")->ActiveSelf(), slot->Find("ImageClaimed")->ActiveSelf(),
@@ -52,7 +52,7 @@ std::vector<Slot> Ladder() {
     return out;
 }
 
-bool WatchEnabled() { return UIMgr::Instance->FindUI<UIStore>()->btnWatch->interactable; }
+bool WatchEnabled() { return UIMgr::Instance()->FindUI<UIStore>()->btnWatch->interactable; }
 
 // The manager keeps offering while its next ad loads; a player taps once the service has one.
 bool AdLoaded(GameHarness& game) {
@@ -75,7 +75,7 @@ TEST(Store, LadderOnAFreshDayAfterTwoAdsAfterFourAndOnTheNextDay) {
     // One ad here, one on the main screen: the same ladder.
     ASSERT_TRUE(WatchInStore(game));
     EXPECT_EQ(Data().GoldCount(), 20);
-    EXPECT_EQ(UIMgr::Instance->FindUI<UIShop>()->topDiamondUI->tDiamond->text, "20") << "the shop below follows";
+    EXPECT_EQ(UIMgr::Instance()->FindUI<UIShop>()->topDiamondUI->tDiamond->text, "20") << "the shop below follows";
     ASSERT_TRUE(CloseStoreToMain(game));
     auto* freeGem = game.rt().Find("UIRoot/UIMain/Panel/btnFreeGem/tFreeGem");
     ASSERT_NE(freeGem, nullptr);
@@ -108,8 +108,8 @@ TEST(Store, LadderOnAFreshDayAfterTwoAdsAfterFourAndOnTheNextDay) {
     EXPECT_TRUE(WatchEnabled());
     // Both close buttons lead back to the shop.
     ASSERT_TRUE(game.Click(std::string(kStore) + "btnClose2"));
-    EXPECT_FALSE(UIMgr::Instance->IsShow("UIStore"));
-    EXPECT_TRUE(UIMgr::Instance->IsShow("UIShop"));
+    EXPECT_FALSE(UIMgr::Instance()->IsShow("UIStore"));
+    EXPECT_TRUE(UIMgr::Instance()->IsShow("UIShop"));
     engine::Platform::UseSystemDate();
 }
 

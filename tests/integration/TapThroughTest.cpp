@@ -25,7 +25,7 @@ struct CoveredStick {
     void SetUp() {
         ASSERT_TRUE(game.BootToMainScreen());
         ASSERT_TRUE(game.Click("UIRoot/UIMain/Panel/btnTapToStart"));
-        board = LevelPlayMgr::Instance;
+        board = LevelPlayMgr::Instance();
         ASSERT_TRUE(game.StepUntil([this] { return !board->bInitViewing; }, 5));
         StickBev* stick = board->listStickBev.at(0).Get();
         centre = stick->gameObject()->GetComponentInChildren<engine::BoxCollider>()->WorldCenter();

@@ -96,8 +96,8 @@ protected:
     // again on a copy of its data folder, in a new window.
     void Restart(const std::function<void(Msg::NormalData&)>& edit) {
         ASSERT_TRUE(game->BootToMainScreen());
-        edit(*NormalDataHandler::Instance->normalData);
-        NormalDataHandler::Instance->SetBDirty(true);
+        edit(*NormalDataHandler::Instance()->normalData);
+        NormalDataHandler::Instance()->SetBDirty(true);
         game->Frames(2);
         window.reset();
         game->Quit();
@@ -261,7 +261,7 @@ bool Showing(GameHarness& game, const std::string& path) {
     return g && g->ActiveInHierarchy();
 }
 
-UILevelComplete* Complete() { return UIMgr::Instance->FindUI<UILevelComplete>(); }
+UILevelComplete* Complete() { return UIMgr::Instance()->FindUI<UILevelComplete>(); }
 
 }  // namespace
 
@@ -273,8 +273,8 @@ TEST_F(ScreenTour, SplashMainOfferAndRewardedAd) {
         for (const char* name : {"splash", "splash-later"}) {
             SCOPED_TRACE(name);
             game->Seconds(3.0);
-            ASSERT_NE(Splash::Instance, nullptr);
-            EXPECT_EQ(Splash::Instance->ShownProgress(), 1);
+            ASSERT_NE(Splash::Instance(), nullptr);
+            EXPECT_EQ(Splash::Instance()->ShownProgress(), 1);
             Picture splash = Shot(name);
             ExpectDrawn(splash, "Splash/Bar/imgFill", 0.004f);
             engine::GameObject* fill = game->rt().Find("Splash/Bar/imgFill");
@@ -282,11 +282,11 @@ TEST_F(ScreenTour, SplashMainOfferAndRewardedAd) {
             const engine::UiRect bar = fill->GetComponent<engine::RectTransform>()->ScreenRect();
             const glm::vec3 beyond = splash.At(glm::vec2(bar.min.x + 0.5f * bar.Size().x, bar.Center().y));
             EXPECT_GT(glm::length(beyond - glm::vec3(fill->GetComponent<engine::Image>()->color)), 0.2f);
-            EXPECT_FALSE(UIMgr::Instance && UIMgr::Instance->IsShow("UIMain"));
+            EXPECT_FALSE(UIMgr::Instance() && UIMgr::Instance()->IsShow("UIMain"));
         }
         return;
     }
-    ASSERT_TRUE(game->StepUntil([] { return Splash::Instance && Splash::Instance->bWaitUnloadScene; }, 5));
+    ASSERT_TRUE(game->StepUntil([] { return Splash::Instance() && Splash::Instance()->bWaitUnloadScene; }, 5));
     game->Seconds(1.0);
     ExpectDrawn(Shot("splash"), "Splash/Bar/imgFill");
 
@@ -296,13 +296,13 @@ TEST_F(ScreenTour, SplashMainOfferAndRewardedAd) {
     ExpectDrawn(main, "UIRoot/UIMain/Panel/btnCustomize");
     ExpectDrawn(main, "UIRoot/UIMain/Panel/btnDaily");
 
-    ASSERT_NE(UIMgr::Instance->OpenUI<UISpecialLevelTip>(nullptr), nullptr);
+    ASSERT_NE(UIMgr::Instance()->OpenUI<UISpecialLevelTip>(nullptr), nullptr);
     game->Seconds(0.5);
     ExpectDrawn(Shot("special-level-offer"), "UIRoot/UISpecialLevelTip/Panel/btnPlay");
-    UIMgr::Instance->CloseUI<UISpecialLevelTip>(true);
+    UIMgr::Instance()->CloseUI<UISpecialLevelTip>(true);
     game->Frames(2);
 
-    ASSERT_TRUE(game->StepUntil([] { return RewardAdMgr::Instance && RewardAdMgr::Instance->bLoaded; }, 5));
+    ASSERT_TRUE(game->StepUntil([] { return RewardAdMgr::Instance() && RewardAdMgr::Instance()->bLoaded; }, 5));
     ASSERT_TRUE(game->Click("UIRoot/UIMain/Panel/btnFreeGem"));
     game->Seconds(0.3);
     Picture ad = Shot("rewarded-ad");
@@ -321,12 +321,12 @@ TEST_F(ScreenTour, NormalAndMaskBoards) {
     ASSERT_TRUE(game->Click("UIRoot/UIMain/Panel/btnTapToStart"));
     game->Seconds(2.0);  // the level build
     Picture normal = Shot("board-normal");
-    for (auto& stick : LevelPlayMgr::Instance->listStickBev) {
+    for (auto& stick : LevelPlayMgr::Instance()->listStickBev) {
         if (stick->listNutBev.empty()) continue;
         // The top nut of every stick shows its colour, not the grey of a hidden one.
         EXPECT_GT(Saturation(normal.At(NutFace(*stick->listNutBev.back()))), 0.35f);
     }
-    NormalDataHandler::Instance->SetCurrNormalLevelId(8);
+    NormalDataHandler::Instance()->SetCurrNormalLevelId(8);
     game->Frames(2);
     window.reset();
     game->Quit();
@@ -341,7 +341,7 @@ TEST_F(ScreenTour, NormalAndMaskBoards) {
     game->Seconds(2.0);
     Picture mask = Shot("board-mask");
     int hidden = 0;
-    for (auto& stick : LevelPlayMgr::Instance->listStickBev) {
+    for (auto& stick : LevelPlayMgr::Instance()->listStickBev) {
         if (stick->listNutBev.empty()) continue;
         const NutBev& top = *stick->listNutBev.back();
         EXPECT_FALSE(top.bMasking);
@@ -359,7 +359,7 @@ TEST_F(ScreenTour, GuidesVictoryAndLevelCompleteOfAFreshGame) {
     using namespace playing;
     ASSERT_TRUE(game->BootToMainScreen());
     ASSERT_TRUE(StartLevel(*game));
-    ASSERT_TRUE(UIMgr::Instance->IsShow("UIGuide"));
+    ASSERT_TRUE(UIMgr::Instance()->IsShow("UIGuide"));
     game->Seconds(0.5);
     Picture guide1 = Shot("guide-level-1");
     ExpectDrawn(guide1, "UIRoot/UIGuide/guide1/GuidePromptText");
@@ -381,7 +381,7 @@ TEST_F(ScreenTour, GuidesVictoryAndLevelCompleteOfAFreshGame) {
     ExpectTextDrawn(complete, "UIRoot/UILevelComplete/PopupWin/tMoves");
     ExpectDrawn(complete, "UIRoot/UILevelComplete/PopupWin/tfPerfect");
     // The language's own text with both figures, as the table words it.
-    DTLocalization& loc = *DTLocalization::Instance;
+    DTLocalization& loc = *DTLocalization::Instance();
     const std::string moves = loc.GetList_ByModule(DTLocalization::LocalizationModuleType::Uihall).at("LevelMoves");
     EXPECT_EQ(Complete()->tMoves->text, DTLocalization::Format(moves, {"1", "1"}));
     if (loc.Language() == engine::SystemLanguage::English) {
@@ -392,7 +392,7 @@ TEST_F(ScreenTour, GuidesVictoryAndLevelCompleteOfAFreshGame) {
     ExpectLegible("UIRoot/UILevelComplete/PopupWin/Title");
 
     ASSERT_TRUE(game->Click("UIRoot/UILevelComplete/PopupWin/btnNextLevel"));
-    ASSERT_TRUE(UIMgr::Instance->IsShow("UIMain"));
+    ASSERT_TRUE(UIMgr::Instance()->IsShow("UIMain"));
     ASSERT_TRUE(StartLevel(*game));
     ASSERT_TRUE(Showing(*game, "UIRoot/UIGuide/guide2"));
     game->Seconds(0.5);
@@ -421,9 +421,9 @@ TEST_F(ScreenTour, PlayingPropPopupPauseAndNoMoveBanner) {
     ExpectDrawn(popup, "UIRoot/UILevelPlaying/Panel/PopupAddItem/Window");
     ExpectDrawn(popup, "UIRoot/UILevelPlaying/Panel/PopupAddItem/Window/btnBuyItem");
     // Short of gems, the purchase opens the store over the popup.
-    NormalDataHandler::Instance->SetGoldCount(100);
+    NormalDataHandler::Instance()->SetGoldCount(100);
     ASSERT_TRUE(ClickOn(*game, "PopupAddItem/Window/btnBuyItem"));
-    ASSERT_TRUE(UIMgr::Instance->IsShow("UIStore"));
+    ASSERT_TRUE(UIMgr::Instance()->IsShow("UIStore"));
     game->Seconds(0.5);
     Picture store = Shot("get-prop-store");
     ExpectDrawn(store, "UIRoot/UIStore/Panel/tfContent/Slot1", 0.03f);
@@ -433,7 +433,7 @@ TEST_F(ScreenTour, PlayingPropPopupPauseAndNoMoveBanner) {
     ASSERT_FALSE(Shown(*game, "PopupAddItem"));
 
     ASSERT_TRUE(ClickOn(*game, "btnPause"));
-    ASSERT_TRUE(UIMgr::Instance->IsShow("UIPause"));
+    ASSERT_TRUE(UIMgr::Instance()->IsShow("UIPause"));
     game->Seconds(0.5);
     Picture pause = Shot("pause");
     ExpectDrawn(pause, "UIRoot/UIPause/Panel/btnHome");
@@ -441,10 +441,10 @@ TEST_F(ScreenTour, PlayingPropPopupPauseAndNoMoveBanner) {
     for (const char* label : {"Title", "btnHome/Label", "btnRetry/Label", "btnSoundRow/Title"})
         ExpectLegible(std::string("UIRoot/UIPause/Panel/") + label);
     ASSERT_TRUE(game->Click("UIRoot/UIPause/Panel/btnBack"));
-    ASSERT_FALSE(UIMgr::Instance->IsShow("UIPause"));
+    ASSERT_FALSE(UIMgr::Instance()->IsShow("UIPause"));
 
     std::vector<levels::Move> path;
-    LevelPlayMgr* m = LevelPlayMgr::Instance;
+    LevelPlayMgr* m = LevelPlayMgr::Instance();
     ASSERT_TRUE(playing::FindStuck(levels::LevelBoard::FromLevel(m->levelData, m->levelHeight), path));
     ASSERT_FALSE(path.empty());
     for (size_t i = 0; i + 1 < path.size(); ++i) Move(*game, path[i].from, path[i].to);
@@ -471,8 +471,8 @@ TEST_F(ScreenTour, ChestAndThemePopups) {
     }));
     ASSERT_TRUE(StartLevel(*game));
     ASSERT_TRUE(PlayToWin(*game));
-    ASSERT_FALSE(NormalDataHandler::Instance->CurrNormalLevelIsHard);
-    ASSERT_TRUE(game->StepUntil([] { return UIMgr::Instance->IsShow("UILevelComplete"); }, 10.0));
+    ASSERT_FALSE(NormalDataHandler::Instance()->CurrNormalLevelIsHard);
+    ASSERT_TRUE(game->StepUntil([] { return UIMgr::Instance()->IsShow("UILevelComplete"); }, 10.0));
 
     const std::string chest = "UIRoot/UILevelComplete/PopupRewardChest/Panel/";
     // Shot once the chest has opened and shows what it holds.
@@ -495,7 +495,7 @@ TEST_F(ScreenTour, ChestAndThemePopups) {
 TEST_F(ScreenTour, ShopThemesAndSkinsWithPreviewsAndTheStore) {
     ASSERT_TRUE(game->BootToMainScreen());
     ASSERT_TRUE(game->Click("UIRoot/UIMain/Panel/btnCustomize"));
-    ASSERT_TRUE(UIMgr::Instance->IsShow("UIShop"));
+    ASSERT_TRUE(UIMgr::Instance()->IsShow("UIShop"));
     struct Tab {
         const char* name;
         const char* button;
@@ -525,12 +525,12 @@ TEST_F(ScreenTour, ShopThemesAndSkinsWithPreviewsAndTheStore) {
         // Without the shop's backdrop the board shows through where the list was.
         EXPECT_FALSE(listBack->ActiveInHierarchy());
         ASSERT_TRUE(game->Click(shop + "Panel/btnBack"));
-        ASSERT_TRUE(UIMgr::Instance->IsShow("UIShop"));
+        ASSERT_TRUE(UIMgr::Instance()->IsShow("UIShop"));
     }
 
     // The marked locked skin's ad button opens the store over the shop.
     ASSERT_TRUE(game->Click("UIRoot/UIShop/Panel/btnThemeAds"));
-    ASSERT_TRUE(UIMgr::Instance->IsShow("UIStore"));
+    ASSERT_TRUE(UIMgr::Instance()->IsShow("UIStore"));
     game->Seconds(0.5);
     Picture store = Shot("store");
     ExpectDrawn(store, "UIRoot/UIStore/Panel/tfContent/Slot2", 0.03f);  // left of the label, whatever its language
@@ -563,8 +563,8 @@ TEST_F(ScreenTour, ColourMarksOnTheLargestTwelveColourBoard) {
     using namespace playing;
     // The hard stage of level 500: 14 sticks of 6, all twelve colours, the smallest nuts shipped.
     ASSERT_NO_FATAL_FAILURE(Restart([](Msg::NormalData& d) { d.set_currlevelid(500); }));
-    NormalDataHandler::Instance->CurrNormalLevelIsHard = true;
-    LevelPlayMgr::Instance->LoadLevel(500, true);
+    NormalDataHandler::Instance()->CurrNormalLevelIsHard = true;
+    LevelPlayMgr::Instance()->LoadLevel(500, true);
     ASSERT_TRUE(StartLevel(*game));
     game->Seconds(2.0);
     const Picture plain = Shot("colour-marks-off");
@@ -579,7 +579,7 @@ TEST_F(ScreenTour, ColourMarksOnTheLargestTwelveColourBoard) {
     const double column = std::min(double(game->rt().ScreenWidth()), game->rt().ScreenHeight() * 9.0 / 16.0);
     const int radius = std::max(2, int(std::lround(2.0 * column / 540.0)));
     std::set<int32_t> colours;
-    for (auto& stick : LevelPlayMgr::Instance->listStickBev)
+    for (auto& stick : LevelPlayMgr::Instance()->listStickBev)
         for (auto& ref : stick->listNutBev) {
             const NutBev& nut = *ref.Get();
             const glm::vec2 at = MarkFront(nut);
@@ -600,7 +600,7 @@ TEST_F(ScreenTour, DeadEndNotice) {
         d.set_propaddrowcount(3);
     }));
     ASSERT_TRUE(StartLevel(*game));
-    LevelPlayMgr* m = LevelPlayMgr::Instance;
+    LevelPlayMgr* m = LevelPlayMgr::Instance();
     const auto route = FindDeadEnd(levels::LevelBoard::FromLevel(m->levelData, m->levelHeight));
     ASSERT_TRUE(route.has_value());
     for (const levels::Move& mv : route->toLost) Move(*game, mv.from, mv.to);
@@ -616,12 +616,12 @@ TEST_F(ScreenTour, TitlesOverTheBoardAreLegibleOnEveryTheme) {
     // Past the guided levels, so nothing dims the board.
     ASSERT_NO_FATAL_FAILURE(Restart([](Msg::NormalData& d) { d.set_currlevelid(6); }));
     std::vector<int32_t> themes;
-    for (const auto& [id, theme] : DTTheme::Instance->dicThemes) themes.push_back(id);
+    for (const auto& [id, theme] : DTTheme::Instance()->dicThemes) themes.push_back(id);
     ASSERT_GE(themes.size(), 2u);
     game->Seconds(1.0);
     auto wear = [&](int32_t id) {
-        NormalDataHandler::Instance->normalData->set_currselectbackgroundid(id);
-        LevelPlayMgr::Instance->RefreshBGSkin();
+        NormalDataHandler::Instance()->normalData->set_currselectbackgroundid(id);
+        LevelPlayMgr::Instance()->RefreshBGSkin();
     };
     for (int32_t id : themes) {
         SCOPED_TRACE("theme " + std::to_string(id));
@@ -645,13 +645,13 @@ TEST_F(ScreenTour, HintOnTheBoard) {
     game->Seconds(1.0);
     const Picture before = Grab();
     ASSERT_TRUE(ClickOn(*game, "btnHint"));
-    ASSERT_TRUE(game->StepUntil([] { return LevelPlayMgr::Instance->HintShown().has_value(); }, 2.0));
+    ASSERT_TRUE(game->StepUntil([] { return LevelPlayMgr::Instance()->HintShown().has_value(); }, 2.0));
     game->Seconds(0.6);  // the glow has risen along the stick
     const Picture hint = Shot("hint");
     ExpectDrawn(hint, "UIRoot/UILevelPlaying/Panel/btnHint");
-    const levels::Move move = *LevelPlayMgr::Instance->HintShown();
-    StickBev* target = LevelPlayMgr::Instance->StickAt(move.to);
-    StickBev* source = LevelPlayMgr::Instance->StickAt(move.from);
+    const levels::Move move = *LevelPlayMgr::Instance()->HintShown();
+    StickBev* target = LevelPlayMgr::Instance()->StickAt(move.to);
+    StickBev* source = LevelPlayMgr::Instance()->StickAt(move.from);
     ASSERT_TRUE(target && source);
     auto OnScreen = [](glm::vec3 world) {
         const glm::vec3 s = engine::Camera::Main()->WorldToScreenPoint(world);
@@ -678,13 +678,13 @@ TEST_F(ScreenTour, DailyPuzzleAndItsResult) {
     ExpectTextDrawn(board, "UIRoot/UILevelPlaying/Panel/tLevel");
     ExpectLegible("UIRoot/UILevelPlaying/Panel/tLevel");
 
-    LevelPlayMgr* m = LevelPlayMgr::Instance;
+    LevelPlayMgr* m = LevelPlayMgr::Instance();
     const levels::SolveResult plan = levels::SolveFewest(levels::LevelBoard::FromLevel(m->levelData, m->levelHeight));
     ASSERT_EQ(plan.status, levels::SolveStatus::Optimal);
     // Each move as soon as the last has landed.
     clock.SetTimeScale(4.0f);
     auto landed = [] {
-        for (auto& s : LevelPlayMgr::Instance->listStickBev)
+        for (auto& s : LevelPlayMgr::Instance()->listStickBev)
             if (s && s->bMoving()) return false;
         return true;
     };
@@ -701,7 +701,7 @@ TEST_F(ScreenTour, DailyPuzzleAndItsResult) {
     ExpectLegible("UIRoot/UILevelComplete/PopupWin/tMoves");
     ExpectLegible("UIRoot/UILevelComplete/PopupWin/btnCopyDaily/Label");
     const std::string moves = std::to_string(plan.moves.size());
-    DTLocalization& loc = *DTLocalization::Instance;
+    DTLocalization& loc = *DTLocalization::Instance();
     const std::string line = loc.GetList_ByModule(DTLocalization::LocalizationModuleType::Uihall).at("DailyResult");
     EXPECT_EQ(Complete()->tMoves->text, DTLocalization::Format(line, {"2026-03-02", moves, moves}));
     if (loc.Language() == engine::SystemLanguage::English) {
@@ -713,7 +713,7 @@ TEST_F(ScreenTour, DailyPuzzleAndItsResult) {
 
     // Back on the main screen: the day won, a streak of one.
     ASSERT_TRUE(game->Click("UIRoot/UILevelComplete/PopupWin/btnNextLevel"));
-    ASSERT_TRUE(UIMgr::Instance->IsShow("UIMain"));
+    ASSERT_TRUE(UIMgr::Instance()->IsShow("UIMain"));
     game->Seconds(0.5);
     Picture main = Shot("daily-won");
     ExpectDrawn(main, "UIRoot/UIMain/Panel/btnDaily");

@@ -267,7 +267,7 @@ extern "C" EMSCRIPTEN_KEEPALIVE double spindle_frames_drawn() {
 }
 // For the browser test's frame rates: the splash still covers the main screen (which takes taps
 // under it while the splash counts to 100) and draws nothing else.
-extern "C" EMSCRIPTEN_KEEPALIVE int spindle_splash_shown() { return Splash::Instance ? 1 : 0; }
+extern "C" EMSCRIPTEN_KEEPALIVE int spindle_splash_shown() { return Splash::Instance() ? 1 : 0; }
 
 int main(int argc, char** argv) {
     std::vector<std::string> args(argv + 1, argv + argc);

@@ -98,7 +98,7 @@ std::string AutoPlayer::Where() const {
                         : results_.empty() ? std::string("before the first level")
                                            : "after " + results_.back().Line();
     std::string screens;
-    if (UIMgr* ui = UIMgr::Instance)
+    if (UIMgr* ui = UIMgr::Instance())
         for (const char* name : {"UIMain", "UILevelPlaying", "UIGuide", "UIPause", "UILevelComplete",
                                  "UISpecialLevelTip", "UIShop", "UIStore"})
             if (ui->IsShow(name)) screens += std::string(screens.empty() ? "" : ", ") + name;
@@ -148,7 +148,7 @@ void AutoPlayer::TapStick(LevelPlayMgr* board, int index) {
 void AutoPlayer::Tick() {
     if (done_) return;
     now_ = rt_.time().GameTime();
-    LevelPlayMgr* board = LevelPlayMgr::Instance;
+    LevelPlayMgr* board = LevelPlayMgr::Instance();
     TrackRest(board);
 
     if (inLevel_ && now_ - levelStart_ > options_.levelTimeLimit) {
@@ -165,7 +165,7 @@ void AutoPlayer::Tick() {
         return;
     }
     if (now_ < nextActionAt_) return;
-    UIMgr* ui = UIMgr::Instance;
+    UIMgr* ui = UIMgr::Instance();
     if (!ui) return;
     if (ui->IsShow("UILevelComplete")) {
         // Read while the board still holds the level just won: continuing loads the next one.
@@ -210,7 +210,7 @@ void AutoPlayer::OnMainScreen(LevelPlayMgr* board) {
     if (board->bInitViewing || board->listStickBev.empty() || restFrames_ < kRestFrames) return;
     if (mainShownSince_ < 0.0) mainShownSince_ = now_;
     if (now_ - mainShownSince_ < kClickPause || !Shown(rt_, kStart)) return;
-    NormalDataHandler* data = NormalDataHandler::Instance;
+    NormalDataHandler* data = NormalDataHandler::Instance();
     if (!data) return;
     level_ = LevelResult{};
     level_.special = !data->CurrIsNormalLevel;
@@ -245,7 +245,7 @@ bool AutoPlayer::Plan(const levels::LevelBoard& board) {
 void AutoPlayer::OnBoard(LevelPlayMgr* board) {
     if (!inLevel_) {
         // A level already under way when play began (a screen opened behind our back): take it up.
-        NormalDataHandler* data = NormalDataHandler::Instance;
+        NormalDataHandler* data = NormalDataHandler::Instance();
         level_ = LevelResult{};
         level_.special = data && !data->CurrIsNormalLevel;
         level_.id = data ? (level_.special ? data->CurrSpecialLevelId() : data->CurrNormalLevelId()) : 0;
@@ -271,7 +271,7 @@ void AutoPlayer::OnBoard(LevelPlayMgr* board) {
         }
         return;
     }
-    if (NormalDataHandler* data = NormalDataHandler::Instance; data && data->CurrIsNormalLevel)
+    if (NormalDataHandler* data = NormalDataHandler::Instance(); data && data->CurrIsNormalLevel)
         level_.hard = level_.hard || data->CurrNormalLevelIsHard;
     // A move's last nut may rest a frame or two before the move has ended and finished its target.
     if (!board->Board().Settled() || restFrames_ < kRestFrames) return;
@@ -376,7 +376,7 @@ void AutoPlayer::FinishLevel() {
     sawComplete_ = false;
     if (!inLevel_) return;
     inLevel_ = false;
-    if (NormalDataHandler* data = NormalDataHandler::Instance) level_.gems = data->GoldCount() - goldAtStart_;
+    if (NormalDataHandler* data = NormalDataHandler::Instance()) level_.gems = data->GoldCount() - goldAtStart_;
     level_.gameSeconds = now_ - levelStart_;
     results_.push_back(level_);
     Report(level_.Line());

@@ -4,7 +4,6 @@
 #include "engine/platform/Log.h"
 #include "game/config/DataTableError.h"
 
-DTLocalization* DTLocalization::Instance = nullptr;
 
 namespace {
 

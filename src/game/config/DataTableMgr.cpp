@@ -19,7 +19,6 @@
 #include "game/config/PbDataTable.pb.h"
 #include "game/framework/ResLoader.h"
 
-DataTableMgr* DataTableMgr::Instance = nullptr;
 
 namespace {
 

@@ -3,7 +3,6 @@
 
 #include <algorithm>
 
-engine::Ref<GameObjectPool> GameObjectPool::Instance;
 
 void GameObjectPool::Awake() { Instance = engine::Ref<GameObjectPool>(this); }
 

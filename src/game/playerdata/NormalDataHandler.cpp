@@ -15,7 +15,6 @@
 #include "game/framework/GpEvtSystem.h"
 #include "game/playerdata/NormalDataCheck.h"
 
-NormalDataHandler* NormalDataHandler::Instance = nullptr;
 
 NormalDataHandler::GoldCountUpdateEvent* NormalDataHandler::GoldCountUpdateEvent::Create(int32_t oldValue,
                                                                                         int32_t currValue) {
@@ -125,7 +124,7 @@ int32_t NormalDataHandler::CurrThemeFragId() {
     int32_t current = normalData->currthemefragid();
     if (current != 0 && !CheckBackGroundUnlock(current)) return current;
     std::vector<int32_t> locked;
-    for (const auto& [id, theme] : DTTheme::Instance->dicThemes)
+    for (const auto& [id, theme] : DTTheme::Instance()->dicThemes)
         if (!CheckBackGroundUnlock(id)) locked.push_back(id);
     if (!locked.empty()) {
         int index = engine::Random::Shared().Range(0, int(locked.size()));

@@ -13,7 +13,6 @@
 #include "game/playerdata/ProgressCode.h"
 #include "game/playerdata/SavedProgress.h"
 
-PlayerLocalDataMgr* PlayerLocalDataMgr::Instance = nullptr;
 
 engine::KeyValueStore& PlayerLocalDataMgr::Store() { return engine::Runtime::Current().Store(); }
 
@@ -35,7 +34,7 @@ void PlayerLocalDataMgr::Init() {
     NormalDataHandler& handler = Adopt(std::move(record));
     // Mended values, and a record the store lost, are written back at once, so the warnings are not
     // repeated on every launch.
-    if (NormalDataCheck::Apply(*handler.normalData, DTTheme::Instance, DTSkin::Instance) > 0 || loaded.storeBehind) {
+    if (NormalDataCheck::Apply(*handler.normalData, DTTheme::Instance(), DTSkin::Instance()) > 0 || loaded.storeBehind) {
         handler.SetBDirty(true);
         handler.SetBNowSave(true);
     }

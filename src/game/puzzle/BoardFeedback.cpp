@@ -14,11 +14,11 @@ void Shake(int milliseconds) {
 }
 
 void PlaySound(const std::string& soundId) {
-    if (!SoundMgr::Instance) {
+    if (!SoundMgr::Instance()) {
         engine::Log::Error("LevelPlayMgr: no SoundMgr to play \"" + soundId + "\"");
         return;
     }
-    SoundMgr::Instance->PlaySound(soundId);
+    SoundMgr::Instance()->PlaySound(soundId);
 }
 
 }  // namespace BoardFeedback

@@ -17,7 +17,7 @@ std::optional<levels::DailyDate>& FixedToday() {
 }
 
 Msg::DailyRecord* Record() {
-    PlayerLocalDataMgr* store = PlayerLocalDataMgr::Instance;
+    PlayerLocalDataMgr* store = PlayerLocalDataMgr::Instance();
     return store ? store->playerData.mutable_daily() : nullptr;
 }
 
@@ -63,7 +63,7 @@ bool DailyPuzzle::WonToday() {
 bool DailyPuzzle::RecordWin(const levels::DailyDate& date) {
     Msg::DailyRecord* r = Record();
     if (!r || !DailyStreak::RecordWin(*r, levels::DailyDayNumber(date))) return false;
-    if (NormalDataHandler* h = NormalDataHandler::Instance) {
+    if (NormalDataHandler* h = NormalDataHandler::Instance()) {
         h->SetBDirty(true);
         h->SetBNowSave(true);
     }

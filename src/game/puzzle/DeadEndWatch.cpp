@@ -105,7 +105,7 @@ void DeadEndWatch::Tick() {
     if (deadEnd && !bReported_) {
         bReported_ = true;
         if (engine::AnalyticsService* a = engine::AnalyticsService::Current())
-            a->AddDesignEvent(kDesignEvent, float(NormalDataHandler::Instance->CurrNormalLevelId()));
+            a->AddDesignEvent(kDesignEvent, float(NormalDataHandler::Instance()->CurrNormalLevelId()));
     }
 }
 

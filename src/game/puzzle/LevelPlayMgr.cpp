@@ -33,7 +33,6 @@
 #include "game/puzzle/StickBev.h"
 #include "game/puzzle/StickLayout.h"
 
-LevelPlayMgr* LevelPlayMgr::Instance = nullptr;
 
 namespace {
 
@@ -42,7 +41,7 @@ void Post() {
     GpEvtSystem::PostEvent<T>(GpEventMgr::Instance(), EventArgsPool::Get<T>());
 }
 
-int32_t CurrLevelId() { return NormalDataHandler::Instance->CurrNormalLevelId(); }
+int32_t CurrLevelId() { return NormalDataHandler::Instance()->CurrNormalLevelId(); }
 
 engine::Ease ReadEase(engine::PropReader& p, const std::string& key, engine::Ease current) {
     std::string name;
@@ -373,7 +372,7 @@ bool LevelPlayMgr::CacelMove() {
     const std::optional<levels::MoveRecord> rec = board_.PopUndo();
     if (!rec) return false;
     MoveNut(StickAt(rec->to), StickAt(rec->from), rec->count);
-    NormalDataHandler* h = NormalDataHandler::Instance;
+    NormalDataHandler* h = NormalDataHandler::Instance();
     h->normalData->set_propundocount(h->normalData->propundocount() - 1);
     h->SetBDirty(true);
     return true;
@@ -388,7 +387,7 @@ void LevelPlayMgr::AddStick() {
     deadEnd_->OnBoardChanged();
     ClearHint();
     deadEnd_->OnBoardSettled(board_, !bInitViewing);
-    NormalDataHandler* h = NormalDataHandler::Instance;
+    NormalDataHandler* h = NormalDataHandler::Instance();
     h->normalData->set_propaddrowcount(h->normalData->propaddrowcount() - 1);
     h->SetBDirty(true);
 }
@@ -414,7 +413,7 @@ void LevelPlayMgr::UpdateHint() {
     if (state == State::None) return;  // a move came first: the board asked about is gone
     if (state == State::Ready) {
         ShowHint(deadEnd_->HintMove());
-        NormalDataHandler::Instance->AddPropHintCount(-1);
+        NormalDataHandler::Instance()->AddPropHintCount(-1);
     }
     GpEvtSystem::PostEvent(GpEventMgr::Instance(), LevelHintEvent::Create(state == State::Ready, state == State::DeadEnd));
 }
@@ -492,7 +491,7 @@ NutBev* LevelPlayMgr::CreateNut(int32_t color, engine::GameObject* parent) {
 void LevelPlayMgr::Init() {
     RefreshBGSkin();
     // The lists exist from construction; the load below clears whatever board was shown.
-    LoadLevel(CurrLevelId(), NormalDataHandler::Instance->CurrNormalLevelIsHard);
+    LoadLevel(CurrLevelId(), NormalDataHandler::Instance()->CurrNormalLevelIsHard);
 }
 
 void LevelPlayMgr::LoadLevel(int32_t levelId, bool bHard) {
@@ -500,7 +499,7 @@ void LevelPlayMgr::LoadLevel(int32_t levelId, bool bHard) {
     dailyDate.reset();
     // A hard stage goes on counting the level its first stage began.
     if (!bHard) levelScore.BeginLevel();
-    NormalDataHandler::Instance->CurrIsNormalLevel = true;
+    NormalDataHandler::Instance()->CurrIsNormalLevel = true;
     LoadLevelOfSet(levelId, bHard ? LevelFileIndex::Set::Hard : LevelFileIndex::Set::Normal);
 }
 
@@ -508,7 +507,7 @@ void LevelPlayMgr::LoadSpecialLevel(int32_t levelId) {
     ClearLevel();
     dailyDate.reset();
     levelScore.BeginLevel();
-    NormalDataHandler::Instance->CurrIsNormalLevel = false;
+    NormalDataHandler::Instance()->CurrIsNormalLevel = false;
     LoadLevelOfSet(levelId, LevelFileIndex::Set::Special);
 }
 
@@ -548,15 +547,15 @@ bool LevelPlayMgr::ReadLevelFile(const std::string& address) {
     return LevelDataReader::ReadLevel(address, &levelData, &levelHeight);
 }
 
-void LevelPlayMgr::LoadNextNormalLevel() { LoadLevel(CurrLevelId(), NormalDataHandler::Instance->CurrNormalLevelIsHard); }
+void LevelPlayMgr::LoadNextNormalLevel() { LoadLevel(CurrLevelId(), NormalDataHandler::Instance()->CurrNormalLevelIsHard); }
 
-void LevelPlayMgr::LoadNextSpecialLevel() { LoadSpecialLevel(NormalDataHandler::Instance->CurrSpecialLevelId()); }
+void LevelPlayMgr::LoadNextSpecialLevel() { LoadSpecialLevel(NormalDataHandler::Instance()->CurrSpecialLevelId()); }
 
 void LevelPlayMgr::LoadDailyLevel(const levels::DailyDate& date) {
     const levels::DailyLevel& daily = DailyPuzzle::Of(date);
     ClearLevel();
     levelScore.BeginLevel();
-    NormalDataHandler::Instance->CurrIsNormalLevel = false;
+    NormalDataHandler::Instance()->CurrIsNormalLevel = false;
     dailyDate = date;
     bDailyFirstWin = false;
     levelData = daily.level;
@@ -624,7 +623,7 @@ void LevelPlayMgr::OnWin(bool bSkip) {
     bInitViewing = true;
     bWon_ = true;
     levelScore.StageWon(int32_t(nutMoveRecords.size()), bSkip);
-    NormalDataHandler* h = NormalDataHandler::Instance;
+    NormalDataHandler* h = NormalDataHandler::Instance();
     int32_t levelId = h->CurrNormalLevelId();
     bool isNormal = h->CurrIsNormalLevel;
     bool isHard = h->CurrNormalLevelIsHard;
@@ -656,7 +655,7 @@ void LevelPlayMgr::OnWin(bool bSkip) {
 }
 
 void LevelPlayMgr::RefreshBGSkin() {
-    ApplyBackground(NormalDataHandler::Instance->CurrSelectBackGroundId());
+    ApplyBackground(NormalDataHandler::Instance()->CurrSelectBackGroundId());
     FitViewToWindow();
 }
 
@@ -668,7 +667,7 @@ void LevelPlayMgr::ApplyBackground(int32_t themeId) {
         matBackGroundResLoader.reset();
     }
     matBackGroundResLoader = std::make_unique<ResLoader>();
-    const ConfigPB::Theme& theme = DTTheme::Instance->GetThemeByID(themeId);
+    const ConfigPB::Theme& theme = DTTheme::Instance()->GetThemeByID(themeId);
     std::shared_ptr<engine::Texture> texture = matBackGroundResLoader->LoadAsset<engine::Texture>(theme.bgrespath());
     if (!texture) engine::Log::Warning("LevelPlayMgr: background \"" + theme.bgrespath() + "\" did not load");
     if (matBackGround) matBackGround->SetMainTexture(texture);

@@ -21,7 +21,7 @@ void NutBev::Load(engine::PropReader& p) {
 void NutBev::Init(int32_t c, bool bMask) {
     color = c;
     bMasking = bMask;
-    RefreshSkin(NormalDataHandler::Instance->CurrSelectNutId());
+    RefreshSkin(NormalDataHandler::Instance()->CurrSelectNutId());
 }
 
 engine::GameObject* NutBev::ShownSkin() const {
@@ -100,7 +100,7 @@ engine::Task NutBev::IeClearMask() {
 void NutBev::RefreshColourMark() {
     engine::MeshRenderer* mark = colourMark.Get();
     if (!mark) return;
-    const LevelPlayMgr* board = LevelPlayMgr::Instance;
+    const LevelPlayMgr* board = LevelPlayMgr::Instance();
     const PlayerLocalCacheMgr* cache = PlayerLocalCacheMgr::instance;
     const bool wanted = board && cache && cache->IsShowColourMarks() && !bMasking;
     const bool known = board && color >= 1 && size_t(color) <= board->listColourMarkMat.size() && skinId_ >= 1 &&

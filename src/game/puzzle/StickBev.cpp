@@ -48,7 +48,7 @@ float StickBev::HoverHeight() const {
 }
 
 const levels::BoardStick* StickBev::State() const {
-    const LevelPlayMgr* board = LevelPlayMgr::Instance;
+    const LevelPlayMgr* board = LevelPlayMgr::Instance();
     return board ? board->StateOf(this) : nullptr;
 }
 
@@ -88,7 +88,7 @@ void StickBev::ShowFinished() {
 
 void StickBev::PlayVictoryEffect() {
     engine::ParticleSystem* effect =
-        LevelPlayMgr::Instance->levelHeight <= 5 ? victoryEffect.Get() : heigherVictoryEffect.Get();
+        LevelPlayMgr::Instance()->levelHeight <= 5 ? victoryEffect.Get() : heigherVictoryEffect.Get();
     if (effect) {
         effect->gameObject()->SetActive(true);
         effect->Play();

@@ -11,8 +11,8 @@ void AdClosedNotice::Awake() {
     engine::Ref<AdClosedNotice> self(this);
     GpEvtSystem::Register<RewardAdMgr::AdClosedEarlyEvent>(GpEventMgr::Instance(), this, [self](EventArgsBase*) {
         AdClosedNotice* me = self.Get();
-        if (!me || !DTLocalization::Instance) return;
-        me->ShowFor(DTLocalization::Instance->GetText(DTLocalization::LocalizationModuleType::Global, "AdClosedEarly"),
+        if (!me || !DTLocalization::Instance()) return;
+        me->ShowFor(DTLocalization::Instance()->GetText(DTLocalization::LocalizationModuleType::Global, "AdClosedEarly"),
                     kShowSeconds);
     });
 }

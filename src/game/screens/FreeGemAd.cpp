@@ -7,16 +7,16 @@
 namespace FreeGemAd {
 
 int NextAmount() {
-    const int watched = NormalDataHandler::Instance->StoreAdWatchCount();
+    const int watched = NormalDataHandler::Instance()->StoreAdWatchCount();
     if (watched > 3) return 0;
-    return DTGlobalCfg::Instance->GetIntByKey(ConfigPB::GlobalCfgKeyType(watched + 1));
+    return DTGlobalCfg::Instance()->GetIntByKey(ConfigPB::GlobalCfgKeyType(watched + 1));
 }
 
 int Grant() {
-    NormalDataHandler* data = NormalDataHandler::Instance;
+    NormalDataHandler* data = NormalDataHandler::Instance();
     const int n = data->StoreAdWatchCount();
     if (n > 3) return 0;
-    const int amount = DTGlobalCfg::Instance->GetIntByKey(ConfigPB::GlobalCfgKeyType(n + 1));
+    const int amount = DTGlobalCfg::Instance()->GetIntByKey(ConfigPB::GlobalCfgKeyType(n + 1));
     data->AddGoldCount(amount);
     // Read again: a day change in between starts the ladder from 0.
     data->SetStoreAdWatchCount(data->StoreAdWatchCount() + 1);

@@ -20,7 +20,7 @@ void UIGuide::Load(engine::PropReader& p) {
 
 void UIGuide::OnInit() {
     UIBase::OnInit();
-    const int32_t levelId = NormalDataHandler::Instance->CurrNormalLevelId();
+    const int32_t levelId = NormalDataHandler::Instance()->CurrNormalLevelId();
     if (levelId == 2)
         PlayGuide2();
     else if (levelId == 1)
@@ -60,7 +60,7 @@ engine::Task UIGuide::Guide1() {
         if (auto* rect = panel->GetComponent<engine::RectTransform>()) rect->SetAnchoredPosition(glm::vec2(150.0f, -172.0f));
     }
     while (moves == 0 && pops < 2) co_await engine::Wait(kPollMs);
-    UIMgr::Instance->CloseUI<UIGuide>(false);
+    UIMgr::Instance()->CloseUI<UIGuide>(false);
 }
 
 engine::Task UIGuide::Guide2() {
@@ -76,5 +76,5 @@ engine::Task UIGuide::Guide2() {
         if (UIGuide* me = self.Get()) me->bWaitWin = false;
     });
     while (bWaitWin) co_await engine::Wait(kPollMs);
-    UIMgr::Instance->CloseUI<UIGuide>(false);
+    UIMgr::Instance()->CloseUI<UIGuide>(false);
 }

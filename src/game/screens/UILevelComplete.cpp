@@ -52,14 +52,14 @@ void FlyGems(const engine::Ref<UITopDiamond>& counter) {
 }
 
 void AddGold(int amount) {
-    NormalDataHandler* data = NormalDataHandler::Instance;
+    NormalDataHandler* data = NormalDataHandler::Instance();
     data->AddGoldCount(amount);
 }
 
 // What a screen shows the player as theirs is on disk before it is shown: written on the next frame
 // rather than within the store's interval.
 void SaveNow() {
-    NormalDataHandler* data = NormalDataHandler::Instance;
+    NormalDataHandler* data = NormalDataHandler::Instance();
     data->SetBDirty(true);
     data->SetBNowSave(true);
 }
@@ -109,7 +109,7 @@ void UILevelComplete::OnInit() {
     BindClick(btnNextLevel, "btnNextLevel", &UILevelComplete::OnClickNextLevel);
     BindClick(btnClaimChest, "btnClaimChest", &UILevelComplete::OnClickClaimChest);
     BindClick(btnGetAllChest, "btnGetAllChest", [self] {
-        RewardAdMgr* ads = RewardAdMgr::Instance;
+        RewardAdMgr* ads = RewardAdMgr::Instance();
         UILevelComplete* me = self.Get();
         if (!ads || !me) return;
         ads->ShowAd([self] {
@@ -135,13 +135,13 @@ void UILevelComplete::OnOpen(const void* userData) {
 // possible 17)" for the day's puzzle, with its copy button; a skipped level, or one without a known
 // par, shows nothing.
 void UILevelComplete::ShowScore() {
-    const LevelPlayMgr* board = LevelPlayMgr::Instance;
+    const LevelPlayMgr* board = LevelPlayMgr::Instance();
     const LevelScore* score = board ? &board->levelScore : nullptr;
-    const bool shown = score && score->HasScore() && DTLocalization::Instance;
+    const bool shown = score && score->HasScore() && DTLocalization::Instance();
     const bool daily = shown && board->dailyDate;
     if (engine::Text* t = tMoves.Get()) {
         t->SetText(daily   ? DailyPuzzle::ResultLine(*board->dailyDate, score->Moves(), score->Par())
-                   : shown ? DTLocalization::Instance->GetStringFormat(DTLocalization::LocalizationModuleType::Uihall,
+                   : shown ? DTLocalization::Instance()->GetStringFormat(DTLocalization::LocalizationModuleType::Uihall,
                                                                        "LevelMoves", score->Moves(), score->Par())
                            : "");
         t->gameObject()->SetActive(shown);
@@ -149,7 +149,7 @@ void UILevelComplete::ShowScore() {
     SetShown(btnCopyDaily, daily);
     const bool perfect = shown && score->Perfect();
     if (engine::Text* t = tPerfect.Get(); t && perfect)
-        t->SetText(DTLocalization::Instance->GetString(DTLocalization::LocalizationModuleType::Uihall, "LevelPerfect"));
+        t->SetText(DTLocalization::Instance()->GetString(DTLocalization::LocalizationModuleType::Uihall, "LevelPerfect"));
     SetShown(tfPerfect, perfect);
 }
 
@@ -170,7 +170,7 @@ void UILevelComplete::ShowPopupWin() {
 }
 
 void UILevelComplete::RefreshCounts(bool showTheme) {
-    NormalDataHandler* data = NormalDataHandler::Instance;
+    NormalDataHandler* data = NormalDataHandler::Instance();
     if (engine::Text* t = tChest.Get()) t->SetText(LocalizedText::Format("ChestProgress", data->CurrChestFragCount()));
     if (!showTheme) return;
     if (engine::Text* t = tTheme.Get()) t->SetText(LocalizedText::Format("ThemeProgress", data->CurrThemeFragCount()));
@@ -179,7 +179,7 @@ void UILevelComplete::RefreshCounts(bool showTheme) {
 // Back on the win popup after a reward has paid, its bars show what is saved rather than the full
 // bar that was just spent.
 void UILevelComplete::ShowSavedProgress() {
-    NormalDataHandler* data = NormalDataHandler::Instance;
+    NormalDataHandler* data = NormalDataHandler::Instance();
     const bool showTheme = data->CurrNormalLevelId() > kThemeAfterLevel;
     if (engine::Image* f = fillChest.Get()) f->SetFillAmount(float(data->CurrChestFragCount()) / kChestFrags);
     if (engine::Image* f = fillTheme.Get(); f && showTheme)
@@ -193,15 +193,15 @@ void UILevelComplete::FinishCount(bool showTheme) {
         if (g) tweens.KillTarget(g, true);
     for (engine::Image* f : {fillChest.Get(), fillTheme.Get()})
         if (f) tweens.KillTarget(f, true);
-    NormalDataHandler* data = NormalDataHandler::Instance;
+    NormalDataHandler* data = NormalDataHandler::Instance();
     if (engine::Image* f = fillChest.Get()) f->SetFillAmount(float(data->CurrChestFragCount()) * 0.25f);
     if (engine::Image* f = fillTheme.Get(); f && showTheme) f->SetFillAmount(float(data->CurrThemeFragCount()) / 5.0f);
     RefreshCounts(showTheme);
 }
 
 engine::Task UILevelComplete::RewardSequence() {
-    NormalDataHandler* data = NormalDataHandler::Instance;
-    if (const LevelPlayMgr* board = LevelPlayMgr::Instance; board && board->dailyDate && !board->bDailyFirstWin) {
+    NormalDataHandler* data = NormalDataHandler::Instance();
+    if (const LevelPlayMgr* board = LevelPlayMgr::Instance(); board && board->dailyDate && !board->bDailyFirstWin) {
         // The day's puzzle played again: its day has been paid, this win is for the score alone.
         SetShown(btnWatchAds, false);
         SetShown(tfReward, false);
@@ -218,8 +218,8 @@ engine::Task UILevelComplete::RewardSequence() {
         FlyGems(topDiamondUI);
         // The theme being collected; with every theme owned there may be none to show.
         const int32_t themeId = data->CurrThemeFragId();
-        if (DTTheme::Instance && DTTheme::Instance->dicThemes.ContainsKey(themeId)) {
-            const std::string& path = DTTheme::Instance->GetThemeByID(themeId).iconrespath();
+        if (DTTheme::Instance() && DTTheme::Instance()->dicThemes.ContainsKey(themeId)) {
+            const std::string& path = DTTheme::Instance()->GetThemeByID(themeId).iconrespath();
             std::shared_ptr<engine::Sprite> sprite = resLoader ? resLoader->LoadAsset<engine::Sprite>(path) : nullptr;
             if (!sprite) engine::Log::Warning("UILevelComplete: theme icon \"" + path + "\" did not load");
             if (engine::Image* i = iconTheme.Get()) i->SetSprite(sprite);
@@ -327,7 +327,7 @@ engine::Task UILevelComplete::RewardSequence() {
         newThemeId = data->CurrThemeFragId();
         // With every theme owned the fragment id is left on an owned one (or none): there is
         // nothing to give, and choosing it would select a theme the table may not have.
-        if (!DTTheme::Instance->dicThemes.ContainsKey(newThemeId) || data->CheckBackGroundUnlock(newThemeId)) {
+        if (!DTTheme::Instance()->dicThemes.ContainsKey(newThemeId) || data->CheckBackGroundUnlock(newThemeId)) {
             data->AddCurrThemeFragCount(-kThemeFrags);
             ShowSavedProgress();
         } else {
@@ -361,7 +361,7 @@ void UILevelComplete::GetAll() { engine::StartTask(this, TakeChest(true)); }
 engine::Task UILevelComplete::TakeChest(bool withProp) {
     if (bGetedChest) co_return;
     bGetedChest = true;
-    NormalDataHandler* data = NormalDataHandler::Instance;
+    NormalDataHandler* data = NormalDataHandler::Instance();
     if (withProp) {
         // The gems were paid as the chest opened; the ad's prop is paid before it is shown flying.
         if (addPropUndo)
@@ -391,8 +391,8 @@ engine::Task UILevelComplete::TakeChest(bool withProp) {
 }
 
 void UILevelComplete::OnClickUseTheme() {
-    NormalDataHandler::Instance->SetCurrSelectBackGroundId(newThemeId);
-    LevelPlayMgr::Instance->RefreshBGSkin();
+    NormalDataHandler::Instance()->SetCurrSelectBackGroundId(newThemeId);
+    LevelPlayMgr::Instance()->RefreshBGSkin();
     SetShown(PopupRewardTheme, false);
     ShowSavedProgress();
     ShowPopupWin();
@@ -405,7 +405,7 @@ void UILevelComplete::OnClickLaterTheme() {
 }
 
 void UILevelComplete::OnClickWatchAds() {
-    RewardAdMgr* ads = RewardAdMgr::Instance;
+    RewardAdMgr* ads = RewardAdMgr::Instance();
     if (!ads) return;
     engine::Ref<UILevelComplete> self(this);
     ads->ShowAd([self] {
@@ -427,7 +427,7 @@ void UILevelComplete::OnClickWatchAds() {
 }
 
 void UILevelComplete::OnClickCopyDaily() {
-    const LevelPlayMgr* board = LevelPlayMgr::Instance;
+    const LevelPlayMgr* board = LevelPlayMgr::Instance();
     if (!board || !board->dailyDate || !board->levelScore.HasScore()) return;
     const std::string text =
         DailyPuzzle::ResultLine(*board->dailyDate, board->levelScore.Moves(), board->levelScore.Par()) + "\n" +
@@ -455,18 +455,18 @@ void UILevelComplete::OnClickNextLevel() {
 }
 
 void UILevelComplete::GoOn() {
-    NormalDataHandler* data = NormalDataHandler::Instance;
-    LevelPlayMgr* board = LevelPlayMgr::Instance;
+    NormalDataHandler* data = NormalDataHandler::Instance();
+    LevelPlayMgr* board = LevelPlayMgr::Instance();
     if (data->CurrIsNormalLevel && !data->CurrNormalLevelIsHard) {
         if (data->CurrNormalLevelId() == data->NextSpecialLevelOpenId() + 1) {
-            UIMgr::Instance->CloseUI<UILevelComplete>(true);
-            UIMgr::Instance->OpenUI<UISpecialLevelTip>(nullptr);
+            UIMgr::Instance()->CloseUI<UILevelComplete>(true);
+            UIMgr::Instance()->OpenUI<UISpecialLevelTip>(nullptr);
             return;
         }
         if (board->levelData.typelevel() == ConfigPB::Mask)
             data->SetNextSpecialLevelOpenId(NormalDataCheck::NextLevelId(data->CurrNormalLevelId()));
     }
-    UIMgr::Instance->CloseUI<UILevelComplete>(true);
+    UIMgr::Instance()->CloseUI<UILevelComplete>(true);
     board->LoadNextNormalLevel();
-    UIMgr::Instance->OpenUI<UIMain>(nullptr);
+    UIMgr::Instance()->OpenUI<UIMain>(nullptr);
 }

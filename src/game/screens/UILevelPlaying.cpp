@@ -47,7 +47,7 @@ engine::Button* Button(const engine::Ref<UILevelPlaying>& self, engine::Ref<engi
 }
 
 // From the winning move to the next screen the level is over: its buttons no longer act.
-bool BoardWon() { return LevelPlayMgr::Instance && LevelPlayMgr::Instance->BoardWon(); }
+bool BoardWon() { return LevelPlayMgr::Instance() && LevelPlayMgr::Instance()->BoardWon(); }
 
 }  // namespace
 
@@ -133,8 +133,8 @@ void UILevelPlaying::OnInit() {
         if (UILevelPlaying* me = self.Get()) me->OnHint(hint->bShown, hint->bDeadEnd);
     });
     if (engine::Text* t = tDeadEnd.Get()) {
-        const std::string text = DTLocalization::Instance
-                                     ? DTLocalization::Instance->GetString(DTLocalization::LocalizationModuleType::Uihall, kDeadEndKey)
+        const std::string text = DTLocalization::Instance()
+                                     ? DTLocalization::Instance()->GetString(DTLocalization::LocalizationModuleType::Uihall, kDeadEndKey)
                                      : std::string();
         if (!text.empty()) t->SetText(text);
     }
@@ -148,11 +148,11 @@ void UILevelPlaying::OnInit() {
 void UILevelPlaying::BindButtons() {
     engine::Ref<UILevelPlaying> self(this);
     BindClick(btnSkip, "btnSkip", [self] {
-        RewardAdMgr* ads = RewardAdMgr::Instance;
+        RewardAdMgr* ads = RewardAdMgr::Instance();
         if (!ads || BoardWon()) return;
-        LevelPlayMgr::Instance->DropLiftedNut();
+        LevelPlayMgr::Instance()->DropLiftedNut();
         ads->ShowAd([self] {
-            LevelPlayMgr::Instance->SkipLevel();
+            LevelPlayMgr::Instance()->SkipLevel();
             if (UILevelPlaying* me = self.Get()) me->ClearBoardMessages();
         }, Button(self, &UILevelPlaying::btnSkip));
     });
@@ -161,18 +161,18 @@ void UILevelPlaying::BindButtons() {
     BindClick(btnAddStick, "btnAddStick", &UILevelPlaying::OnClickAddStick);
     BindClick(btnHint, "btnHint", &UILevelPlaying::OnClickHint);
     BindClick(btnRestart, "btnRestart", [self] {
-        RewardAdMgr* ads = RewardAdMgr::Instance;
+        RewardAdMgr* ads = RewardAdMgr::Instance();
         if (!ads || BoardWon()) return;
-        LevelPlayMgr::Instance->DropLiftedNut();
+        LevelPlayMgr::Instance()->DropLiftedNut();
         ads->ShowAd([self] {
-            LevelPlayMgr::Instance->RefreshLevel();
+            LevelPlayMgr::Instance()->RefreshLevel();
             if (UILevelPlaying* me = self.Get()) me->ClearBoardMessages();
         }, Button(self, &UILevelPlaying::btnRestart));
     });
     BindClick(btnPause, "btnPause", [] {
         if (BoardWon()) return;
-        LevelPlayMgr::Instance->DropLiftedNut();
-        UIMgr::Instance->OpenUI<UIPause>(nullptr);
+        LevelPlayMgr::Instance()->DropLiftedNut();
+        UIMgr::Instance()->OpenUI<UIPause>(nullptr);
     });
     BindClick(PopupAddItem, "PopupAddItem", &UILevelPlaying::CloseGetMoveProp);
     BindClick(btnCloseMoreItem, "btnCloseMoreItem", &UILevelPlaying::CloseGetMoveProp);
@@ -191,7 +191,7 @@ void UILevelPlaying::OnClose(bool bRecycle) {
 }
 
 void UILevelPlaying::RefreshLeveInfo() {
-    NormalDataHandler* data = NormalDataHandler::Instance;
+    NormalDataHandler* data = NormalDataHandler::Instance();
     if (engine::Text* t = tLevel.Get()) t->SetEnabled(true);
     const int32_t levelId = data->CurrNormalLevelId();
     if (data->CurrIsNormalLevel) {
@@ -203,11 +203,11 @@ void UILevelPlaying::RefreshLeveInfo() {
             for (size_t i = 0; i < 4 && i < s->ChildCount(); ++i) s->Child(i)->SetActive(shown[i]);
         }
     } else {
-        const bool daily = LevelPlayMgr::Instance->dailyDate.has_value();
+        const bool daily = LevelPlayMgr::Instance()->dailyDate.has_value();
         if (engine::Text* t = tLevel.Get()) t->SetText(LocalizedText::Of(daily ? "DailyTitle" : "SpecialTitle"));
         SetShown(step, false);
     }
-    if (LevelPlayMgr::Instance->dailyDate) {
+    if (LevelPlayMgr::Instance()->dailyDate) {
         // A skip would count the day as won without playing it; the props stay, as on any level.
         SetShown(btnSkip, false);
     } else if (levelId <= 4) {
@@ -217,9 +217,9 @@ void UILevelPlaying::RefreshLeveInfo() {
         SetShown(btnAddStick, false);
         SetShown(btnHint, false);
         SetShown(btnRestart, false);
-        if (levelId <= 2) UIMgr::Instance->OpenUI("UIGuide", nullptr);
+        if (levelId <= 2) UIMgr::Instance()->OpenUI("UIGuide", nullptr);
     }
-    const ConfigPB::LevelData& level = LevelPlayMgr::Instance->levelData;
+    const ConfigPB::LevelData& level = LevelPlayMgr::Instance()->levelData;
     if (data->CurrIsNormalLevel && !data->CurrNormalLevelIsHard && level.typelevel() == ConfigPB::Mask &&
         levelId == FirstHiddenColourLevel())
         PlayHiddenColourTip();
@@ -228,7 +228,7 @@ void UILevelPlaying::RefreshLeveInfo() {
 }
 
 void UILevelPlaying::RefreshPropCount() {
-    NormalDataHandler* data = NormalDataHandler::Instance;
+    NormalDataHandler* data = NormalDataHandler::Instance();
     const int32_t undo = data->PropUndoCount();
     const int32_t sticks = data->PropAddRowCount();
     if (engine::Text* t = tRollBack.Get()) t->SetText(std::to_string(undo));
@@ -254,7 +254,7 @@ void UILevelPlaying::RefreshAdReward(bool bInit) {
     lastRefreshAdRewardTime = now;
     adRewardType = engine::Random::Shared().Range(0, 3);
     const auto type = ConfigPB::AdRewardType(adRewardType);
-    const ConfigPB::LevelAdReward* row = DTLevelAdReward::Instance->dicLevelAdRewards.Find(type);
+    const ConfigPB::LevelAdReward* row = DTLevelAdReward::Instance()->dicLevelAdRewards.Find(type);
     if (!row || row->addrewardcount_size() == 0) {
         // Without amounts there is nothing to offer: keep the button away until the next draw.
         engine::Log::Error("UILevelPlaying: no ad-reward amounts for reward type " + std::to_string(adRewardType));
@@ -275,7 +275,7 @@ void UILevelPlaying::RefreshAdReward(bool bInit) {
 
 void UILevelPlaying::OnClickReward() {
     if (BoardWon()) return;
-    RewardAdMgr* ads = RewardAdMgr::Instance;
+    RewardAdMgr* ads = RewardAdMgr::Instance();
     if (!ads) return;
     lastRefreshAdRewardTime = GameNow();
     // The offer taken is the one the player tapped, whatever the button shows by the time the ad ends.
@@ -283,7 +283,7 @@ void UILevelPlaying::OnClickReward() {
     engine::Ref<UILevelPlaying> self(this);
     const int type = adRewardType, amount = adRewardCount;
     ads->ShowAd([self, type, amount] {
-        NormalDataHandler* data = NormalDataHandler::Instance;
+        NormalDataHandler* data = NormalDataHandler::Instance();
         switch (type) {
             case ConfigPB::AdRewardType_UndoLastMove: data->AddPropUndoCount(amount); break;
             case ConfigPB::AdRewardType_AddStick: data->AddPropAddRowCount(amount); break;
@@ -297,26 +297,26 @@ void UILevelPlaying::OnClickReward() {
 
 void UILevelPlaying::OnClickRollBack() {
     if (BoardWon()) return;
-    LevelPlayMgr::Instance->DropLiftedNut();
-    if (NormalDataHandler::Instance->PropUndoCount() <= 0) {
+    LevelPlayMgr::Instance()->DropLiftedNut();
+    if (NormalDataHandler::Instance()->PropUndoCount() <= 0) {
         bCurrGetPropUndo = true;
         bCurrGetPropHint = false;
         GetMoveProp();
         return;
     }
-    if (LevelPlayMgr::Instance->CacelMove()) ClearBoardMessages();
+    if (LevelPlayMgr::Instance()->CacelMove()) ClearBoardMessages();
     RefreshPropCount();
 }
 
 void UILevelPlaying::OnClickAddStick() {
     if (BoardWon()) return;
-    LevelPlayMgr::Instance->DropLiftedNut();
-    if (NormalDataHandler::Instance->PropAddRowCount() <= 0) {
+    LevelPlayMgr::Instance()->DropLiftedNut();
+    if (NormalDataHandler::Instance()->PropAddRowCount() <= 0) {
         bCurrGetPropUndo = false;
         bCurrGetPropHint = false;
         GetMoveProp();
     } else {
-        LevelPlayMgr::Instance->AddStick();
+        LevelPlayMgr::Instance()->AddStick();
         ClearBoardMessages();
         RefreshPropCount();
     }
@@ -325,15 +325,15 @@ void UILevelPlaying::OnClickAddStick() {
 
 void UILevelPlaying::OnClickHint() {
     if (BoardWon()) return;
-    LevelPlayMgr::Instance->DropLiftedNut();
+    LevelPlayMgr::Instance()->DropLiftedNut();
     // A hint on the board already says all it can; tapping again spends nothing.
-    if (LevelPlayMgr::Instance->HintShown()) return;
-    if (NormalDataHandler::Instance->PropHintCount() <= 0) {
+    if (LevelPlayMgr::Instance()->HintShown()) return;
+    if (NormalDataHandler::Instance()->PropHintCount() <= 0) {
         bCurrGetPropHint = true;
         GetMoveProp();
         return;
     }
-    LevelPlayMgr::Instance->RequestHint();
+    LevelPlayMgr::Instance()->RequestHint();
 }
 
 void UILevelPlaying::OnHint(bool bShown, bool bDeadEnd) {
@@ -421,8 +421,8 @@ engine::Task UILevelPlaying::PulseProps() {
 }
 
 void UILevelPlaying::GetMoveProp() {
-    LevelPlayMgr::Instance->DropLiftedNut();
-    LevelPlayMgr::Instance->bPause = true;
+    LevelPlayMgr::Instance()->DropLiftedNut();
+    LevelPlayMgr::Instance()->bPause = true;
     SetShown(PopupAddItem, true);
     const bool undo = bCurrGetPropUndo && !bCurrGetPropHint, stick = !bCurrGetPropUndo && !bCurrGetPropHint;
     SetShown(imageItemRollBack, undo);
@@ -438,17 +438,17 @@ void UILevelPlaying::GetMoveProp() {
 }
 
 void UILevelPlaying::CloseGetMoveProp() {
-    LevelPlayMgr::Instance->bPause = false;
+    LevelPlayMgr::Instance()->bPause = false;
     SetShown(PopupAddItem, false);
     SetShown(topDiamondUI, false);
 }
 
 void UILevelPlaying::OnClickBuyItem() {
-    NormalDataHandler* data = NormalDataHandler::Instance;
+    NormalDataHandler* data = NormalDataHandler::Instance();
     // Short of gems, the purchase leads to where gems are earned, as the shop's does; the popup
     // stays under the store and the board stays paused.
     if (data->GoldCount() < kPopupPrice) {
-        UIMgr::Instance->OpenUI<UIStore>(nullptr);
+        UIMgr::Instance()->OpenUI<UIStore>(nullptr);
         return;
     }
     data->AddGoldCount(-kPopupPrice);
@@ -463,12 +463,12 @@ void UILevelPlaying::OnClickBuyItem() {
 }
 
 void UILevelPlaying::OnClickWatchAdsItem() {
-    RewardAdMgr* ads = RewardAdMgr::Instance;
+    RewardAdMgr* ads = RewardAdMgr::Instance();
     if (!ads) return;
     engine::Ref<UILevelPlaying> self(this);
     const bool undo = bCurrGetPropUndo, hint = bCurrGetPropHint;
     ads->ShowAd([self, undo, hint] {
-        NormalDataHandler* data = NormalDataHandler::Instance;
+        NormalDataHandler* data = NormalDataHandler::Instance();
         if (hint)
             data->AddPropHintCount(kPopupAdAmount);
         else if (undo)
@@ -518,7 +518,7 @@ engine::Task UILevelPlaying::HiddenColourTip() {
     // While the nuts drop in the rule cannot be tried yet; the reading time starts once they have.
     // (The task ends with this screen, so its members stay safe to read after every wait.)
     auto playable = [] {
-        const LevelPlayMgr* board = LevelPlayMgr::Instance;
+        const LevelPlayMgr* board = LevelPlayMgr::Instance();
         return !board || (!board->bInitViewing && !board->bWaitPlay);
     };
     while (!playable()) co_await engine::NextFrame();
@@ -541,12 +541,12 @@ engine::Task UILevelPlaying::Win(bool bSkip, bool bFinishLevel) {
     co_await engine::Wait(800);
     SetShown(panelVictoryStep, false);
     if (bFinishLevel) {
-        UIMgr::Instance->CloseUI<UILevelPlaying>(true);
-        UIMgr::Instance->OpenUI("UILevelComplete", nullptr);
+        UIMgr::Instance()->CloseUI<UILevelPlaying>(true);
+        UIMgr::Instance()->OpenUI("UILevelComplete", nullptr);
         co_return;
     }
-    LevelPlayMgr::Instance->LoadNextNormalLevel();
+    LevelPlayMgr::Instance()->LoadNextNormalLevel();
     RefreshLeveInfo();
     RefreshPropCount();
-    LevelPlayMgr::Instance->bWaitPlay = false;
+    LevelPlayMgr::Instance()->bWaitPlay = false;
 }

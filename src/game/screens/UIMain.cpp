@@ -32,7 +32,7 @@ void UIMain::OnInit() {
     UIBase::OnInit();
     engine::Ref<UIMain> self(this);
     BindClick(btnFreeGem, "btnFreeGem", [self] {
-        RewardAdMgr* ads = RewardAdMgr::Instance;
+        RewardAdMgr* ads = RewardAdMgr::Instance();
         if (!ads) return;
         UIMain* me = self.Get();
         ads->ShowAd([self] {
@@ -44,22 +44,22 @@ void UIMain::OnInit() {
         }, me ? me->btnFreeGem.Get() : nullptr, {.gold = FreeGemAd::NextAmount(), .freeGemStep = true});
     });
     BindClick(btnCustomize, "btnCustomize", [] {
-        UIMgr::Instance->CloseUI<UIMain>(true);
-        UIMgr::Instance->OpenUI("UIShop", nullptr);
+        UIMgr::Instance()->CloseUI<UIMain>(true);
+        UIMgr::Instance()->OpenUI("UIShop", nullptr);
     });
     BindClick(btnTapToStart, "btnTapToStart", [] {
-        LevelPlayMgr::Instance->bWaitPlay = false;
-        UIMgr::Instance->CloseUI<UIMain>(true);
-        UIMgr::Instance->OpenUI("UILevelPlaying", nullptr);
+        LevelPlayMgr::Instance()->bWaitPlay = false;
+        UIMgr::Instance()->CloseUI<UIMain>(true);
+        UIMgr::Instance()->OpenUI("UILevelPlaying", nullptr);
     });
     // The day's board in place of the level behind this screen, played at once; the level comes
     // back when the daily is won or left.
     BindClick(btnDaily, "btnDaily", [] {
-        LevelPlayMgr* board = LevelPlayMgr::Instance;
+        LevelPlayMgr* board = LevelPlayMgr::Instance();
         board->LoadDailyLevel(DailyPuzzle::Today());
         board->bWaitPlay = false;
-        UIMgr::Instance->CloseUI<UIMain>(true);
-        UIMgr::Instance->OpenUI("UILevelPlaying", nullptr);
+        UIMgr::Instance()->CloseUI<UIMain>(true);
+        UIMgr::Instance()->OpenUI("UILevelPlaying", nullptr);
     });
     RefreshFreeGem();
     RefreshDaily();
@@ -81,7 +81,7 @@ void UIMain::OnClose(bool bRecycle) {
 }
 
 void UIMain::RefreshFreeGem() {
-    if (NormalDataHandler::Instance->StoreAdWatchCount() > 3) {
+    if (NormalDataHandler::Instance()->StoreAdWatchCount() > 3) {
         if (auto* b = btnFreeGem.Get()) b->gameObject()->SetActive(false);
         return;
     }

@@ -26,8 +26,8 @@ namespace {
 
 // A text of the pause screen in the player's language; "" for no key or no row.
 std::string Localized(const char* key) {
-    if (!key || !DTLocalization::Instance) return "";
-    return DTLocalization::Instance->GetString(DTLocalization::LocalizationModuleType::Uihall, key);
+    if (!key || !DTLocalization::Instance()) return "";
+    return DTLocalization::Instance()->GetString(DTLocalization::LocalizationModuleType::Uihall, key);
 }
 
 // The asset's own wording stays when the table has no row for the key.
@@ -70,7 +70,7 @@ void UIPause::Load(engine::PropReader& p) {
 void UIPause::OnInit() {
     UIBase::OnInit();
     engine::Ref<UIPause> self(this);
-    BindClick(btnBack, "btnBack", [] { UIMgr::Instance->CloseUI<UIPause>(false); });
+    BindClick(btnBack, "btnBack", [] { UIMgr::Instance()->CloseUI<UIPause>(false); });
     BindClick(btnHaptic, "btnHaptic", [self] {
         PlayerLocalCacheMgr* cache = PlayerLocalCacheMgr::instance;
         cache->SetIsEnableShake(!cache->IsEnableShake());
@@ -79,15 +79,15 @@ void UIPause::OnInit() {
     BindClick(btnSound, "btnSound", [self] {
         PlayerLocalCacheMgr* cache = PlayerLocalCacheMgr::instance;
         cache->SetIsEnableSound(!cache->IsEnableSound());
-        if (SoundMgr* s = SoundMgr::Instance) s->RefreshMusic();
+        if (SoundMgr* s = SoundMgr::Instance()) s->RefreshMusic();
         if (UIPause* me = self.Get()) me->RefreshBtnSound();
     });
-    BindClick(btnHome, "btnHome", [] { UIMgr::Instance->CloseUI<UIPause>(false); });
+    BindClick(btnHome, "btnHome", [] { UIMgr::Instance()->CloseUI<UIPause>(false); });
     BindClick(btnRetry, "btnRetry", &UIPause::OnClickRetry);
     BindClick(btnColourMarks, "btnColourMarks", [self] {
         PlayerLocalCacheMgr* cache = PlayerLocalCacheMgr::instance;
         cache->SetIsShowColourMarks(!cache->IsShowColourMarks());
-        LevelPlayMgr::Instance->RefreshColourMarks();
+        LevelPlayMgr::Instance()->RefreshColourMarks();
         if (UIPause* me = self.Get()) me->RefreshBtnColourMarks();
     });
     BindClick(btnCopyCode, "btnCopyCode", &UIPause::OnClickCopyCode);
@@ -114,13 +114,13 @@ void UIPause::OnInit() {
 
 void UIPause::OnOpen(const void* userData) {
     UIBase::OnOpen(userData);
-    LevelPlayMgr::Instance->bPause = true;
+    LevelPlayMgr::Instance()->bPause = true;
 }
 
 void UIPause::OnClose(bool bRecycle) {
     UIBase::OnClose(bRecycle);
     if (EventHandlerIndex() != 0) GpEvtSystem::ClearUpEventHandle(this);
-    LevelPlayMgr::Instance->bPause = false;
+    LevelPlayMgr::Instance()->bPause = false;
 }
 
 void UIPause::RefreshBtnSound() { ScreenWidgets::ShowOnOff(btnSound, PlayerLocalCacheMgr::instance->IsEnableSound()); }
@@ -132,7 +132,7 @@ void UIPause::RefreshBtnColourMarks() { ScreenWidgets::ShowOnOff(btnColourMarks,
 void UIPause::RefreshProgressCode() {
     engine::Text* t = tProgressCode.Get();
     if (!t) return;
-    t->SetText(ProgressCode::Encode(PlayerLocalDataMgr::Instance->playerData));
+    t->SetText(ProgressCode::Encode(PlayerLocalDataMgr::Instance()->playerData));
     // A record that has gathered much (every theme and skin) makes a code too long for the box at
     // full size: only then does the text shrink, a step at a time, until its lines fit.
     if (codeFontSize_ == 0.0f) codeFontSize_ = t->fontSize;
@@ -150,7 +150,7 @@ void UIPause::ShowStatus(const char* key) {
 
 void UIPause::OnClickCopyCode() {
     RefreshProgressCode();
-    const bool copied = engine::Clipboard::Current().SetText(ProgressCode::Encode(PlayerLocalDataMgr::Instance->playerData));
+    const bool copied = engine::Clipboard::Current().SetText(ProgressCode::Encode(PlayerLocalDataMgr::Instance()->playerData));
     if (copied) ShowStatus("Copied");
 }
 
@@ -175,25 +175,25 @@ void UIPause::OnClickLoadCode() {
     if (!pastedRecord) return;
     const Msg::PlayerData record = std::move(*pastedRecord);
     pastedRecord.reset();
-    if (!PlayerLocalDataMgr::Instance->ReplaceRecord(record)) {
+    if (!PlayerLocalDataMgr::Instance()->ReplaceRecord(record)) {
         ShowStatus("ProgressCodeBad");
         return;
     }
-    UIMgr* ui = UIMgr::Instance;
+    UIMgr* ui = UIMgr::Instance();
     if (ui->FindUI<UIGuide>()) ui->CloseUI<UIGuide>(false);
     ui->CloseUI<UIPause>(false);
     ui->CloseUI<UILevelPlaying>(false);
     ui->OpenUI<UIMain>(nullptr);
     // The pasted progress's background and level, as on a start-up.
-    LevelPlayMgr::Instance->Init();
+    LevelPlayMgr::Instance()->Init();
 }
 
 void UIPause::OnClickRetry() {
-    UIMgr* ui = UIMgr::Instance;
+    UIMgr* ui = UIMgr::Instance();
     if (ui->FindUI<UIGuide>()) ui->CloseUI<UIGuide>(false);
-    NormalDataHandler::Instance->CurrNormalLevelIsHard = false;
+    NormalDataHandler::Instance()->CurrNormalLevelIsHard = false;
     ui->CloseUI<UIPause>(false);
     ui->CloseUI<UILevelPlaying>(false);
     ui->OpenUI<UIMain>(nullptr);
-    LevelPlayMgr::Instance->LoadLevel(NormalDataHandler::Instance->CurrNormalLevelId(), false);
+    LevelPlayMgr::Instance()->LoadLevel(NormalDataHandler::Instance()->CurrNormalLevelId(), false);
 }

@@ -33,7 +33,7 @@ using ScreenWidgets::ShowOnOff;
 namespace {
 
 bool Owned(bool theme, int32_t id) {
-    NormalDataHandler* data = NormalDataHandler::Instance;
+    NormalDataHandler* data = NormalDataHandler::Instance();
     return theme ? data->CheckBackGroundUnlock(id) : data->CheckNutUnlock(id);
 }
 
@@ -81,7 +81,7 @@ void UIShop::OnInit() {
     BindClick(btnLaterTheme, "btnLaterTheme", [self] {
         if (UIShop* me = self.Get()) SetShown(me->tfPopupRewardTheme, false);
     });
-    BindClick(btnThemeAds, "btnThemeAds", [] { UIMgr::Instance->OpenUI<UIStore>(nullptr); });
+    BindClick(btnThemeAds, "btnThemeAds", [] { UIMgr::Instance()->OpenUI<UIStore>(nullptr); });
 
     BuildEntries(true);
     BuildEntries(false);
@@ -125,13 +125,13 @@ ThemeItem* UIShop::CloneEntry(ThemeItem* templ, int index) {
 void UIShop::BuildEntries(bool theme) {
     ThemeItem* templ = (theme ? tfThemeItem : tfSkinItem).Get();
     if (!templ) return;
-    NormalDataHandler* data = NormalDataHandler::Instance;
+    NormalDataHandler* data = NormalDataHandler::Instance();
     // Both tables list an id and an icon per row, in table order.
     std::vector<std::pair<int32_t, std::string>> rows;
     if (theme)
-        for (const auto& [id, row] : DTTheme::Instance->dicThemes) rows.emplace_back(id, row.iconrespath());
+        for (const auto& [id, row] : DTTheme::Instance()->dicThemes) rows.emplace_back(id, row.iconrespath());
     else
-        for (const auto& [id, row] : DTSkin::Instance->dicSkins) rows.emplace_back(id, row.iconrespath());
+        for (const auto& [id, row] : DTSkin::Instance()->dicSkins) rows.emplace_back(id, row.iconrespath());
     auto& dic = theme ? dicAllThemeItem : dicAllSkinItem;
     int index = 0;
     for (const auto& [id, iconPath] : rows) {
@@ -185,9 +185,9 @@ void UIShop::OnClickEntry(ThemeItem* x, bool theme) {
         }
     } else if (!owned) {
         if (theme)
-            LevelPlayMgr::Instance->PreviewBGSkin(x->Id);
+            LevelPlayMgr::Instance()->PreviewBGSkin(x->Id);
         else
-            LevelPlayMgr::Instance->RefreshNutSkin(x->Id);
+            LevelPlayMgr::Instance()->RefreshNutSkin(x->Id);
     }
     const bool inUse = x == (theme ? selectedThemeItem : selectedSkinItem).Get();
     if (inUse)
@@ -224,7 +224,7 @@ void UIShop::SetPreviewing(bool on) {
 }
 
 void UIShop::OnClickThemeSelect() {
-    NormalDataHandler* data = NormalDataHandler::Instance;
+    NormalDataHandler* data = NormalDataHandler::Instance();
     const bool theme = bThemeGroupMode;
     ThemeItem* x = (theme ? lastClickThemeItem : lastClickSkinItem).Get();
     // The action buttons follow the last tap in either tab, so this tab's last entry may be locked:
@@ -236,10 +236,10 @@ void UIShop::OnClickThemeSelect() {
     selected = engine::Ref<ThemeItem>(x);
     if (theme) {
         data->SetCurrSelectBackGroundId(x->Id);
-        LevelPlayMgr::Instance->RefreshBGSkin();
+        LevelPlayMgr::Instance()->RefreshBGSkin();
     } else {
         data->SetCurrSelectNutId(x->Id);
-        LevelPlayMgr::Instance->RefreshNutSkin(data->CurrSelectNutId());
+        LevelPlayMgr::Instance()->RefreshNutSkin(data->CurrSelectNutId());
     }
     SetShown(btnThemeSelect, false);
     SetShown(btnThemeSelected, true);
@@ -255,7 +255,7 @@ void UIShop::ShowGroup(bool theme) {
 
 void UIShop::OnClickThemeGroup() {
     if (++clickCount >= kTabTapsForReward) {
-        NormalDataHandler* data = NormalDataHandler::Instance;
+        NormalDataHandler* data = NormalDataHandler::Instance();
         data->AddGoldCount(kTabTapReward);
     }
     ShowGroup(true);
@@ -264,17 +264,17 @@ void UIShop::OnClickThemeGroup() {
 void UIShop::OnClickSkinGroup() { ShowGroup(false); }
 
 void UIShop::OnClickThemeRandom() {
-    NormalDataHandler* data = NormalDataHandler::Instance;
+    NormalDataHandler* data = NormalDataHandler::Instance();
     if (data->GoldCount() < kRandomPrice) {
-        UIMgr::Instance->OpenUI<UIStore>(nullptr);
+        UIMgr::Instance()->OpenUI<UIStore>(nullptr);
         return;
     }
     const bool theme = bThemeGroupMode;
     std::vector<int32_t> candidates;
     if (theme)
-        for (const auto& [id, row] : DTTheme::Instance->dicThemes) candidates.push_back(id);
+        for (const auto& [id, row] : DTTheme::Instance()->dicThemes) candidates.push_back(id);
     else
-        for (const auto& [id, row] : DTSkin::Instance->dicSkins) candidates.push_back(id);
+        for (const auto& [id, row] : DTSkin::Instance()->dicSkins) candidates.push_back(id);
     for (int i = int(candidates.size()) - 1; i >= 0; --i)
         if (Owned(theme, candidates[size_t(i)])) candidates.erase(candidates.begin() + i);
     if (candidates.empty()) return;
@@ -316,8 +316,8 @@ void UIShop::OnClickBack() {
         SetPreviewing(false);
         return;
     }
-    LevelPlayMgr::Instance->RefreshBGSkin();
-    LevelPlayMgr::Instance->RefreshNutSkin(NormalDataHandler::Instance->CurrSelectNutId());
-    UIMgr::Instance->CloseUI<UIShop>(false);
-    UIMgr::Instance->OpenUI<UIMain>(nullptr);
+    LevelPlayMgr::Instance()->RefreshBGSkin();
+    LevelPlayMgr::Instance()->RefreshNutSkin(NormalDataHandler::Instance()->CurrSelectNutId());
+    UIMgr::Instance()->CloseUI<UIShop>(false);
+    UIMgr::Instance()->OpenUI<UIMain>(nullptr);
 }

@@ -26,13 +26,13 @@ void UISpecialLevelTip::OnClose(bool bRecycle) {
 }
 
 void UISpecialLevelTip::OnClickPlay() {
-    UIMgr::Instance->CloseUI<UISpecialLevelTip>(true);
-    LevelPlayMgr::Instance->LoadNextSpecialLevel();
-    UIMgr::Instance->OpenUI<UIMain>(nullptr);
+    UIMgr::Instance()->CloseUI<UISpecialLevelTip>(true);
+    LevelPlayMgr::Instance()->LoadNextSpecialLevel();
+    UIMgr::Instance()->OpenUI<UIMain>(nullptr);
 }
 
 void UISpecialLevelTip::OnClickSkip() {
-    UIMgr::Instance->CloseUI<UISpecialLevelTip>(true);
-    LevelPlayMgr::Instance->LoadNextNormalLevel();
-    UIMgr::Instance->OpenUI<UIMain>(nullptr);
+    UIMgr::Instance()->CloseUI<UISpecialLevelTip>(true);
+    LevelPlayMgr::Instance()->LoadNextNormalLevel();
+    UIMgr::Instance()->OpenUI<UIMain>(nullptr);
 }

@@ -34,7 +34,7 @@ void UIStore::Load(engine::PropReader& p) {
 void UIStore::OnInit() {
     UIBase::OnInit();
     for (auto [ref, name] : {std::pair{&btnClose, "btnClose"}, std::pair{&btnClose2, "btnClose2"}})
-        BindClick(*ref, name, [] { UIMgr::Instance->CloseUI<UIStore>(false); });
+        BindClick(*ref, name, [] { UIMgr::Instance()->CloseUI<UIStore>(false); });
     BindClick(btnWatch, "btnWatch", &UIStore::OnClickWatch);
     RefreshState();
     if (UITopDiamond* d = topDiamondUI.Get()) d->RefreshDiamondCount();
@@ -48,7 +48,7 @@ void UIStore::OnClose(bool bRecycle) {
 void UIStore::RefreshState() {
     engine::GameObject* content = tfContent.Get();
     if (!content) return;
-    const int n = NormalDataHandler::Instance->StoreAdWatchCount();
+    const int n = NormalDataHandler::Instance()->StoreAdWatchCount();
     size_t slots = content->ChildCount();
     if (slots > kLadderKeys) {
         engine::Log::Error("UIStore: " + std::to_string(slots) + " slots, but the ladder has only " +
@@ -64,13 +64,13 @@ void UIStore::RefreshState() {
             if (LocalizedText* l = g->GetComponent<LocalizedText>()) l->SetArgs(index + 1);
         if (engine::GameObject* g = slot->Find("ImageGem/Value"))
             if (engine::Text* t = g->GetComponent<engine::Text>())
-                t->SetText(std::to_string(DTGlobalCfg::Instance->GetIntByKey(ConfigPB::GlobalCfgKeyType(index + 1))));
+                t->SetText(std::to_string(DTGlobalCfg::Instance()->GetIntByKey(ConfigPB::GlobalCfgKeyType(index + 1))));
     }
     if (engine::Button* b = btnWatch.Get()) b->interactable = n < int(slots);
 }
 
 void UIStore::OnClickWatch() {
-    RewardAdMgr* ads = RewardAdMgr::Instance;
+    RewardAdMgr* ads = RewardAdMgr::Instance();
     if (!ads) return;
     // A locked ladder pays nothing, whatever reaches the button.
     if (engine::Button* b = btnWatch.Get(); b && !b->interactable) return;

@@ -24,13 +24,13 @@ void UITopDiamond::ShowCount(int value) {
 }
 
 void UITopDiamond::RefreshDiamondCount() {
-    if (NormalDataHandler::Instance) ShowCount(NormalDataHandler::Instance->GoldCount());
+    if (NormalDataHandler::Instance()) ShowCount(NormalDataHandler::Instance()->GoldCount());
 }
 
 void UITopDiamond::PlayDiamondFly() { engine::StartTask(this, DiamondFly()); }
 
 engine::Task UITopDiamond::DiamondFly() {
-    NormalDataHandler* data = NormalDataHandler::Instance;
+    NormalDataHandler* data = NormalDataHandler::Instance();
     engine::GameObject* effect = tfDiamondEffect.Get();
     if (!data || !effect || !tfDiamondIcon) co_return;
     const int old = data->LastGoldCount;
@@ -56,7 +56,7 @@ engine::Task UITopDiamond::DiamondFly() {
         engine::Ref<engine::GameObject> gemRef(gem);
         engine::Tween::Move(gem->transform(), icon->transform().Position(), 0.5f).OnComplete([self, gemRef, shown] {
             if (UITopDiamond* me = self.Get()) me->ShowCount(shown);
-            if (SoundMgr::Instance) SoundMgr::Instance->PlaySound("102");
+            if (SoundMgr::Instance()) SoundMgr::Instance()->PlaySound("102");
             if (engine::GameObject* g = gemRef.Get()) g->SetActive(false);
         });
         co_await engine::Wait(50);

@@ -9,7 +9,6 @@
 #include "game/services/AdRetry.h"
 #include "game/services/GAMgr.h"
 
-InterstitialAdMgr* InterstitialAdMgr::Instance = nullptr;
 
 void InterstitialAdMgr::Load(engine::PropReader& p) {
     p.String("_androidAdUnitId", _androidAdUnitId);

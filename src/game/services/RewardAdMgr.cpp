@@ -17,7 +17,6 @@
 #include "game/services/AdRetry.h"
 #include "game/services/GAMgr.h"
 
-RewardAdMgr* RewardAdMgr::Instance = nullptr;
 
 namespace {
 
@@ -56,7 +55,7 @@ void RewardAdMgr::OnDestroy() {
 }
 
 void RewardAdMgr::Update() {
-    NormalDataHandler* data = NormalDataHandler::Instance;
+    NormalDataHandler* data = NormalDataHandler::Instance();
     if (!unpaidChecked_ && data) {
         unpaidChecked_ = true;
         // An ad earned in a game that ended before its close.

@@ -8,7 +8,7 @@
 
 void ProcedureGamePlay::OnEnter() {
     ProcedureBase::OnEnter();
-    UIMgr::Instance->OpenUI<UIMain>(nullptr);
-    LevelPlayMgr::Instance->Init();
-    if (SoundMgr* s = SoundMgr::Instance) s->RefreshMusic();
+    UIMgr::Instance()->OpenUI<UIMain>(nullptr);
+    LevelPlayMgr::Instance()->Init();
+    if (SoundMgr* s = SoundMgr::Instance()) s->RefreshMusic();
 }

@@ -14,16 +14,16 @@
 // never will on this device: they are read here for this line alone.
 std::string ProcedureLaunch::WhyNotStarting() {
     const std::string english = "This version does not start on a device set to Simplified Chinese";
-    if (!DataTableMgr::Instance || !DataTableMgr::Instance->InitDataTable()) return english;
+    if (!DataTableMgr::Instance() || !DataTableMgr::Instance()->InitDataTable()) return english;
     using M = DTLocalization::LocalizationModuleType;
-    const DTLocalization& loc = *DTLocalization::Instance;
+    const DTLocalization& loc = *DTLocalization::Instance();
     LocalizedText::UseFontsFor(loc.Language());
     return loc.GetText(M::Global, "NotForChineseDevice") + "\n" + loc.GetEnglishText(M::Global, "NotForChineseDevice");
 }
 
 void ProcedureLaunch::OnEnter() {
     ProcedureBase::OnEnter();
-    if (Splash* s = Splash::Instance) s->RefreshProgress(Splash::ProgressState::Launch, 1);
+    if (Splash* s = Splash::Instance()) s->RefreshProgress(Splash::ProgressState::Launch, 1);
 }
 
 void ProcedureLaunch::Update() {
@@ -32,11 +32,11 @@ void ProcedureLaunch::Update() {
         if (!bToldWhyWaiting) {
             engine::Log::Info("ProcedureLaunch: the device language is Simplified Chinese; the game does not start "
                               "on such devices, so start-up stays at launch");
-            if (Splash* s = Splash::Instance) s->ShowError(WhyNotStarting());
+            if (Splash* s = Splash::Instance()) s->ShowError(WhyNotStarting());
         }
         bToldWhyWaiting = true;
         return;
     }
-    if (Splash* s = Splash::Instance) s->RefreshProgress(Splash::ProgressState::Launch, 2);
+    if (Splash* s = Splash::Instance()) s->RefreshProgress(Splash::ProgressState::Launch, 2);
     ProcedureMgr()->ChangeProcedure<ProcedureLoadDataTable>();
 }

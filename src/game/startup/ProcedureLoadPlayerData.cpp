@@ -7,6 +7,6 @@
 
 void ProcedureLoadPlayerData::OnEnter() {
     ProcedureBase::OnEnter();
-    PlayerLocalDataMgr::Instance->Init();
+    PlayerLocalDataMgr::Instance()->Init();
     ProcedureMgr()->ChangeProcedure<ProcedureLoadScene>();
 }

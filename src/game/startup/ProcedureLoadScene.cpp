@@ -15,7 +15,7 @@ void ProcedureLoadScene::OnEnter() {
         sceneLoader.reset();
     }
     sceneLoader = std::make_unique<SceneLoader>();
-    if (Splash* s = Splash::Instance) s->RefreshProgress(Splash::ProgressState::LoadGameScene, 0);
+    if (Splash* s = Splash::Instance()) s->RefreshProgress(Splash::ProgressState::LoadGameScene, 0);
     asyncOperationHandle = sceneLoader->LoadScene(kGameScene, engine::LoadSceneMode::Additive);
 }
 
@@ -35,7 +35,7 @@ void ProcedureLoadScene::Update() {
         bActive = true;
     }
     if (!asyncOperationHandle->isDone || !asyncOperationHandle->scene) return;
-    if (Splash* s = Splash::Instance) {
+    if (Splash* s = Splash::Instance()) {
         s->RefreshProgress(Splash::ProgressState::LoadGameScene, 9);
         s->Finish();
     }

@@ -12,7 +12,6 @@
 #include "game/ui/LocalizedText.h"
 
 
-Splash* Splash::Instance = nullptr;
 
 void Splash::Awake() {
     Instance = this;

@@ -15,7 +15,7 @@
 #include "engine/ui/Text.h"
 
 std::string LocalizedText::Of(const std::string& key, DTLocalization::LocalizationModuleType m) {
-    DTLocalization* loc = DTLocalization::Instance;
+    DTLocalization* loc = DTLocalization::Instance();
     return loc ? loc->GetText(m, key) : std::string();
 }
 
@@ -124,7 +124,7 @@ void LocalizedText::FitToRect(engine::Text& t, float own, int maxLines) {
 }
 
 bool LocalizedText::Apply() {
-    if (!DTLocalization::Instance) return false;
+    if (!DTLocalization::Instance()) return false;
     engine::Text* t = gameObject()->GetComponent<engine::Text>();
     if (!t) {
         engine::Log::Warning("LocalizedText: " + gameObject()->Name() + " has no Text for \"" + key + "\"");
@@ -133,7 +133,7 @@ bool LocalizedText::Apply() {
     if (ownFontSize <= 0.0f) ownFontSize = t->fontSize;
     // The screens were drawn for the English texts: no language gets more lines than English takes,
     // unless the label names how many it has room for.
-    t->SetText(DTLocalization::Instance->GetEnglishText(module, key));
+    t->SetText(DTLocalization::Instance()->GetEnglishText(module, key));
     t->SetFontSize(ownFontSize);
     const int englishLines = t->text.empty() ? 0 : int(t->WrappedLines().size());
     t->SetText(formatted.empty() ? Of(key, module) : formatted);

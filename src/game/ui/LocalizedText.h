@@ -25,7 +25,7 @@ public:
                           DTLocalization::LocalizationModuleType m = DTLocalization::LocalizationModuleType::Uihall);
     template <class... A>
     static std::string Format(const std::string& key, const A&... args) {
-        DTLocalization* loc = DTLocalization::Instance;
+        DTLocalization* loc = DTLocalization::Instance();
         return loc ? loc->GetTextFormat(DTLocalization::LocalizationModuleType::Uihall, key, args...) : std::string();
     }
 

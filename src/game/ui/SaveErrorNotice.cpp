@@ -12,25 +12,25 @@
 std::string SaveErrorNotice::MessageFor(const std::string& cause) {
     // Before the tables are read (or when they failed) there is no localisation to ask.
     const bool notKept = cause == engine::PersistingStore::kNotKept;
-    if (!DTLocalization::Instance)
+    if (!DTLocalization::Instance())
         return notKept ? "This browser does not let Spindle save. Play goes on: your progress lasts until the page is closed."
                        : "Your progress cannot be saved: " + cause;
-    if (notKept) return DTLocalization::Instance->GetString(DTLocalization::LocalizationModuleType::Global, "SaveNotKept");
-    return DTLocalization::Instance->GetStringFormat(DTLocalization::LocalizationModuleType::Global, "SaveFailed",
+    if (notKept) return DTLocalization::Instance()->GetString(DTLocalization::LocalizationModuleType::Global, "SaveNotKept");
+    return DTLocalization::Instance()->GetStringFormat(DTLocalization::LocalizationModuleType::Global, "SaveFailed",
                                                      cause);
 }
 
 void SaveErrorNotice::Update() {
     using Lost = SavedProgress::Loaded::Lost;
-    if (const PlayerLocalDataMgr* data = PlayerLocalDataMgr::Instance; !lostTold && data &&
-        data->LostProgress() != Lost::Nothing && DTLocalization::Instance && NormalDataHandler::Instance) {
+    if (const PlayerLocalDataMgr* data = PlayerLocalDataMgr::Instance(); !lostTold && data &&
+        data->LostProgress() != Lost::Nothing && DTLocalization::Instance() && NormalDataHandler::Instance()) {
         lostTold = true;
         const auto global = DTLocalization::LocalizationModuleType::Global;
         const std::string text =
             data->LostProgress() == Lost::All
-                ? DTLocalization::Instance->GetString(global, "ProgressNotFound")
-                : DTLocalization::Instance->GetStringFormat(global, "ProgressOlder",
-                                                            std::to_string(NormalDataHandler::Instance->CurrNormalLevelId()));
+                ? DTLocalization::Instance()->GetString(global, "ProgressNotFound")
+                : DTLocalization::Instance()->GetStringFormat(global, "ProgressOlder",
+                                                            std::to_string(NormalDataHandler::Instance()->CurrNormalLevelId()));
         engine::Log::Info("save notice shown: " + text);
         ShowFor(text, kLostShowSeconds);
         return;

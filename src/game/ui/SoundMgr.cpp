@@ -10,7 +10,6 @@
 #include "game/framework/ResLoader.h"
 #include "game/playerdata/PlayerLocalCacheMgr.h"
 
-SoundMgr* SoundMgr::Instance = nullptr;
 
 SoundMgr::SoundMgr() = default;
 SoundMgr::~SoundMgr() = default;
@@ -29,7 +28,7 @@ void SoundMgr::Load(engine::PropReader& p) { p.ComponentRef("bgmSource", bgmSour
 
 void SoundMgr::PlaySound(const std::string& soundId) {
     if (PlayerLocalCacheMgr::instance && !PlayerLocalCacheMgr::instance->GetBool(Msg::EnableSound, true)) return;
-    const ConfigPB::Sound& row = DTSound::Instance->GetSoundById(soundId);
+    const ConfigPB::Sound& row = DTSound::Instance()->GetSoundById(soundId);
     std::shared_ptr<engine::AudioClip> clip = resLoader->LoadAsset<engine::AudioClip>(row.assetpath());
     if (!row.isloop()) {
         engine::Camera* cam = engine::Camera::Main();
@@ -86,7 +85,7 @@ engine::Task SoundMgr::SwitchBgm(std::string bgmId) {
         if (mine != bgmSwitch) co_return;
     }
     start = time.GameTime();
-    const ConfigPB::Sound& row = DTSound::Instance->GetSoundById(bgmId);
+    const ConfigPB::Sound& row = DTSound::Instance()->GetSoundById(bgmId);
     if (auto* src = bgmSource.Get()) {
         src->Stop();
         src->clip = resLoader->LoadAsset<engine::AudioClip>(row.assetpath());

@@ -32,7 +32,7 @@ void UIBase::OnInit() {
         std::string id = i < arrBtnSoundId.size() ? arrBtnSoundId[i] : "default";
         if (id == "default") id = btnDefaultClickSoundId;
         b->AddListener([id] {
-            if (SoundMgr* s = SoundMgr::Instance) s->PlaySound(id);
+            if (SoundMgr* s = SoundMgr::Instance()) s->PlaySound(id);
         });
     }
 }

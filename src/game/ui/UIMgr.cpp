@@ -10,7 +10,6 @@
 #include "engine/ui/Canvas.h"
 
 
-UIMgr* UIMgr::Instance = nullptr;
 
 void UIMgr::Load(engine::PropReader& p) {
     p.Object("globalCfg", [this](engine::PropReader& g) { globalCfg.Load(g); });

@@ -81,23 +81,23 @@ TEST_F(DataTable, ShippedTableHoldsEveryRowTheGameAsksFor) {
     EXPECT_TRUE(log.Contains(engine::LogLevel::Info, "结束加载配置"));
 
     const int gems[] = {20, 30, 40, 60};
-    for (int n = 1; n <= 4; ++n) EXPECT_EQ(DTGlobalCfg::Instance->GetIntByKey(GlobalCfgKeyType(n)), gems[n - 1]);
+    for (int n = 1; n <= 4; ++n) EXPECT_EQ(DTGlobalCfg::Instance()->GetIntByKey(GlobalCfgKeyType(n)), gems[n - 1]);
     for (int n = 0; n <= 7; ++n)
-        EXPECT_TRUE(DTGlobalCfg::Instance->dicGlobalCfgs.ContainsKey(GlobalCfgKeyTypeName(GlobalCfgKeyType(n))));
+        EXPECT_TRUE(DTGlobalCfg::Instance()->dicGlobalCfgs.ContainsKey(GlobalCfgKeyTypeName(GlobalCfgKeyType(n))));
 
     auto amounts = [](ConfigPB::AdRewardType type) {
-        const auto& list = DTLevelAdReward::Instance->GetLevelAdRewardByRewardType(type).addrewardcount();
+        const auto& list = DTLevelAdReward::Instance()->GetLevelAdRewardByRewardType(type).addrewardcount();
         return std::vector<int>(list.begin(), list.end());
     };
     EXPECT_EQ(amounts(ConfigPB::AdRewardType_UndoLastMove), (std::vector<int>{1, 2, 3}));
     EXPECT_EQ(amounts(ConfigPB::AdRewardType_AddStick), (std::vector<int>{1, 2}));
     EXPECT_EQ(amounts(ConfigPB::AdRewardType_GetGem), (std::vector<int>{20, 30, 50}));
 
-    EXPECT_GE(DTTheme::Instance->dicThemes.size(), 12u);
-    for (int id : {1, 2, 3, 4, 5, 11}) EXPECT_NO_THROW(DTTheme::Instance->GetThemeByID(id)) << id;
-    for (int id = 1; id <= 8; ++id) EXPECT_NO_THROW(DTSkin::Instance->GetSkinByID(id)) << id;
+    EXPECT_GE(DTTheme::Instance()->dicThemes.size(), 12u);
+    for (int id : {1, 2, 3, 4, 5, 11}) EXPECT_NO_THROW(DTTheme::Instance()->GetThemeByID(id)) << id;
+    for (int id = 1; id <= 8; ++id) EXPECT_NO_THROW(DTSkin::Instance()->GetSkinByID(id)) << id;
     for (const char* id : {"102", "104", "105", "108", "button_click"})
-        EXPECT_NO_THROW(DTSound::Instance->GetSoundById(id)) << id;
+        EXPECT_NO_THROW(DTSound::Instance()->GetSoundById(id)) << id;
 
     // Every address a row names loads, and holds the kind of file its reader expects.
     engine::AssetSystem& assets = rt->Assets();
@@ -109,16 +109,16 @@ TEST_F(DataTable, ShippedTableHoldsEveryRowTheGameAsksFor) {
         assets.Release(h);
     };
     const std::string png = "\x89PNG", wav = "RIFF";
-    for (const auto& [id, theme] : DTTheme::Instance->dicThemes) {
+    for (const auto& [id, theme] : DTTheme::Instance()->dicThemes) {
         expectFile(theme.bgrespath(), png);
         expectFile(theme.iconrespath(), png);
     }
-    for (const auto& [id, skin] : DTSkin::Instance->dicSkins) expectFile(skin.iconrespath(), png);
-    for (const auto& [id, sound] : DTSound::Instance->dicSounds) expectFile(sound.assetpath(), wav);
+    for (const auto& [id, skin] : DTSkin::Instance()->dicSkins) expectFile(skin.iconrespath(), png);
+    for (const auto& [id, sound] : DTSound::Instance()->dicSounds) expectFile(sound.assetpath(), wav);
 
     // English is complete: no row of either module lacks its English text.
     for (auto module : {DTLocalization::LocalizationModuleType::Global, DTLocalization::LocalizationModuleType::Uihall}) {
-        const auto& texts = DTLocalization::Instance->GetList_ByModule(module);
+        const auto& texts = DTLocalization::Instance()->GetList_ByModule(module);
         EXPECT_FALSE(texts.empty());
         for (const auto& [key, text] : texts) EXPECT_FALSE(text.empty()) << key;
     }
@@ -142,7 +142,7 @@ TEST_F(DataTable, CommittedFileDecodesWithProtocToTheSource) {
 TEST_F(DataTable, LookUpsReadTheNamedFieldOfTheNamedRow) {
     WriteTable(SmallTable());
     ASSERT_TRUE(mgr.InitDataTable());
-    const DTGlobalCfg& cfg = *DTGlobalCfg::Instance;
+    const DTGlobalCfg& cfg = *DTGlobalCfg::Instance();
     EXPECT_EQ(cfg.GetIntByKey(GlobalCfgKeyType::StoreAd3GoldCount), 40);
     EXPECT_EQ(cfg.GetIntByKey(GlobalCfgKeyType::StoreAd1GoldCount), 0);
     EXPECT_FLOAT_EQ(cfg.GetFloatByKey(GlobalCfgKeyType::StoreAd3GoldCount), 2.5f);
@@ -153,14 +153,14 @@ TEST_F(DataTable, LookUpsReadTheNamedFieldOfTheNamedRow) {
     list.push_back(99);
     EXPECT_EQ(cfg.GetIntListByKey(GlobalCfgKeyType::StoreAd3GoldCount), (std::vector<int32_t>{7, 8}));
 
-    EXPECT_EQ(DTSound::Instance->GetSoundById("104").assetpath(), "Assets/GamePlay/Sound/104.wav");
-    EXPECT_EQ(DTTheme::Instance->GetThemeByID(20).bgrespath(), "bg20");
-    EXPECT_EQ(DTSkin::Instance->GetSkinByID(6).id(), 6);
-    EXPECT_EQ(DTLevelAdReward::Instance->GetLevelAdRewardByRewardType(ConfigPB::AdRewardType_GetGem).addrewardcount(0),
+    EXPECT_EQ(DTSound::Instance()->GetSoundById("104").assetpath(), "Assets/GamePlay/Sound/104.wav");
+    EXPECT_EQ(DTTheme::Instance()->GetThemeByID(20).bgrespath(), "bg20");
+    EXPECT_EQ(DTSkin::Instance()->GetSkinByID(6).id(), 6);
+    EXPECT_EQ(DTLevelAdReward::Instance()->GetLevelAdRewardByRewardType(ConfigPB::AdRewardType_GetGem).addrewardcount(0),
               20);
 
     std::vector<int> order;
-    for (const auto& [id, theme] : DTTheme::Instance->dicThemes) order.push_back(id);
+    for (const auto& [id, theme] : DTTheme::Instance()->dicThemes) order.push_back(id);
     EXPECT_EQ(order, (std::vector<int>{30, 10, 20}));
 }
 
@@ -175,14 +175,14 @@ TEST_F(DataTable, AbsentKeysFailWithTheKeyNamed) {
         }
         return std::string("no error");
     };
-    EXPECT_NE(message([] { DTGlobalCfg::Instance->GetIntByKey(GlobalCfgKeyType::StoreAd4GoldCount); })
+    EXPECT_NE(message([] { DTGlobalCfg::Instance()->GetIntByKey(GlobalCfgKeyType::StoreAd4GoldCount); })
                   .find("StoreAd4GoldCount"),
               std::string::npos);
-    EXPECT_NE(message([] { DTTheme::Instance->GetThemeByID(11); }).find("11"), std::string::npos);
-    EXPECT_NE(message([] { DTSound::Instance->GetSoundById("108"); }).find("108"), std::string::npos);
-    EXPECT_NE(message([] { DTSkin::Instance->GetSkinByID(1); }).find("1"), std::string::npos);
+    EXPECT_NE(message([] { DTTheme::Instance()->GetThemeByID(11); }).find("11"), std::string::npos);
+    EXPECT_NE(message([] { DTSound::Instance()->GetSoundById("108"); }).find("108"), std::string::npos);
+    EXPECT_NE(message([] { DTSkin::Instance()->GetSkinByID(1); }).find("1"), std::string::npos);
     EXPECT_NE(message([] {
-                  DTLevelAdReward::Instance->GetLevelAdRewardByRewardType(ConfigPB::AdRewardType_AddStick);
+                  DTLevelAdReward::Instance()->GetLevelAdRewardByRewardType(ConfigPB::AdRewardType_AddStick);
               }).find("AdRewardType_AddStick"),
               std::string::npos);
 }
@@ -210,9 +210,9 @@ TEST_F(DataTable, RepeatedKeyStopsTheLoadAtItsTable) {
         WriteTable(t);
         engine::LogCapture log;
         EXPECT_FALSE(mgr.InitDataTable());
-        const bool standing[] = {DTGlobalCfg::Instance != nullptr, DTLocalization::Instance != nullptr,
-                                 DTSound::Instance != nullptr,     DTTheme::Instance != nullptr,
-                                 DTSkin::Instance != nullptr,      DTLevelAdReward::Instance != nullptr};
+        const bool standing[] = {DTGlobalCfg::Instance() != nullptr, DTLocalization::Instance() != nullptr,
+                                 DTSound::Instance() != nullptr,     DTTheme::Instance() != nullptr,
+                                 DTSkin::Instance() != nullptr,      DTLevelAdReward::Instance() != nullptr};
         for (int i = 0; i < 6; ++i) EXPECT_EQ(standing[i], i < c.built) << "accessor " << i;
         auto errors = log.Texts(engine::LogLevel::Error);
         ASSERT_EQ(errors.size(), 1u);
@@ -225,15 +225,15 @@ TEST_F(DataTable, RepeatedKeyStopsTheLoadAtItsTable) {
     t.add_theme()->set_id(30);
     WriteTable(t);
     EXPECT_FALSE(mgr.InitDataTable());
-    ASSERT_NE(DTSound::Instance, nullptr);
-    EXPECT_EQ(DTSound::Instance->dicSounds.size(), 1u);
-    EXPECT_EQ(DTGlobalCfg::Instance->dicGlobalCfgs.size(), 2u);
+    ASSERT_NE(DTSound::Instance(), nullptr);
+    EXPECT_EQ(DTSound::Instance()->dicSounds.size(), 1u);
+    EXPECT_EQ(DTGlobalCfg::Instance()->dicGlobalCfgs.size(), 2u);
 }
 
 TEST_F(DataTable, MissingOrDamagedFileStopsWithTheAddressAndTheReason) {
     engine::LogCapture log;
     EXPECT_FALSE(mgr.InitDataTable());
-    EXPECT_EQ(DTGlobalCfg::Instance, nullptr);
+    EXPECT_EQ(DTGlobalCfg::Instance(), nullptr);
     ASSERT_EQ(log.Count(engine::LogLevel::Error), 1);
     EXPECT_NE(log.Texts(engine::LogLevel::Error)[0].find("all.bytes: missing"), std::string::npos);
 
@@ -247,7 +247,7 @@ TEST_F(DataTable, MissingOrDamagedFileStopsWithTheAddressAndTheReason) {
     ASSERT_EQ(errors.size(), 1u);
     EXPECT_NE(errors[0].find("Assets/GamePlay/DataTable/all.bytes"), std::string::npos) << errors[0];
     EXPECT_NE(errors[0].find("field 6 (Theme)"), std::string::npos) << errors[0];
-    EXPECT_EQ(DTTheme::Instance, nullptr);
+    EXPECT_EQ(DTTheme::Instance(), nullptr);
 }
 
 // A newer table with fields this build does not know still loads, and the rows keep them.
@@ -261,7 +261,7 @@ TEST_F(DataTable, FieldsTheSchemaDoesNotDefineAreKeptNotRefused) {
     unknown->AddLengthDelimited(10, "new");
     WriteTable(t);
     ASSERT_TRUE(mgr.InitDataTable());
-    const ConfigPB::Theme& row = DTTheme::Instance->GetThemeByID(5);
+    const ConfigPB::Theme& row = DTTheme::Instance()->GetThemeByID(5);
     EXPECT_EQ(row.bgrespath(), "bg5");
     EXPECT_NE(row.SerializeAsString().find("new"), std::string::npos);
 }

@@ -39,7 +39,7 @@ ConfigPB::Table Texts() {
 
 TEST(Localization, EnglishColumnPerModule) {
     DTLocalization loc(Texts(), SystemLanguage::English);
-    EXPECT_EQ(DTLocalization::Instance, &loc);
+    EXPECT_EQ(DTLocalization::Instance(), &loc);
     EXPECT_EQ(loc.GetString(Module::Global, "Title"), "Spindle");
     EXPECT_EQ(loc.GetString(Module::Uihall, "Title"), "Main");
     EXPECT_EQ(loc.GetString(Module::Global, "Level"), "");

@@ -63,7 +63,7 @@ protected:
 };
 
 TEST_F(Pool, OneAddressMakesOnePoolAndEveryRequestADistinctObject) {
-    EXPECT_EQ(GameObjectPool::Instance.Get(), pool);
+    EXPECT_EQ(GameObjectPool::Instance().Get(), pool);
     GameObject* a = pool->GetGameObject(kNut, GameObjectPoolTag::None);
     GameObject* b = pool->GetGameObject(kNut, GameObjectPoolTag::None);
     ASSERT_TRUE(a && b);

@@ -45,7 +45,7 @@ protected:
 TEST_F(Progress, FreshRecordGetsTheFirstRunValuesAndNoMarks) {
     engine::LogCapture log;
     NormalDataHandler& h = Handler();
-    EXPECT_EQ(NormalDataHandler::Instance, &h);
+    EXPECT_EQ(NormalDataHandler::Instance(), &h);
     ASSERT_TRUE(record.has_normaldata());
     EXPECT_EQ(h.normalData, record.mutable_normaldata());
 

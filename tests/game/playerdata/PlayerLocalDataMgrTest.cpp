@@ -24,15 +24,15 @@ protected:
 
 TEST_F(PlayerStore, FirstRunWritesNothingUntilTeardown) {
     PlayerLocalDataMgr* mgr = Boot();
-    EXPECT_EQ(PlayerLocalDataMgr::Instance, mgr);
-    ASSERT_NE(NormalDataHandler::Instance, nullptr);
-    EXPECT_EQ(NormalDataHandler::Instance->normalData, mgr->playerData.mutable_normaldata());
+    EXPECT_EQ(PlayerLocalDataMgr::Instance(), mgr);
+    ASSERT_NE(NormalDataHandler::Instance(), nullptr);
+    EXPECT_EQ(NormalDataHandler::Instance()->normalData, mgr->playerData.mutable_normaldata());
     rt->StepSeconds(3);
     EXPECT_FALSE(store->Has("playerData"));
     EXPECT_EQ(Writes(), 0);
 
     Destroy(mgr);
-    EXPECT_EQ(PlayerLocalDataMgr::Instance, nullptr);
+    EXPECT_EQ(PlayerLocalDataMgr::Instance(), nullptr);
     Msg::PlayerData saved;
     ASSERT_TRUE(Committed("playerData", saved));
     EXPECT_EQ(saved.normaldata().currlevelid(), 1);
@@ -41,7 +41,7 @@ TEST_F(PlayerStore, FirstRunWritesNothingUntilTeardown) {
 
 TEST_F(PlayerStore, ImmediateChangesGoOutOnTheNextFrame) {
     Boot();
-    NormalDataHandler& h = *NormalDataHandler::Instance;
+    NormalDataHandler& h = *NormalDataHandler::Instance();
     h.SetGoldCount(10);
     EXPECT_EQ(Writes(), 0);  // marks only; the store writes in its frame
     rt->StepFrames(1);
@@ -60,7 +60,7 @@ TEST_F(PlayerStore, ImmediateChangesGoOutOnTheNextFrame) {
 
 TEST_F(PlayerStore, DirtyChangesWaitMoreThanTheIntervalAndShareOneWrite) {
     PlayerLocalDataMgr* mgr = Boot();
-    NormalDataHandler& h = *NormalDataHandler::Instance;
+    NormalDataHandler& h = *NormalDataHandler::Instance();
     h.SetGoldCount(5);
     rt->StepFrames(1);
     ASSERT_EQ(Writes(), 1);
@@ -87,7 +87,7 @@ TEST_F(PlayerStore, DirtyChangesWaitMoreThanTheIntervalAndShareOneWrite) {
 TEST_F(PlayerStore, IntervalIsAComponentSetting) {
     PlayerLocalDataMgr* mgr = Boot();
     mgr->saveToDriveInterval = 0.25f;
-    NormalDataHandler::Instance->SetPropAddRowCount(9);
+    NormalDataHandler::Instance()->SetPropAddRowCount(9);
     rt->StepSeconds(0.2);
     EXPECT_EQ(Writes(), 0);
     rt->StepSeconds(0.1);
@@ -119,7 +119,7 @@ TEST_F(PlayerStore, TeardownWritesEvenWithoutChangesButNeverBeforeInit) {
 
 TEST_F(PlayerStore, ClearErasesTheStoreAndTheNextWriteStoresTheRecordAgain) {
     PlayerLocalDataMgr* mgr = Boot();
-    NormalDataHandler::Instance->SetGoldCount(77);
+    NormalDataHandler::Instance()->SetGoldCount(77);
     rt->StepFrames(1);
     store->Set("playerLocalCache", "AA==");
     store->Commit();
@@ -143,7 +143,7 @@ TEST_F(PlayerStore, FieldsTheSchemaDoesNotDefineSurviveALoadAndAWrite) {
     Plant("playerData", progress);
 
     Boot();
-    NormalDataHandler::Instance->SetGoldCount(1);
+    NormalDataHandler::Instance()->SetGoldCount(1);
     rt->StepFrames(1);
     Msg::PlayerData saved;
     ASSERT_TRUE(Committed("playerData", saved));
@@ -166,7 +166,7 @@ TEST_F(PlayerStore, SaveDbHoldsBase64OfTheRecordAsProtocDecodesIt) {
     store = nullptr;
 
     PlayerLocalDataMgr* mgr = Boot();
-    NormalDataHandler& h = *NormalDataHandler::Instance;
+    NormalDataHandler& h = *NormalDataHandler::Instance();
     h.SetGoldCount(1234);
     h.SetCurrNormalLevelId(17);
     h.AddUnlockedBackGroundId(3);
@@ -215,7 +215,7 @@ TEST_F(PlayerStore, DamagedRecordIsKeptAsideAndReplacedByAFreshOne) {
         EXPECT_EQ(mgr->playerData.normaldata().propundocount(), 2);
         EXPECT_EQ(mgr->playerData.normaldata().currselectbackgroundid(), 11);
         // Playing on overwrites the damaged text with a good record.
-        NormalDataHandler::Instance->SetGoldCount(10);
+        NormalDataHandler::Instance()->SetGoldCount(10);
         rt->StepFrames(1);
         Msg::PlayerData saved;
         EXPECT_TRUE(Committed("playerData", saved));
@@ -290,7 +290,7 @@ TEST_F(PlayerStore, ARecordThatCannotBeReadIsNeverOverwritten) {
     EXPECT_EQ(mgr->playerData.normaldata().currlevelid(), 1);  // plays on from a fresh record
     auto* cache = Make<PlayerLocalCacheMgr>("PlayerLocalCacheMgr");
     cache->SetBool(Msg::EnableSound, false);
-    NormalDataHandler::Instance->SetGoldCount(50);
+    NormalDataHandler::Instance()->SetGoldCount(50);
     rt->StepSeconds(2);
     Destroy(mgr);
     Destroy(cache);

@@ -166,7 +166,7 @@ TEST_F(TwoCopies, AStartPlaysOnFromTheNewestCopyThatReadsAndSaysWhich) {
 
 TEST_F(TwoCopies, EverySaveWritesBothCopiesWithTheSameRecordAndGeneration) {
     PlayerLocalDataMgr* mgr = Boot();
-    NormalDataHandler& h = *NormalDataHandler::Instance;
+    NormalDataHandler& h = *NormalDataHandler::Instance();
     // A level end, then the level-complete screen's rewards a moment later.
     h.SetCurrNormalLevelId(21);
     rt->StepFrames(1);
@@ -189,28 +189,28 @@ TEST_F(TwoCopies, EverySaveWritesBothCopiesWithTheSameRecordAndGeneration) {
 
 TEST_F(TwoCopies, ASaveNeverReplacesANewerGenerationAndTheNewerOneIsPlayedOn) {
     PlayerLocalDataMgr* mgr = Boot();
-    ASSERT_EQ(NormalDataHandler::Instance->CurrNormalLevelId(), 20);
+    ASSERT_EQ(NormalDataHandler::Instance()->CurrNormalLevelId(), 20);
     // What the level-complete screen's reward sequence holds across its waits.
-    NormalDataHandler* held = NormalDataHandler::Instance;
+    NormalDataHandler* held = NormalDataHandler::Instance();
     held->CurrIsNormalLevel = true;
     // Another game on the same folder wins a few levels meanwhile.
     uint64_t other = SavedProgress::StoredGeneration(*store);
     ASSERT_EQ(SavedProgress::Save(*store, AtLevel(27), other), SavedProgress::SaveResult::Saved);
 
     engine::LogCapture log;
-    NormalDataHandler::Instance->SetGoldCount(1);
+    NormalDataHandler::Instance()->SetGoldCount(1);
     rt->StepFrames(1);
     EXPECT_TRUE(log.ContainsText("a newer player record (generation 6) was saved meanwhile"));
     Msg::PlayerData saved;
     ASSERT_TRUE(Committed("playerData", saved));
     EXPECT_EQ(saved.normaldata().currlevelid(), 27);
     EXPECT_EQ(saved.normaldata().goldcount(), 270);
-    EXPECT_EQ(NormalDataHandler::Instance, held);
+    EXPECT_EQ(NormalDataHandler::Instance(), held);
     EXPECT_EQ(held->CurrNormalLevelId(), 27);
     EXPECT_EQ(held->GoldCount(), 270);
     EXPECT_TRUE(held->CurrIsNormalLevel) << "the level being played is still played";
     // From there this game saves again, above the other's generation.
-    NormalDataHandler::Instance->SetGoldCount(300);
+    NormalDataHandler::Instance()->SetGoldCount(300);
     rt->StepFrames(1);
     ASSERT_TRUE(Committed("playerData", saved));
     EXPECT_EQ(saved.normaldata().goldcount(), 300);
@@ -227,9 +227,9 @@ TEST_F(TwoCopies, AStoreThatCannotBeReadIsPlayedFromTheCopyButNeverWritten) {
     const int commits = store->CommitCount();
     engine::LogCapture log;
     PlayerLocalDataMgr* mgr = Boot();
-    EXPECT_EQ(NormalDataHandler::Instance->CurrNormalLevelId(), 20);
+    EXPECT_EQ(NormalDataHandler::Instance()->CurrNormalLevelId(), 20);
     EXPECT_TRUE(log.ContainsText("the store cannot be read (disk I/O error)"));
-    NormalDataHandler::Instance->SetCurrNormalLevelId(21);
+    NormalDataHandler::Instance()->SetCurrNormalLevelId(21);
     rt->StepFrames(1);
     Destroy(mgr);
     EXPECT_EQ(store->CommitCount(), commits);

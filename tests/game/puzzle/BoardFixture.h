@@ -118,7 +118,7 @@ protected:
         };
         ASSERT_TRUE(board) << errors();
         ASSERT_NE(rt->Instantiate(*board), nullptr) << errors();
-        mgr = LevelPlayMgr::Instance;
+        mgr = LevelPlayMgr::Instance();
         ASSERT_NE(mgr, nullptr);
         camera = mgr->mainCamera.Get();
         ASSERT_NE(camera, nullptr);
@@ -151,7 +151,7 @@ protected:
         return s + "]}";
     }
 
-    NormalDataHandler& Data() { return *NormalDataHandler::Instance; }
+    NormalDataHandler& Data() { return *NormalDataHandler::Instance(); }
 
     // The reader refuses a level whose colours do not fill whole sticks (it could never be won),
     // while a test board shows one rule on a few sticks: the nuts a colour is short of go onto

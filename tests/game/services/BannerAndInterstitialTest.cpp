@@ -40,7 +40,7 @@ TEST_F(InterstitialAdMgrTest, PicksThePlatformsPlacementAndLoadsNothingByItself)
                                   std::pair{engine::RuntimePlatform::IPhonePlayer, "Interstitial_iOS"}}) {
         engine::Platform::SetPlatform(platform);
         InterstitialAdMgr* m = Make<InterstitialAdMgr>("Ads");
-        EXPECT_EQ(InterstitialAdMgr::Instance, m);
+        EXPECT_EQ(InterstitialAdMgr::Instance(), m);
         EXPECT_EQ(m->_adUnitId, unit);
         rt.StepSeconds(1);
         EXPECT_EQ(ads.CountCalls(Kind::Load), 0);

@@ -41,12 +41,12 @@ TEST_F(LocalAdsPlayTest, StartsShowsTheBannerAndOffersARewardedAd) {
     EXPECT_TRUE(ads.IsInitialized());
     EXPECT_NE(ads.BannerStrip(), nullptr);
     EXPECT_TRUE(log.Contains(engine::LogLevel::Info, "Banner loaded"));
-    EXPECT_TRUE(RewardAdMgr::Instance->bLoaded);
+    EXPECT_TRUE(RewardAdMgr::Instance()->bLoaded);
 }
 
 TEST_F(LocalAdsPlayTest, AWatchedAdPaysAfterTheCloseAndTheNextOneLoads) {
     int gems = 0;
-    RewardAdMgr::Instance->ShowAd([&] { gems += 20; });
+    RewardAdMgr::Instance()->ShowAd([&] { gems += 20; });
     rt.StepSeconds(2.1);
     ASSERT_TRUE(engine::ClickButton(std::string(engine::LocalAdService::kOverlayName) + "/btnClose"));
     rt.StepFrames(4);
@@ -55,18 +55,18 @@ TEST_F(LocalAdsPlayTest, AWatchedAdPaysAfterTheCloseAndTheNextOneLoads) {
               (std::vector<engine::AnalyticsRecorder::Event>{{"ad", "RewardReceived", "RewardedVideo local 0"}}));
     rt.StepSeconds(1.0);
     EXPECT_TRUE(ads.IsLoaded("Rewarded_Android"));
-    EXPECT_TRUE(RewardAdMgr::Instance->bLoaded);
+    EXPECT_TRUE(RewardAdMgr::Instance()->bLoaded);
 }
 
 TEST_F(LocalAdsPlayTest, ASkippedAdPaysNothingAndCanBeWatchedAgain) {
     int gems = 0;
-    RewardAdMgr::Instance->ShowAd([&] { gems += 20; });
+    RewardAdMgr::Instance()->ShowAd([&] { gems += 20; });
     rt.StepFrames(1);
     ASSERT_TRUE(engine::ClickButton(std::string(engine::LocalAdService::kOverlayName) + "/btnSkip"));
     rt.StepSeconds(1.0);
     EXPECT_EQ(gems, 0);
     EXPECT_TRUE(analytics.events.empty());
-    RewardAdMgr::Instance->ShowAd([&] { gems += 30; });
+    RewardAdMgr::Instance()->ShowAd([&] { gems += 30; });
     ASSERT_NE(ads.Overlay(), nullptr);
     rt.StepSeconds(2.1);
     ASSERT_TRUE(engine::ClickButton(std::string(engine::LocalAdService::kOverlayName) + "/btnClose"));

@@ -37,14 +37,14 @@ TEST_F(RewardAdMgrTest, StartsLoadingTheAndroidPlacementOnEveryPlatform) {
         engine::Platform::SetPlatform(platform);
         ads.ClearCalls();
         RewardAdMgr* m = Make<RewardAdMgr>("Ads");
-        EXPECT_EQ(RewardAdMgr::Instance, m);
+        EXPECT_EQ(RewardAdMgr::Instance(), m);
         EXPECT_EQ(m->_adUnitId, kUnit);
         EXPECT_EQ(ads.CountCalls(Kind::Load, kUnit), 1);
         EXPECT_TRUE(log.Contains(engine::LogLevel::Info, "Loading Ad: Rewarded_Android"));
         EXPECT_FALSE(m->bLoaded);
         engine::GameObject::Destroy(m->gameObject());
         rt.StepFrames(1);
-        EXPECT_EQ(RewardAdMgr::Instance, nullptr);
+        EXPECT_EQ(RewardAdMgr::Instance(), nullptr);
     }
 }
 

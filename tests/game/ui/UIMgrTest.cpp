@@ -74,8 +74,8 @@ protected:
         auto tpl = rt.Assets().LoadTemplate("Assets/GamePlay/UI/Root.json");
         ASSERT_TRUE(tpl);
         ASSERT_TRUE(rt.Instantiate(*tpl));
-        ASSERT_TRUE(DataTableMgr::Instance->InitDataTable());
-        mgr = UIMgr::Instance;
+        ASSERT_TRUE(DataTableMgr::Instance()->InitDataTable());
+        mgr = UIMgr::Instance();
         ASSERT_NE(mgr, nullptr);
     }
     void TearDown() override { fs::remove_all(root); }
