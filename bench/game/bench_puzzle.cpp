@@ -63,12 +63,19 @@ void BM_BoardFrameWithThreeMovesInFlight(benchmark::State& state) {
         managers->AddComponent<PlayerLocalCacheMgr>();
         managers->AddComponent<PlayerLocalDataMgr>()->Init();
         managers->AddComponent<SoundMgr>();
-        rt.Instantiate(*rt.Assets().LoadTemplate("Assets/GamePlay/Prefabs/Board.json"));
+        auto board = rt.Assets().LoadTemplate("Assets/GamePlay/Prefabs/Board.json");
+        if (board) rt.Instantiate(*board);
         LevelPlayMgr* mgr = LevelPlayMgr::Instance();
-        NormalDataHandler::Instance()->normalData->set_currlevelid(7);
-        mgr->LoadLevel(7, false);
-        rt.StepSeconds(6.0);
-        mgr->bWaitPlay = false;
+        if (mgr) {
+            NormalDataHandler::Instance()->normalData->set_currlevelid(7);
+            mgr->LoadLevel(7, false);
+            rt.StepSeconds(6.0);
+            mgr->bWaitPlay = false;
+        }
+        // A level the game refuses leaves the board without sticks, and stepping moves on them read
+        // null sticks (this is how the benchmark once segfaulted): stop with the reason instead.
+        const bool dealt = mgr && mgr->StickAt(14) && !mgr->StickAt(15);
+        if (!dealt) state.SkipWithError(mgr ? "level 7 was not dealt as 15 sticks" : "no board");
 
         bool forward[3] = {true, true, true};
         auto keepThreeMoving = [&] {
@@ -83,8 +90,10 @@ void BM_BoardFrameWithThreeMovesInFlight(benchmark::State& state) {
                 forward[k] = !forward[k];
             }
         };
-        keepThreeMoving();
-        rt.StepFrames(3);
+        if (dealt) {
+            keepThreeMoving();
+            rt.StepFrames(3);
+        }
         int64_t frames = 0, inFlight = 0;
         for (auto _ : state) {
             state.PauseTiming();
@@ -94,6 +103,7 @@ void BM_BoardFrameWithThreeMovesInFlight(benchmark::State& state) {
             rt.Step(1.0 / 60.0);
             ++frames;
         }
+        if (dealt && inFlight == 0) state.SkipWithError("no move was in flight: the frames measured an idle board");
         state.counters["moving_sticks_avg"] = double(inFlight) / double(frames ? frames : 1);
         state.counters["tweens"] = double(rt.Tweens().ActiveCount());
     }

@@ -54,7 +54,9 @@ TEST(BoardButtons, EveryButtonThatActsOnTheBoardFirstDropsALiftedNut) {
         SCOPED_TRACE(std::string(c.button) + (c.close ? " then close" : ""));
         Booted game(c.save);
         ASSERT_TRUE(StartLevel(*game));
-        if (c.ad) ASSERT_TRUE(AdReady(*game));
+        if (c.ad) {
+            ASSERT_TRUE(AdReady(*game));
+        }
         LevelPlayMgr* m = LevelPlayMgr::Instance();
         int lift = 0;
         if (c.moveFirst) {
@@ -77,7 +79,9 @@ TEST(BoardButtons, EveryButtonThatActsOnTheBoardFirstDropsALiftedNut) {
             ASSERT_TRUE(AdOnScreen(*game));
             ASSERT_TRUE(game->Click(std::string(engine::LocalAdService::kOverlayName) + "/btnSkip"));
         }
-        if (c.close) ASSERT_TRUE(game->Click(c.close));
+        if (c.close) {
+            ASSERT_TRUE(game->Click(c.close));
+        }
         game->Seconds(2.0);
         EXPECT_EQ(NutsOutOfPlace(), "");
         EXPECT_EQ(m->currSelectStickIndex, -1);

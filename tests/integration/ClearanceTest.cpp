@@ -145,7 +145,9 @@ TEST(Clearance, EveryShippedBoardStaysClearOfEveryButtonAndTheBannerAtEveryWindo
         ASSERT_GE(shapes.size(), 5u);
         const std::string banner = engine::LocalAdService::kBannerName;
         for (const char* screen : {"UIMain", "UILevelPlaying"}) {
-            if (std::string(screen) == "UILevelPlaying") ASSERT_TRUE(game.Click("UIRoot/UIMain/Panel/btnTapToStart"));
+            if (std::string(screen) == "UILevelPlaying") {
+                ASSERT_TRUE(game.Click("UIRoot/UIMain/Panel/btnTapToStart"));
+            }
             const std::vector<std::string> roots = {std::string("UIRoot/") + screen, banner};
             for (const Board& b : shapes) {
                 SCOPED_TRACE(std::string(screen) + ", " + std::to_string(b.sticks) + " sticks of height " +

@@ -66,7 +66,9 @@ TEST(DeadEnd, NoticeComesTwoMovesBeforeTheBoardIsStuckAndNeverWhileItCanBeWon) {
     EXPECT_EQ(TextOf(*game, "tfDeadEnd/Label"), "No way to win from here — undo, or add a stick");
     ASSERT_EQ(DeadEndEvents(*game), 1);
     for (const auto& e : game->Analytics().events)
-        if (e.name == "DeadEnd") EXPECT_EQ(e.detail, "13");
+        if (e.name == "DeadEnd") {
+            EXPECT_EQ(e.detail, "13");
+        }
 
     // The props that lead out beat while the notice stands.
     float smallest = 2.0f, largest = 0.0f;

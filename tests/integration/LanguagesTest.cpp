@@ -84,8 +84,9 @@ void ExpectClearOfItsButtonsEdges(const engine::Text& t) {
         const float x0 = col == 0 ? r.min.x : col == 1 ? r.Center().x - w * 0.5f : r.max.x - w;
         EXPECT_GE(x0, b.min.x + margin - 0.5f) << line << ": too close to its button's left edge";
         EXPECT_LE(x0 + w, b.max.x - margin + 0.5f) << line << ": too close to its button's right edge";
-        if (i.Size().x > 0.0f && i.Center().x < r.Center().x)
+        if (i.Size().x > 0.0f && i.Center().x < r.Center().x) {
             EXPECT_GE(x0, i.max.x + 0.02f * b.Size().x - 0.5f) << line << ": touches the button's icon";
+        }
     }
 }
 

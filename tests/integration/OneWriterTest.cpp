@@ -190,7 +190,9 @@ TEST(LostProgress, TheSaveNoticeSaysWhatCouldNotBeFound) {
         SaveErrorNotice* notice = go ? go->GetComponent<SaveErrorNotice>() : nullptr;
         ASSERT_TRUE(notice);
         EXPECT_EQ(notice->IsShowing(), *c.shown != '\0');
-        if (*c.shown) EXPECT_NE(notice->tMessage.Get()->text.find(c.shown), std::string::npos) << notice->tMessage.Get()->text;
+        if (*c.shown) {
+            EXPECT_NE(notice->tMessage.Get()->text.find(c.shown), std::string::npos) << notice->tMessage.Get()->text;
+        }
         game.Quit();
         fs::remove_all(dir);
     }

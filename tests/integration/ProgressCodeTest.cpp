@@ -126,7 +126,9 @@ TEST(ProgressCodeScreen, CopiesTheCodeAndLoadsAPastedOneOnlyAfterTheLevelAndGems
             SCOPED_TRACE(lines[i]);
             joined += lines[i];
             EXPECT_EQ(lines[i].size() % 5, i + 1 < lines.size() ? 0u : lines[i].size() % 5) << "whole groups and their dashes";
-            if (i + 1 < lines.size()) EXPECT_EQ(lines[i].back(), '-');
+            if (i + 1 < lines.size()) {
+                EXPECT_EQ(lines[i].back(), '-');
+            }
         }
         EXPECT_EQ(joined, own);
         engine::Font* font = game->rt().Ui().fonts.Named(code->fontName).get();

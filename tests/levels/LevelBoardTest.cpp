@@ -192,7 +192,9 @@ TEST(LevelBoardPlay, ThePlayersMoveTakesWhatFitsAndIsRecordedAnUndoIsTakenAsItIs
     LevelBoard board(4, c.sticks, false);
     EXPECT_EQ(board.StartMove(0, 1, c.count), c.moved);
     ASSERT_EQ(board.Records().size(), c.recorded ? 1u : 0u);
-    if (c.recorded) EXPECT_EQ(board.Records().back(), (MoveRecord{0, 1, c.moved}));
+    if (c.recorded) {
+      EXPECT_EQ(board.Records().back(), (MoveRecord{0, 1, c.moved}));
+    }
   }
 }
 

@@ -45,7 +45,9 @@ TEST(LevelGenerator, TheCasualPlanDealsLevelsTenToTwentyNineOntoOneEmptyStick) {
       EXPECT_EQ(first.spec.empties, 2) << SetFolder(set) << " " << n;
       const bool oneEmpty = set != LevelSet::Special && n >= 10 && n < 30;
       EXPECT_EQ(casual.spec.empties, oneEmpty ? 1 : 2) << SetFolder(set) << " " << n;
-      if (oneEmpty && n % 5 != 0) EXPECT_GE(casual.spec.colors, set == LevelSet::Hard ? 5 : 4) << n;
+      if (oneEmpty && n % 5 != 0) {
+        EXPECT_GE(casual.spec.colors, set == LevelSet::Hard ? 5 : 4) << n;
+      }
       if (!oneEmpty) {
         EXPECT_EQ(casual.spec.colors, first.spec.colors) << SetFolder(set) << " " << n;
         EXPECT_EQ(casual.targetMoves, first.targetMoves) << SetFolder(set) << " " << n;

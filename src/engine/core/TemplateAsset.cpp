@@ -122,6 +122,7 @@ std::shared_ptr<TemplateAsset> TemplateAsset::Parse(const std::string& text, con
 namespace {
 
 struct BuildContext {
+    explicit BuildContext(Runtime& runtime) : rt(runtime) {}
     Runtime& rt;
     std::vector<PendingRef> refs;
     std::vector<GameObject*> built;  // top-level objects, destroyed again if building fails

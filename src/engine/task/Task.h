@@ -6,6 +6,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <type_traits>
 #include <utility>
 
 #include "engine/core/Object.h"
@@ -102,7 +103,20 @@ struct WaitUntilAwaiter {
 // Ends on the first frame whose game time is at or after now + ms.
 inline WaitAwaiter Wait(double ms) { return WaitAwaiter{ms}; }
 inline NextFrameAwaiter NextFrame() { return {}; }
+// GCC 12 destroys the captures of a lambda (or the members of any aggregate) made inside a co_await
+// expression twice, on resumption and when the chain is destroyed alike: a condition capturing a
+// Ref gave its object's life token one weak count too few. So a condition that owns something is
+// named before the wait (`auto closed = [self] {...}; co_await WaitUntil(closed);`); one that
+// captures only `this`, pointers or references may be written in place.
+template <class F>
+concept SafeWaitCondition = std::is_invocable_r_v<bool, F&> &&
+                            (std::is_lvalue_reference_v<F> || std::is_trivially_destructible_v<std::remove_cvref_t<F>>);
+
 // Checked once per frame in the task phase.
-inline WaitUntilAwaiter WaitUntil(std::function<bool()> predicate) { return WaitUntilAwaiter{std::move(predicate)}; }
+template <class F>
+    requires SafeWaitCondition<F>
+WaitUntilAwaiter WaitUntil(F&& predicate) {
+    return WaitUntilAwaiter{std::function<bool()>(std::forward<F>(predicate))};
+}
 
 }  // namespace engine

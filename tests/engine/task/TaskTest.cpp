@@ -1,6 +1,9 @@
 // Tasks and tweens on the game clock.
 #include <gtest/gtest.h>
 
+#include <memory>
+
+#include "engine/core/Component.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Runtime.h"
 #include "engine/platform/Log.h"
@@ -32,6 +35,48 @@ Task Outer(int* steps, GameObject* victim) {
     victim->SetName("touched");  // must never run once the owner is gone
     ++*steps;
 }
+
+// Counts how often a task's frame is torn down, so a chain destroyed twice (or never) shows.
+struct FrameGuard {
+    int* destroyed;
+    ~FrameGuard() { ++*destroyed; }
+};
+
+// A screen left open at teardown, its task waiting on a condition about the screen itself.
+class WaitingScreen : public Component {
+public:
+    bool closed = false;
+    int resumed = 0;
+    int* framesDestroyed = nullptr;
+
+    Task WaitCapturingThis() {
+        FrameGuard guard{framesDestroyed};
+        co_await WaitUntil([this] { return closed; });
+        ++resumed;
+    }
+    Task WaitCapturingRef() {
+        FrameGuard guard{framesDestroyed};
+        Ref<WaitingScreen> self(this);
+        auto closedNow = [self] { return self && self->closed; };
+        co_await WaitUntil(closedNow);
+        ++resumed;
+    }
+    // The wait sits one task down, as a screen's sequence awaits its steps.
+    Task WaitNested(bool captureRef) {
+        if (captureRef)
+            co_await WaitCapturingRef();
+        else
+            co_await WaitCapturingThis();
+    }
+};
+
+// A condition that owns a Ref must be named before the wait (the compiler frees captures made
+// inside a co_await twice); one that only points may be written in place.
+using OwningCondition = decltype([r = Ref<Component>()] { return bool(r); });
+static_assert(!SafeWaitCondition<OwningCondition>);
+static_assert(SafeWaitCondition<OwningCondition&>);
+static_assert(SafeWaitCondition<decltype([p = static_cast<bool*>(nullptr)] { return *p; })>);
+static_assert(!SafeWaitCondition<int>);
 
 class TaskTest : public ::testing::Test {
 protected:
@@ -127,4 +172,64 @@ TEST_F(TaskTest, EasesStartAtZeroAndEndAtOne) {
     EXPECT_NEAR(Evaluate(Ease::OutQuad, 0.5f), 0.75f, 1e-6f);
     EXPECT_NEAR(Evaluate(Ease::InQuad, 0.5f), 0.25f, 1e-6f);
     EXPECT_GT(Evaluate(Ease::OutBack, 0.7f), 1.0f);  // overshoots
+}
+
+TEST(TaskTeardownTest, RuntimeTornDownWithAScreenWaitingOnItself) {
+    enum class Owner { Screen, ScreenObject, OtherObject, None };
+    struct Case {
+        const char* name;
+        bool captureRef;
+        bool nested;
+        Owner owner;
+        int framesBefore;
+        bool quit;
+        bool closeFirst = false;  // the condition comes true and the task ends before teardown
+    };
+    const Case cases[] = {
+        {"this, owned by the screen, quit", false, false, Owner::Screen, 0, true},
+        {"this, owned by the screen, no quit", false, false, Owner::Screen, 0, false},
+        {"ref, owned by the screen, quit", true, false, Owner::Screen, 0, true},
+        {"ref, owned by the screen, no quit", true, false, Owner::Screen, 0, false},
+        {"ref, owned by the screen's object, quit", true, false, Owner::ScreenObject, 0, true},
+        {"this, owned by another object, quit", false, false, Owner::OtherObject, 0, true},
+        {"ref, owned by another object, no quit", true, false, Owner::OtherObject, 0, false},
+        {"ref, no owner, quit", true, false, Owner::None, 0, true},
+        {"this, no owner, no quit", false, false, Owner::None, 0, false},
+        {"nested this, owned by the screen, quit", false, true, Owner::Screen, 0, true},
+        {"nested ref, owned by the screen, no quit", true, true, Owner::Screen, 0, false},
+        {"ref, owned by the screen, a few frames, quit", true, false, Owner::Screen, 3, true},
+        {"nested ref, another owner, a few frames, no quit", true, true, Owner::OtherObject, 3, false},
+        {"ref, closed before teardown", true, false, Owner::Screen, 1, true, true},
+        {"nested ref, closed before teardown", true, true, Owner::OtherObject, 1, false, true},
+    };
+    Log::SetStderr(false);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        int framesDestroyed = 0;
+        int resumed = -1;
+        {
+            auto rt = std::make_unique<Runtime>();
+            GameObject* root = GameObject::Create("Canvas");
+            GameObject* go = GameObject::Create("UILevelPlaying", root);
+            GameObject* other = GameObject::Create("Other");
+            auto* screen = go->AddComponent<WaitingScreen>();
+            screen->framesDestroyed = &framesDestroyed;
+            Object* owner = c.owner == Owner::Screen         ? static_cast<Object*>(screen)
+                            : c.owner == Owner::ScreenObject ? static_cast<Object*>(go)
+                            : c.owner == Owner::OtherObject  ? static_cast<Object*>(other)
+                                                             : nullptr;
+            StartTask(owner, c.nested ? screen->WaitNested(c.captureRef)
+                                      : c.captureRef ? screen->WaitCapturingRef()
+                                                     : screen->WaitCapturingThis());
+            rt->StepFrames(c.framesBefore);
+            screen->closed = c.closeFirst;
+            rt->StepFrames(1);
+            EXPECT_EQ(rt->Tasks().PendingCount(), c.closeFirst ? 0u : 1u);
+            resumed = screen->resumed;
+            if (c.quit) rt->Quit();
+        }
+        EXPECT_EQ(resumed, c.closeFirst ? 1 : 0);
+        // The chain is freed once: at its end, or with the runtime without being resumed.
+        EXPECT_EQ(framesDestroyed, 1);
+    }
 }

@@ -169,7 +169,9 @@ TEST(ProgressCommand, ImportKeepsTheOldRecordAndARefusedCodeChangesNothing) {
         Capture again;
         const Msg::PlayerData next = With([level](Msg::NormalData& n) { n.set_currlevelid(level); });
         ASSERT_EQ(ProgressCommand::Import(to, ProgressCode::Encode(next), again.out, again.err), ProgressCommand::kOk);
-        if (level == 8) EXPECT_EQ(ProgressCode::Replaced(to), expected);
+        if (level == 8) {
+            EXPECT_EQ(ProgressCode::Replaced(to), expected);
+        }
         expected.insert(expected.begin(), Stored(next));
     }
     expected.erase(expected.begin());  // the one in play
