@@ -1,8 +1,9 @@
-// Event bus: one post of a pooled payload to eight subscribers of the global publisher.
+// Event bus: one post of a pooled payload to eight subscribers of the game's publisher.
 #include <benchmark/benchmark.h>
 
 #include <vector>
 
+#include "engine/core/Runtime.h"
 #include "engine/platform/Log.h"
 #include "game/framework/EventArgsPool.h"
 #include "game/framework/GpEventMgr.h"
@@ -23,6 +24,7 @@ struct GoldChanged : EventArgsBase {
 };
 
 void BM_PostToEightSubscribers(benchmark::State& state) {
+    engine::Runtime rt;  // the game whose bus it is
     std::vector<Screen> screens(8);
     long sum = 0;
     for (auto& s : screens)
