@@ -119,6 +119,31 @@ void SdlBackend::QueuePointer(Runtime& rt, int kind, float x, float y) {
     else rt.input().QueuePointerMove(p);
 }
 
+namespace {
+// The keys the game knows; any other is not passed on.
+Key KeyOf(SDL_Keycode code) {
+    switch (code) {
+        case SDLK_LEFT: return Key::Left;
+        case SDLK_RIGHT: return Key::Right;
+        case SDLK_UP: return Key::Up;
+        case SDLK_DOWN: return Key::Down;
+        case SDLK_RETURN:
+        case SDLK_KP_ENTER: return Key::Enter;
+        case SDLK_SPACE: return Key::Space;
+        case SDLK_ESCAPE:
+        case SDLK_AC_BACK: return Key::Escape;
+        case SDLK_TAB: return Key::Tab;
+        case SDLK_BACKSPACE: return Key::Backspace;
+        default: break;
+    }
+    if (code >= SDLK_a && code <= SDLK_z) return CharKey(char('a' + (code - SDLK_a)));
+    if (code >= SDLK_0 && code <= SDLK_9) return CharKey(char('0' + (code - SDLK_0)));
+    if (code >= SDLK_KP_1 && code <= SDLK_KP_9) return CharKey(char('1' + (code - SDLK_KP_1)));
+    if (code == SDLK_KP_0) return CharKey('0');
+    return Key::None;
+}
+}  // namespace
+
 void SdlBackend::PollEvents(Runtime& rt) {
     SDL_Event e;
     while (SDL_PollEvent(&e)) {
@@ -161,6 +186,16 @@ void SdlBackend::PollEvents(Runtime& rt) {
                 if ((long long)e.tfinger.fingerId == fingerId_) {
                     fingerId_ = -1;
                     QueuePointer(rt, kUp, e.tfinger.x * float(winW_), e.tfinger.y * float(winH_));
+                }
+                break;
+            case SDL_KEYDOWN:
+                if (const Key key = KeyOf(e.key.keysym.sym); key != Key::None) {
+                    KeyPress press;
+                    press.key = key;
+                    press.shift = (e.key.keysym.mod & KMOD_SHIFT) != 0;
+                    press.ctrl = (e.key.keysym.mod & (KMOD_CTRL | KMOD_GUI)) != 0;
+                    press.repeat = e.key.repeat != 0;
+                    rt.input().QueueKey(press);
                 }
                 break;
             case SDL_FINGERMOTION:
