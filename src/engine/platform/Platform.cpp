@@ -25,6 +25,8 @@ struct PlatformState {
     std::function<void(int)> vibrator;
     bool saveHeldElsewhere = false;
     std::function<void()> saveTaker;
+    std::function<void(const std::string&)> announcer;
+    std::string lastAnnouncement;
 };
 
 PlatformState& Facts() {
@@ -88,6 +90,16 @@ int32_t Platform::UtcDay() {
 }
 
 void Platform::SetUtcDay(std::optional<int32_t> day) { Facts().utcDay = day; }
+
+void Platform::Announce(const std::string& text) {
+    PlatformState& s = Facts();
+    s.lastAnnouncement = text;
+    if (s.announcer) s.announcer(text);
+}
+
+void Platform::SetAnnouncer(std::function<void(const std::string&)> speaker) { Facts().announcer = std::move(speaker); }
+
+const std::string& Platform::LastAnnouncement() { return Facts().lastAnnouncement; }
 
 void Platform::Vibrate(int milliseconds) {
     PlatformState& s = Facts();

@@ -47,6 +47,13 @@ public:
     static int VibrationCount();
     static int LastVibrationMs();
 
+    // What a screen reader should say of a change (in the player's language, short). The platform
+    // that speaks (a browser's live region) installs a speaker; every announcement is also kept,
+    // the newest last, for tests and the log's readers.
+    static void Announce(const std::string& text);
+    static void SetAnnouncer(std::function<void(const std::string& text)> speaker);
+    static const std::string& LastAnnouncement();
+
     // The save shared with other copies of the game (a browser's other tabs): true while another
     // holds it, in which case this one writes nothing; TakeOverSave asks for it (the platform's
     // taker, installed where there is such sharing).

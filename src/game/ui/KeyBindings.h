@@ -1,0 +1,53 @@
+// What each key does: the player's actions, the keys (and pad buttons) bound to each, and the
+// bindings in force in a game. The defaults are the desktop's conventions; a player may change
+// them (kept in the settings cache).
+#pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "engine/input/Input.h"
+
+enum class KeyAction {
+    Left, Right, Up, Down,  // the focus: over the sticks, or a screen's list or grid
+    Press,                  // the focused stick or button, as a tap
+    Back,                   // drops a lifted run, else pause; on a screen its back or close button
+    Next, Previous,         // the focus over a screen's buttons in reading order (Tab, Shift+Tab)
+    Undo, ExtraStick, Hint, Restart, Pause,
+    Stick1, Stick2, Stick3, Stick4, Stick5, Stick6, Stick7, Stick8, Stick9, Stick10,
+};
+constexpr int kKeyActionCount = int(KeyAction::Stick10) + 1;
+
+// "Undo", "Stick3": how the settings and logs name an action; read back by ActionNamed.
+const char* ActionName(KeyAction action);
+std::optional<KeyAction> ActionNamed(const std::string& name);
+
+// A key as bound: with Shift or without (Shift+Tab is its own binding); Ctrl is ignored, so Ctrl+Z
+// undoes as Z does.
+struct KeyBinding {
+    engine::Key key = engine::Key::None;
+    bool shift = false;
+    bool operator==(const KeyBinding&) const = default;
+};
+
+class KeyBindings {
+public:
+    static KeyBindings Defaults();
+    // The bindings of the current runtime's game (the defaults until a player changes them).
+    static KeyBindings& Current();
+
+    const std::vector<KeyBinding>& Of(KeyAction action) const { return keys_[int(action)]; }
+    void Set(KeyAction action, std::vector<KeyBinding> keys) { keys_[int(action)] = std::move(keys); }
+    // The actions a press is bound to (a key may serve a board action and a screen action alike:
+    // Left moves over the sticks and over a grid), in the order of KeyAction.
+    std::vector<KeyAction> ActionsOf(const engine::KeyPress& press) const;
+    bool Is(const engine::KeyPress& press, KeyAction action) const;
+
+    // The first press of this frame bound to `action` that nothing has taken, taken now.
+    bool Take(engine::Input& input, KeyAction action) const;
+
+private:
+    bool ShiftBound(engine::Key key) const;
+    std::vector<std::vector<KeyBinding>> keys_ = std::vector<std::vector<KeyBinding>>(kKeyActionCount);
+};
