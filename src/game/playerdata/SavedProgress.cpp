@@ -302,10 +302,12 @@ SavedProgress::SaveResult SavedProgress::Save(engine::KeyValueStore& store, cons
     store.Set(kRecordKey, text);
     store.Set(kGenerationKey, MakeStamp(next, text));
     generation = next;
-    const bool committed = store.Commit();
-    // Written even when the commit failed: the copy then holds the newest record on its own. The
-    // store tells about failing writes, once per episode.
+    // The copy first: a game killed between the two writes leaves the newest record in the copy,
+    // which a start finds by its generation, rather than only in the store's log, which damage to
+    // that log would take with it. Each is written whatever the other did; the store tells about
+    // failing writes, once per episode.
     const bool copied = store.WriteSecondCopy(EncodeCopy(Copy{next, text, store.GetString(kCacheKey)}));
+    const bool committed = store.Commit();
     if (!committed || !copied) return SaveResult::Failed;
     store.WriteNote(std::to_string(next));
     return SaveResult::Saved;
