@@ -5,6 +5,7 @@
 #include <stb/stb_image_write.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <vector>
 
 #ifdef __EMSCRIPTEN__
@@ -75,6 +76,15 @@ std::unique_ptr<SdlBackend> SdlBackend::Create(Runtime& rt, const SdlOptions& o)
         return nullptr;
     }
     b->runtime_ = &rt;
+    // Without pads the game is played as well: with the keys and the pointer.
+    if (SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) != 0) {
+        Log::Warning(std::string("no game pads: ") + SDL_GetError());
+    } else {
+        b->padsOn_ = true;
+        // The pads present now; one plugged in later arrives as an event. Those present are
+        // announced by events too, which find them open already.
+        for (int i = 0; i < SDL_NumJoysticks(); ++i) b->OpenPad(i);
+    }
     b->clipboard_ = std::make_unique<SdlClipboard>();
     Clipboard::SetCurrent(b->clipboard_.get());
     b->UpdateSize(rt);
@@ -87,6 +97,9 @@ std::unique_ptr<SdlBackend> SdlBackend::Create(Runtime& rt, const SdlOptions& o)
 SdlBackend::~SdlBackend() {
     if (clipboard_ && &Clipboard::Current() == clipboard_.get()) Clipboard::SetCurrent(nullptr);
     if (runtime_ && runtime_->GetBackend() == this) runtime_->SetBackend(nullptr);
+    for (Pad& pad : pads_) SDL_GameControllerClose(static_cast<SDL_GameController*>(pad.controller));
+    pads_.clear();
+    if (padsOn_) SDL_QuitSubSystem(SDL_INIT_GAMECONTROLLER);
     // The renderer frees its names in its own context, which another window's may have replaced.
     if (context_) SDL_GL_MakeCurrent(static_cast<SDL_Window*>(window_), static_cast<SDL_GLContext>(context_));
     renderer_.reset();
@@ -142,7 +155,111 @@ Key KeyOf(SDL_Keycode code) {
     if (code == SDLK_KP_0) return CharKey('0');
     return Key::None;
 }
+
+Key PadKeyOf(Uint8 button) {
+    switch (button) {
+        case SDL_CONTROLLER_BUTTON_A: return Key::PadA;
+        case SDL_CONTROLLER_BUTTON_B: return Key::PadB;
+        case SDL_CONTROLLER_BUTTON_X: return Key::PadX;
+        case SDL_CONTROLLER_BUTTON_Y: return Key::PadY;
+        case SDL_CONTROLLER_BUTTON_START: return Key::PadStart;
+        case SDL_CONTROLLER_BUTTON_BACK: return Key::PadBack;
+        case SDL_CONTROLLER_BUTTON_DPAD_LEFT: return Key::PadLeft;
+        case SDL_CONTROLLER_BUTTON_DPAD_RIGHT: return Key::PadRight;
+        case SDL_CONTROLLER_BUTTON_DPAD_UP: return Key::PadUp;
+        case SDL_CONTROLLER_BUTTON_DPAD_DOWN: return Key::PadDown;
+        default: return Key::None;
+    }
+}
+
+bool IsPadArrow(Key key) {
+    return key == Key::PadLeft || key == Key::PadRight || key == Key::PadUp || key == Key::PadDown;
+}
+
+// How far the stick is pushed towards `key`'s side (negative: away from it).
+int Along(Key key, int x, int y) {
+    switch (key) {
+        case Key::PadLeft: return -x;
+        case Key::PadRight: return x;
+        case Key::PadUp: return -y;  // SDL's stick reads negative upwards
+        case Key::PadDown: return y;
+        default: return 0;
+    }
+}
+
+// The direction the stick points, given the one it held: a held direction lasts until the stick
+// comes back under the rest threshold, unless it is pushed further the other way round.
+Key StickKey(int x, int y, Key held, int push, int rest) {
+    const int ax = std::abs(x), ay = std::abs(y);
+    const Key strongest = ax >= ay ? (x < 0 ? Key::PadLeft : Key::PadRight) : (y < 0 ? Key::PadUp : Key::PadDown);
+    if (held != Key::None && Along(held, x, y) >= rest && (strongest == held || std::max(ax, ay) < push)) return held;
+    return std::max(ax, ay) >= push ? strongest : Key::None;
+}
 }  // namespace
+
+SdlBackend::Pad* SdlBackend::PadOf(int instanceId) {
+    for (Pad& pad : pads_)
+        if (pad.id == instanceId) return &pad;
+    return nullptr;
+}
+
+void SdlBackend::OpenPad(int deviceIndex) {
+    if (!SDL_IsGameController(deviceIndex)) return;
+    const int id = int(SDL_JoystickGetDeviceInstanceID(deviceIndex));
+    if (id < 0 || PadOf(id)) return;
+    SDL_GameController* controller = SDL_GameControllerOpen(deviceIndex);
+    if (!controller) {
+        Log::Warning(std::string("cannot open the game pad: ") + SDL_GetError());
+        return;
+    }
+    Pad pad;
+    pad.controller = controller;
+    pad.id = id;
+    pads_.push_back(pad);
+    const char* name = SDL_GameControllerName(controller);
+    Log::Info(std::string("game pad connected: ") + (name ? name : "unnamed"));
+}
+
+void SdlBackend::ClosePad(int instanceId) {
+    for (auto it = pads_.begin(); it != pads_.end(); ++it)
+        if (it->id == instanceId) {
+            SDL_GameControllerClose(static_cast<SDL_GameController*>(it->controller));
+            pads_.erase(it);
+            Log::Info("game pad disconnected");
+            return;
+        }
+}
+
+void SdlBackend::Hold(Runtime& rt, Held& held, Key key) {
+    if (key == held.key) return;
+    held.key = key;
+    if (key == Key::None) return;
+    KeyPress press;
+    press.key = key;
+    rt.input().QueueKey(press);
+    held.nextRepeat = rt.time().RealTime() + kRepeatDelay;
+}
+
+void SdlBackend::PadStick(Runtime& rt, Pad& pad) {
+    Hold(rt, pad.stick, StickKey(pad.stickX, pad.stickY, pad.stick.key, kStickPush, kStickRest));
+}
+
+void SdlBackend::RepeatHeld(Runtime& rt) {
+    const double now = rt.time().RealTime();
+    for (Pad& pad : pads_)
+        for (Held* held : {&pad.dpad, &pad.stick}) {
+            if (held->key == Key::None) continue;
+            if (now >= held->nextRepeat) {
+                KeyPress press;
+                press.key = held->key;
+                press.repeat = true;
+                rt.input().QueueKey(press);
+                // After a stalled frame one repeat is sent, not the ones missed.
+                held->nextRepeat = std::max(held->nextRepeat + kRepeatEvery, now + kRepeatEvery * 0.5);
+            }
+            rt.WakeAt(held->nextRepeat);
+        }
+}
 
 void SdlBackend::PollEvents(Runtime& rt) {
     SDL_Event e;
@@ -198,6 +315,30 @@ void SdlBackend::PollEvents(Runtime& rt) {
                     rt.input().QueueKey(press);
                 }
                 break;
+            case SDL_CONTROLLERDEVICEADDED: OpenPad(e.cdevice.which); break;
+            case SDL_CONTROLLERDEVICEREMOVED: ClosePad(e.cdevice.which); break;
+            case SDL_CONTROLLERBUTTONDOWN:
+            case SDL_CONTROLLERBUTTONUP:
+                if (Pad* pad = PadOf(e.cbutton.which)) {
+                    const Key key = PadKeyOf(e.cbutton.button);
+                    const bool down = e.type == SDL_CONTROLLERBUTTONDOWN;
+                    if (IsPadArrow(key)) {
+                        // The d-pad holds one direction: the latest pressed, until it is let go.
+                        if (down) Hold(rt, pad->dpad, key);
+                        else if (pad->dpad.key == key) Hold(rt, pad->dpad, Key::None);
+                    } else if (down && key != Key::None) {
+                        KeyPress press;
+                        press.key = key;
+                        rt.input().QueueKey(press);
+                    }
+                }
+                break;
+            case SDL_CONTROLLERAXISMOTION:
+                if (Pad* pad = PadOf(e.caxis.which)) {
+                    if (e.caxis.axis == SDL_CONTROLLER_AXIS_LEFTX) pad->stickX = e.caxis.value;
+                    else if (e.caxis.axis == SDL_CONTROLLER_AXIS_LEFTY) pad->stickY = e.caxis.value;
+                }
+                break;
             case SDL_FINGERMOTION:
                 if ((long long)e.tfinger.fingerId == fingerId_)
                     QueuePointer(rt, kMove, e.tfinger.x * float(winW_), e.tfinger.y * float(winH_));
@@ -205,6 +346,9 @@ void SdlBackend::PollEvents(Runtime& rt) {
             default: break;
         }
     }
+    // The stick's axes arrive one by one: where it points is read from both once they are in.
+    for (Pad& pad : pads_) PadStick(rt, pad);
+    RepeatHeld(rt);
 }
 
 bool SdlBackend::Render(Runtime& rt, bool changed) {

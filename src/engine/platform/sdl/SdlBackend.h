@@ -1,5 +1,6 @@
-// The desktop backend: an SDL2 window with a GL ES 3.0 context, the pointer (mouse and touch as one)
-// fed into the runtime's input, quit and resize events, and the GL renderer drawing each frame.
+// The desktop backend: an SDL2 window with a GL ES 3.0 context, the pointer (mouse and touch as one),
+// the keys and game pads fed into the runtime's input, quit and resize events, and the GL renderer
+// drawing each frame.
 #pragma once
 
 #include <memory>
@@ -50,6 +51,17 @@ public:
     // seconds since the previous call (what the caller should step the runtime by).
     double PaceFrame(Runtime& rt);
 
+    // A pad's held d-pad or stick repeats its direction after kRepeatDelay, then every
+    // kRepeatEvery, as a held key does. The stick counts as pushed past kStickPush of its travel
+    // (of 32767) and as let go below kStickRest, so one push is one press and a resting stick,
+    // never quite centred, sends nothing.
+    static constexpr double kRepeatDelay = 0.4;
+    static constexpr double kRepeatEvery = 0.15;
+    static constexpr int kStickPush = 16384;
+    static constexpr int kStickRest = 9830;
+    // The game pads open now.
+    size_t PadCount() const { return pads_.size(); }
+
     int DrawableWidth() const { return drawW_; }
     int DrawableHeight() const { return drawH_; }
     const GlRenderer& Renderer() const { return *renderer_; }
@@ -58,6 +70,25 @@ private:
     SdlBackend() = default;
     void UpdateSize(Runtime& rt);
     void QueuePointer(Runtime& rt, int kind, float x, float y);
+
+    // A game pad: its d-pad and left stick each hold at most one direction, which repeats while held.
+    struct Held {
+        Key key = Key::None;
+        double nextRepeat = 0.0;  // real time
+    };
+    struct Pad {
+        void* controller = nullptr;  // SDL_GameController
+        int id = -1;                 // the joystick's instance id
+        int stickX = 0, stickY = 0;
+        Held dpad, stick;
+    };
+    void OpenPad(int deviceIndex);
+    void ClosePad(int instanceId);
+    Pad* PadOf(int instanceId);
+    void PadStick(Runtime& rt, Pad& pad);
+    void Hold(Runtime& rt, Held& held, Key key);
+    // Repeats what is held when its time has come, and wakes the loop for the next repeat.
+    void RepeatHeld(Runtime& rt);
 
     void* window_ = nullptr;   // SDL_Window
     void* context_ = nullptr;  // SDL_GLContext
@@ -72,6 +103,8 @@ private:
     static constexpr int kLookEveryFrame = 60;
     static constexpr int kLookEvery = 10;
     int skipped_ = 0;  // frames not drawn since the last drawn one
+    bool padsOn_ = false;  // SDL's game controller subsystem started
+    std::vector<Pad> pads_;
 };
 
 }  // namespace engine
