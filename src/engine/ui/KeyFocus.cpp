@@ -172,21 +172,28 @@ Button* KeyFocus::Move(Runtime& rt, const GameObject& scope, FocusDirection dire
         Set(rt, list.empty() ? nullptr : list.front());
         return Focused(rt);
     }
-    const glm::vec2 dir = direction == FocusDirection::Left    ? glm::vec2(-1, 0)
-                          : direction == FocusDirection::Right ? glm::vec2(1, 0)
-                          : direction == FocusDirection::Up    ? glm::vec2(0, 1)
-                                                               : glm::vec2(0, -1);
     Button* best = nullptr;
     float bestScore = 0.0f;
     for (Button* c : list) {
         UiRect cr;
         if (c == from || !RectOf(*c, cr)) continue;
-        const glm::vec2 d = cr.Center() - fr.Center();
-        const float along = glm::dot(d, dir);
-        const float across = std::abs(d.x * dir.y - d.y * dir.x);
-        // Only what lies that way (within a wide cone), the straightest and nearest first.
-        if (along <= 1.0f || across > 2.0f * along) continue;
-        const float score = along + 2.0f * across;
+        // Only a button whose middle lies beyond the focused one's edge on that side; the gap to
+        // cross that way and twice the offset sideways (none where the two overlap) say how near.
+        const glm::vec2 m = cr.Center();
+        float along = 0.0f, across = 0.0f;
+        if (direction == FocusDirection::Left || direction == FocusDirection::Right) {
+            if (direction == FocusDirection::Left ? m.x >= fr.min.x : m.x <= fr.max.x) continue;
+            along = direction == FocusDirection::Left ? fr.min.x - cr.max.x : cr.min.x - fr.max.x;
+            across = std::max({0.0f, cr.min.y - fr.max.y, fr.min.y - cr.max.y});
+        } else {
+            if (direction == FocusDirection::Down ? m.y >= fr.min.y : m.y <= fr.max.y) continue;
+            along = direction == FocusDirection::Down ? fr.min.y - cr.max.y : cr.min.y - fr.max.y;
+            across = std::max({0.0f, cr.min.x - fr.max.x, fr.min.x - cr.max.x});
+        }
+        // Far more aside than ahead is not that way (the back button above the end of a grid's row).
+        const float extent = direction == FocusDirection::Left || direction == FocusDirection::Right ? fr.Size().x : fr.Size().y;
+        if (across > 2.0f * std::max(0.0f, along) + 0.5f * extent) continue;
+        const float score = std::max(0.0f, along) + 2.0f * across;
         if (!best || score < bestScore) {
             best = c;
             bestScore = score;
