@@ -20,8 +20,8 @@ namespace {
 
 // The frame's two rings, in canvas units outwards from the button's edge: a light band between
 // two dark edges, so that it reads on a pale theme as on a dark one.
-constexpr float kDarkInner = -3.0f, kDarkOuter = 15.0f;
-constexpr float kLightInner = 1.0f, kLightOuter = 11.0f;
+constexpr float kDarkInner = -4.0f, kDarkOuter = 18.0f;
+constexpr float kLightInner = 1.0f, kLightOuter = 13.0f;
 const glm::vec4 kDark{0.063f, 0.071f, 0.094f, 1.0f};
 const glm::vec4 kLight{1.0f, 0.98f, 0.88f, 1.0f};
 
