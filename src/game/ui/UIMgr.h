@@ -50,8 +50,9 @@ public:
     int SortingOrderOf(const std::string& name) const;
 
     // Keys on screens. The screen that takes keys: the topmost open one with a button a tap can
-    // reach (a covered screen has none); null while none has.
-    UIBase* KeyScreen() const;
+    // reach (a covered screen has none); null while none has. `buttons` takes those buttons, in
+    // reading order.
+    UIBase* KeyScreen(std::vector<engine::Button*>* buttons = nullptr) const;
     // Whether a screen button holds the key focus now; the board's Press waits while one does.
     static bool ButtonHasKeyFocus();
     // Whether the board may act on its keys: no screen or popup above it takes them (the playing
@@ -67,7 +68,7 @@ private:
     // this frame's keys move it, press or go back.
     void UpdateKeys();
     // The focus after screens opened, closed or showed a popup since the last look.
-    void FollowKeyScreen(UIBase* screen);
+    void FollowKeyScreen();
     engine::Ref<UIBase> keyScreen_;
     engine::Ref<engine::Button> keyFirst_;
     glm::vec2 keyFocusAt_{0.0f};

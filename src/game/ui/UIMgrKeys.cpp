@@ -54,7 +54,7 @@ bool Has(const std::vector<KeyAction>& actions, KeyAction a) {
 
 }  // namespace
 
-UIBase* UIMgr::KeyScreen() const {
+UIBase* UIMgr::KeyScreen(std::vector<engine::Button*>* buttons) const {
     const engine::Runtime& rt = runtime();
     std::vector<std::pair<int, UIBase*>> open;
     for (const auto& [layer, screens] : dicLayer2UIBaseBev)
@@ -65,8 +65,12 @@ UIBase* UIMgr::KeyScreen() const {
             open.emplace_back(c->EffectiveOrder(), ui);
         }
     std::stable_sort(open.begin(), open.end(), [](const auto& a, const auto& b) { return a.first > b.first; });
-    for (const auto& [order, ui] : open)
-        if (!KeyFocus::Buttons(rt, *ui->gameObject()).empty()) return ui;
+    for (const auto& [order, ui] : open) {
+        std::vector<engine::Button*> found = KeyFocus::Buttons(rt, *ui->gameObject());
+        if (found.empty()) continue;
+        if (buttons) *buttons = std::move(found);
+        return ui;
+    }
     return nullptr;
 }
 
@@ -80,15 +84,16 @@ bool UIMgr::BoardTakesKeys() {
     return !screen || screen->KeysToBoard();
 }
 
-void UIMgr::FollowKeyScreen(UIBase* screen) {
+void UIMgr::FollowKeyScreen() {
     engine::Runtime& rt = runtime();
+    std::vector<engine::Button*> buttons;
+    UIBase* screen = KeyScreen(&buttons);
     if (!screen) {
         KeyFocus::Set(rt, nullptr);
         keyScreen_ = nullptr;
         keyFirst_ = nullptr;
         return;
     }
-    const auto buttons = KeyFocus::Buttons(rt, *screen->gameObject());
     // Over the board nothing is focused until Tab asks for a button.
     engine::Button* first = nullptr;
     if (!screen->KeysToBoard()) {
@@ -121,7 +126,7 @@ void UIMgr::UpdateKeys() {
         return;
     }
     const KeyBindings& keys = KeyBindings::Current();
-    FollowKeyScreen(KeyScreen());
+    FollowKeyScreen();
     for (size_t i = 0; i < presses.size(); ++i) {
         if (presses[i].taken) continue;
         UIBase* screen = keyScreen_.Get();
@@ -159,7 +164,7 @@ void UIMgr::UpdateKeys() {
             }
         }
         // A press may open or close screens: the next key goes to whichever takes keys now.
-        if (pressed) FollowKeyScreen(KeyScreen());
+        if (pressed) FollowKeyScreen();
         KeyFocus::FocusedCentre(rt, keyFocusAt_);
     }
 }
