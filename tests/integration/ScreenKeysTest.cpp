@@ -199,8 +199,10 @@ TEST(ScreenKeys, ThePlayingScreenLeavesItsKeysToTheBoardTabTakesAButtonPauseTake
     Press(*game, Key::Right);
     EXPECT_EQ(Focus(*game), "") << "an arrow gives the focus back to the board";
     Press(*game, Key::Tab);
-    Press(*game, engine::CharKey('3'));
+    game->rt().input().QueueKey({.key = engine::CharKey('3')});
+    game->Frames(1);
     EXPECT_EQ(Focus(*game), "") << "a digit too";
+    EXPECT_FALSE(game->rt().input().KeyPresses().at(0).taken) << "and the digit is left for the board";
     ExpectTabReachesEveryTappable(*game, "UIRoot/UILevelPlaying");
     Press(*game, Key::Tab, true);  // from the first, back round to the last
     EXPECT_FALSE(Focus(*game).empty());
@@ -236,6 +238,13 @@ TEST(ScreenKeys, TheGetMorePopupOverTheBoardOpensOnItsFirstChoiceAndEscapeCloses
     ExpectTabReachesEveryTappable(*game, "UIRoot/UILevelPlaying");
     for (const std::string& f : TabRound(*game))
         EXPECT_EQ(f.rfind(std::string(kScreen) + "PopupAddItem/", 0), 0u) << f << " lies under the popup";
+    // The board's keys stop at the popup.
+    for (Key k : {engine::CharKey('3'), engine::CharKey('Z'), engine::CharKey('H')}) {
+        game->rt().input().QueueKey({.key = k});
+        game->Frames(1);
+        ASSERT_EQ(game->rt().input().KeyPresses().size(), 1u);
+        EXPECT_TRUE(game->rt().input().KeyPresses()[0].taken) << engine::KeyName(k);
+    }
     Press(*game, Key::Escape);
     EXPECT_FALSE(Shown(*game, "PopupAddItem"));
     EXPECT_TRUE(UIMgr::BoardTakesKeys());

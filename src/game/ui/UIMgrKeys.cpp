@@ -167,4 +167,7 @@ void UIMgr::UpdateKeys() {
         if (pressed) FollowKeyScreen();
         KeyFocus::FocusedCentre(rt, keyFocusAt_);
     }
+    // A popup over the board that does not pause it (the prop popup) takes every key while it shows.
+    if (UIBase* screen = keyScreen_.Get(); screen && screen->bKeysToBoard && !screen->KeysToBoard())
+        for (engine::KeyPress& p : presses) p.taken = true;
 }
