@@ -25,6 +25,7 @@
 #include "engine/render/ParticleSystem.h"
 #include "engine/ui/EventSystem.h"
 #include "engine/ui/Image.h"
+#include "engine/ui/KeyFocus.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
 #include "game/config/DTLocalization.h"
@@ -719,4 +720,41 @@ TEST_F(ScreenTour, DailyPuzzleAndItsResult) {
     ExpectDrawn(main, "UIRoot/UIMain/Panel/btnDaily/Streak");
     ExpectLegible("UIRoot/UIMain/Panel/btnDaily/Streak/tDailyStreak");
     DailyPuzzle::SetToday(std::nullopt);
+}
+
+// The key focus's frame as a player sees it: a light band between dark edges around the focused
+// button, drawn on every theme, over a main-screen button and a shop cell.
+TEST_F(ScreenTour, KeyFocusFrameOnEveryTheme) {
+    ASSERT_NO_FATAL_FAILURE(Restart([](Msg::NormalData& d) { d.set_currlevelid(6); }));
+    game->Seconds(1.0);
+    std::vector<int32_t> themes;
+    for (const auto& [id, theme] : DTTheme::Instance()->dicThemes) themes.push_back(id);
+    auto wear = [&](int32_t id) {
+        NormalDataHandler::Instance()->normalData->set_currselectbackgroundid(id);
+        LevelPlayMgr::Instance()->RefreshBGSkin();
+    };
+    // The light band lies 1..13 canvas units outside the button's edge, the dark edges either side.
+    auto expectFrame = [&](const Picture& pic) {
+        engine::Button* b = engine::KeyFocus::Focused(game->rt());
+        ASSERT_NE(b, nullptr);
+        const engine::UiRect r = b->gameObject()->GetComponent<engine::RectTransform>()->ScreenRect();
+        const float unit = r.Size().x / b->gameObject()->GetComponent<engine::RectTransform>()->LocalRect().Size().x;
+        const glm::vec2 mid(r.Center().x, r.max.y);
+        EXPECT_GT(Luminance(pic.At(mid + glm::vec2(0, 7 * unit))), 0.8f) << "the light band";
+        EXPECT_LT(Luminance(pic.At(mid + glm::vec2(0, 15.5f * unit))), 0.05f) << "its outer dark edge";
+        EXPECT_LT(Luminance(pic.At(mid + glm::vec2(0, -2.0f * unit))), 0.05f) << "its inner dark edge";
+    };
+    game->rt().input().QueueKey({.key = engine::Key::Tab});
+    game->Frames(2);
+    ASSERT_EQ(engine::KeyFocus::Focused(game->rt()), game->rt().Find("UIRoot/UIMain/Panel/btnFreeGem")->GetComponent<engine::Button>());
+    for (int32_t id : themes) {
+        SCOPED_TRACE("theme " + std::to_string(id));
+        wear(id);
+        expectFrame(id == themes.front() || id == themes.back() ? Shot("key-focus-main-theme-" + std::to_string(id)) : Grab());
+    }
+    wear(themes.front());
+    ASSERT_TRUE(game->Click("UIRoot/UIMain/Panel/btnCustomize"));
+    game->rt().input().QueueKey({.key = engine::Key::Right});
+    game->Seconds(1.0);
+    expectFrame(Shot("key-focus-shop-cell"));
 }

@@ -10,6 +10,7 @@
 #include "engine/ui/Canvas.h"
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/Graphic.h"
+#include "engine/ui/KeyFocus.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/ScrollRect.h"
 #include "engine/ui/UiRegistry.h"
@@ -43,16 +44,25 @@ void EventSystem::Awake() {
     hook_ = runtime().AddHook(FramePhase::UiDispatch, [self] {
         if (EventSystem* e = self.Get(); e && e->IsActiveAndEnabled()) e->Dispatch();
     });
+    // After everything that moves the focus this frame, before the picture.
+    frameHook_ = runtime().AddHook(FramePhase::Render, [self] {
+        if (EventSystem* e = self.Get()) KeyFocus::ShowFrame(e->runtime());
+    });
 }
 
 void EventSystem::OnDestroy() {
     runtime().Ui().eventSystems.Remove(this);
     runtime().RemoveHook(hook_);
+    runtime().RemoveHook(frameHook_);
 }
 
 void EventSystem::CancelPress() {
     if (Button* b = pressed_.Get()) b->SetPressed(false);
     pressed_ = nullptr;
+}
+
+bool EventSystem::Pressable(const Button& b) {
+    return b.IsActiveAndEnabled() && b.interactable && GroupsInteractable(b.gameObject());
 }
 
 Graphic* EventSystem::Raycast(glm::vec2 screen) { return Raycast(Runtime::Current(), screen); }
@@ -78,7 +88,7 @@ Button* EventSystem::ButtonAt(const Runtime& rt, glm::vec2 screen) {
     Graphic* g = Raycast(rt, screen);
     if (!g) return nullptr;
     Button* b = g->gameObject()->GetComponentInParent<Button>();
-    if (!b || !b->IsActiveAndEnabled() || !b->interactable || !GroupsInteractable(b->gameObject())) return nullptr;
+    if (!b || !Pressable(*b)) return nullptr;
     return b;
 }
 

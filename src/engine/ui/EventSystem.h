@@ -12,6 +12,7 @@
 namespace engine {
 
 class Button;
+class GameObject;
 class Graphic;
 class Runtime;
 
@@ -35,6 +36,13 @@ public:
     Button* PressedButton() const { return pressed_.Get(); }
     // Forgets the press in progress: its release clicks nothing (a drag that scrolls a list).
     void CancelPress();
+    // Whether the button takes a press at all: active, enabled, interactable and under no group
+    // that turns presses off (whether anything covers it is ButtonAt's question).
+    static bool Pressable(const Button& button);
+
+    // The button that holds the key focus (see KeyFocus), and the frame drawn around it.
+    Ref<Button> keyFocus;
+    Ref<GameObject> keyFocusFrame;
 
     void Awake() override;
     void OnDestroy() override;
@@ -42,6 +50,7 @@ public:
 private:
     Ref<Button> pressed_;
     int hook_ = 0;
+    int frameHook_ = 0;
 };
 
 // Queues a tap at the centre of the object's screen rect, as a player's finger would; the click

@@ -85,6 +85,10 @@ void UIShop::OnInit() {
 
     BuildEntries(true);
     BuildEntries(false);
+    // Keys start on the open tab's first cell (after the unlock popup's choice, while it shows).
+    for (const auto* dic : {&dicAllThemeItem, &dicAllSkinItem})
+        if (!dic->empty())
+            if (ThemeItem* first = dic->begin()->second.Get()) arrKeyFirstBtn.push_back(first->btn);
     OnClickThemeGroup();
 }
 

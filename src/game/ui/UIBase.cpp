@@ -20,6 +20,17 @@ void UIBase::Load(engine::PropReader& p) {
     p.String("btnDefaultClickSoundId", btnDefaultClickSoundId);
     p.ComponentRefs("arrPlaySoundBtn", arrPlaySoundBtn);
     p.Strings("arrBtnSoundId", arrBtnSoundId);
+    p.ComponentRefs("arrKeyFirstBtn", arrKeyFirstBtn);
+    p.ComponentRefs("arrKeyBackBtn", arrKeyBackBtn);
+    p.Bool("bKeysToBoard", bKeysToBoard);
+    p.ObjectRefs("arrKeyPopup", arrKeyPopup);
+}
+
+bool UIBase::KeysToBoard() const {
+    if (!bKeysToBoard) return false;
+    for (const auto& popup : arrKeyPopup)
+        if (engine::GameObject* g = popup.Get(); g && g->ActiveInHierarchy()) return false;
+    return true;
 }
 
 void UIBase::OnInit() {

@@ -14,6 +14,7 @@
 namespace engine {
 class Animator;
 class Canvas;
+class GameObject;
 class InputReceiver;
 }  // namespace engine
 
@@ -33,6 +34,16 @@ public:
     bool BPlayingCloseAnimation = false;
     float AnimationEndTime = 0.0f;
     bool bCloseRecycle = true;
+    // Keys: the first of arrKeyFirstBtn a tap can reach takes the key focus when the screen opens
+    // or one of its popups comes up (a popup's choice listed before the screen's main action);
+    // Back presses the first of arrKeyBackBtn a tap can reach, and does nothing without one.
+    std::vector<engine::Ref<engine::Button>> arrKeyFirstBtn;
+    std::vector<engine::Ref<engine::Button>> arrKeyBackBtn;
+    // A screen over the board leaves it the arrows, digits, Press and Back while none of
+    // arrKeyPopup shows: only Tab moves over its buttons.
+    bool bKeysToBoard = false;
+    std::vector<engine::Ref<engine::GameObject>> arrKeyPopup;
+    bool KeysToBoard() const;
 
     virtual void OnInit();
     virtual void OnOpen(const void* userData);

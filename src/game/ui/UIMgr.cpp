@@ -21,9 +21,14 @@ void UIMgr::Awake() {
     dicLayer2UIBaseBev.clear();
     for (auto layer : {UIBaseCfg::SortLayer::Default, UIBaseCfg::SortLayer::Middle, UIBaseCfg::SortLayer::Top})
         dicLayer2UIBaseBev[layer] = {};
+    engine::Ref<UIMgr> self(this);
+    keysHook_ = runtime().AddHook(engine::FramePhase::UiDispatch, [self] {
+        if (UIMgr* m = self.Get()) m->UpdateKeys();
+    });
 }
 
 void UIMgr::OnDestroy() {
+    runtime().RemoveHook(keysHook_);
     Game::Of(runtime()).ClearManager(this);
 }
 

@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include <glm/glm.hpp>
+
 #include "engine/core/Component.h"
 #include "engine/core/Object.h"
 #include "engine/core/TypeName.h"
@@ -47,7 +49,28 @@ public:
     // The drawing order the screen got when it was opened.
     int SortingOrderOf(const std::string& name) const;
 
+    // Keys on screens. The screen that takes keys: the topmost open one with a button a tap can
+    // reach (a covered screen has none); null while none has. `buttons` takes those buttons, in
+    // reading order.
+    UIBase* KeyScreen(std::vector<engine::Button*>* buttons = nullptr) const;
+    // Whether a screen button holds the key focus now; the board's Press waits while one does.
+    static bool ButtonHasKeyFocus();
+    // Whether the board may act on its keys: no screen or popup above it takes them (the playing
+    // screen leaves them to the board while no popup of its own is up).
+    static bool BoardTakesKeys();
+
     void Awake() override;
     void OnDestroy() override;
     void Load(engine::PropReader& props) override;
+
+private:
+    // Every frame, before the screens and the board update: the focus follows the key screen and
+    // this frame's keys move it, press or go back.
+    void UpdateKeys();
+    // The focus after screens opened, closed or showed a popup since the last look.
+    void FollowKeyScreen();
+    engine::Ref<UIBase> keyScreen_;
+    engine::Ref<engine::Button> keyFirst_;
+    glm::vec2 keyFocusAt_{0.0f};
+    int keysHook_ = 0;
 };
