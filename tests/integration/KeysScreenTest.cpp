@@ -73,6 +73,13 @@ TEST(KeysScreen, TheNewUndoKeyIsKeptOverARestartAndResetBringsTheDefaultsBack) {
     EXPECT_EQ(keys->RowKeysText(KeyAction::Hint), "R, PadY");
     EXPECT_EQ(keys->RowKeysText(KeyAction::Restart), "no key");
     EXPECT_EQ(Status(*game), "R was taken from Restart");
+
+    // Tab is the only key that moves on over the buttons: it stays, and the screen says why.
+    ASSERT_TRUE(ClickRow(*game, KeyAction::Pause));
+    Press(*game, engine::Key::Tab);
+    EXPECT_EQ(keys->RowKeysText(KeyAction::Pause), "PadStart");
+    EXPECT_EQ(keys->RowKeysText(KeyAction::Next), "Tab");
+    EXPECT_EQ(Status(*game), "Tab is the only key for Next button, so it stays");
     game->Seconds(0.5);
 
     const std::filesystem::path dir = game->DataDir();

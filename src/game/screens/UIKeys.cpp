@@ -152,6 +152,11 @@ void UIKeys::Assign(KeyBinding key) {
     if (!capturing_) return;
     const KeyAction action = *capturing_;
     capturing_.reset();
+    if (const std::optional<KeyAction> keeper = KeyBindings::Current().KeptBy(action, key)) {
+        SetStatus(LocalizedText::Format("KeysKept", KeyBindings::KeysText({key}), ActionLabel(*keeper)));
+        RefreshRows();
+        return;
+    }
     const std::optional<KeyAction> from = KeyBindings::Current().Bind(action, key);
     KeyBindings::Save();
     engine::Log::Info(std::string("UIKeys: ") + ActionName(action) + " bound to " + KeyBindings::KeysText({key}) +

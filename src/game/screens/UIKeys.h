@@ -33,7 +33,8 @@ public:
     // A row's tap: waits for the action's new key (a tap on the row again cancels).
     void Select(KeyAction action);
     void Cancel();
-    // The pressed key becomes the action's (see KeyBindings::Bind) and is saved.
+    // The pressed key becomes the action's (see KeyBindings::Bind) and is saved, unless it is the
+    // last key that moves about the screens (KeyBindings::KeptBy), which stays and is said so.
     void Assign(KeyBinding key);
     void OnClickReset();
     // The action waiting for its key: while it waits, this screen takes the frame's first new press.

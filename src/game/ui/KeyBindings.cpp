@@ -103,6 +103,19 @@ std::optional<KeyAction> KeyBindings::Bind(KeyAction action, KeyBinding key) {
     return from;
 }
 
+std::optional<KeyAction> KeyBindings::KeptBy(KeyAction action, KeyBinding key) const {
+    const bool pad = engine::IsPadKey(key.key);
+    for (KeyAction owner : {KeyAction::Press, KeyAction::Back, KeyAction::Next, KeyAction::Previous}) {
+        if (owner == action) continue;
+        const auto& keys = Of(owner);
+        if (std::find(keys.begin(), keys.end(), key) == keys.end()) continue;
+        const auto sameKind = std::count_if(keys.begin(), keys.end(),
+                                            [pad](const KeyBinding& k) { return engine::IsPadKey(k.key) == pad; });
+        if (sameKind == 1) return owner;
+    }
+    return std::nullopt;
+}
+
 std::string KeyBindings::KeysText(const std::vector<KeyBinding>& keys) {
     std::string out;
     for (const KeyBinding& k : keys) {

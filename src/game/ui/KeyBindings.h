@@ -52,6 +52,10 @@ public:
     // another action had is taken from it (what the player just pressed is what they want); that
     // action is returned, the first of them if several had it.
     std::optional<KeyAction> Bind(KeyAction action, KeyBinding key);
+    // The action that keeps `key` however it is asked for: one of those that move about the screens
+    // (Press, Back, Next, Previous) when it is that action's last key of its kind, so that a player
+    // on keys alone can always reach the keys screen again.
+    std::optional<KeyAction> KeptBy(KeyAction action, KeyBinding key) const;
 
     // "Z,Backspace,PadX", "Shift+Tab"; ParseKeys reads it back, nothing for a name it does not know.
     static std::string KeysText(const std::vector<KeyBinding>& keys);

@@ -87,6 +87,15 @@ TEST(KeyBindings, ABindingTakesTheKeyFromItsOwnerAndTheChangesReadBack) {
     for (int i = 0; i < kKeyActionCount; ++i) EXPECT_EQ(back.Of(KeyAction(i)), keys.Of(KeyAction(i))) << ActionName(KeyAction(i));
     EXPECT_EQ(KeyBindings::Defaults().Saved(), "");
     EXPECT_EQ(KeyBindings::ParseKeys("Z,,X"), std::nullopt);
+
+    // The keys that move about the screens stay while they are their action's last of their kind.
+    const KeyBindings fresh = KeyBindings::Defaults();
+    EXPECT_EQ(fresh.KeptBy(A::Undo, {Key::Tab}), A::Next);
+    EXPECT_EQ(fresh.KeptBy(A::Undo, {Key::Escape}), A::Back);
+    EXPECT_EQ(fresh.KeptBy(A::Undo, {Key::PadA}), A::Press);
+    EXPECT_EQ(fresh.KeptBy(A::Undo, {Key::Space}), std::nullopt) << "Enter still presses";
+    EXPECT_EQ(fresh.KeptBy(A::Next, {Key::Tab}), std::nullopt) << "its own key";
+    EXPECT_EQ(fresh.KeptBy(A::Undo, {CharKey('R')}), std::nullopt);
     EXPECT_EQ(KeyBindings::ParseKeys("Shift+"), std::nullopt);
 }
 
