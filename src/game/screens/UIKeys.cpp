@@ -110,7 +110,10 @@ void UIKeys::RefreshRows() {
         std::string text = waiting ? "..." : KeyBindings::KeysText(keys.Of(row.action));
         for (size_t at = 0; (at = text.find(',', at)) != std::string::npos; at += 2) text.replace(at, 1, ", ");
         if (text.empty()) text = LocalizedText::Of("KeysNone");
+        if (keysFontSize_ == 0.0f) keysFontSize_ = t->fontSize;
         t->SetText(text);
+        // A long list of keys shrinks a little rather than run over its button's edge.
+        LocalizedText::FitToRect(*t, keysFontSize_, 1);
     }
 }
 

@@ -57,4 +57,5 @@ private:
     std::vector<Row> rows_;
     std::optional<KeyAction> capturing_;
     int64_t capturingSince_ = -1;
+    float keysFontSize_ = 0.0f;  // the template's, which a long list shrinks from
 };
