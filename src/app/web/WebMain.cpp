@@ -78,6 +78,7 @@ void BrowserFrame() {
 
 void Start() {
     engine::Platform::SetPrefersReducedMotion(spindle_prefers_reduced_motion() != 0);
+    if (engine::Platform::PrefersReducedMotion()) engine::Log::Info("the page prefers reduced motion");
     auto persisting = [](std::unique_ptr<engine::KeyValueStore> store) -> std::unique_ptr<engine::KeyValueStore> {
         // The save generation the folder holds, which each write-back checks IndexedDB's against:
         // the store's as it opens, then after every commit.
