@@ -41,7 +41,7 @@ const Tongue kTongues[] = {{"en", SystemLanguage::English},    {"fr", SystemLang
                            {"ja", SystemLanguage::Japanese},   {"zh-TW", SystemLanguage::ChineseTraditional},
                            {"zh-CN", SystemLanguage::ChineseSimplified}};
 
-const char* kScreens[] = {"UILevelPlaying", "UILevelComplete", "UIShop", "UIStore", "UISpecialLevelTip", "UIPause", "UIGuide"};
+const char* kScreens[] = {"UILevelPlaying", "UILevelComplete", "UIShop", "UIStore", "UISpecialLevelTip", "UIPause", "UIKeys", "UIGuide"};
 
 struct LanguageScope {
     explicit LanguageScope(SystemLanguage lang) { engine::Platform::SetSystemLanguage(lang); }
@@ -232,14 +232,14 @@ TEST(Languages, EveryScreenLabelIsTranslatedFitsItsRectAndHasItsGlyphs) {
             g->SetActive(true);
         }
         game.Frames(1);
-        for (const char* screen : {"UIMain", "UIShop", "UIStore", "UILevelPlaying/Panel/PopupAddItem"}) {
+        for (const char* screen : {"UIMain", "UIShop", "UIStore", "UILevelPlaying/Panel/PopupAddItem", "UIKeys"}) {
             SCOPED_TRACE(screen);
             engine::GameObject* g = game.rt().Find(std::string("UIRoot/") + screen);
             ASSERT_NE(g, nullptr);
             ExpectLabelsClearOfOtherElements(*g);
         }
         // A settings row's title wraps rather than shrinks: every language draws it at English's size.
-        for (const char* row : {"btnSoundRow", "btnHapticRow", "btnColourMarksRow"}) {
+        for (const char* row : {"btnSoundRow", "btnHapticRow", "btnColourMarksRow", "btnReduceMotionRow"}) {
             engine::GameObject* title = game.rt().Find(std::string("UIRoot/UIPause/Panel/") + row + "/Title");
             ASSERT_NE(title, nullptr);
             const float size = title->GetComponent<engine::Text>()->fontSize;

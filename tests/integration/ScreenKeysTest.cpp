@@ -211,10 +211,11 @@ TEST(ScreenKeys, ThePlayingScreenLeavesItsKeysToTheBoardTabTakesAButtonPauseTake
     ASSERT_TRUE(UIMgr::Instance()->IsShow("UIPause")) << "Enter on the focused pause button opens pause";
     EXPECT_EQ(Focus(*game), std::string(kPauseAt) + "btnHome") << "pause opens on resume";
     EXPECT_FALSE(UIMgr::BoardTakesKeys());
-    // Reading order over pause: close, the three switches, the progress code's two, resume, main menu.
+    // Reading order over pause: close, the four switches, the keys, the progress code's two, resume,
+    // main menu.
     const char* order[] = {"btnRetry", "btnBack", "btnSoundRow/btnSound", "btnHapticRow/btnHaptic",
-                           "btnColourMarksRow/btnColourMarks", "ProgressCodeSection/btnCopyCode",
-                           "ProgressCodeSection/btnPasteCode", "btnHome"};
+                           "btnColourMarksRow/btnColourMarks", "btnReduceMotionRow/btnReduceMotion", "btnKeys",
+                           "ProgressCodeSection/btnCopyCode", "ProgressCodeSection/btnPasteCode", "btnHome"};
     for (const char* want : order) {
         Press(*game, Key::Tab);
         EXPECT_EQ(Focus(*game), std::string(kPauseAt) + want);

@@ -438,8 +438,23 @@ TEST_F(ScreenTour, PlayingPropPopupPauseAndNoMoveBanner) {
     Picture pause = Shot("pause");
     ExpectDrawn(pause, "UIRoot/UIPause/Panel/btnHome");
     ExpectDrawn(pause, "UIRoot/UIPause/Panel/btnSoundRow/btnSound/On");
-    for (const char* label : {"Title", "btnHome/Label", "btnRetry/Label", "btnSoundRow/Title"})
+    ExpectDrawn(pause, "UIRoot/UIPause/Panel/btnReduceMotionRow/btnReduceMotion/Off");
+    for (const char* label : {"Title", "btnHome/Label", "btnRetry/Label", "btnSoundRow/Title", "btnReduceMotionRow/Title",
+                              "btnKeys/Label"})
         ExpectLegible(std::string("UIRoot/UIPause/Panel/") + label);
+
+    ASSERT_TRUE(game->Click("UIRoot/UIPause/Panel/btnKeys"));
+    ASSERT_TRUE(UIMgr::Instance()->IsShow("UIKeys"));
+    ASSERT_TRUE(game->Click("UIRoot/UIKeys/Panel/Rows/RowUndo"));
+    game->Seconds(0.5);
+    Picture keys = Shot("keys");
+    ExpectDrawn(keys, "UIRoot/UIKeys/Panel/btnReset");
+    ExpectDrawn(keys, "UIRoot/UIKeys/Panel/Rows/RowStick10");
+    for (const char* label : {"Title", "btnReset/Label", "tStatus", "Rows/RowPrevious/Name", "Rows/RowExtraStick/Name",
+                              "Rows/RowUndo/Keys"})
+        ExpectLegible(std::string("UIRoot/UIKeys/Panel/") + label);
+    ASSERT_TRUE(game->Click("UIRoot/UIKeys/Panel/btnBack"));
+    ASSERT_FALSE(UIMgr::Instance()->IsShow("UIKeys"));
     ASSERT_TRUE(game->Click("UIRoot/UIPause/Panel/btnBack"));
     ASSERT_FALSE(UIMgr::Instance()->IsShow("UIPause"));
 

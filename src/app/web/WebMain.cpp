@@ -40,6 +40,7 @@ void spindle_page_error(const char* title, const char* detail);
 void spindle_claim_save();
 void spindle_release_save();
 void spindle_take_save();
+int spindle_prefers_reduced_motion();
 }
 
 namespace {
@@ -76,6 +77,8 @@ void BrowserFrame() {
 }
 
 void Start() {
+    engine::Platform::SetPrefersReducedMotion(spindle_prefers_reduced_motion() != 0);
+    if (engine::Platform::PrefersReducedMotion()) engine::Log::Info("the page prefers reduced motion");
     auto persisting = [](std::unique_ptr<engine::KeyValueStore> store) -> std::unique_ptr<engine::KeyValueStore> {
         // The save generation the folder holds, which each write-back checks IndexedDB's against:
         // the store's as it opens, then after every commit.

@@ -27,6 +27,7 @@ struct PlatformState {
     std::function<void()> saveTaker;
     std::function<void(const std::string&)> announcer;
     std::string lastAnnouncement;
+    bool prefersReducedMotion = false;
 };
 
 PlatformState& Facts() {
@@ -100,6 +101,10 @@ void Platform::Announce(const std::string& text) {
 void Platform::SetAnnouncer(std::function<void(const std::string&)> speaker) { Facts().announcer = std::move(speaker); }
 
 const std::string& Platform::LastAnnouncement() { return Facts().lastAnnouncement; }
+
+bool Platform::PrefersReducedMotion() { return Facts().prefersReducedMotion; }
+
+void Platform::SetPrefersReducedMotion(bool reduce) { Facts().prefersReducedMotion = reduce; }
 
 void Platform::Vibrate(int milliseconds) {
     PlatformState& s = Facts();

@@ -54,6 +54,11 @@ public:
     static void SetAnnouncer(std::function<void(const std::string& text)> speaker);
     static const std::string& LastAnnouncement();
 
+    // The system's wish for less motion (a browser's prefers-reduced-motion); false where the
+    // platform says nothing. The game's own setting follows it until the player chooses.
+    static bool PrefersReducedMotion();
+    static void SetPrefersReducedMotion(bool reduce);
+
     // The save shared with other copies of the game (a browser's other tabs): true while another
     // holds it, in which case this one writes nothing; TakeOverSave asks for it (the platform's
     // taker, installed where there is such sharing).

@@ -222,4 +222,11 @@ size_t TweenMgr::ActiveCount() const {
     return n;
 }
 
+std::vector<Ease> TweenMgr::ActiveEases() const {
+    std::vector<Ease> out;
+    for (auto& s : tweens_)
+        if (s->active) out.push_back(s->ease);
+    return out;
+}
+
 }  // namespace engine

@@ -81,6 +81,8 @@ public:
     // Kills the tweens of one target; returns how many.
     int KillTarget(const Object* target, bool complete = false);
     size_t ActiveCount() const;
+    // The eases of the tweens still running, in the order they were made.
+    std::vector<Ease> ActiveEases() const;
 
 private:
     std::vector<std::shared_ptr<TweenState>> tweens_;

@@ -42,6 +42,11 @@ public:
     // Seconds, or -1 when there is no such clip.
     float ClipLength(const std::string& name) const;
     std::vector<std::string> StateNames() const;
+    // Null when there is no such clip.
+    const AnimationClip* Clip(const std::string& name) const {
+        auto it = clips_.find(name);
+        return it == clips_.end() ? nullptr : &it->second;
+    }
 
     // Starts a clip from its beginning and applies its first frame at once; false if it does not exist.
     bool Play(const std::string& name);

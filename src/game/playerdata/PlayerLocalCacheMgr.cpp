@@ -5,6 +5,7 @@
 
 #include "engine/core/Runtime.h"
 #include "engine/platform/Log.h"
+#include "engine/platform/Platform.h"
 #include "engine/store/KeyValueStore.h"
 #include "game/playerdata/SavedProgress.h"
 #include "game/playerdata/StoredRecord.h"
@@ -143,6 +144,9 @@ void PlayerLocalCacheMgr::LogAllCache() const {
 bool PlayerLocalCacheMgr::GetBool(Key k, bool defaultV) const {
     const auto* e = Lookup(dicBool, k);
     return e ? e->v() : defaultV;
+}
+bool PlayerLocalCacheMgr::IsReduceMotion() const {
+    return GetBool(Msg::ReduceMotion, engine::Platform::PrefersReducedMotion());
 }
 void PlayerLocalCacheMgr::SetBool(Key k, bool v) {
     EntryFor(playerLocalCache.mutable_lstbool(), dicBool, k)->set_v(v);

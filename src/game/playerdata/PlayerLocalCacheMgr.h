@@ -59,6 +59,10 @@ public:
     // A symbol per colour on every nut, for players who cannot tell some colours apart; off until chosen.
     bool IsShowColourMarks() const { return GetBool(Msg::ShowColourMarks, false); }
     void SetIsShowColourMarks(bool v) { SetBool(Msg::ShowColourMarks, v); }
+    // Moves and effects at their quickest, nothing that bounces or shakes. Until the player chooses,
+    // it follows the system's wish (the browser's prefers-reduced-motion).
+    bool IsReduceMotion() const;
+    void SetIsReduceMotion(bool v) { SetBool(Msg::ReduceMotion, v); }
     // Shares the ShowJoyStick key: the two are one stored flag.
     bool IsPlayAddStickTip() const { return GetBool(Msg::ShowJoyStick, true); }
     void SetIsPlayAddStickTip(bool v) { SetBool(Msg::ShowJoyStick, v); }

@@ -12,12 +12,43 @@
 #include "game/puzzle/BoardFeedback.h"
 #include "game/puzzle/NutBev.h"
 #include "game/puzzle/StickBev.h"
+#include "game/ui/Motion.h"
 
 using engine::Ref;
 using engine::Task;
 using engine::Tween;
 
 namespace {
+
+// With reduced motion every lift and drop is this much faster and every flight and wait takes this
+// share of its time: a move of one nut lands in about a quarter of a second, still plainly going
+// from its stick to the other.
+constexpr float kQuickSpeed = 4.0f;
+constexpr float kQuickTime = 1.0f / 3.0f;
+
+// The host's tuning as the player's setting wants it.
+struct Tuning {
+    float up[3], down[3];
+    int fly[3], wait[4];  // wait[i]: after nut i sets off (none after the first)
+    engine::Ease easeUp, easeDown, easeCancel, easeXZ;
+    float build = 1.0f;  // share of the build's own times
+};
+
+Tuning TuningOf(const BoardSequenceHost& h) {
+    Tuning t{{h.upMoveSpeed, h.upMoveSpeed2, h.upMoveSpeed3},
+             {h.downMoveSpeed, h.downMoveSpeed2, h.downMoveSpeed3},
+             {h.XZMoveTime, h.XZMoveTime2, h.XZMoveTime3},
+             {0, h.UpWaitTime2, h.UpWaitTime3, h.UpWaitTime4},
+             Motion::Plain(h.easeUpMove), Motion::Plain(h.easeDownMove), Motion::Plain(h.easeCancelPopDown),
+             Motion::Plain(h.easeXZMove)};
+    if (!Motion::Reduced()) return t;
+    for (float& v : t.up) v *= kQuickSpeed;
+    for (float& v : t.down) v *= kQuickSpeed;
+    for (int& v : t.fly) v = int(std::lround(float(v) * kQuickTime));
+    for (int& v : t.wait) v = int(std::lround(float(v) * kQuickTime));
+    t.build = kQuickTime;
+    return t;
+}
 
 double NowMs() { return engine::Runtime::Current().time().GameTimeMs(); }
 
@@ -52,7 +83,8 @@ Task DropOnto(Ref<BoardSequenceHost> mgrRef, Ref<StickBev> targetRef, Ref<NutBev
     StickBev* target = targetRef.Get();
     NutBev* nut = nutRef.Get();
     if (!mgr || !target) co_return;
-    float speed = i == 0 ? mgr->downMoveSpeed : i == 1 ? mgr->downMoveSpeed2 : mgr->downMoveSpeed3;
+    const Tuning tuning = TuningOf(*mgr);
+    float speed = tuning.down[std::min(i, 2)];
     float moveTime = 0.0f;
     if (nut && nut->motion == token) {
         // Tasks run before tweens within a frame: the flight has had its time, let it arrive.
@@ -62,7 +94,7 @@ Task DropOnto(Ref<BoardSequenceHost> mgrRef, Ref<StickBev> targetRef, Ref<NutBev
         moveTime = (WorldY(*nut) - rest) / speed;
         BoardSequences::Spin(*nut, 720.0f, moveTime + 0.1f, engine::Ease::InSine);
         nut->tweener = Tween::LocalMove(nut->transform(), glm::vec3(0.0f, rest, 0.0f), moveTime)
-                           .SetEase(mgr->easeDownMove)
+                           .SetEase(tuning.easeDown)
                            .OnComplete([nutRef] {
                                if (NutBev* n = nutRef.Get()) BoardSequences::Landing(*n);
                            });
@@ -115,7 +147,7 @@ Task MoveRun(MovePieces p, std::vector<Ref<NutBev>> nuts, std::vector<uint32_t> 
         uint32_t token = own ? Claim(*nut) : 0;
         if (i >= 1 && own) {
             SettleOn(*nut, *p.source);
-            float speed = i == 1 ? p.host->upMoveSpeed2 : p.host->upMoveSpeed3;
+            float speed = TuningOf(*p.host).up[std::min(i, 2)];
             float moveTime = std::max(0.0f, (topPosY - WorldY(*nut)) / speed);
             nut->tweener = Tween::LocalMove(nut->transform(), glm::vec3(0.0f, topPosY, 0.0f), moveTime);
             BoardSequences::Spin(*nut, -720.0f, moveTime, engine::Ease::OutQuad);
@@ -128,18 +160,16 @@ Task MoveRun(MovePieces p, std::vector<Ref<NutBev>> nuts, std::vector<uint32_t> 
             if (own) FinishIfRunning(nut->tweener);
         }
         BoardSequenceHost* host = p.host;
-        int flyTime = i == 0 ? host->XZMoveTime : i == 1 ? host->XZMoveTime2 : host->XZMoveTime3;
-        int waitTime = i == 0   ? 0
-                       : i == 1 ? host->UpWaitTime2
-                       : i == 2 ? host->UpWaitTime3
-                                : host->UpWaitTime4;
+        const Tuning tuning = TuningOf(*host);
+        int flyTime = tuning.fly[std::min(i, 2)];
+        int waitTime = tuning.wait[std::min(i, 3)];
         glm::vec3 arrive =
             p.target->goTop ? p.target->goTop->transform().Position() : p.target->transform().Position();
         arrive.y += 1.0f;
         if (own) {
             // In flight the nut belongs to no stick; it stays in the board so that clearing it goes too.
             nut->gameObject()->SetParent(host->gameObject(), true);
-            nut->tweener = Tween::Move(nut->transform(), arrive, float(flyTime) * 0.001f).SetEase(host->easeXZMove);
+            nut->tweener = Tween::Move(nut->transform(), arrive, float(flyTime) * 0.001f).SetEase(tuning.easeXZ);
         }
         if (waitTime > 0) {
             clock += waitTime;
@@ -164,21 +194,22 @@ Task BuildNuts(Ref<BoardSequenceHost> mgrRef, Ref<StickBev> stickRef, std::vecto
         NutBev* nut = mgr->PlaceNut(stick, c, int32_t(j));
         if (!nut) co_return;
         Ref<NutBev> nutRef(nut);
+        const Tuning tuning = TuningOf(*mgr);
         nut->transform().SetLocalScale(glm::vec3(0.0f));
-        Tween::Scale(nut->transform(), 1.0f, 0.15f);
+        Tween::Scale(nut->transform(), 1.0f, 0.15f * tuning.build);
         glm::vec3 top = stick->goTop ? stick->goTop->transform().Position() : stick->transform().Position();
         nut->transform().SetPosition(top + glm::vec3(0.0f, 1.0f, 0.0f));
-        BoardSequences::Spin(*nut, 360.0f, 0.3f, engine::Ease::OutQuad);
-        clock += 300;
+        BoardSequences::Spin(*nut, 360.0f, 0.3f * tuning.build, engine::Ease::OutQuad);
+        clock += std::lround(300 * tuning.build);
         co_await WaitTo(clock);
         mgr = mgrRef.Get();
         nut = nutRef.Get();
         if (!mgr || !nut || !stickRef) co_return;
         float rest = BoardSequences::SlotHeight(int(j));
-        float duration = (WorldY(*nut) - rest) / 6.5f;
-        Tween::LocalMove(nut->transform(), glm::vec3(0.0f, rest, 0.0f), duration).SetEase(mgr->easeDownMove);
+        float duration = (WorldY(*nut) - rest) / (6.5f / tuning.build);
+        Tween::LocalMove(nut->transform(), glm::vec3(0.0f, rest, 0.0f), duration).SetEase(tuning.easeDown);
         BoardSequences::Spin(*nut, 720.0f, duration, engine::Ease::InSine);
-        clock += 130;
+        clock += std::lround(130 * tuning.build);
         co_await WaitTo(clock);
     }
     BoardSequenceHost* mgr = mgrRef.Get();
@@ -220,6 +251,8 @@ bool BoardSequences::ParseEase(const std::string& name, engine::Ease& out) {
 }
 
 engine::Tween BoardSequences::Spin(NutBev& nut, float degrees, float seconds, engine::Ease ease) {
+    // The screwing turn only decorates the motion: with reduced motion the nut keeps facing front.
+    if (Motion::Reduced()) degrees = 0.0f;
     engine::Transform* tf = &nut.transform();
     tf->SetLocalRotation(glm::quat(1.0f, 0.0f, 0.0f, 0.0f));
     auto angle = std::make_shared<float>(0.0f);
@@ -246,9 +279,10 @@ void BoardSequences::Lift(BoardSequenceHost& mgr, StickBev& stick) {
     Claim(*nut);
     SettleOn(*nut, stick);
     float y0 = WorldY(*nut);
-    float duration = std::max(0.0f, (hover - y0) / mgr.upMoveSpeed);
+    const Tuning tuning = TuningOf(mgr);
+    float duration = std::max(0.0f, (hover - y0) / tuning.up[0]);
     nut->tweener =
-        Tween::LocalMove(nut->transform(), glm::vec3(0.0f, hover, 0.0f), duration).SetEase(mgr.easeUpMove);
+        Tween::LocalMove(nut->transform(), glm::vec3(0.0f, hover, 0.0f), duration).SetEase(tuning.easeUp);
     Spin(*nut, -720.0f, duration, engine::Ease::OutQuad).OnComplete([] {});
 }
 
@@ -258,9 +292,10 @@ void BoardSequences::DropBack(BoardSequenceHost& mgr, StickBev& stick, int level
     Claim(*nut);
     SettleOn(*nut, stick);
     float y0 = WorldY(*nut);
-    engine::Ease ease = stick.NutCount() >= levelHeight ? mgr.easeCancelPopDown : mgr.easeDownMove;
+    const Tuning tuning = TuningOf(mgr);
+    engine::Ease ease = stick.NutCount() >= levelHeight ? tuning.easeCancel : tuning.easeDown;
     float rest = SlotHeight(nut->currPosY);
-    float duration = std::max(0.0f, (y0 - rest) / mgr.downMoveSpeed);
+    float duration = std::max(0.0f, (y0 - rest) / tuning.down[0]);
     Ref<NutBev> nutRef(nut);
     nut->tweener = Tween::LocalMove(nut->transform(), glm::vec3(0.0f, rest, 0.0f), duration)
                        .SetEase(ease)
@@ -289,7 +324,7 @@ void BoardSequences::BuildStick(BoardSequenceHost& mgr, StickBev& stick, std::ve
 }
 
 void BoardSequences::Landing(NutBev& nut) {
-    nut.PlayDownEffect();
+    if (!Motion::Reduced()) nut.PlayDownEffect();
     BoardFeedback::PlaySound("104");
     engine::StartTask(nut.gameObject(), ShakeLater());
 }

@@ -13,6 +13,7 @@
 #include "game/puzzle/BoardFeedback.h"
 #include "game/puzzle/LevelPlayMgr.h"
 #include "game/puzzle/NutBev.h"
+#include "game/ui/Motion.h"
 
 void StickBev::Load(engine::PropReader& p) {
     p.ComponentRef("victoryEffect", victoryEffect);
@@ -89,7 +90,9 @@ void StickBev::ShowFinished() {
 void StickBev::PlayVictoryEffect() {
     engine::ParticleSystem* effect =
         LevelPlayMgr::Instance()->levelHeight <= 5 ? victoryEffect.Get() : heigherVictoryEffect.Get();
-    if (effect) {
+    // The burst celebrates; the glow along the stick is what tells it is finished, so only the
+    // burst gives way to reduced motion.
+    if (effect && !Motion::Reduced()) {
         effect->gameObject()->SetActive(true);
         effect->Play();
     }
@@ -131,7 +134,8 @@ void StickBev::BobHintArrow(double gameTime) {
     if (!arrow || !arrow->ActiveSelf() || !hintArrowRestY_) return;
     const double phase = gameTime / kHintArrowBeatSeconds * 2.0 * 3.14159265358979;
     glm::vec3 at = arrow->transform().localPosition;
-    at.y = *hintArrowRestY_ + kHintArrowBob * float(0.5 + 0.5 * std::sin(phase));
+    // Held at the top of its beat with reduced motion: the arrow still points, it only stops bobbing.
+    at.y = *hintArrowRestY_ + kHintArrowBob * (Motion::Reduced() ? 1.0f : float(0.5 + 0.5 * std::sin(phase)));
     arrow->transform().SetLocalPosition(at);
 }
 

@@ -5,6 +5,7 @@
 #include "game/screens/AdClosedNotice.h"
 #include "game/screens/ThemeItem.h"
 #include "game/screens/UIGuide.h"
+#include "game/screens/UIKeys.h"
 #include "game/screens/UILevelComplete.h"
 #include "game/screens/UILevelPlaying.h"
 #include "game/screens/UIMain.h"
@@ -20,6 +21,7 @@ void RegisterScreenComponents(engine::ComponentRegistry& registry) {
     registry.Add<UITopDiamond>("UITopDiamond");
     registry.Add<UILevelPlaying>("UILevelPlaying");
     registry.Add<UIPause>("UIPause");
+    registry.Add<UIKeys>("UIKeys");
     registry.Add<UIGuide>("UIGuide");
     registry.Add<UILevelComplete>("UILevelComplete");
     registry.Add<UIStore>("UIStore");

@@ -11,6 +11,7 @@
 #include "game/playerdata/NormalDataHandler.h"
 #include "game/puzzle/LevelPlayMgr.h"
 #include "game/ui/UIMgr.h"
+#include "game/ui/Motion.h"
 
 void UIGuide::Load(engine::PropReader& p) {
     UIBase::Load(p);
@@ -41,7 +42,7 @@ engine::Task UIGuide::Guide1() {
     engine::GameObject* panel = guide1.Get();
     if (!panel) co_return;
     panel->SetActive(true);
-    if (auto* pulse = panel->GetComponent<engine::Animator>(); pulse && pulse->HasState("Tap")) pulse->Play("Tap");
+    if (auto* pulse = panel->GetComponent<engine::Animator>(); pulse) Motion::Play(*pulse, "Tap");
     // Lifts and moves are counted from the start: a quick player's lift and move can both fall
     // between two looks, and a move heard of only after the lift was seen would be missed.
     engine::Ref<UIGuide> self(this);

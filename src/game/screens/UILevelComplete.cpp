@@ -32,6 +32,7 @@
 #include "game/ui/LocalizedText.h"
 #include "game/ui/ScreenWidgets.h"
 #include "game/ui/UIMgr.h"
+#include "game/ui/Motion.h"
 
 using ScreenWidgets::IsShown;
 using ScreenWidgets::SetShown;
@@ -44,7 +45,8 @@ engine::RectTransform* RectOf(const engine::Ref<engine::GameObject>& go) {
 }
 
 void Play(const engine::Ref<engine::ParticleSystem>& fx) {
-    if (engine::ParticleSystem* p = fx.Get()) p->Play();
+    // A burst is decoration: with reduced motion it stays off.
+    if (engine::ParticleSystem* p = fx.Get(); p && !Motion::Reduced()) p->Play();
 }
 
 void FlyGems(const engine::Ref<UITopDiamond>& counter) {
@@ -166,7 +168,7 @@ void UILevelComplete::ShowPopupWin() {
     popup->SetActive(true);
     // Its own opening animation; disabled once the chest has been taken so that it plays once.
     if (engine::Animator* a = popup->GetComponent<engine::Animator>())
-        if (a->enabled() && a->HasState("Open")) a->Play("Open");
+        if (a->enabled()) Motion::Play(*a, "Open");
 }
 
 void UILevelComplete::RefreshCounts(bool showTheme) {
@@ -305,7 +307,7 @@ engine::Task UILevelComplete::RewardSequence() {
 
         if (engine::Animator* idle = idleOpenChest.Get()) {
             idle->gameObject()->SetActive(true);
-            idle->Play("Idle");
+            Motion::Play(*idle, "Idle");
         }
         const int prop = addPropUndo ? 1 : 2;
         SetShown(tfGem, true);

@@ -34,6 +34,7 @@
 #include "game/ui/LocalizedText.h"
 #include "game/ui/ScreenWidgets.h"
 #include "game/ui/UIMgr.h"
+#include "game/ui/Motion.h"
 #include "levels/LevelStages.h"
 
 using ScreenWidgets::IsShown;
@@ -112,7 +113,7 @@ void UILevelPlaying::OnInit() {
     });
     GpEvtSystem::Register<StickBev::StickEndEvent>(bus, this, [self](EventArgsBase*) {
         if (UILevelPlaying* me = self.Get())
-            if (engine::ParticleSystem* fx = me->fxNormal.Get()) fx->Play();
+            if (engine::ParticleSystem* fx = me->fxNormal.Get(); fx && !Motion::Reduced()) fx->Play();
     });
     GpEvtSystem::Register<LevelPlayMgr::LevelNotContinueEvent>(bus, this, [self](EventArgsBase*) {
         if (UILevelPlaying* me = self.Get()) me->OnNotContinue();
@@ -547,11 +548,11 @@ void UILevelPlaying::PlayWin(bool bSkip, bool bFinishLevel) { engine::StartTask(
 // otherwise load the next stage over the main screen's board.
 engine::Task UILevelPlaying::Win(bool bSkip, bool bFinishLevel) {
     if (!bSkip) co_await engine::Wait(1000);
-    if (engine::ParticleSystem* fx = fxHard.Get()) fx->Play();
+    if (engine::ParticleSystem* fx = fxHard.Get(); fx && !Motion::Reduced()) fx->Play();
     co_await engine::Wait(1200);
     SetShown(panelVictoryStep, true);
     co_await engine::Wait(1000);
-    if (engine::Animator* a = winAnimator.Get()) a->Play("VictoryStepback");
+    if (engine::Animator* a = winAnimator.Get()) Motion::Play(*a, "VictoryStepback");
     co_await engine::Wait(800);
     SetShown(panelVictoryStep, false);
     if (bFinishLevel) {

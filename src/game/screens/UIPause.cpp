@@ -16,6 +16,7 @@
 #include "game/playerdata/ProgressCode.h"
 #include "game/puzzle/LevelPlayMgr.h"
 #include "game/screens/UIGuide.h"
+#include "game/screens/UIKeys.h"
 #include "game/screens/UILevelPlaying.h"
 #include "game/screens/UIMain.h"
 #include "game/ui/ScreenWidgets.h"
@@ -55,6 +56,8 @@ void UIPause::Load(engine::PropReader& p) {
     p.ComponentRef("btnBack", btnBack);
     p.ComponentRef("btnColourMarks", btnColourMarks);
     p.ComponentRef("tColourMarks", tColourMarks);
+    p.ComponentRef("btnReduceMotion", btnReduceMotion);
+    p.ComponentRef("btnKeys", btnKeys);
     p.ComponentRef("tProgressTitle", tProgressTitle);
     p.ComponentRef("tProgressCode", tProgressCode);
     p.ComponentRef("btnCopyCode", btnCopyCode);
@@ -90,6 +93,12 @@ void UIPause::OnInit() {
         LevelPlayMgr::Instance()->RefreshColourMarks();
         if (UIPause* me = self.Get()) me->RefreshBtnColourMarks();
     });
+    BindClick(btnReduceMotion, "btnReduceMotion", [self] {
+        PlayerLocalCacheMgr* cache = PlayerLocalCacheMgr::instance;
+        cache->SetIsReduceMotion(!cache->IsReduceMotion());
+        if (UIPause* me = self.Get()) me->RefreshBtnReduceMotion();
+    });
+    BindClick(btnKeys, "btnKeys", [] { UIMgr::Instance()->OpenUI<UIKeys>(nullptr); });
     BindClick(btnCopyCode, "btnCopyCode", &UIPause::OnClickCopyCode);
     BindClick(btnPasteCode, "btnPasteCode", &UIPause::OnClickPasteCode);
     BindClick(btnLoadCode, "btnLoadCode", &UIPause::OnClickLoadCode);
@@ -109,6 +118,7 @@ void UIPause::OnInit() {
     RefreshBtnSound();
     RefreshBtnHaptic();
     RefreshBtnColourMarks();
+    RefreshBtnReduceMotion();
     RefreshProgressCode();
 }
 
@@ -128,6 +138,8 @@ void UIPause::RefreshBtnSound() { ScreenWidgets::ShowOnOff(btnSound, PlayerLocal
 void UIPause::RefreshBtnHaptic() { ScreenWidgets::ShowOnOff(btnHaptic, PlayerLocalCacheMgr::instance->IsEnableShake()); }
 
 void UIPause::RefreshBtnColourMarks() { ScreenWidgets::ShowOnOff(btnColourMarks, PlayerLocalCacheMgr::instance->IsShowColourMarks()); }
+
+void UIPause::RefreshBtnReduceMotion() { ScreenWidgets::ShowOnOff(btnReduceMotion, PlayerLocalCacheMgr::instance->IsReduceMotion()); }
 
 void UIPause::RefreshProgressCode() {
     engine::Text* t = tProgressCode.Get();

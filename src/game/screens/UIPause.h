@@ -1,4 +1,4 @@
-// The pause screen: sound, vibration and colour-mark switches, the progress code (copy it, or paste
+// The pause screen: sound, vibration, colour-mark and reduced-motion switches, the keys screen, the progress code (copy it, or paste
 // one and confirm), resume, and abandoning the level.
 #pragma once
 
@@ -27,6 +27,8 @@ public:
     engine::Ref<engine::Button> btnBack;
     engine::Ref<engine::Button> btnColourMarks;  // child 0 "on", child 1 "off", like the sound switch
     engine::Ref<engine::Text> tColourMarks;
+    engine::Ref<engine::Button> btnReduceMotion;  // on and off looks like the sound switch
+    engine::Ref<engine::Button> btnKeys;           // opens the keys screen over this one
     engine::Ref<engine::Text> tProgressTitle;
     engine::Ref<engine::Text> tProgressCode;
     engine::Ref<engine::Button> btnCopyCode;
@@ -49,6 +51,7 @@ public:
     void RefreshBtnSound();
     void RefreshBtnHaptic();
     void RefreshBtnColourMarks();
+    void RefreshBtnReduceMotion();
     // The code of the progress as it is now.
     void RefreshProgressCode();
     float codeFontSize_ = 0.0f;  // the template's size, which a long code shrinks from

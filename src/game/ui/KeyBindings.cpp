@@ -1,7 +1,12 @@
-// The default keys and the look-up of a press.
+// The default keys, the look-up of a press, and the bindings the player chose, kept as text.
 #include "game/ui/KeyBindings.h"
 
+#include <algorithm>
+
 #include "game/framework/Game.h"
+#include "game/playerdata/PlayerLocalCacheMgr.h"
+
+#include "engine/platform/Log.h"
 
 namespace {
 constexpr const char* kNames[kKeyActionCount] = {
@@ -78,4 +83,106 @@ bool KeyBindings::Take(engine::Input& input, KeyAction action) const {
             return true;
         }
     return false;
+}
+
+std::optional<KeyAction> KeyBindings::Bind(KeyAction action, KeyBinding key) {
+    std::optional<KeyAction> from;
+    for (int i = 0; i < kKeyActionCount; ++i) {
+        if (KeyAction(i) == action) continue;
+        auto& keys = keys_[size_t(i)];
+        const auto at = std::find(keys.begin(), keys.end(), key);
+        if (at == keys.end()) continue;
+        keys.erase(at);
+        if (!from) from = KeyAction(i);
+    }
+    auto& mine = keys_[int(action)];
+    const bool pad = engine::IsPadKey(key.key);
+    std::erase_if(mine, [pad](const KeyBinding& k) { return engine::IsPadKey(k.key) == pad; });
+    // Keyboard keys first, as the defaults list them.
+    mine.insert(pad ? mine.end() : mine.begin(), key);
+    return from;
+}
+
+std::optional<KeyAction> KeyBindings::KeptBy(KeyAction action, KeyBinding key) const {
+    const bool pad = engine::IsPadKey(key.key);
+    for (KeyAction owner : {KeyAction::Press, KeyAction::Back, KeyAction::Next, KeyAction::Previous}) {
+        if (owner == action) continue;
+        const auto& keys = Of(owner);
+        if (std::find(keys.begin(), keys.end(), key) == keys.end()) continue;
+        const auto sameKind = std::count_if(keys.begin(), keys.end(),
+                                            [pad](const KeyBinding& k) { return engine::IsPadKey(k.key) == pad; });
+        if (sameKind == 1) return owner;
+    }
+    return std::nullopt;
+}
+
+std::string KeyBindings::KeysText(const std::vector<KeyBinding>& keys) {
+    std::string out;
+    for (const KeyBinding& k : keys) {
+        if (!out.empty()) out += ',';
+        out += (k.shift ? "Shift+" : "") + engine::KeyName(k.key);
+    }
+    return out;
+}
+
+std::optional<std::vector<KeyBinding>> KeyBindings::ParseKeys(const std::string& text) {
+    std::vector<KeyBinding> keys;
+    size_t at = 0;
+    while (at < text.size()) {
+        size_t end = text.find(',', at);
+        if (end == std::string::npos) end = text.size();
+        std::string name = text.substr(at, end - at);
+        KeyBinding k;
+        if (name.rfind("Shift+", 0) == 0) {
+            k.shift = true;
+            name = name.substr(6);
+        }
+        k.key = engine::KeyNamed(name);
+        if (k.key == engine::Key::None) return std::nullopt;
+        keys.push_back(k);
+        at = end + 1;
+        if (end + 1 == text.size()) return std::nullopt;  // a trailing comma: cut short
+    }
+    return keys;
+}
+
+std::string KeyBindings::Saved() const {
+    const KeyBindings defaults = Defaults();
+    std::string out;
+    for (int i = 0; i < kKeyActionCount; ++i) {
+        if (keys_[size_t(i)] == defaults.keys_[size_t(i)]) continue;
+        if (!out.empty()) out += ';';
+        out += std::string(kNames[i]) + "=" + KeysText(keys_[size_t(i)]);
+    }
+    return out;
+}
+
+KeyBindings KeyBindings::FromSaved(const std::string& text) {
+    KeyBindings b = Defaults();
+    size_t at = 0;
+    while (at < text.size()) {
+        size_t end = text.find(';', at);
+        if (end == std::string::npos) end = text.size();
+        const std::string entry = text.substr(at, end - at);
+        at = end + 1;
+        const size_t eq = entry.find('=');
+        const std::optional<KeyAction> action = eq == std::string::npos ? std::nullopt : ActionNamed(entry.substr(0, eq));
+        const auto keys = action ? ParseKeys(entry.substr(eq + 1)) : std::nullopt;
+        if (!keys) {
+            engine::Log::Warning("KeyBindings: stored binding \"" + entry + "\" ignored, default keys kept");
+            continue;
+        }
+        b.Set(*action, *keys);
+    }
+    return b;
+}
+
+void KeyBindings::LoadSaved() {
+    const PlayerLocalCacheMgr* cache = PlayerLocalCacheMgr::instance;
+    if (!cache) return;
+    Current() = FromSaved(cache->GetString(Msg::BoundKeys, ""));
+}
+
+void KeyBindings::Save() {
+    if (PlayerLocalCacheMgr* cache = PlayerLocalCacheMgr::instance) cache->SetString(Msg::BoundKeys, Current().Saved());
 }

@@ -47,6 +47,28 @@ public:
     // The first press of this frame bound to `action` that nothing has taken, taken now.
     bool Take(engine::Input& input, KeyAction action) const;
 
+    // Makes `key` the action's key: a keyboard key replaces the action's keyboard keys, a pad
+    // button its pad buttons, so a player who rebinds on the keyboard keeps the pad as it was. A key
+    // another action had is taken from it (what the player just pressed is what they want); that
+    // action is returned, the first of them if several had it.
+    std::optional<KeyAction> Bind(KeyAction action, KeyBinding key);
+    // The action that keeps `key` however it is asked for: one of those that move about the screens
+    // (Press, Back, Next, Previous) when it is that action's last key of its kind, so that a player
+    // on keys alone can always reach the keys screen again.
+    std::optional<KeyAction> KeptBy(KeyAction action, KeyBinding key) const;
+
+    // "Z,Backspace,PadX", "Shift+Tab"; ParseKeys reads it back, nothing for a name it does not know.
+    static std::string KeysText(const std::vector<KeyBinding>& keys);
+    static std::optional<std::vector<KeyBinding>> ParseKeys(const std::string& text);
+    // The actions whose keys differ from the defaults, "Undo=U;Restart=" (an action with no key
+    // left ends in "="); FromSaved reads it over the defaults, and an entry it cannot read is
+    // logged as a warning and leaves that action's default keys.
+    std::string Saved() const;
+    static KeyBindings FromSaved(const std::string& text);
+    // The settings cache's bindings into Current(), at start; Save writes Current() back.
+    static void LoadSaved();
+    static void Save();
+
 private:
     bool ShiftBound(engine::Key key) const;
     std::vector<std::vector<KeyBinding>> keys_ = std::vector<std::vector<KeyBinding>>(kKeyActionCount);

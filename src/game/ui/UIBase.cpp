@@ -10,6 +10,7 @@
 #include "engine/ui/Canvas.h"
 #include "engine/ui/InputReceiver.h"
 #include "game/ui/SoundMgr.h"
+#include "game/ui/Motion.h"
 
 namespace {
 float GameNow() { return float(engine::Runtime::Current().time().GameTime()); }
@@ -50,9 +51,9 @@ void UIBase::OnInit() {
 
 bool UIBase::PlayState(const char* state) {
     engine::Animator* a = animator.Get();
-    if (!a || !a->HasState(state)) return false;
-    a->Play(state);
-    AnimationEndTime = GameNow() + a->ClipLength(state);
+    float seconds = 0.0f;
+    if (!a || !Motion::Play(*a, state, &seconds)) return false;
+    AnimationEndTime = GameNow() + seconds;
     return true;
 }
 

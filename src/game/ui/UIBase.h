@@ -44,6 +44,9 @@ public:
     bool bKeysToBoard = false;
     std::vector<engine::Ref<engine::GameObject>> arrKeyPopup;
     bool KeysToBoard() const;
+    // While true the screen reads the frame's key presses itself (the keys screen waiting for the
+    // key to bind): nothing moves the focus or presses a button meanwhile.
+    virtual bool CapturesKeys() const { return false; }
 
     virtual void OnInit();
     virtual void OnOpen(const void* userData);

@@ -127,6 +127,7 @@ void UIMgr::UpdateKeys() {
     }
     const KeyBindings& keys = KeyBindings::Current();
     FollowKeyScreen();
+    if (UIBase* screen = keyScreen_.Get(); screen && screen->CapturesKeys()) return;
     for (size_t i = 0; i < presses.size(); ++i) {
         if (presses[i].taken) continue;
         UIBase* screen = keyScreen_.Get();

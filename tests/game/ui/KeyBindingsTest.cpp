@@ -67,4 +67,36 @@ TEST(KeyBindings, APressIsTakenOnceAndEachGameHasItsOwn) {
     EXPECT_EQ(KeyBindings::Current().Of(A::Undo), (std::vector<KeyBinding>{{CharKey('U')}}));
 }
 
+
+TEST(KeyBindings, ABindingTakesTheKeyFromItsOwnerAndTheChangesReadBack) {
+    KeyBindings keys = KeyBindings::Defaults();
+    // A keyboard key replaces the keyboard keys and leaves the pad's; a pad button the reverse.
+    EXPECT_EQ(keys.Bind(A::Undo, {CharKey('U')}), std::nullopt);
+    EXPECT_EQ(keys.Of(A::Undo), (std::vector<KeyBinding>{{CharKey('U')}, {Key::PadX}}));
+    EXPECT_EQ(keys.Bind(A::Undo, {Key::PadBack}), std::nullopt);
+    EXPECT_EQ(keys.Of(A::Undo), (std::vector<KeyBinding>{{CharKey('U')}, {Key::PadBack}}));
+    // R was restart's only key: restart is left with none; Shift+Tab leaves Tab with Next.
+    EXPECT_EQ(keys.Bind(A::Hint, {CharKey('R')}), A::Restart);
+    EXPECT_TRUE(keys.Of(A::Restart).empty());
+    EXPECT_EQ(keys.Bind(A::Pause, {Key::Tab, true}), A::Previous);
+    EXPECT_EQ(keys.Of(A::Next), (std::vector<KeyBinding>{{Key::Tab}}));
+
+    const std::string saved = keys.Saved();
+    EXPECT_EQ(saved, "Previous=;Undo=U,PadBack;Hint=R,PadY;Restart=;Pause=Shift+Tab,PadStart");
+    const KeyBindings back = KeyBindings::FromSaved(saved);
+    for (int i = 0; i < kKeyActionCount; ++i) EXPECT_EQ(back.Of(KeyAction(i)), keys.Of(KeyAction(i))) << ActionName(KeyAction(i));
+    EXPECT_EQ(KeyBindings::Defaults().Saved(), "");
+    EXPECT_EQ(KeyBindings::ParseKeys("Z,,X"), std::nullopt);
+
+    // The keys that move about the screens stay while they are their action's last of their kind.
+    const KeyBindings fresh = KeyBindings::Defaults();
+    EXPECT_EQ(fresh.KeptBy(A::Undo, {Key::Tab}), A::Next);
+    EXPECT_EQ(fresh.KeptBy(A::Undo, {Key::Escape}), A::Back);
+    EXPECT_EQ(fresh.KeptBy(A::Undo, {Key::PadA}), A::Press);
+    EXPECT_EQ(fresh.KeptBy(A::Undo, {Key::Space}), std::nullopt) << "Enter still presses";
+    EXPECT_EQ(fresh.KeptBy(A::Next, {Key::Tab}), std::nullopt) << "its own key";
+    EXPECT_EQ(fresh.KeptBy(A::Undo, {CharKey('R')}), std::nullopt);
+    EXPECT_EQ(KeyBindings::ParseKeys("Shift+"), std::nullopt);
+}
+
 }  // namespace
