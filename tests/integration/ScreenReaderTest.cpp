@@ -55,10 +55,10 @@ TEST(ScreenReader, AWinningMoveIsOneLineWithItsFinishedStickAndTheScoreInEnglish
     };
     const Case cases[] = {
         {engine::SystemLanguage::English, "LEVEL 1",
-         "Moved 1 red dot from stick 2 to stick 1. Stick 1 finished. Level won in 1 moves, best possible 1",
+         "Moved 1 red dot from stick 2 to stick 1. Stick 1 finished. Level won. Moves: 1, best possible: 1",
          "LEVEL COMPLETE"},
         {engine::SystemLanguage::French, "NIVEAU 1",
-         "point rouge : 1 de la tige 2 à la tige 1. Tige 1 terminée. Niveau réussi en 1 coups, minimum possible 1",
+         "point rouge : 1 de la tige 2 à la tige 1. Tige 1 terminée. Niveau réussi. Coups : 1, minimum possible : 1",
          "NIVEAU TERMINÉ"},
     };
     for (const Case& c : cases) {
