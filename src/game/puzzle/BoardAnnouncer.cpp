@@ -46,8 +46,10 @@ void BoardAnnouncer::Subscribe() {
     GpEvtSystem::Register<LevelPlayMgr::LevelPopNutEvent>(bus, this, [this](EventArgsBase*) { Remember(); });
     GpEvtSystem::Register<LevelPlayMgr::LevelMoveNutEvent>(bus, this, [this](EventArgsBase*) { OnMove(); });
     GpEvtSystem::Register<LevelPlayMgr::LevelNotContinueEvent>(bus, this, [this](EventArgsBase*) {
-        // Said with the move that left the board so, unless that move could not tell.
-        if (!stuckSaid_) Announcer::Say(LocalizedText::Of("NoMoreMoves"));
+        // Said with the move that left the board so, unless that move could not tell; a won board
+        // without an empty stick has no move either, and the win says all.
+        LevelPlayMgr* mgr = LevelPlayMgr::Instance();
+        if (!stuckSaid_ && !(mgr && mgr->BoardWon())) Announcer::Say(LocalizedText::Of("NoMoreMoves"));
         stuckSaid_ = true;
     });
     GpEvtSystem::Register<LevelPlayMgr::LevelDeadEndEvent>(bus, this, [this](EventArgsBase* e) {
