@@ -138,7 +138,9 @@ function hearLiveRegion(page) {
 }
 
 test('a screen reader hears the keys, the screens and the move that wins level 1 by touch', async () => {
-  const page = await browser.newPage();
+  // A site of its own: level 1 whatever the tests before it saved.
+  const context = await browser.createBrowserContext();
+  const page = await context.newPage();
   await hearLiveRegion(page);
   const log = await openGame(page, '?autoplay=1&seed=1&external-taps');
   await log.waitFor(/ProcedureGamePlay:Enter/, 60_000);
@@ -162,11 +164,12 @@ test('a screen reader hears the keys, the screens and the move that wins level 1
   assert.equal(moves.length, 1, heard.join('\n'));
   assert.match(moves[0], /^Moved [13] red dot from stick [12] to stick [12]\. Stick [12] finished\. Level won\. Moves: 1, best possible: 1$/);
   assert.deepEqual(log.errors(), [], 'console errors');
-  await page.close();
+  await context.close();
 });
 
 test('the keys the game uses stay on the canvas: none scrolls the page or moves the focus, and a tap focuses it again', async () => {
-  const page = await browser.newPage();
+  const context = await browser.createBrowserContext();
+  const page = await context.newPage();
   const log = await openGame(page, '?external-taps');
   await log.waitFor(/ProcedureGamePlay:Enter/, 60_000);
   assert.ok(await page.evaluate(() => document.activeElement === document.getElementById('canvas')), 'the canvas is focused on load');
@@ -189,7 +192,7 @@ test('the keys the game uses stay on the canvas: none scrolls the page or moves 
   await page.touchscreen.tap(195, 300);
   assert.ok(await page.evaluate(() => document.activeElement === document.getElementById('canvas')), 'a tap gives the canvas the focus back');
   assert.deepEqual(log.errors(), [], 'console errors');
-  await page.close();
+  await context.close();
 });
 
 test('the autoplay from the query string wins 3 levels', async () => {
