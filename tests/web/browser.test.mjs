@@ -1,6 +1,6 @@
 // The web build in headless Chromium at a phone's viewport: loads clean, plays level 1 by touch,
-// keeps progress over a reload, plays by itself from the query string, starts offline, and holds
-// still while hidden.
+// keeps progress over a reload, plays by itself from the query string, starts offline, keeps the
+// game's keys on the canvas, speaks to a screen reader, and holds still while hidden.
 import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
 import { existsSync, mkdtempSync, readdirSync, readFileSync, rmSync, symlinkSync, writeFileSync } from 'node:fs';
@@ -122,6 +122,77 @@ test('level 1 played by touch, the progress kept over reloads, then played offli
   assert.deepEqual(log.errors(), [], 'console errors offline');
   await page.setOfflineMode(false);
   await page.close();
+});
+
+// Every line the live region shows, as a screen reader would hear them one after another.
+function hearLiveRegion(page) {
+  return page.evaluateOnNewDocument(() => {
+    window.spindleHeard = [];
+    document.addEventListener('DOMContentLoaded', () => {
+      const region = document.getElementById('announcer');
+      new MutationObserver(() => {
+        if (region.textContent) window.spindleHeard.push(region.textContent);
+      }).observe(region, { childList: true, characterData: true, subtree: true });
+    });
+  });
+}
+
+test('a screen reader hears the keys, the screens and the move that wins level 1 by touch', async () => {
+  // A site of its own: level 1 whatever the tests before it saved.
+  const context = await browser.createBrowserContext();
+  const page = await context.newPage();
+  await hearLiveRegion(page);
+  const log = await openGame(page, '?autoplay=1&seed=1&external-taps');
+  await log.waitFor(/ProcedureGamePlay:Enter/, 60_000);
+  const canvas = await page.evaluate(() => {
+    const c = document.getElementById('canvas');
+    return { focused: document.activeElement === c, role: c.getAttribute('role'), label: c.getAttribute('aria-label'),
+             lang: document.documentElement.lang, live: document.getElementById('announcer').getAttribute('aria-live') };
+  });
+  assert.deepEqual(canvas, { focused: true, role: 'application', label: 'Spindle, a puzzle game', lang: 'en', live: 'polite' });
+  // The main screen's title, with the keys said once on the page's first focus.
+  await page.waitForFunction(() => window.spindleHeard.some((l) => l.startsWith('SPINDLE')), { timeout: 30_000 });
+  let heard = await page.evaluate(() => window.spindleHeard);
+  assert.equal(heard.filter((l) => l.includes('Keys: arrows choose a stick')).length, 1, heard.join('\n'));
+
+  await tapUntil(page, log, /^level 1: won/, LEVEL_TIMEOUT);
+  await page.waitForFunction(() => window.spindleHeard.some((l) => l.startsWith('Moved')), { timeout: 10_000 });
+  heard = await page.evaluate(() => window.spindleHeard);
+  assert.ok(heard.includes('LEVEL 1'), heard.join('\n'));
+  // Level 1 is won in one move: one line says the move, the stick it fills and the win.
+  const moves = heard.filter((l) => l.startsWith('Moved'));
+  assert.equal(moves.length, 1, heard.join('\n'));
+  assert.match(moves[0], /^Moved [13] red dot from stick [12] to stick [12]\. Stick [12] finished\. Level won\. Moves: 1, best possible: 1$/);
+  assert.deepEqual(log.errors(), [], 'console errors');
+  await context.close();
+});
+
+test('the keys the game uses stay on the canvas: none scrolls the page or moves the focus, and a tap focuses it again', async () => {
+  const context = await browser.createBrowserContext();
+  const page = await context.newPage();
+  const log = await openGame(page, '?external-taps');
+  await log.waitFor(/ProcedureGamePlay:Enter/, 60_000);
+  assert.ok(await page.evaluate(() => document.activeElement === document.getElementById('canvas')), 'the canvas is focused on load');
+  // What the browser would do with each key: its default action, unless the page prevented it.
+  await page.evaluate(() => {
+    window.spindleKeys = [];
+    window.addEventListener('keydown', (e) => window.spindleKeys.push([e.code, e.defaultPrevented]));
+  });
+  const keys = ['ArrowDown', 'ArrowUp', 'ArrowRight', 'ArrowLeft', 'Space', 'Tab', 'Backspace', 'Enter', 'KeyZ', 'Digit1'];
+  for (const key of keys) await page.keyboard.press(key);
+  const after = await page.evaluate(() => ({
+    keys: window.spindleKeys, scroll: [window.scrollY, document.scrollingElement.scrollTop],
+    focused: document.activeElement === document.getElementById('canvas'),
+  }));
+  assert.deepEqual(after.keys, keys.map((k) => [k, true]));
+  assert.deepEqual(after.scroll, [0, 0]);
+  assert.ok(after.focused, 'Tab left the canvas');
+
+  await page.evaluate(() => document.getElementById('canvas').blur());
+  await page.touchscreen.tap(195, 300);
+  assert.ok(await page.evaluate(() => document.activeElement === document.getElementById('canvas')), 'a tap gives the canvas the focus back');
+  assert.deepEqual(log.errors(), [], 'console errors');
+  await context.close();
 });
 
 test('the autoplay from the query string wins 3 levels', async () => {

@@ -12,9 +12,11 @@
 #include <vector>
 
 #include "app/App.h"
+#include "game/config/DTLocalization.h"
 #include "game/playerdata/SavedProgress.h"
 #include "game/puzzle/DailyPuzzle.h"
 #include "game/startup/Splash.h"
+#include "game/ui/Announcer.h"
 #include "app/web/IdbfsFolder.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Runtime.h"
@@ -41,6 +43,8 @@ void spindle_claim_save();
 void spindle_release_save();
 void spindle_take_save();
 int spindle_prefers_reduced_motion();
+void spindle_announce(const char* text);
+void spindle_page_speech(const char* lang, const char* label, const char* help, const char* joint);
 }
 
 namespace {
@@ -69,7 +73,17 @@ void Stop() {
     spindle_report_stopped(code);
 }
 
+// The canvas's label and the spoken keys are in the player's language: told once the table is read.
+void TellPageSpeech() {
+    static bool told = false;
+    if (told || !DTLocalization::Instance()) return;
+    told = true;
+    spindle_page_speech(Announcer::LanguageTag().c_str(), Announcer::CanvasLabel().c_str(), Announcer::KeysHelp().c_str(),
+                        Announcer::Joint().c_str());
+}
+
 void BrowserFrame() {
+    TellPageSpeech();
     const double now = emscripten_get_now();
     const double seconds = g_lastFrameMs > 0 ? std::min((now - g_lastFrameMs) / 1000.0, kLongestFrame) : 1.0 / 60.0;
     g_lastFrameMs = now;
@@ -243,6 +257,12 @@ int main(int argc, char** argv) {
         }
     }
     engine::Platform::SetVibrator([](int ms) { spindle_vibrate(ms); });
+    if (spindle_in_browser()) {
+        engine::Platform::SetAnnouncer([](const std::string& text) { spindle_announce(text.c_str()); });
+        // SDL listens for keys on the canvas, which the page focuses, rather than on the whole
+        // window: read before the window opens (SDL_HINT_EMSCRIPTEN_KEYBOARD_ELEMENT).
+        setenv("SDL_EMSCRIPTEN_KEYBOARD_ELEMENT", "#canvas", 1);
+    }
 
     engine::Platform::SetSaveTaker([] { spindle_take_save(); });
 

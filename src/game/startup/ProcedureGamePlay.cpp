@@ -1,6 +1,7 @@
 // Play procedure.
 #include "game/startup/ProcedureGamePlay.h"
 
+#include "game/puzzle/BoardAnnouncer.h"
 #include "game/puzzle/LevelPlayMgr.h"
 #include "game/screens/UIMain.h"
 #include "game/ui/SoundMgr.h"
@@ -8,6 +9,7 @@
 
 void ProcedureGamePlay::OnEnter() {
     ProcedureBase::OnEnter();
+    BoardAnnouncer::Watch();
     UIMgr::Instance()->OpenUI<UIMain>(nullptr);
     LevelPlayMgr::Instance()->Init();
     if (SoundMgr* s = SoundMgr::Instance()) s->RefreshMusic();

@@ -8,6 +8,7 @@
 #include "engine/platform/Log.h"
 #include "engine/render/Camera.h"
 #include "engine/ui/Canvas.h"
+#include "game/ui/Announcer.h"
 
 void UIMgr::Load(engine::PropReader& p) {
     p.Object("globalCfg", [this](engine::PropReader& g) { globalCfg.Load(g); });
@@ -71,6 +72,7 @@ UIBase* UIMgr::OpenUI(const std::string& name, const void* userData) {
     }
     if (!dicUI.count(name) || !dicUI[name]) dicUI[name] = engine::Ref<UIBase>(ui);
     layer.push_back(engine::Ref<UIBase>(ui));
+    Announcer::ScreenOpened(name);
     return ui;
 }
 
