@@ -178,3 +178,22 @@ TEST(ScreenReader, AMoveThatUncoversAHiddenNutNamesItAndSticksAreSaidBottomToTop
                                                     std::to_string(first.from + 1) + " reveals " +
                                                     kColour[uncovered.color - 1]});
 }
+
+// The key focus is said as it moves: the button's label and that it is a button; a tap says nothing
+// of a focus it hides.
+TEST(ScreenReader, TheFocusedButtonIsSaidAsTheKeysMoveIt) {
+    GameHarness game;
+    ASSERT_TRUE(game.BootToMainScreen());
+    Heard heard;
+    auto press = [&](engine::Key key, bool shift = false) {
+        game.rt().input().QueueKey({.key = key, .shift = shift});
+        game.Frames(2);
+    };
+    press(engine::Key::Tab);
+    press(engine::Key::Tab, true);
+    ASSERT_FALSE(heard.lines.empty());
+    EXPECT_EQ(heard.lines.back(), "TAP TO START, button") << "Shift+Tab goes back to the main action";
+    const size_t said = heard.lines.size();
+    press(engine::Key::Tab);
+    EXPECT_EQ(heard.lines.size(), said + 1) << "one line for one move of the focus";
+}

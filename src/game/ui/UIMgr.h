@@ -72,5 +72,7 @@ private:
     engine::Ref<UIBase> keyScreen_;
     engine::Ref<engine::Button> keyFirst_;
     glm::vec2 keyFocusAt_{0.0f};
+    engine::Ref<engine::Button> keySpoken_;  // the focused button last said to a screen reader
+    void SayKeyFocus();
     int keysHook_ = 0;
 };

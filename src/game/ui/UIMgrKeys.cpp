@@ -9,6 +9,8 @@
 #include "engine/ui/Canvas.h"
 #include "engine/ui/KeyFocus.h"
 #include "engine/ui/RectTransform.h"
+#include "engine/ui/Text.h"
+#include "game/ui/Announcer.h"
 #include "game/ui/KeyBindings.h"
 #include "game/ui/UIMgr.h"
 
@@ -171,4 +173,14 @@ void UIMgr::UpdateKeys() {
     // A popup over the board that does not pause it (the prop popup) takes every key while it shows.
     if (UIBase* screen = keyScreen_.Get(); screen && screen->bKeysToBoard && !screen->KeysToBoard())
         for (engine::KeyPress& p : presses) p.taken = true;
+    SayKeyFocus();
+}
+
+void UIMgr::SayKeyFocus() {
+    engine::Button* focused = KeyFocus::Focused(runtime());
+    if (focused == keySpoken_.Get()) return;
+    keySpoken_ = engine::Ref<engine::Button>(focused);
+    // A button says its label; one that shows only an icon has nothing a reader could say yet.
+    const engine::Text* label = focused ? focused->gameObject()->GetComponentInChildren<engine::Text>() : nullptr;
+    if (label && !label->text.empty()) Announcer::FocusedButton(label->text);
 }
