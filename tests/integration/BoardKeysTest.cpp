@@ -47,11 +47,8 @@ void FocusByKeys(GameHarness& game, int to) {
         Hit(game, Char(char(to < 9 ? '1' + to : '0')));
         return;
     }
-    int at = Board()->focusStickIndex;
-    while (at != to) {
-        Hit(game, Press(engine::Key::Right));
-        at = (at + 1) % n;
-    }
+    for (int k = 0; k < n && Board()->focusStickIndex != to; ++k) Hit(game, Press(engine::Key::Right));
+    EXPECT_EQ(Board()->focusStickIndex, to);
 }
 
 }  // namespace
@@ -244,8 +241,10 @@ TEST(BoardKeys, ALevelIsWonWithKeysAlone) {
             if (byDigit) {
                 Hit(*game, Char(char('1' + to)));
             } else {
-                while (Board()->focusStickIndex != to) Hit(*game, Press(Key::Right));
+                for (size_t k = 0; k < Board()->listStickBev.size() && Board()->focusStickIndex != to; ++k)
+                    Hit(*game, Press(Key::Right));
             }
+            ASSERT_EQ(Board()->focusStickIndex, to);
             Hit(*game, Press(Key::Space));
         }
         game->StepUntil([] { return Board()->bInitViewing; }, 1.6);

@@ -122,7 +122,8 @@ TEST_F(BoardKeysWindow, ALevelIsWonWithKeyEventsAlone) {
         KeyDown(SDLK_1 + m.from);
         KeyDown(SDLK_SPACE);
         ASSERT_EQ(board->currSelectStickIndex, m.from);
-        while (board->focusStickIndex != m.to) KeyDown(SDLK_RIGHT);
+        for (size_t k = 0; k < board->listStickBev.size() && board->focusStickIndex != m.to; ++k) KeyDown(SDLK_RIGHT);
+        ASSERT_EQ(board->focusStickIndex, m.to);
         KeyDown(SDLK_RETURN);
         game->StepUntil([&] { return board->bInitViewing; }, 1.6);
     }
