@@ -72,6 +72,8 @@ def main():
     write(root, "%s/Materials/HintY.json" % art, material("#34c759", [0.05, 0.35, 0.1, 1], lit=False))
     write(root, "%s/Materials/HintFull.json" % art, material("#ff9500", [0.45, 0.25, 0.0, 1], lit=False))
     write(root, "%s/Materials/HintArrow.json" % art, material("#4dd0ff", [0.2, 0.55, 0.7, 1], lit=False))
+    write(root, "%s/Materials/FocusRingEdge.json" % art, material("#101018", lit=False))
+    write(root, "%s/Materials/FocusRingBand.json" % art, material("#ffffff", lit=False))
 
     # Colour marks: a symbol per colour (material k over picture k) and a pair of quads per skin.
     for k in range(1, len(NUT_COLORS) + 1):

@@ -402,7 +402,27 @@ def marker_arrow():
     return m
 
 
+# ---- the key focus: a flat ring around the stick's foot, a light band laid on a wider dark one ----
+
+FOCUS_EDGE = (0.55, 0.80, 0.0, 0.03)   # inner and outer radius, bottom and top
+FOCUS_BAND = (0.60, 0.75, 0.03, 0.05)
+
+
+def focus_ring(inner, outer, y0, y1):
+    """A closed flat ring: read on a dark background by the light band, on a light one by the dark
+    edge; outside the foot's radius, so a neighbour 1.4 away keeps its own."""
+    m = MeshOut()
+    circle = lambda r: outline_points(lambda t: r, n=72)
+    o, i = circle(outer), circle(inner)
+    annulus(m, o, i, y1, +1)
+    annulus(m, o, i, y0, -1)
+    m.band([ring(o, y0), ring(o, y1)], flip=True)
+    m.band([ring(i, y0), ring(i, y1)])
+    return m
+
+
 STICK_PARTS = [("StickSegment", stick_segment), ("StickTop", stick_top), ("StickBase", stick_base),
-               ("HintX", marker_x), ("HintY", marker_y), ("HintFull", marker_full), ("HintArrow", marker_arrow)]
+               ("HintX", marker_x), ("HintY", marker_y), ("HintFull", marker_full), ("HintArrow", marker_arrow),
+               ("FocusRingEdge", lambda: focus_ring(*FOCUS_EDGE)), ("FocusRingBand", lambda: focus_ring(*FOCUS_BAND))]
 STICK_LODS = [("StickSegment_LOD1", lambda: stick_segment(lod=True)), ("StickTop_LOD1", lambda: stick_top(lod=True)),
               ("StickBase_LOD1", lambda: stick_base(lod=True))]

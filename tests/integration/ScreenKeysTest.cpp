@@ -202,13 +202,14 @@ TEST(ScreenKeys, ThePlayingScreenLeavesItsKeysToTheBoardTabTakesAButtonPauseTake
     game->rt().input().QueueKey({.key = engine::CharKey('3')});
     game->Frames(1);
     EXPECT_EQ(Focus(*game), "") << "a digit too";
-    EXPECT_FALSE(game->rt().input().KeyPresses().at(0).taken) << "and the digit is left for the board";
+    EXPECT_EQ(LevelPlayMgr::Instance()->focusStickIndex, 2) << "and the digit is the board's: the ring on stick 3";
     ExpectTabReachesEveryTappable(*game, "UIRoot/UILevelPlaying");
     Press(*game, Key::Tab, true);  // from the first, back round to the last
     EXPECT_FALSE(Focus(*game).empty());
     while (Focus(*game) != std::string(kScreen) + "btnPause") Press(*game, Key::Tab);
     Press(*game, Key::Enter);
     ASSERT_TRUE(UIMgr::Instance()->IsShow("UIPause")) << "Enter on the focused pause button opens pause";
+    EXPECT_EQ(LevelPlayMgr::Instance()->currSelectStickIndex, -1) << "and lifts nothing on the board";
     EXPECT_EQ(Focus(*game), std::string(kPauseAt) + "btnHome") << "pause opens on resume";
     EXPECT_FALSE(UIMgr::BoardTakesKeys());
     // Reading order over pause: close, the four switches, the keys, the progress code's two, resume,

@@ -197,3 +197,21 @@ TEST(ScreenReader, TheFocusedButtonIsSaidAsTheKeysMoveIt) {
     press(engine::Key::Tab);
     EXPECT_EQ(heard.lines.size(), said + 1) << "one line for one move of the focus";
 }
+
+// The keys on the board say the stick they move to, once for each move of the ring.
+TEST(ScreenReader, TheRingedStickIsSaidAsTheKeysMoveIt) {
+    Booted game(SavedGame{.level = 3});
+    ASSERT_TRUE(StartLevel(*game));
+    Heard heard;
+    const int sticks = LevelPlayMgr::Instance()->Board().StickCount();
+    game->rt().input().QueueKey({.key = engine::Key::Right});
+    game->Frames(2);
+    ASSERT_FALSE(heard.lines.empty());
+    EXPECT_EQ(heard.lines.back(), BoardAnnouncer::StickText(1));
+    EXPECT_EQ(heard.lines.back().rfind("Stick 2 of " + std::to_string(sticks) + ": ", 0), 0u) << heard.lines.back();
+    const size_t said = heard.lines.size();
+    game->rt().input().QueueKey({.key = engine::CharKey('1')});
+    game->Frames(2);
+    EXPECT_EQ(heard.lines.size(), said + 1);
+    EXPECT_EQ(heard.lines.back(), BoardAnnouncer::StickText(0));
+}

@@ -3,6 +3,8 @@
 #include "game/puzzle/LevelPlayMgr.h"
 
 #include <algorithm>
+#include <cmath>
+#include <functional>
 
 #include "engine/assets/AssetSystem.h"
 #include "engine/core/PropReader.h"
@@ -24,6 +26,7 @@
 #include "game/framework/ScreenShape.h"
 #include "game/playerdata/NormalDataHandler.h"
 #include "game/puzzle/BoardFeedback.h"
+#include "game/puzzle/BoardAnnouncer.h"
 #include "game/puzzle/BoardSequences.h"
 #include "game/puzzle/DailyPuzzle.h"
 #include "game/puzzle/BoardSearch.h"
@@ -31,6 +34,8 @@
 #include "game/puzzle/NutBev.h"
 #include "game/puzzle/StickBev.h"
 #include "game/puzzle/StickLayout.h"
+#include "game/ui/KeyBindings.h"
+#include "game/ui/UIMgr.h"
 #include "levels/LevelStages.h"
 
 namespace {
@@ -169,6 +174,8 @@ void LevelPlayMgr::Update() {
     engine::Runtime& rt = engine::Runtime::Current();
     if (fittedScreen != glm::ivec2(rt.ScreenWidth(), rt.ScreenHeight())) RefreshStickPos();
     HandleTap();
+    HandleKeys();
+    ShowFocusRing();
     boardSearch_->Tick();
     UpdateHint();
 }
@@ -191,26 +198,107 @@ void LevelPlayMgr::HandleTap() {
         StickBev* stick = hit.collider->gameObject()->GetComponentInParent<StickBev>();
         int32_t i = stick ? IndexOfStick(stick) : -1;
         if (i < 0) return;  // only the board's sticks answer taps
-        // A stick whose nuts are still moving answers too: the model already holds the move.
-        if (!board_.Touchable(i)) return;
-        if (i == currSelectStickIndex) {
-            CancelPopStickFirst(stick);
-            currSelectStickIndex = -1;
-        } else if (currSelectStickIndex == -1) {
-            if (PopStickFirst(stick)) currSelectStickIndex = i;
-        } else {
-            const int32_t selected = currSelectStickIndex;
-            StickBev* s = StickAt(selected);
-            currSelectStickIndex = -1;
-            if (!s) return;
-            if (board_.MoveCount(selected, i) > 0)
-                MoveNut(s, stick, 0);
-            else
-                CancelPopStickFirst(s);
-        }
+        TapStickAt(i);
         return;
     }
     DropLiftedNut();
+}
+
+void LevelPlayMgr::TapStickAt(int32_t i) {
+    StickBev* stick = StickAt(i);
+    // A stick whose nuts are still moving answers too: the model already holds the move.
+    if (!stick || !board_.Touchable(i)) return;
+    if (i == currSelectStickIndex) {
+        CancelPopStickFirst(stick);
+        currSelectStickIndex = -1;
+    } else if (currSelectStickIndex == -1) {
+        if (PopStickFirst(stick)) currSelectStickIndex = i;
+    } else {
+        const int32_t selected = currSelectStickIndex;
+        StickBev* s = StickAt(selected);
+        currSelectStickIndex = -1;
+        if (!s) return;
+        if (board_.MoveCount(selected, i) > 0)
+            MoveNut(s, stick, 0);
+        else
+            CancelPopStickFirst(s);
+    }
+}
+
+// ---- keys ----
+
+bool LevelPlayMgr::TakesKeys() const {
+    // A popup or screen over the board that takes keys (the prop popup, pause) holds them.
+    return !bInitViewing && !bWaitPlay && !bPause && !BoardWon() && UIMgr::BoardTakesKeys();
+}
+
+void LevelPlayMgr::HandleKeys() {
+    if (!TakesKeys() || listStickBev.empty()) return;
+    engine::Input& input = engine::Runtime::Current().input();
+    if (input.KeyPresses().empty()) return;
+    const KeyBindings& keys = KeyBindings::Current();
+    const int32_t focusBefore = focusStickIndex;
+    if (keys.Take(input, KeyAction::Left)) MoveFocus(-1);
+    if (keys.Take(input, KeyAction::Right)) MoveFocus(1);
+    if (keys.Take(input, KeyAction::Up)) MoveFocusRow(-1);
+    if (keys.Take(input, KeyAction::Down)) MoveFocusRow(1);
+    for (int k = 0; k < 10; ++k)
+        if (keys.Take(input, KeyAction(int(KeyAction::Stick1) + k))) FocusStick(k);
+    // The screen's Back opens pause; only a lifted run is the board's to answer it.
+    if (currSelectStickIndex != -1 && keys.Take(input, KeyAction::Back)) DropLiftedNut();
+    // Enter on a playing-screen button that Tab focused is that button's.
+    if (!UIMgr::ButtonHasKeyFocus() && keys.Take(input, KeyAction::Press)) TapStickAt(focusStickIndex);
+    else if (focusStickIndex != focusBefore) BoardAnnouncer::FocusedStick(focusStickIndex);
+}
+
+void LevelPlayMgr::MoveFocus(int32_t step) {
+    const int32_t n = int32_t(listStickBev.size());
+    if (n == 0) return;
+    focusStickIndex = ((std::clamp(focusStickIndex, 0, n - 1) + step) % n + n) % n;
+}
+
+void LevelPlayMgr::MoveFocusRow(int32_t rows) {
+    StickBev* from = StickAt(focusStickIndex);
+    if (!from || rows == 0) return;
+    // Rows are the sticks' depths as laid out now (a wide window may hold fewer); the row behind is
+    // the one drawn above.
+    std::vector<float> depths;
+    for (auto& ref : listStickBev)
+        if (StickBev* s = ref.Get()) depths.push_back(s->transform().Position().z);
+    std::sort(depths.begin(), depths.end(), std::greater<float>());
+    depths.erase(std::unique(depths.begin(), depths.end(), [](float a, float b) { return std::abs(a - b) < 0.01f; }),
+                 depths.end());
+    const glm::vec3 at = from->transform().Position();
+    int32_t row = 0;
+    for (size_t r = 0; r < depths.size(); ++r)
+        if (std::abs(depths[r] - at.z) < 0.01f) row = int32_t(r);
+    // Up is towards the back row (drawn higher), so a step up is a row further along `depths`.
+    const int32_t target = row - rows;
+    if (target < 0 || target >= int32_t(depths.size())) return;
+    int32_t best = -1;
+    float bestDx = 0.0f;
+    for (int32_t i = 0; i < int32_t(listStickBev.size()); ++i) {
+        StickBev* s = StickAt(i);
+        if (!s) continue;
+        const glm::vec3 p = s->transform().Position();
+        if (std::abs(p.z - depths[size_t(target)]) >= 0.01f) continue;
+        const float dx = std::abs(p.x - at.x);
+        if (best < 0 || dx < bestDx - 1e-4f) {
+            best = i;
+            bestDx = dx;
+        }
+    }
+    if (best >= 0) focusStickIndex = best;
+}
+
+void LevelPlayMgr::FocusStick(int32_t index) {
+    if (index >= 0 && index < int32_t(listStickBev.size())) focusStickIndex = index;
+}
+
+void LevelPlayMgr::ShowFocusRing() {
+    const bool on = TakesKeys() && engine::Runtime::Current().input().KeysInUse();
+    for (int32_t i = 0; i < int32_t(listStickBev.size()); ++i)
+        if (StickBev* s = StickAt(i)) s->ShowFocus(on && i == focusStickIndex);
 }
 
 void LevelPlayMgr::DropLiftedNut() {
@@ -582,6 +670,7 @@ void LevelPlayMgr::ClearLevel() {
     listStickBev.clear();
     board_ = levels::LevelBoard();
     currSelectStickIndex = -1;
+    focusStickIndex = 0;
     bWon_ = false;
     winningTarget_ = nullptr;
     boardSearch_->OnBoardChanged();

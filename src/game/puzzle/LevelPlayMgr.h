@@ -124,6 +124,18 @@ public:
     // Drops a lifted nut back into its slot, as a tap on empty space would; screens call it before
     // any action of theirs that changes or holds the board.
     void DropLiftedNut();
+    // What a tap on stick `index` does: lift its top run, move the lifted run onto it, or drop it back.
+    void TapStickAt(int32_t index);
+
+    // Keys. The stick the keys act on, in the level file's order; every new board starts on 0.
+    int32_t focusStickIndex = 0;
+    // Whether the board answers keys this frame: as for taps, and never once the board is won.
+    bool TakesKeys() const;
+    // The focus moved by a step along the sticks (wrapping), to the nearest stick in x of the row
+    // above (-1) or below (+1), or onto a stick by index; a stick that is not there changes nothing.
+    void MoveFocus(int32_t step);
+    void MoveFocusRow(int32_t rows);
+    void FocusStick(int32_t index);
     // True from the start of the move that wins the board until the board is cleared: the nut lists
     // already read as won while the last nuts are still flying.
     bool BoardWon() const;
@@ -194,6 +206,9 @@ public:
 
 private:
     void HandleTap();
+    void HandleKeys();
+    // The ring shows on the focused stick while the player uses keys and the board answers them.
+    void ShowFocusRing();
     void UpdateHint();
     void ShowHint(const levels::Move& move);
     void ClearHint();

@@ -26,6 +26,7 @@ void StickBev::Load(engine::PropReader& p) {
     p.ObjectRef("goFull", goFull);
     p.ComponentRef("hintGlowEffect", hintGlowEffect);
     p.ObjectRef("goHintArrow", goHintArrow);
+    p.ObjectRef("goFocusRing", goFocusRing);
 }
 
 void StickBev::Init(int32_t height) {
@@ -143,4 +144,13 @@ void StickBev::StopVictoryEffect() {
     for (auto* effect : {victoryEffect.Get(), heigherVictoryEffect.Get(), doneEffect.Get()})
         if (effect) effect->gameObject()->SetActive(false);
     if (engine::ParticleSystem* done = doneEffect.Get()) done->Stop();
+}
+
+void StickBev::ShowFocus(bool on) {
+    if (engine::GameObject* ring = goFocusRing.Get(); ring && ring->ActiveSelf() != on) ring->SetActive(on);
+}
+
+bool StickBev::FocusShown() const {
+    const engine::GameObject* ring = goFocusRing.Get();
+    return ring && ring->ActiveInHierarchy();
 }

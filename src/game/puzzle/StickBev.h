@@ -42,6 +42,8 @@ public:
     engine::Ref<engine::GameObject> goHintArrow;
     static constexpr double kHintArrowBeatSeconds = 0.8;
     static constexpr float kHintArrowBob = 0.18f;
+    // The key focus: a light ring with a dark edge around the stick's foot; starts hidden.
+    engine::Ref<engine::GameObject> goFocusRing;
 
     std::vector<engine::Ref<NutBev>> listNutBev;  // bottom first; the last entry is the top nut
 
@@ -63,6 +65,8 @@ public:
     void ShowHintTarget(bool on);
     // The arrow's bob at a moment of game time, so that it beats however the frames fall.
     void BobHintArrow(double gameTime);
+    void ShowFocus(bool on);
+    bool FocusShown() const;
 
     int32_t NutCount() const { return int32_t(listNutBev.size()); }
     NutBev* TopNut() const;

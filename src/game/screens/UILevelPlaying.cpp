@@ -14,6 +14,7 @@
 #include "engine/tween/Tween.h"
 #include "engine/ui/Animator.h"
 #include "engine/ui/Button.h"
+#include "engine/ui/CanvasGroup.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/UiTween.h"
@@ -31,6 +32,7 @@
 #include "game/screens/UIStore.h"
 #include "game/screens/UITopDiamond.h"
 #include "game/services/RewardAdMgr.h"
+#include "game/ui/KeyBindings.h"
 #include "game/ui/LocalizedText.h"
 #include "game/ui/ScreenWidgets.h"
 #include "game/ui/UIMgr.h"
@@ -187,6 +189,36 @@ void UILevelPlaying::BindButtons() {
 void UILevelPlaying::OnUpdate() {
     UIBase::OnUpdate();
     RefreshAdReward(false);
+    HandleKeys();
+}
+
+void UILevelPlaying::HandleKeys() {
+    LevelPlayMgr* board = LevelPlayMgr::Instance();
+    // The keys stand for taps: refused whenever the board refuses taps (a popup or pause over it).
+    if (!board || !board->TakesKeys()) return;
+    engine::Input& input = runtime().input();
+    if (input.KeyPresses().empty()) return;
+    const KeyBindings& keys = KeyBindings::Current();
+    const struct {
+        KeyAction action;
+        engine::Button* button;
+    } presses[] = {
+        {KeyAction::Undo, btnRollBack.Get()}, {KeyAction::ExtraStick, btnAddStick.Get()}, {KeyAction::Hint, btnHint.Get()},
+        {KeyAction::Restart, btnRestart.Get()}, {KeyAction::Pause, btnPause.Get()},
+    };
+    for (const auto& p : presses)
+        if (keys.Take(input, p.action)) PressButton(p.button);
+    // Back over a lifted run is the board's: it drops the run.
+    if (board->currSelectStickIndex == -1 && keys.Take(input, KeyAction::Back)) PressButton(btnPause.Get());
+}
+
+bool UILevelPlaying::PressButton(engine::Button* button) {
+    if (!button || !button->IsActiveAndEnabled() || !button->interactable) return false;
+    for (engine::GameObject* g = button->gameObject(); g; g = g->Parent())
+        for (engine::CanvasGroup* group : g->GetComponents<engine::CanvasGroup>())
+            if (group->enabled() && !group->interactable) return false;
+    button->Click();
+    return true;
 }
 
 void UILevelPlaying::OnClose(bool bRecycle) {

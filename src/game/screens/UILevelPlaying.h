@@ -106,8 +106,15 @@ public:
     void OnClickBuyItem();
     void OnClickWatchAdsItem();
 
+    // Presses the button as a click on it would, with everything its listeners do; a button that
+    // is hidden, not interactable or under a group that takes no clicks does nothing (false).
+    static bool PressButton(engine::Button* button);
+
 private:
     void BindButtons();
+    // The board's keys that stand for this screen's buttons (the board itself answers the focus,
+    // the press and Back over a lifted run).
+    void HandleKeys();
     void OnClickReward();
     void OnClickRollBack();
     void OnClickAddStick();
