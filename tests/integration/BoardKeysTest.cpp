@@ -258,3 +258,19 @@ TEST(BoardKeys, ALevelIsWonWithKeysAlone) {
     EXPECT_TRUE(Ringed().empty());
     EXPECT_TRUE(game->StepUntil([] { return UIMgr::Instance()->IsShow("UILevelComplete"); }, 10.0));
 }
+
+// Keys typed faster than the frames come are taken in the order they were pressed: "4, Space, 1,
+// Space" within one frame is a move from stick 4 to stick 1, not one tap on the last digit's stick.
+TEST(BoardKeys, PressesOfOneFrameAreTakenInTheirOrder) {
+    using engine::Key;
+    Booted game(SavedGame{.level = 3});
+    ASSERT_TRUE(StartLevel(*game));
+    const levels::SolveResult plan = Plan();
+    ASSERT_TRUE(plan.Solvable());
+    const levels::Move m = plan.moves.front();
+    for (const engine::KeyPress& p : {Char(char('1' + m.from)), Press(Key::Space), Char(char('1' + m.to)), Press(Key::Space)})
+        game->rt().input().QueueKey(p);
+    game->Frames(1);
+    EXPECT_EQ(Board()->nutMoveRecords.size(), 1u) << "the four presses of one frame made the plan's first move";
+    EXPECT_EQ(Board()->focusStickIndex, m.to);
+}

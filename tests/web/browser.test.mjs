@@ -195,6 +195,62 @@ test('the keys the game uses stay on the canvas: none scrolls the page or moves 
   await context.close();
 });
 
+// The fewest-move plan of a level file, as the level command prints it: [from, to] sticks from 1.
+function plan(file) {
+  const tool = path.join(ROOT, 'build/relwithdebinfo/tools/levels/spindle-levels');
+  const out = execFileSync(tool, ['solve', path.join(ROOT, 'assets/Assets/GamePlay/DataTable/level', file)], { encoding: 'utf8' });
+  const line = out.split('\n').find((l) => l.startsWith('moves:'));
+  return line.replace('moves:', '').trim().split(/\s+/).map((m) => m.split('>').map(Number));
+}
+
+test('level 3 won with the keyboard alone, the screen reader told of the focus, each move and the win', async () => {
+  const context = await browser.createBrowserContext();
+  const page = await context.newPage();
+  // Two levels won first, as a player would have, so that the next visit plays level 3.
+  let log = await openGame(page, '?autoplay=2&seed=1&external-taps');
+  await tapUntil(page, log, /^level 2: won/, LEVEL_TIMEOUT);
+  await waitSaved(page, log);
+
+  await hearLiveRegion(page);
+  log = await openGame(page, '');
+  await log.waitFor(/ProcedureGamePlay:Enter/, 60_000);
+  const heard = () => page.evaluate(() => window.spindleHeard);
+  const hear = async (what, pattern) => {
+    await page.waitForFunction((src) => window.spindleHeard.some((l) => new RegExp(src).test(l)), { timeout: 20_000 }, pattern.source)
+      .catch(async () => assert.fail(`no line for ${what}; heard:\n${(await heard()).join('\n')}`));
+  };
+  await hear('the main screen', /^SPINDLE/);
+  // The main screen opens on its main action once the splash has gone: Enter starts the level.
+  await page.waitForFunction(() => !Module._spindle_splash_shown(), { timeout: 60_000 });
+  await page.keyboard.press('Enter');
+  await hear('the level', /LEVEL 3/);
+  // The ring moves once the board takes keys: the stick it lands on is said.
+  const end = Date.now() + 20_000;
+  while (!(await heard()).some((l) => /^Stick 2 of 5: /.test(l))) {
+    assert.ok(Date.now() < end, `the board took no keys; heard:\n${(await heard()).join('\n')}`);
+    await page.keyboard.press('Digit2');
+    await sleep(200);
+    await page.keyboard.press('Digit1');
+    await sleep(200);
+  }
+  await hear('the first stick', /^Stick 1 of 5: /);
+
+  const moves = plan('Lv_3.txt');
+  for (const [i, [from, to]] of moves.entries()) {
+    await page.keyboard.press(`Digit${from}`);
+    await page.keyboard.press('Space');
+    await page.keyboard.press(`Digit${to}`);
+    await page.keyboard.press('Space');
+    await page.waitForFunction((n) => window.spindleHeard.filter((l) => l.startsWith('Moved')).length >= n, { timeout: 20_000 }, i + 1)
+      .catch(async () => assert.fail(`move ${i + 1} (${from}>${to}) not said; heard:\n${(await heard()).join('\n')}`));
+  }
+  await hear('the win', new RegExp(`Level won\\. Moves: ${moves.length}, best possible: ${moves.length}$`));
+  const said = await heard();
+  assert.equal(said.filter((l) => l.startsWith('Moved')).length, moves.length, 'one line a move:\n' + said.join('\n'));
+  assert.deepEqual(log.errors(), [], 'console errors');
+  await context.close();
+});
+
 test('the autoplay from the query string wins 3 levels', async () => {
   // A fresh browser profile: the autoplay starts from a new install.
   const context = await browser.createBrowserContext();

@@ -235,20 +235,34 @@ bool LevelPlayMgr::TakesKeys() const {
 void LevelPlayMgr::HandleKeys() {
     if (!TakesKeys() || listStickBev.empty()) return;
     engine::Input& input = engine::Runtime::Current().input();
-    if (input.KeyPresses().empty()) return;
     const KeyBindings& keys = KeyBindings::Current();
-    const int32_t focusBefore = focusStickIndex;
-    if (keys.Take(input, KeyAction::Left)) MoveFocus(-1);
-    if (keys.Take(input, KeyAction::Right)) MoveFocus(1);
-    if (keys.Take(input, KeyAction::Up)) MoveFocusRow(-1);
-    if (keys.Take(input, KeyAction::Down)) MoveFocusRow(1);
-    for (int k = 0; k < 10; ++k)
-        if (keys.Take(input, KeyAction(int(KeyAction::Stick1) + k))) FocusStick(k);
-    // The screen's Back opens pause; only a lifted run is the board's to answer it.
-    if (currSelectStickIndex != -1 && keys.Take(input, KeyAction::Back)) DropLiftedNut();
-    // Enter on a playing-screen button that Tab focused is that button's.
-    if (!UIMgr::ButtonHasKeyFocus() && keys.Take(input, KeyAction::Press)) TapStickAt(focusStickIndex);
-    else if (focusStickIndex != focusBefore) BoardAnnouncer::FocusedStick(focusStickIndex);
+    // In the order they were pressed: "4, Space, 1, Space" typed within one frame is two taps on two
+    // sticks, not a jump to the last digit.
+    for (engine::KeyPress& press : input.KeyPresses()) {
+        if (press.taken) continue;
+        const int32_t focusBefore = focusStickIndex;
+        bool acted = true;
+        const auto is = [&](KeyAction a) { return keys.Is(press, a); };
+        if (is(KeyAction::Left)) MoveFocus(-1);
+        else if (is(KeyAction::Right)) MoveFocus(1);
+        else if (is(KeyAction::Up)) MoveFocusRow(-1);
+        else if (is(KeyAction::Down)) MoveFocusRow(1);
+        // The screen's Back opens pause; only a lifted run is the board's to answer it.
+        else if (is(KeyAction::Back) && currSelectStickIndex != -1) DropLiftedNut();
+        // Enter on a playing-screen button that Tab focused is that button's.
+        else if (is(KeyAction::Press) && !UIMgr::ButtonHasKeyFocus()) TapStickAt(focusStickIndex);
+        else {
+            acted = false;
+            for (int k = 0; k < 10 && !acted; ++k)
+                if (is(KeyAction(int(KeyAction::Stick1) + k))) {
+                    FocusStick(k);
+                    acted = true;
+                }
+        }
+        if (!acted) continue;
+        press.taken = true;
+        if (focusStickIndex != focusBefore) BoardAnnouncer::FocusedStick(focusStickIndex);
+    }
 }
 
 void LevelPlayMgr::MoveFocus(int32_t step) {
