@@ -195,7 +195,8 @@ test('the keys the game uses stay on the canvas: none scrolls the page or moves 
   await context.close();
 });
 
-// The fewest-move plan of a level file, as the level command prints it: [from, to] sticks from 1.
+// The fewest-move plan of a level file, as the level command prints it: [from, to] sticks counted
+// from 0, in the file's order.
 function plan(file) {
   const tool = path.join(ROOT, 'build/relwithdebinfo/tools/levels/spindle-levels');
   const out = execFileSync(tool, ['solve', path.join(ROOT, 'assets/Assets/GamePlay/DataTable/level', file)], { encoding: 'utf8' });
@@ -237,16 +238,18 @@ test('level 3 won with the keyboard alone, the screen reader told of the focus, 
 
   const moves = plan('Lv_3.txt');
   for (const [i, [from, to]] of moves.entries()) {
-    await page.keyboard.press(`Digit${from}`);
+    // The digit keys count the sticks from 1.
+    await page.keyboard.press(`Digit${from + 1}`);
     await page.keyboard.press('Space');
-    await page.keyboard.press(`Digit${to}`);
+    await page.keyboard.press(`Digit${to + 1}`);
     await page.keyboard.press('Space');
-    await page.waitForFunction((n) => window.spindleHeard.filter((l) => l.startsWith('Moved')).length >= n, { timeout: 20_000 }, i + 1)
+    // What one frame causes is one announcement: the ring's stick and the move may share a line.
+    await page.waitForFunction((n) => window.spindleHeard.filter((l) => /Moved \d/.test(l)).length >= n, { timeout: 20_000 }, i + 1)
       .catch(async () => assert.fail(`move ${i + 1} (${from}>${to}) not said; heard:\n${(await heard()).join('\n')}`));
   }
   await hear('the win', new RegExp(`Level won\\. Moves: ${moves.length}, best possible: ${moves.length}$`));
   const said = await heard();
-  assert.equal(said.filter((l) => l.startsWith('Moved')).length, moves.length, 'one line a move:\n' + said.join('\n'));
+  assert.equal(said.join('\n').match(/Moved \d/g).length, moves.length, 'each move said once:\n' + said.join('\n'));
   assert.deepEqual(log.errors(), [], 'console errors');
   await context.close();
 });
