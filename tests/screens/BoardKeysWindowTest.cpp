@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "WindowPicture.h"
 #include "integration/GameHarness.h"
 #include "integration/LevelPlayingTest.h"
 #include "engine/platform/sdl/SdlBackend.h"
@@ -69,30 +70,9 @@ protected:
         game->Frames(2);
     }
 
-    struct Picture {
-        int w = 0, h = 0;
-        std::vector<unsigned char> px;
-        // Screen points from the bottom left; rows of the picture from the top.
-        float Luma(glm::vec2 p) const {
-            const int x = std::clamp(int(p.x), 0, w - 1), y = std::clamp(h - 1 - int(p.y), 0, h - 1);
-            const unsigned char* c = &px[size_t(y * w + x) * 4];
-            return (0.2126f * c[0] + 0.7152f * c[1] + 0.0722f * c[2]) / 255.0f;
-        }
-    };
     Picture Shot(const std::string& name) {
         game->Frames(1);
-        const char* dir = std::getenv("SPINDLE_SCREENSHOT_DIR");
-        const fs::path path = dir && *dir ? fs::path(dir) / (name + ".png")
-                                          : fs::temp_directory_path() / ("board-keys-" + std::to_string(::getpid()) + "-" + name + ".png");
-        EXPECT_TRUE(window->Screenshot(path.string()));
-        Picture pic;
-        int n = 0;
-        if (unsigned char* data = stbi_load(path.string().c_str(), &pic.w, &pic.h, &n, 4)) {
-            pic.px.assign(data, data + size_t(pic.w) * size_t(pic.h) * 4);
-            stbi_image_free(data);
-        }
-        if (!dir || !*dir) fs::remove(path);
-        return pic;
+        return WindowShot(*window, "board-keys", name);
     }
 
     std::unique_ptr<GameHarness> game;

@@ -18,6 +18,7 @@
 #include <utility>
 #include <vector>
 
+#include "WindowPicture.h"
 #include "integration/GameHarness.h"
 #include "integration/LevelPlayingTest.h"
 #include "engine/platform/sdl/SdlBackend.h"
@@ -43,17 +44,6 @@
 namespace fs = std::filesystem;
 
 namespace {
-
-struct Picture {
-    int w = 0, h = 0;
-    std::vector<unsigned char> px;
-    // Screen points are from the bottom left; the picture's rows go from the top.
-    glm::vec3 At(glm::vec2 p) const {
-        const int x = std::clamp(int(p.x), 0, w - 1), y = std::clamp(h - 1 - int(p.y), 0, h - 1);
-        const unsigned char* c = &px[size_t(y * w + x) * 4];
-        return glm::vec3(c[0], c[1], c[2]) / 255.0f;
-    }
-};
 
 float Saturation(const glm::vec3& c) {
     const float mx = std::max({c.r, c.g, c.b}), mn = std::min({c.r, c.g, c.b});
@@ -113,19 +103,7 @@ protected:
 
     Picture Shot(const std::string& name) {
         game->Frames(1);  // a frame drawn with everything as it is now
-        const char* dir = std::getenv("SPINDLE_SCREENSHOT_DIR");
-        const fs::path path = dir && *dir ? fs::path(dir) / (name + ".png")
-                                          : fs::temp_directory_path() / ("tour-" + std::to_string(::getpid()) + "-" + name + ".png");
-        EXPECT_TRUE(window->Screenshot(path.string()));
-        Picture pic;
-        int n = 0;
-        unsigned char* data = stbi_load(path.string().c_str(), &pic.w, &pic.h, &n, 4);
-        if (data) {
-            pic.px.assign(data, data + size_t(pic.w) * size_t(pic.h) * 4);
-            stbi_image_free(data);
-        }
-        if (!dir || !*dir) fs::remove(path);
-        return pic;
+        return WindowShot(*window, "tour", name);
     }
 
     // The image at `path` draws its own colour inside its rect, near its left edge (inside a bar
