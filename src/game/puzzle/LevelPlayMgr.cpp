@@ -233,8 +233,8 @@ bool LevelPlayMgr::TakesKeys() const {
 }
 
 void LevelPlayMgr::HandleKeys() {
-    if (!TakesKeys() || listStickBev.empty()) return;
     engine::Input& input = engine::Runtime::Current().input();
+    if (input.KeyPresses().empty() || !TakesKeys() || listStickBev.empty()) return;
     const KeyBindings& keys = KeyBindings::Current();
     // In the order they were pressed: "4, Space, 1, Space" typed within one frame is two taps on two
     // sticks, not a jump to the last digit.
@@ -310,7 +310,7 @@ void LevelPlayMgr::FocusStick(int32_t index) {
 }
 
 void LevelPlayMgr::ShowFocusRing() {
-    const bool on = TakesKeys() && engine::Runtime::Current().input().KeysInUse();
+    const bool on = engine::Runtime::Current().input().KeysInUse() && TakesKeys();
     for (int32_t i = 0; i < int32_t(listStickBev.size()); ++i)
         if (StickBev* s = StickAt(i)) s->ShowFocus(on && i == focusStickIndex);
 }

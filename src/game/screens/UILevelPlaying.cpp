@@ -195,9 +195,8 @@ void UILevelPlaying::OnUpdate() {
 void UILevelPlaying::HandleKeys() {
     LevelPlayMgr* board = LevelPlayMgr::Instance();
     // The keys stand for taps: refused whenever the board refuses taps (a popup or pause over it).
-    if (!board || !board->TakesKeys()) return;
     engine::Input& input = runtime().input();
-    if (input.KeyPresses().empty()) return;
+    if (input.KeyPresses().empty() || !board || !board->TakesKeys()) return;
     const KeyBindings& keys = KeyBindings::Current();
     const struct {
         KeyAction action;

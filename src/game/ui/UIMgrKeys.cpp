@@ -81,8 +81,10 @@ bool UIMgr::ButtonHasKeyFocus() {
 }
 
 bool UIMgr::BoardTakesKeys() {
+    // The screen that takes keys is worked out once a frame, before the board's update, and only
+    // on a frame with keys in use: finding it looks at every shown button.
     UIMgr* m = Instance();
-    UIBase* screen = m ? m->KeyScreen() : nullptr;
+    UIBase* screen = m ? m->keyScreen_.Get() : nullptr;
     return !screen || screen->KeysToBoard();
 }
 
