@@ -17,6 +17,7 @@
 #include "game/playerdata/PlayerLocalCache.pb.h"
 #include "game/playerdata/PlayerLocalCacheMgr.h"
 #include "game/playerdata/PlayerLocalDataMgr.h"
+#include "game/playerdata/SavedProgress.h"
 #include "game/playerdata/StoredRecord.h"
 
 namespace {
@@ -77,15 +78,18 @@ TEST(AutoplayCrashSafety, TwoHundredKillsNeverLoseAWonLevelOrLeaveAnUnreadableRe
             ASSERT_FALSE(store->Get(std::string(key) + ".unreadable")) << key << " was found damaged";
         Msg::PlayerLocalCache cache;
         ASSERT_NE(StoredRecord::Load(*store, PlayerLocalCacheMgr::kStoreKey, cache), StoredRecord::LoadResult::Unreadable);
-        Msg::PlayerData record;
-        const StoredRecord::LoadResult read = StoredRecord::Load(*store, PlayerLocalDataMgr::kStoreKey, record);
-        ASSERT_NE(read, StoredRecord::LoadResult::Unreadable);
-        if (read == StoredRecord::LoadResult::Absent) {
+        Msg::PlayerData stored;
+        ASSERT_NE(StoredRecord::Load(*store, PlayerLocalDataMgr::kStoreKey, stored), StoredRecord::LoadResult::Unreadable);
+        // The record the next start plays: the newest of the store's and the second copy's (a kill
+        // between the copy's write and the store's commit leaves the newest in the copy).
+        const SavedProgress::Choice chosen = SavedProgress::Choose(*store);
+        if (chosen.source == SavedProgress::Source::Fresh) {
             // Only a game killed before it ever saved has no record.
             ASSERT_EQ(reported.level, 0);
             continue;
         }
-        const Msg::NormalData& d = record.normaldata();
+        ASSERT_FALSE(chosen.recordLost);
+        const Msg::NormalData& d = chosen.record.normaldata();
         // The record holds the level after the last one reported won, or a later one.
         ASSERT_GT(d.currlevelid(), reported.level);
         ASSERT_GE(d.currlevelid(), lastRecordLevel);
