@@ -24,6 +24,7 @@
 #include "game/screens/UIMain.h"
 #include "game/screens/UIStore.h"
 #include "game/screens/UITopDiamond.h"
+#include "game/ui/SpokenName.h"
 #include "game/ui/ScreenWidgets.h"
 #include "game/ui/UIMgr.h"
 
@@ -143,6 +144,11 @@ void UIShop::BuildEntries(bool theme) {
         if (!item) break;
         item->Id = id;
         item->gameObject()->SetName((theme ? "Theme_" : "Skin_") + std::to_string(id));
+        // A cell shows only its picture: a reader says which of the list it is.
+        if (auto* spoken = item->gameObject()->GetComponent<SpokenName>()) {
+            spoken->key = theme ? "A11yThemeCell" : "A11ySkinCell";
+            spoken->args = {std::to_string(index)};
+        }
         if (engine::Image* icon = item->imgIcon.Get()) icon->SetSprite(resLoader->LoadAsset<engine::Sprite>(iconPath));
         SetShown(item->goSelected, false);
         SetShown(item->goTag, theme && id < kTaggedBelowId);

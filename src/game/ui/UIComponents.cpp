@@ -6,6 +6,7 @@
 #include "game/ui/OtherTabNotice.h"
 #include "game/ui/SaveErrorNotice.h"
 #include "game/ui/SoundMgr.h"
+#include "game/ui/SpokenName.h"
 #include "game/ui/UIMgr.h"
 
 void RegisterUIComponents(engine::ComponentRegistry& registry) {
@@ -14,4 +15,5 @@ void RegisterUIComponents(engine::ComponentRegistry& registry) {
     registry.Add<SaveErrorNotice>("SaveErrorNotice");
     registry.Add<OtherTabNotice>("OtherTabNotice");
     registry.Add<LocalizedText>("LocalizedText");
+    registry.Add<SpokenName>("SpokenName");
 }

@@ -1,5 +1,6 @@
 // Keys on screens: which screen takes them, its main and back buttons, and what each key does there.
 #include <algorithm>
+#include <cctype>
 #include <limits>
 
 #include "engine/core/GameObject.h"
@@ -12,6 +13,7 @@
 #include "engine/ui/Text.h"
 #include "game/ui/Announcer.h"
 #include "game/ui/KeyBindings.h"
+#include "game/ui/SpokenName.h"
 #include "game/ui/UIMgr.h"
 
 namespace {
@@ -52,6 +54,33 @@ bool IsBoardKey(const std::vector<KeyAction>& actions) {
 
 bool Has(const std::vector<KeyAction>& actions, KeyAction a) {
     return std::find(actions.begin(), actions.end(), a) != actions.end();
+}
+
+// Whether a text says something in words: icons (the private-use area) and counts ("+40") do not.
+bool HasWords(const std::string& text) {
+    for (size_t i = 0; i < text.size();) {
+        const auto c = static_cast<unsigned char>(text[i]);
+        if (c < 0x80) {
+            if (std::isalpha(c)) return true;
+            ++i;
+            continue;
+        }
+        const size_t len = c >= 0xF0 ? 4 : c >= 0xE0 ? 3 : 2;
+        // U+E000..U+F8FF: EE xx xx, or EF 80..A3 xx.
+        const bool icon = c == 0xEE || (c == 0xEF && i + 1 < text.size() && static_cast<unsigned char>(text[i + 1]) < 0xA4);
+        if (!icon) return true;
+        i += len;
+    }
+    return false;
+}
+
+// The label the button shows now: its first visible text in words.
+std::string LabelOf(const engine::Button& button) {
+    std::vector<engine::Text*> texts;
+    button.gameObject()->GetComponentsInChildren<engine::Text>(texts);
+    for (const engine::Text* t : texts)
+        if (HasWords(t->text)) return t->text;
+    return {};
 }
 
 }  // namespace
@@ -182,7 +211,11 @@ void UIMgr::SayKeyFocus() {
     engine::Button* focused = KeyFocus::Focused(runtime());
     if (focused == keySpoken_.Get()) return;
     keySpoken_ = engine::Ref<engine::Button>(focused);
-    // A button says its label; one that shows only an icon has nothing a reader could say yet.
-    const engine::Text* label = focused ? focused->gameObject()->GetComponentInChildren<engine::Text>() : nullptr;
-    if (label && !label->text.empty()) Announcer::FocusedButton(label->text);
+    if (!focused) return;
+    // A button says its label; one that shows only an icon (and perhaps a count) says the name it
+    // carries for readers.
+    std::string name = LabelOf(*focused);
+    if (name.empty())
+        if (const auto* spoken = focused->gameObject()->GetComponent<SpokenName>()) name = spoken->Text();
+    if (!name.empty()) Announcer::FocusedButton(name);
 }
