@@ -57,9 +57,10 @@ void ExpectEveryButtonSaid(GameHarness& game, const std::string& screen, const s
         const bool named = line.size() > suffix.size() && line.compare(line.size() - suffix.size(), suffix.size(), suffix) == 0;
         EXPECT_TRUE(named) << f << " says \"" << line << "\"";
         // A key the table lacks would be said as the key itself.
-        if (const auto* spoken = engine::KeyFocus::Focused(game.rt())->gameObject()->GetComponent<SpokenName>())
+        if (const auto* spoken = engine::KeyFocus::Focused(game.rt())->gameObject()->GetComponent<SpokenName>()) {
             EXPECT_FALSE(DTLocalization::Instance()->GetEnglishText(spoken->module, spoken->key).empty())
                 << f << " names \"" << spoken->key << "\", which the table lacks";
+        }
     }
     EXPECT_GT(seen.size(), 1u) << "Tab walked no buttons";
 }
